@@ -26,7 +26,8 @@ bool IsLinearMotorWord(int dn08);
 // "(%d~%d)".
 std::string RangeText(int minimum, int maximum);
 
-// Field labels of a group of writes: each failing label, then what the Part's message appends.
+// Field labels of a group of writes: each failing label followed by its separator, for the message
+// that names the fields a write refused.
 // "Over Range!!" and "Write Failed!" lists are built with it.
 class FailureList {
 public:
