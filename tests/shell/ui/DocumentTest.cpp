@@ -5,6 +5,8 @@
 #include "catalogue/MemoryImage.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/Menu.h"
+#include "resources/ids/paraedit.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/support/Screenshot.h"
 
 #include <QCoreApplication>
@@ -230,6 +232,108 @@ TEST_F(ShellDocuments, ARefusedOpenKeepsTheDocumentItsTitleAndItsEdits) {
     Frame()->SendMessage(WM_CLOSE);
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_EQ(messages.Shown()[0].text, "The parameter content has changed, do you want to save it?");
+}
+
+// The parameter editor of the document in the window, linked to the drive.
+struct ShellDocumentEditor : ShellDocuments {
+    // Started linked; the start-up's question to read the drive answered No.
+    void StartLinkedEditor() {
+        StartDrive();
+        HandOff("1");
+        ASSERT_TRUE(StartApp());
+        ASSERT_EQ(ConnectedFlag.load(), 1);
+        ASSERT_NE(Editor(), nullptr);
+        messages.Answer(IDNO);
+        ASSERT_TRUE(FireTimerForTest(Editor(), ParaEditReadTimer));
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        ASSERT_EQ(messages.Shown()[0].text, "Do you want to read the parameters of the Servo drive?");
+        messages.Clear();
+    }
+    CParaEditDlg* Editor() const { return View()->EditorWindow; }
+    int Row(const std::string& code) const { return Editor()->FindRow(code); }
+    std::string ValueCell(const std::string& code) const {
+        return Editor()->m_list.GetItemText(Row(code), 2);
+    }
+    // A parameter file as saved before, holding the values of the document now in the window.
+    std::string SavedFile(const std::string& name) {
+        const std::string path = Home(name + ".zpf");
+        EXPECT_TRUE(Doc()->OnSaveDocument(path));
+        return path;
+    }
+    // Sends the recent-file command of the path.
+    void OpenRecent(const std::string& path) {
+        for (int i = 0; i < app->RecentFiles->Count(); ++i)
+            if ((*app->RecentFiles)[i] == path) {
+                Frame()->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1 + static_cast<UINT>(i));
+                return;
+            }
+        FAIL() << path << " is not in the recent-file list";
+    }
+};
+
+enum class DocumentCommand { New, Open, Recent };
+
+// While linked, a document opened or made shows its own values: the editor neither asks to read the
+// drive nor reads it; only a new link asks again.
+TEST_F(ShellDocumentEditor, OpenAndNewWhileLinkedShowTheDocumentWithoutReadingTheDrive) {
+    StartLinkedEditor();
+    ASSERT_NE(*Doc()->FindValue("Cn025"), 1234);
+    *Doc()->FindValue("Cn025") = 1234; // the drive holds another value
+    const std::string file = SavedFile("linked");
+    for (const DocumentCommand command :
+         {DocumentCommand::Open, DocumentCommand::New, DocumentCommand::Recent}) {
+        SCOPED_TRACE(command == DocumentCommand::Open  ? "open"
+                     : command == DocumentCommand::New ? "new"
+                                                       : "recent");
+        HoldViewTimers();
+        drive.ClearLog();
+        messages.Clear();
+        if (command == DocumentCommand::New) {
+            Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW);
+        } else if (command == DocumentCommand::Open) {
+            messages.AnswerFile(file);
+            Frame()->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+        } else {
+            OpenRecent(file);
+        }
+        HoldViewTimers();
+        ASSERT_NE(Editor(), nullptr);
+        for (int tick = 0; tick < 3; ++tick)
+            ASSERT_TRUE(FireTimerForTest(Editor(), ParaEditReadTimer));
+        EXPECT_TRUE(messages.Shown().empty()) << "no question to read the drive";
+        // The new document takes the motor's default sources from the drive, and reads nothing else.
+        for (const std::string& request : Requests())
+            EXPECT_TRUE(request == Read1(0x0C1B) || request == Read1(0x0C1C)) << request;
+        EXPECT_EQ(ConnectedFlag.load(), 1);
+        EXPECT_TRUE(ui::Enabled(*Editor(), IDC_PE_READ)) << "the link is still up";
+        EXPECT_TRUE(ui::Enabled(*Editor(), IDC_PE_WRITE));
+        ui::ChooseTab(*Editor(), IDC_PE_TAB, 1);
+        if (command == DocumentCommand::New) {
+            EXPECT_EQ(Frame()->MDIGetActive()->GetWindowText(), "New Project");
+            EXPECT_NE(ValueCell("Cn025"), "1234");
+        } else {
+            EXPECT_EQ(Frame()->MDIGetActive()->GetWindowText(), "linked.zpf");
+            EXPECT_EQ(ValueCell("Cn025"), "1234");
+            EXPECT_EQ(*Doc()->FindValue("Cn025"), 1234);
+        }
+        if (command == DocumentCommand::Open) {
+            Editor()->m_list.EnsureVisible(Row("Cn025"), false);
+            ui::Screenshot(*Editor(), "editor-linked-open");
+        }
+    }
+
+    // A new link asks once.
+    View()->SendMessage(WM_COMMAND, ID_DISCONNECT);
+    ASSERT_TRUE(FireTimerForTest(Editor(), ParaEditReadTimer));
+    app->AutoConnect.flag = true;
+    View()->SendMessage(WM_COMMAND, ID_CONNECT);
+    ASSERT_EQ(ConnectedFlag.load(), 1);
+    messages.Clear();
+    messages.Answer(IDNO);
+    ASSERT_TRUE(FireTimerForTest(Editor(), ParaEditReadTimer));
+    ASSERT_TRUE(FireTimerForTest(Editor(), ParaEditReadTimer));
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].text, "Do you want to read the parameters of the Servo drive?");
 }
 
 struct ShellMemoryImage : ShellDocuments {
