@@ -66,10 +66,12 @@ bool CKeloServoDocument::StartNewInstance() {
 bool CKeloServoDocument::OnNewDocument() {
     if (!CDocument::OnNewDocument())
         return false;
+    EditorResetRequest = true;
     return CKeloServoDoc::OnNewDocument();
 }
 
 bool CKeloServoDocument::OnOpenDocument(const std::string& path) {
+    EditorResetRequest = true;
     return CKeloServoDoc::OnOpenDocument(path);
 }
 
