@@ -71,8 +71,11 @@ bool CKeloServoDocument::OnNewDocument() {
 }
 
 bool CKeloServoDocument::OnOpenDocument(const std::string& path) {
+    // A refused file leaves the document, and the marks made in it, as they were.
+    if (!CKeloServoDoc::OnOpenDocument(path))
+        return false;
     EditorResetRequest = true;
-    return CKeloServoDoc::OnOpenDocument(path);
+    return true;
 }
 
 bool CKeloServoDocument::OnSaveDocument(const std::string& path) {
