@@ -372,6 +372,13 @@ void CParaEditDlg::ResetTable() {
     RefreshRows();
 }
 
+void CParaEditDlg::TakeLinkAsRead() {
+    if (!ConnectedFlag)
+        return;
+    m_firstRead = 1;
+    RefreshRows();
+}
+
 void CParaEditDlg::RefreshRows() {
     CKeloServoDoc* doc = Doc();
     if (!doc)

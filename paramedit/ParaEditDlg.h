@@ -48,6 +48,9 @@ public:
     void RebuildList();
     void RefreshRows();
     void ResetTable();
+    // The window was opened over a document just made or opened while the link was up: that link
+    // counts as read, so the table keeps showing the document and only a new link asks to read.
+    void TakeLinkAsRead();
     // Closes the window (also Close, Esc and the close box); it deletes itself afterwards.
     void OnCancel() override;
 

@@ -10,6 +10,7 @@
 #include "framework/ui/SystemInfo.h"
 #include "link/LinkState.h"
 #include "link/handoff/HandoffFile.h"
+#include "paramedit/ParaEditDlg.h"
 #include "resources/ids/mainframe.h"
 #include "resources/ids/shell.h"
 #include "shell/ShellGlobals.h"
@@ -265,6 +266,9 @@ void CKeloServoApp::EditParameterUnlinked() {
         ConnectedFlag = 1;
         view->PortOpenFlag = 1;
         view->LinkOpenIndicator = 1;
+        // Reading the drive now would put its values under the name of the file just opened.
+        if (view->EditorWindow)
+            view->EditorWindow->TakeLinkAsRead();
     }
 }
 

@@ -66,11 +66,16 @@ bool CKeloServoDocument::StartNewInstance() {
 bool CKeloServoDocument::OnNewDocument() {
     if (!CDocument::OnNewDocument())
         return false;
+    EditorResetRequest = true;
     return CKeloServoDoc::OnNewDocument();
 }
 
 bool CKeloServoDocument::OnOpenDocument(const std::string& path) {
-    return CKeloServoDoc::OnOpenDocument(path);
+    // A refused file leaves the document, and the marks made in it, as they were.
+    if (!CKeloServoDoc::OnOpenDocument(path))
+        return false;
+    EditorResetRequest = true;
+    return true;
 }
 
 bool CKeloServoDocument::OnSaveDocument(const std::string& path) {

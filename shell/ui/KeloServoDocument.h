@@ -29,6 +29,10 @@ public:
 
     CKeloServoView* View() const;
 
+    // Set when the document is made or opened: the next Edit Parameter starts the editor without
+    // the marks of the document before, which belong to that one.
+    bool EditorResetRequest = false;
+
 private:
     // The view that answers for the document: its own, or while it has none the active one.
     CKeloServoView* HostView() const;

@@ -160,9 +160,20 @@ void CKeloServoView::OpenMonitorWindow(Window*& pointer, Window* window, ToolWin
 }
 
 void CKeloServoView::OnEditParameter() {
-    if (ReactivateWindow(EditorWindow))
+    // Ticks, green and red marks belong to the document they were made in; within one document they
+    // outlive closing the editor.
+    CKeloServoDocument* document = GetKeloDocument();
+    const bool freshDocument = document && document->EditorResetRequest;
+    if (document)
+        document->EditorResetRequest = false;
+    if (ReactivateWindow(EditorWindow)) {
+        if (freshDocument)
+            EditorWindow->ResetTable();
         return;
+    }
     EditorWindow = nullptr;
+    if (freshDocument)
+        ParaEditKept.marks.Clear();
     // The editor starts from the display values the settings file kept.
     if (ShellSettings* settings = AppSettings()) {
         if (!ToolWindowOpenFlags[ToolEditor] && DefinedParams.count == 0) {

@@ -3,8 +3,13 @@
 #include "ShellUiFixture.h"
 
 #include "catalogue/MemoryImage.h"
+#include "framework/ui/Button.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/Menu.h"
+#include "paramedit/TwinParameters.h"
+#include "resources/ids/paraedit.h"
+#include "resources/ids/valueedit.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/support/Screenshot.h"
 
 #include <QCoreApplication>
@@ -230,6 +235,209 @@ TEST_F(ShellDocuments, ARefusedOpenKeepsTheDocumentItsTitleAndItsEdits) {
     Frame()->SendMessage(WM_CLOSE);
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_EQ(messages.Shown()[0].text, "The parameter content has changed, do you want to save it?");
+}
+
+// The parameter editor of the document in the window, linked to the drive.
+struct ShellDocumentEditor : ShellDocuments {
+    // Started linked; the start-up's question to read the drive answered No.
+    void StartLinkedEditor() {
+        StartDrive();
+        HandOff("1");
+        ASSERT_TRUE(StartApp());
+        ASSERT_EQ(ConnectedFlag.load(), 1);
+        ASSERT_NE(Editor(), nullptr);
+        messages.Answer(IDNO);
+        ASSERT_TRUE(FireTimerForTest(Editor(), ParaEditReadTimer));
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        ASSERT_EQ(messages.Shown()[0].text, "Do you want to read the parameters of the Servo drive?");
+        messages.Clear();
+    }
+    CParaEditDlg* Editor() const { return View()->EditorWindow; }
+    int Row(const std::string& code) const { return Editor()->FindRow(code); }
+    std::string ValueCell(const std::string& code) const {
+        return Editor()->m_list.GetItemText(Row(code), 2);
+    }
+    COLORREF ValueBack(const std::string& code) const {
+        return Editor()->m_list.ResolveCell(Row(code), 2, false).back;
+    }
+    // Edits a row of the Cn0 tab as the user does: select it, Edit..., type the value, OK.
+    void EditCn(const std::string& code, const std::string& value) {
+        ui::ChooseTab(*Editor(), IDC_PE_TAB, 1);
+        ASSERT_GE(Row(code), 0) << code;
+        Editor()->m_list.SetSelectionMark(Row(code));
+        otherModal = [value](CDialog& dialog) {
+            dialog.GetDlgItem(IDC_VE_VALUE)->SetWindowText(value);
+            dynamic_cast<CButton*>(dialog.GetDlgItem(IDOK))->Click();
+        };
+        ui::Press(*Editor(), IDC_PE_EDIT);
+        otherModal = nullptr;
+        ASSERT_EQ(ValueCell(code), value);
+    }
+    // A parameter file as saved before, holding the values of the document now in the window.
+    std::string SavedFile(const std::string& name) {
+        const std::string path = Home(name + ".zpf");
+        EXPECT_TRUE(Doc()->OnSaveDocument(path));
+        return path;
+    }
+    // Sends the recent-file command of the path.
+    void OpenRecent(const std::string& path) {
+        for (int i = 0; i < app->RecentFiles->Count(); ++i)
+            if ((*app->RecentFiles)[i] == path) {
+                Frame()->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1 + static_cast<UINT>(i));
+                return;
+            }
+        FAIL() << path << " is not in the recent-file list";
+    }
+};
+
+enum class DocumentCommand { New, Open, Recent };
+
+// New, Open and a recent file start the new document's editor without the ticks, green and red
+// marks of the document before, whatever the answer to the save question; Write then has nothing to
+// send.
+TEST_F(ShellDocumentEditor, NewOpenAndRecentFileLeaveNoMarksOfTheDocumentBefore) {
+    StartLinkedEditor();
+    struct Case {
+        const char* name;
+        DocumentCommand command;
+        int saveAnswer;
+    };
+    const Case cases[] = {
+        {"new-no", DocumentCommand::New, IDNO},       {"new-yes", DocumentCommand::New, IDYES},
+        {"open-no", DocumentCommand::Open, IDNO},     {"open-yes", DocumentCommand::Open, IDYES},
+        {"recent-no", DocumentCommand::Recent, IDNO}, {"recent-yes", DocumentCommand::Recent, IDYES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A file of its own for each case: a Yes saves the document before over its own file.
+        const std::string file = SavedFile(std::string("file-") + c.name);
+        const int fileCn010 = *Doc()->FindValue("Cn010");
+        ASSERT_NE(fileCn010, 222);
+        if (c.command == DocumentCommand::Recent)
+            app->AddToRecentFileList(file);
+        EditCn("Cn010", "222");
+        ASSERT_TRUE(Editor()->m_list.GetCheck(Row("Cn010")));
+        ASSERT_EQ(ValueBack("Cn010"), ParaEditChangedBack);
+        ASSERT_TRUE(Doc()->IsModified());
+
+        messages.Clear();
+        messages.Answer(c.saveAnswer);
+        if (c.saveAnswer == IDYES && Frame()->StoredPath().empty())
+            messages.AnswerFile(Home(std::string("edits-") + c.name));
+        switch (c.command) {
+        case DocumentCommand::New:
+            Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW);
+            break;
+        case DocumentCommand::Open:
+            messages.AnswerFile(file);
+            Frame()->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+            break;
+        case DocumentCommand::Recent:
+            OpenRecent(file);
+            break;
+        }
+        ASSERT_EQ(messages.Shown().size(), 1u) << "only the save question";
+        EXPECT_EQ(messages.Shown()[0].text, "The parameter content has changed, do you want to save it?");
+        EXPECT_FALSE(Doc()->IsModified());
+        const bool fromFile = c.command != DocumentCommand::New;
+        EXPECT_EQ(Frame()->StoredPath(), fromFile ? file : std::string());
+        HoldViewTimers(); // the new window's: the drive hears only what Write sends
+        ASSERT_NE(Editor(), nullptr);
+
+        EXPECT_EQ(Editor()->m_marks, ParamMarkTables{}) << "no mark on any tab";
+        ui::ChooseTab(*Editor(), IDC_PE_TAB, 1);
+        if (fromFile) {
+            EXPECT_EQ(ValueCell("Cn010"), std::to_string(fileCn010));
+        }
+        for (int row = 0; row < Editor()->m_list.GetItemCount(); ++row) {
+            const std::string code = Editor()->m_list.GetItemText(row, 0);
+            EXPECT_FALSE(Editor()->m_list.GetCheck(row)) << code;
+            EXPECT_NE(Editor()->m_list.ResolveCell(row, 2, false).back, ParaEditChangedBack) << code;
+            EXPECT_NE(Editor()->m_list.ResolveCell(row, 2, false).back, ParaEditOverRangeBack) << code;
+        }
+        if (c.command == DocumentCommand::Open)
+            ui::Screenshot(*Editor(), "editor-after-open");
+
+        messages.Clear();
+        drive.ClearLog();
+        ui::Press(*Editor(), IDC_PE_WRITE);
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(messages.Shown()[0].text, "No parameter is selected!");
+        EXPECT_TRUE(Requests().empty()) << "Write sends nothing";
+    }
+
+    // Within one document the marks outlive closing the editor.
+    EditCn("Cn011", "-222");
+    CloseParameterEditor();
+    messages.Answer(IDNO); // a new editor on the link asks to read at once
+    View()->SendMessage(WM_COMMAND, ID_EDIT_PARAMETER);
+    ASSERT_NE(Editor(), nullptr);
+    ui::ChooseTab(*Editor(), IDC_PE_TAB, 1);
+    EXPECT_TRUE(Editor()->m_list.GetCheck(Row("Cn011")));
+    EXPECT_EQ(ValueBack("Cn011"), ParaEditChangedBack);
+}
+
+// While linked, a document opened or made shows its own values: the editor neither asks to read the
+// drive nor reads it; only a new link asks again.
+TEST_F(ShellDocumentEditor, OpenAndNewWhileLinkedShowTheDocumentWithoutReadingTheDrive) {
+    StartLinkedEditor();
+    ASSERT_NE(*Doc()->FindValue("Cn025"), 1234);
+    *Doc()->FindValue("Cn025") = 1234; // the drive holds another value
+    const std::string file = SavedFile("linked");
+    for (const DocumentCommand command :
+         {DocumentCommand::Open, DocumentCommand::New, DocumentCommand::Recent}) {
+        SCOPED_TRACE(command == DocumentCommand::Open  ? "open"
+                     : command == DocumentCommand::New ? "new"
+                                                       : "recent");
+        HoldViewTimers();
+        drive.ClearLog();
+        messages.Clear();
+        if (command == DocumentCommand::New) {
+            Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW);
+        } else if (command == DocumentCommand::Open) {
+            messages.AnswerFile(file);
+            Frame()->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+        } else {
+            OpenRecent(file);
+        }
+        HoldViewTimers();
+        ASSERT_NE(Editor(), nullptr);
+        for (int tick = 0; tick < 3; ++tick)
+            ASSERT_TRUE(FireTimerForTest(Editor(), ParaEditReadTimer));
+        EXPECT_TRUE(messages.Shown().empty()) << "no question to read the drive";
+        // The new document takes the motor's default sources from the drive, and reads nothing else.
+        for (const std::string& request : Requests())
+            EXPECT_TRUE(request == Read1(0x0C1B) || request == Read1(0x0C1C)) << request;
+        EXPECT_EQ(ConnectedFlag.load(), 1);
+        EXPECT_TRUE(ui::Enabled(*Editor(), IDC_PE_READ)) << "the link is still up";
+        EXPECT_TRUE(ui::Enabled(*Editor(), IDC_PE_WRITE));
+        ui::ChooseTab(*Editor(), IDC_PE_TAB, 1);
+        if (command == DocumentCommand::New) {
+            EXPECT_EQ(Frame()->MDIGetActive()->GetWindowText(), "New Project");
+            EXPECT_NE(ValueCell("Cn025"), "1234");
+        } else {
+            EXPECT_EQ(Frame()->MDIGetActive()->GetWindowText(), "linked.zpf");
+            EXPECT_EQ(ValueCell("Cn025"), "1234");
+            EXPECT_EQ(*Doc()->FindValue("Cn025"), 1234);
+        }
+        if (command == DocumentCommand::Open) {
+            Editor()->m_list.EnsureVisible(Row("Cn025"), false);
+            ui::Screenshot(*Editor(), "editor-linked-open");
+        }
+    }
+
+    // A new link asks once.
+    View()->SendMessage(WM_COMMAND, ID_DISCONNECT);
+    ASSERT_TRUE(FireTimerForTest(Editor(), ParaEditReadTimer));
+    app->AutoConnect.flag = true;
+    View()->SendMessage(WM_COMMAND, ID_CONNECT);
+    ASSERT_EQ(ConnectedFlag.load(), 1);
+    messages.Clear();
+    messages.Answer(IDNO);
+    ASSERT_TRUE(FireTimerForTest(Editor(), ParaEditReadTimer));
+    ASSERT_TRUE(FireTimerForTest(Editor(), ParaEditReadTimer));
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].text, "Do you want to read the parameters of the Servo drive?");
 }
 
 struct ShellMemoryImage : ShellDocuments {

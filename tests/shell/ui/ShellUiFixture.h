@@ -64,6 +64,7 @@ struct ShellUiFixture : ::testing::Test {
         DriveIdentifiedFlag = 0;
         DebugModeFlag = 0;
         BrandMode = 0;
+        ForeignSeriesLoadedFlag = false; // a fresh program has loaded no file of another series
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         portName = "ttyUI" + std::to_string(std::hash<std::string>{}(std::string(info->test_suite_name()) +
                                                                      "." + info->name()) %
