@@ -3,6 +3,7 @@
 #include "OnlineFixture.h"
 
 #include "tests/support/DialogDriver.h"
+#include "tests/support/Screenshot.h"
 
 #include "framework/ui/ListCtrl.h"
 #include "online/OnlineSelection.h"
@@ -182,6 +183,7 @@ TEST_F(OnlineFixture, AHandEditedLineThatNamesNoParameterGivesAnEmptyRowThatNoth
             EXPECT_FALSE(ui::Enabled(*editor, OnlineUpButtons[static_cast<size_t>(row)][digit])) << row;
     }
     EXPECT_EQ(editor->GetDlgItemText(OnlineRowTexts[2][0]), "Cn025");
+    ui::Screenshot(*editor, "online-editor-hand-edited-file");
     drive->ClearLog();
     Tick();
     const std::vector<std::string> reads = Requests();
