@@ -77,6 +77,31 @@ public:
         return count;
     }
 
+    // The motor words as a drive reports them: 16-bit registers (the reverse torque limit signed) and
+    // the encoder resolution of two registers. The defaults are computed from them (rated speed x 1.5
+    // and the like), so a value no drive gives is a damaged file, not a motor.
+    // Only the words the file gave (count) are checked; a short row keeps the current ones.
+    void CheckMotorWords(const int (&words)[Row28Words], int count) const {
+        struct Range {
+            const char* name;
+            int low;
+            int high;
+        };
+        constexpr int word = 0xFFFF;
+        static constexpr Range ranges[Row28Words - 2] = {
+            {"feature word", 0, word},         {"encoder resolution", 0, std::numeric_limits<int>::max()},
+            {"forward torque limit", 0, word}, {"reverse torque limit", -0x8000, 0x7FFF},
+            {"motor code", 0, word},           {"motor family word", 0, word},
+            {"rated speed", 0, word},          {"control mode", 0, word},
+        };
+        for (int i = 0; i < std::min(count, Row28Words - 2); ++i) {
+            const Range& r = ranges[i];
+            if (words[i] < r.low || words[i] > r.high)
+                Fail(CArchiveException::badFormat,
+                     std::string(r.name) + " " + std::to_string(words[i]) + " is no drive's");
+        }
+    }
+
 private:
     [[noreturn]] void Fail(CArchiveException::Cause cause, const std::string& what) const {
         throw CArchiveException(cause, "Document archive \"" + ar_.GetFile()->GetFilePath() + "\": " + what);
@@ -233,7 +258,7 @@ void CKeloServoDoc::LoadArchive(CArchive& ar) {
             // A short row keeps the words it lacks.
             int row28[Row28Words];
             CurrentMotorWords(row28);
-            in.Block(row28, Row28Words);
+            in.CheckMotorWords(row28, in.Block(row28, Row28Words));
             FeatureStatusWord = row28[0];
             MotorEncoderResolution = row28[1];
             ForwardTorqueLimit = row28[2];

@@ -134,6 +134,11 @@ bool IsDocumentParameterIndex(int index) {
     return number >= 1 && number <= kGroups[group].count;
 }
 
+bool IsParameterCode(std::string_view code) {
+    const int index = ParamIndexFromCode(code);
+    return IsDocumentParameterIndex(index) && ParamCodeFromIndex(index) == code;
+}
+
 namespace {
 constexpr std::array<std::pair<int, ParamGroup>, 11> kDefiniteIds{{
     {1, GroupCn},

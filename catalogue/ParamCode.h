@@ -75,6 +75,10 @@ std::string ParamText(std::string_view code);
 // True for indexes of items that the document holds as parameters (not Un, dn, AL, onU; not numbers 00).
 bool IsDocumentParameterIndex(int index);
 
+// True when the code is one of the document's parameters written as the system writes it: "Cn025",
+// "Pn412". A typed or hand-edited text that merely reads as one ("Cn999" reads as Cn099) is none.
+bool IsParameterCode(std::string_view code);
+
 // Group id of the defined-parameter list (1 Cn, 2 Tn, 3 Sn, 4 Pn3, 5 qn, 6 Hn, 8 Pn4, 9 En, 10 tn,
 // 11 EC, 12 MAb) for a catalogue group, or 0 for a group that the list cannot hold.
 int DefiniteGroupId(ParamGroup group);

@@ -27,15 +27,17 @@ CClientDlg::~CClientDlg() {
 }
 
 const MessageMap* CClientDlg::GetMessageMap() const {
-    static const MessageMap map(CDialog::GetMessageMap(),
-                                {
-                                    msg::SysCommand(&CClientDlg::OnSysCommand),
-                                    msg::Mouse(WM_RBUTTONUP, &CClientDlg::OnRButtonUp),
-                                    msg::Message(WM_QUERYDRAGICON, &CClientDlg::OnQueryDragIcon),
-                                    msg::DeviceChange(&CClientDlg::OnDeviceChange),
-                                    msg::Destroy(&CClientDlg::OnDestroy),
-                                    msg::Command(IDC_AUTO_DETECT, &CClientDlg::OnAutoDetectClicked),
-                                });
+    static const MessageMap map(
+        CDialog::GetMessageMap(),
+        {
+            msg::SysCommand(&CClientDlg::OnSysCommand),
+            msg::Mouse(WM_RBUTTONUP, &CClientDlg::OnRButtonUp),
+            msg::Message(WM_QUERYDRAGICON, &CClientDlg::OnQueryDragIcon),
+            msg::DeviceChange(&CClientDlg::OnDeviceChange),
+            msg::Message(kWaitingDeviceEventsMessage, &CClientDlg::OnWaitingDeviceEvents),
+            msg::Destroy(&CClientDlg::OnDestroy),
+            msg::Command(IDC_AUTO_DETECT, &CClientDlg::OnAutoDetectClicked),
+        });
     return &map;
 }
 
@@ -131,6 +133,21 @@ BOOL CClientDlg::OnDeviceChange(UINT event, std::uintptr_t data) {
     else if (event == DBT_DEVICEREMOVECOMPLETE)
         DeviceRemoved(name);
     return TRUE;
+}
+
+LRESULT CClientDlg::OnWaitingDeviceEvents(WPARAM, LPARAM) {
+    HandleWaitingDeviceEvents();
+    return 0;
+}
+
+// A port that never answers, or one that went and does not let go, holds a step for seconds: the
+// dialog and any box it shows go on drawing meanwhile.
+void CClientDlg::RunProbeStep(const std::function<void()>& step) {
+    RunWhilePainting(step);
+}
+
+void CClientDlg::DeviceEventsWaiting() {
+    PostMessage(kWaitingDeviceEventsMessage);
 }
 
 LRESULT CClientDlg::OnQueryDragIcon(WPARAM, LPARAM) {

@@ -20,6 +20,8 @@ public:
     static constexpr const char* kMainProgramName = "KeloServo";
     // System command of the About item.
     static constexpr UINT kAboutCommand = 0x10;
+    // Posted to itself when device events waited for a probe to end.
+    static constexpr UINT kWaitingDeviceEventsMessage = WM_APP + 1;
 
     explicit CClientDlg(CWnd* parent = nullptr);
     ~CClientDlg() override;
@@ -51,7 +53,11 @@ protected:
     LRESULT OnQueryDragIcon(WPARAM, LPARAM);
     void OnDestroy();
 
+    LRESULT OnWaitingDeviceEvents(WPARAM, LPARAM);
+
     int ProbeExchange(const char* request, int requestLength, char* reply, int expectedLength) override;
+    void RunProbeStep(const std::function<void()>& step) override;
+    void DeviceEventsWaiting() override;
     void ShowWaitCursor(bool wait) override;
     void SetAutoDetectCheck(bool checked) override;
     void EnableAutoDetectCheck(bool enable) override;

@@ -65,10 +65,18 @@ int CClientFlow::EnumerateSerialPorts() {
 }
 
 void CClientFlow::ProbeDrive() {
-    char request[80];
     char reply[80];
-    std::memset(request, 0, sizeof request);
     std::memset(reply, 0, sizeof reply);
+    probing_ = true;
+    ProbePorts(reply);
+    probing_ = false;
+    if (!waitingEvents_.empty())
+        DeviceEventsWaiting();
+}
+
+void CClientFlow::ProbePorts(char* reply) {
+    char request[80];
+    std::memset(request, 0, sizeof request);
     std::string lastEntry;
     int answering = -1;
     for (std::size_t i = 0; i < PortEntryList.size() && answering < 0; ++i) {
@@ -78,22 +86,27 @@ void CClientFlow::ProbeDrive() {
             continue;
         Adapter = AdapterOfEntry(entry);
         lastEntry = entry;
-        if (!OpenProbePort(PortNameFromEntry(entry)))
+        bool opened = false;
+        RunProbeStep([&] { opened = OpenProbePort(PortNameFromEntry(entry)); });
+        if (!opened)
             continue;
         ShowWaitCursor(true);
         CInternalCode::BuildReadWord(request, kModelCodeRegister);
-        int result = ProbeExchange(request, kRequestLength, reply, kReplyLength);
-        // A plain serial port gets a second chance: a converter may swallow the first request.
-        if (result != ReplyRead && Adapter == AdapterKind::PlainSerial) {
-            CInternalCode::BuildReadWord(request, kModelCodeRegister);
+        int result = ReplyFailed;
+        RunProbeStep([&] {
             result = ProbeExchange(request, kRequestLength, reply, kReplyLength);
-        }
+            // A plain serial port gets a second chance: a converter may swallow the first request.
+            if (result != ReplyRead && Adapter == AdapterKind::PlainSerial) {
+                CInternalCode::BuildReadWord(request, kModelCodeRegister);
+                result = ProbeExchange(request, kRequestLength, reply, kReplyLength);
+            }
+        });
         if (result == ReplyRead) {
             answering = static_cast<int>(i);
             break;
         }
         ShowWaitCursor(false);
-        CloseProbePort();
+        RunProbeStep([&] { CloseProbePort(); });
     }
     if (answering < 0) {
         SelectedEntryIndex = -1;
@@ -103,7 +116,7 @@ void CClientFlow::ProbeDrive() {
     }
     SeriesIndex = ModelCodeToSeries(ReplyWord(reply));
     ShowWaitCursor(false);
-    CloseProbePort();
+    RunProbeStep([&] { CloseProbePort(); });
     SelectedEntryIndex = answering;
     SelectedEntryText = PortEntryList[static_cast<std::size_t>(answering)];
 }
@@ -144,7 +157,24 @@ bool CClientFlow::PrepareHandOver() {
     return true;
 }
 
+void CClientFlow::HandleWaitingDeviceEvents() {
+    if (probing_)
+        return; // the probe's end asks again
+    std::vector<DeviceEvent> events;
+    events.swap(waitingEvents_);
+    for (const DeviceEvent& event : events) {
+        if (event.arrival)
+            DeviceArrived(event.portName);
+        else
+            DeviceRemoved(event.portName);
+    }
+}
+
 void CClientFlow::DeviceArrived(const std::string& portName) {
+    if (probing_) {
+        waitingEvents_.push_back({true, portName});
+        return;
+    }
     // While ticked the user relies on the drive found; a new port changes nothing then.
     if (!IsSerialPortName(portName) || AutoDetectFlag != 0)
         return;
@@ -154,6 +184,10 @@ void CClientFlow::DeviceArrived(const std::string& portName) {
 }
 
 void CClientFlow::DeviceRemoved(const std::string& portName) {
+    if (probing_) {
+        waitingEvents_.push_back({false, portName});
+        return;
+    }
     if (!IsSerialPortName(portName))
         return;
     if (Adapter != AdapterKind::None) {

@@ -6,6 +6,7 @@
 #include "framework/core/PortEnumeration.h"
 #include "launcher/PortEntries.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,12 @@ public:
     // when no drive answers: the dialog stays open), else takes the series from the list.
     bool PrepareHandOver();
     // A device arrived or went. Events that name no serial port change nothing.
+    // A device event that comes while a probe runs (the window keeps delivering messages meanwhile)
+    // waits: the probe owns the port object and the choice; DeviceEventsWaiting then asks the window
+    // to call HandleWaitingDeviceEvents once the probe has ended.
     void DeviceArrived(const std::string& portName);
     void DeviceRemoved(const std::string& portName);
+    void HandleWaitingDeviceEvents();
 
 protected:
     // Ports present now.
@@ -62,6 +67,12 @@ protected:
     virtual void CloseProbePort() = 0;
     // The wait cursor while a port is being asked.
     virtual void ShowWaitCursor(bool /*wait*/) {}
+    // Runs one step of the probe that may block (open, exchange, close). The window runs it where it
+    // keeps painting meanwhile.
+    virtual void RunProbeStep(const std::function<void()>& step) { step(); }
+    // Device events came during a probe: arrange for HandleWaitingDeviceEvents to run soon, after the
+    // handler that probed has returned.
+    virtual void DeviceEventsWaiting() {}
 
     // The controls.
     virtual void SetAutoDetectCheck(bool checked) = 0;
@@ -76,4 +87,12 @@ protected:
 private:
     // Leaves automatic mode: unticked, the series list usable again.
     void BackToManual();
+    void ProbePorts(char* reply);
+
+    struct DeviceEvent {
+        bool arrival;
+        std::string portName;
+    };
+    bool probing_ = false;
+    std::vector<DeviceEvent> waitingEvents_;
 };

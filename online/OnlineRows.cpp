@@ -56,7 +56,7 @@ std::optional<DocGroup> DocGroupOfCode(std::string_view code) {
 } // namespace
 
 std::optional<ParameterLimits> LimitsOfCode(std::string_view code, const CKeloServoDoc* doc) {
-    if (!doc || code.size() < 5)
+    if (!doc || !IsParameterCode(code))
         return std::nullopt;
     const std::optional<DocGroup> group = DocGroupOfCode(code);
     if (!group)
@@ -71,7 +71,7 @@ std::optional<ParameterLimits> LimitsOfCode(std::string_view code, const CKeloSe
 RowTexts RowTextsOf(std::string_view code, const CKeloServoDoc* doc, const CatalogueContext& context,
                     const StringLoader& load) {
     RowTexts texts;
-    if (code.empty())
+    if (!IsParameterCode(code))
         return texts;
     texts.title = ParamTitle(code, load);
     texts.unit = ParamUnitText(code, context, load);

@@ -39,8 +39,8 @@ struct RowTexts {
     std::string defaultValue; // "" when the limits are unknown
     std::optional<ParameterLimits> limits;
 };
-// The texts of a code; an empty code gives empty texts and no limits. The qn titles come from
-// their fixed strings (the catalogue's title of the code).
+// The texts of a code; an empty code, or one that names no parameter, gives empty texts and no limits. The qn
+// titles come from their fixed strings (the catalogue's title of the code).
 RowTexts RowTextsOf(std::string_view code, const CKeloServoDoc* doc, const CatalogueContext& context,
                     const StringLoader& load);
 

@@ -162,6 +162,16 @@ std::string AddressValueText(int value, bool hex) {
     return hex ? Format("%.4X", static_cast<unsigned>(value)) : Format("%d", value);
 }
 
+std::array<std::optional<int>, AddressRowCount>
+ReadAddressRows(const std::array<int, AddressRowCount>& addresses,
+                const std::function<std::optional<int>(int address)>& read) {
+    std::array<std::optional<int>, AddressRowCount> values;
+    for (std::size_t k = 0; k < values.size(); ++k)
+        if (addresses[k] != 0)
+            values[k] = read(addresses[k]);
+    return values;
+}
+
 int WriteAddressRows(const AddressRows& rows, const std::function<bool(int address, int value)>& write) {
     for (int k = 0; k < AddressRowCount; ++k) {
         const int address = rows.address[static_cast<std::size_t>(k)];

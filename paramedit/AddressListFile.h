@@ -59,6 +59,12 @@ std::string InvalidAddressValueText(int row, bool hex);
 std::string AddressCellText(int address);
 std::string AddressValueText(int value, bool hex);
 
+// The read pass: the register of every row whose address is not 0, in row order; a row not read
+// (address 0, or the read failed) gives nothing.
+std::array<std::optional<int>, AddressRowCount>
+ReadAddressRows(const std::array<int, AddressRowCount>& addresses,
+                const std::function<std::optional<int>(int address)>& read);
+
 // The write pass: rows 1 to 10 in order, rows with address 0 skipped, stopping at the first refused
 // write. Returns 0 when every write was accepted, else the 1-based number of the refused row.
 int WriteAddressRows(const AddressRows& rows, const std::function<bool(int address, int value)>& write);

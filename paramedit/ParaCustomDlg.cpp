@@ -79,14 +79,35 @@ void CParaCustomDlg::TakeAddresses() {
 void CParaCustomDlg::ReadRegisters() {
     if (!ConnectedFlag)
         return;
-    for (int row = 0; row < AddressRowCount; ++row) {
-        const int address = m_readAddress[static_cast<std::size_t>(row)];
-        // A failed read keeps the row's previous value.
-        if (address == 0)
-            continue;
-        if (const std::optional<int> value = services_.ReadDriveRegister(address))
-            m_value[static_cast<std::size_t>(row)] = *value;
-    }
+    StoreValues(
+        ReadAddressRows(m_readAddress, [this](int address) { return services_.ReadDriveRegister(address); }));
+}
+
+void CParaCustomDlg::StoreValues(const std::array<std::optional<int>, AddressRowCount>& values) {
+    // A failed read keeps the row's previous value.
+    for (std::size_t row = 0; row < values.size(); ++row)
+        if (values[row])
+            m_value[row] = *values[row];
+}
+
+CycleStep CParaCustomDlg::ReadStep() {
+    UpdateData(TRUE);
+    TakeAddresses();
+    const bool document = hasDocument_ && hasDocument_();
+    return [this, life = Life(), addresses = m_readAddress, document, &services = services_]() -> CycleRead {
+        if (!ConnectedFlag)
+            return {false, [] {}};
+        if (!document)
+            return {};
+        const auto values = ReadAddressRows(
+            addresses, [&services](int address) { return services.ReadDriveRegister(address); });
+        return {true, [this, life, values] {
+                    if (life.expired())
+                        return;
+                    StoreValues(values);
+                    ShowValues();
+                }};
+    };
 }
 
 void CParaCustomDlg::ShowValues() {

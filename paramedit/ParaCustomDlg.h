@@ -6,6 +6,7 @@
 // deletes itself when it is destroyed and tells the view through onClosed first.
 #include "controls/DtextListCtrl.h"
 #include "framework/ui/Dialog.h"
+#include "link/services/MonitorReaders.h"
 #include "paramedit/AddressListFile.h"
 
 #include <array>
@@ -24,6 +25,13 @@ public:
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
+
+    // While keep-reading runs the view's monitor cycle reads the rows on its reader during an
+    // acquisition (the window's own tick keeps off the line then). The step is made on this thread
+    // and takes the addresses the list holds now; its read talks only to the drive; its show stores
+    // and shows the values in this window when it is still open (a row not read keeps its value).
+    bool KeepsReading() const { return m_keepReadingState != 0; }
+    CycleStep ReadStep();
 
     static constexpr UINT_PTR KeepReadingTimer = 1;
     static constexpr UINT KeepReadingPeriodMs = 1000;
@@ -51,6 +59,7 @@ private:
     void TakeAddresses();
     void ReadRegisters();
     void ShowValues();
+    void StoreValues(const std::array<std::optional<int>, AddressRowCount>& values);
     // Takes the controls and the addresses, reads the registers (when linked) and shows the values;
     // false without a document.
     bool ReadAndShow();

@@ -15,6 +15,7 @@
 #include "framework/ui/MessageMap.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -309,3 +310,10 @@ bool DispatchMessagesBetweenTransfers();
 // up, whichever comes first, so a press on Cancel during the pause is seen at once. False when the
 // application is quitting. Away from the user-interface thread it only sleeps.
 bool WaitForMessages(std::chrono::milliseconds limit);
+
+// Runs work on a thread of its own and returns when it has ended (an exception it raises is raised
+// here). Meanwhile the user-interface thread goes on painting and delivering timers, posted and
+// device messages, so a window or message box shown before keeps drawing; the user's input waits
+// until the work has ended. For work that may block for seconds (a port that never answers). Away
+// from the user-interface thread, or without an application, the work runs in place.
+void RunWhilePainting(const std::function<void()>& work);

@@ -98,12 +98,23 @@ CycleStep CMonitorReaders::AlarmHistoryStep(bool offThread) {
 }
 
 CycleStep CMonitorReaders::DiagnosticsStep(bool offThread) {
-    const bool contactRead = ContactReadRequest != 0 && !offThread;
-    return [this, contactRead]() -> CycleRead {
+    const bool contactRead = ContactReadRequest != 0;
+    return [this, contactRead, offThread]() -> CycleRead {
         if (!ConnectedFlag)
             return Failed();
-        if (contactRead && !services_.ReadDioContactParameters())
+        // Off the window's thread the group's reads keep nothing: the show stores them.
+        std::optional<std::array<int, CRegisterServices::DioContactCount>> contacts;
+        if (contactRead && offThread) {
+            contacts.emplace();
+            for (int n = 1; n <= CRegisterServices::DioContactCount; ++n) {
+                const std::optional<int> value = services_.ReadDioContactWord(n, false);
+                if (!value)
+                    return Failed();
+                (*contacts)[static_cast<size_t>(n - 1)] = *value;
+            }
+        } else if (contactRead && !services_.ReadDioContactParameters()) {
             return Failed();
+        }
         std::array<int, DiagnosticsItemCount> values{};
         for (int i = 0; i < DiagnosticsItemCount; ++i) {
             const int n = i + 1;
@@ -112,7 +123,10 @@ CycleStep CMonitorReaders::DiagnosticsStep(bool offThread) {
                 return Failed();
             values[i] = ConvertRawParameterValue('d', n, static_cast<int16_t>(*word), Groupdn * 100 + n);
         }
-        return {true, [this, values, contactRead] {
+        return {true, [this, values, contactRead, contacts] {
+                    if (contacts && services_.Document)
+                        for (int n = 1; n <= CRegisterServices::DioContactCount; ++n)
+                            services_.Document->Value(DocHn, n) = (*contacts)[static_cast<size_t>(n - 1)];
                     DnValues = values;
                     if (DiagnosticsWindow) {
                         DiagnosticsFrame frame;

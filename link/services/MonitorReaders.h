@@ -104,9 +104,9 @@ public:
     // the link was lost meanwhile.
     int RefreshMonitorDisplay();
 
-    // The refreshes above as steps. Off the user-interface thread the alarm history is read without
-    // its progress window, and the contact group (a transfer of that thread) is left for a step made
-    // there: its request stays set.
+    // The refreshes above as steps. Off the user-interface thread the alarm history and the contact
+    // group are read without their progress windows; the contact group goes into the document when
+    // the step is shown.
     CycleStep AlarmHistoryStep(bool offThread);
     CycleStep DiagnosticsStep(bool offThread);
     CycleStep LifeDataStep();

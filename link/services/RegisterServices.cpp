@@ -377,17 +377,13 @@ int CRegisterServices::ReadDioContacts(bool fromBlock) {
         ProgressDialogResource, DioContactCount, 1, false, [](int i) { return kDioReadStep + HnCode(i + 1); },
         [&](int i) {
             const int n = i + 1;
-            const std::optional<uint16_t> address =
-                fromBlock ? std::optional<uint16_t>(kDioBlockBase + n) : HnRegister(n);
-            const std::optional<int> word = address ? ReadDriveRegister16(*address) : std::nullopt;
-            if (!word)
+            const std::optional<int> value = ReadDioContactWord(n, fromBlock);
+            if (!value)
                 return false;
-            const int value =
-                ConvertRawParameterValue('H', n, static_cast<int16_t>(*word), GroupHn * 100 + n);
             if (fromBlock)
-                block[static_cast<size_t>(i)] = value;
+                block[static_cast<size_t>(i)] = *value;
             else
-                Document->Value(DocHn, n) = value;
+                Document->Value(DocHn, n) = *value;
             return true;
         });
     // The block describes the drive, not the user's parameters: it goes to the document's second Hn
@@ -395,6 +391,15 @@ int CRegisterServices::ReadDioContacts(bool fromBlock) {
     if (read && fromBlock)
         Document->SetDioContactFunctions(block);
     return read;
+}
+
+std::optional<int> CRegisterServices::ReadDioContactWord(int number, bool fromBlock) {
+    const std::optional<uint16_t> address =
+        fromBlock ? std::optional<uint16_t>(kDioBlockBase + number) : HnRegister(number);
+    const std::optional<int> word = address ? ReadDriveRegister16(*address) : std::nullopt;
+    if (!word)
+        return std::nullopt;
+    return ConvertRawParameterValue('H', number, static_cast<int16_t>(*word), GroupHn * 100 + number);
 }
 
 int CRegisterServices::ReadDioContactParameters() {

@@ -129,6 +129,10 @@ public:
     // Hn601..Hn624 into the document, by their registers or from the contact block at 0x1A00 + n.
     int ReadDioContactParameters();
     int ReadDioContactBlock();
+    // One of Hn601..Hn624 (number 1..24) as the drive holds it, converted, by its register or from
+    // the contact block; nothing when not connected or the read failed. Keeps nothing, shows nothing:
+    // a reader away from the user-interface thread uses it.
+    std::optional<int> ReadDioContactWord(int number, bool fromBlock);
     // The document's Hn601..Hn624 to the drive (Modbus when ModbusMode), then the restart notice.
     int WriteDioContactParameters();
     // The 98 path-planning values (Pn316, Pn313, Pn401..Pn496) into / from the document.

@@ -145,8 +145,9 @@ void COnLineParaEditDlg::RebuildRows() {
     for (size_t i = 0; i < rows_.size(); ++i) {
         OnlineRow& row = rows_[i];
         std::string code = OnlineSelection[i];
-        // Another series' code stays in the selection for that series but shows nothing here.
-        if (!code.empty() && !ParamInSeries(code, context))
+        // Another series' code stays in the selection for that series but shows nothing here; a
+        // text that names no parameter (a hand-edited file) gives an empty row too, never a live one.
+        if (!code.empty() && (!IsParameterCode(code) || !ParamInSeries(code, context)))
             code.clear();
         if (code != row.code)
             row.readOnLink.reset();

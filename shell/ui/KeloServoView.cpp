@@ -803,13 +803,13 @@ std::vector<CycleStep> CKeloServoView::DueCycleSteps(bool offThread) {
         present.emplace_back([this, offThread] { return Readers.DiagnosticsStep(offThread); });
     if (Readers.AlarmWindow)
         present.emplace_back([this, offThread] { return Readers.AlarmHistoryStep(offThread); });
-    if (CustomAddressStep) {
-        // The custom address window reads and keeps its values on this thread: off it, its turn
-        // reads nothing (its own timer keeps off the line meanwhile as well).
+    if (CustomWindow && CustomWindow->KeepsReading()) {
+        // On a free line the window's own tick reads its rows; during an acquisition it keeps off the
+        // line and the rows are read here, on the reader.
         present.emplace_back([this, offThread]() -> CycleStep {
-            if (offThread)
+            if (!offThread)
                 return [] { return CycleRead{}; };
-            return [step = CustomAddressStep] { return CycleRead{step() != 0, [] {}}; };
+            return CustomWindow->ReadStep();
         });
     }
     if (Readers.LifeWindow) {

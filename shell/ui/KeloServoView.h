@@ -238,8 +238,6 @@ public:
     TraceSettings TraceSetup;
     bool TraceRedisplayFlag = false;
     bool TraceReadResumeFlag = false;
-    // The custom address window's monitoring step, while that window monitors (0 on a failed read).
-    std::function<int()> CustomAddressStep;
     // Words of the status refresh the status bar shows.
     int FirstTypeWord = 0;
     int SecondTypeWord = 1;

@@ -13,15 +13,41 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
 #include <fcntl.h>
 #include <functional>
+#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+// Whether the screen (what the window last put there, not what it would paint now) shows the part
+// of the box drawn: pixels of several colours where it lies, some of them light. A box that never
+// painted shows one flat colour there.
+bool DrawnOnScreen(QWidget& box, QWidget& part, QImage* shown) {
+    *shown = box.screen()->grabWindow(box.winId()).toImage();
+    const QRect where(part.mapTo(&box, QPoint(0, 0)), part.size());
+    if (shown->isNull() || !shown->rect().contains(where))
+        return false;
+    std::set<QRgb> colours;
+    int light = 0;
+    for (int y = where.top(); y <= where.bottom(); ++y)
+        for (int x = where.left(); x <= where.right(); ++x) {
+            const QRgb pixel = shown->pixel(x, y);
+            colours.insert(pixel);
+            light += qGray(pixel) > 160 ? 1 : 0;
+        }
+    return colours.size() >= 3 && light > 0;
+}
 
 class ClientDlgTest : public ::testing::Test {
 protected:
@@ -169,6 +195,74 @@ TEST_F(ClientDlgTest, OkInAutomaticModeWithTheDriveGoneKeepsTheDialogOpen) {
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_FALSE(Exists(HandoffFilePath()));
+}
+
+TEST_F(ClientDlgTest, TheNotFoundBoxIsDrawnWhileADeviceEventProbesASilentDrive) {
+    CSimDrive& drive = Serve(7, "ttyUSB0", "USB Serial ZR2");
+    CClientDlg dialog;
+    Run(dialog, [&](CClientDlg& d) {
+        d.CheckBox.Click();
+        ASSERT_EQ(d.AutoDetectFlag, 1);
+        drive.AddFault({.kind = SimFaultKind::Silent});
+        // The real box, so that what it draws reaches the screen.
+        const MessagePresenter scripted = SetMessagePresenter(nullptr);
+        InstallQtPresenters();
+
+        // While the box is open the device watch reports a port event; in automatic mode the dialog
+        // probes the silent drive again. Each time the box is looked at once the probe's request has
+        // reached the drive and before the event's handling has returned. A loaded machine may let
+        // a probe pass unseen: a few events are tried.
+        constexpr int kEvents = 5;
+        int events = 0;
+        bool inEvent = false;
+        std::size_t requestsBefore = 0;
+        bool looked = false;
+        bool drawn = false;
+        QImage shown;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            if (inEvent) {
+                if (looked || drive.RequestLog().size() <= requestsBefore)
+                    return;
+                looked = true;
+                QLabel* text = nullptr;
+                for (QLabel* label : box->findChildren<QLabel*>())
+                    if (label->text() == "Servo drive not found!!")
+                        text = label;
+                ASSERT_NE(text, nullptr);
+                drawn = DrawnOnScreen(*box, *text, &shown) &&
+                        DrawnOnScreen(*box, *box->button(QMessageBox::Ok), &shown);
+                return;
+            }
+            if (looked || events == kEvents) {
+                box->done(QMessageBox::Ok);
+                return;
+            }
+            ++events;
+            d.AutoDetectFlag = 1; // still ticked, as when the box opened
+            QTimer::singleShot(0, [&] {
+                requestsBefore = drive.RequestLog().size();
+                inEvent = true;
+                InjectDeviceChange(false, "ttyUSB9");
+                inEvent = false;
+            });
+        });
+        watch.start();
+        Press(d, IDOK);
+        watch.stop();
+        SetMessagePresenter(scripted);
+        EXPECT_GT(events, 0);
+        EXPECT_TRUE(looked) << "the box was never on the screen while a probe ran";
+        EXPECT_TRUE(drawn) << "the box's text or button is not drawn";
+        if (const char* folder = std::getenv("KELO_SCREENSHOT_DIR"); folder && *folder)
+            shown.save(QString::fromStdString(std::string(folder) + "/launcher-drive-not-found.png"));
+        EXPECT_EQ(d.StartedProcess, -1);
+        Press(d, IDCANCEL);
+    });
 }
 
 TEST_F(ClientDlgTest, PluggingAndUnpluggingFollowsThePorts) {

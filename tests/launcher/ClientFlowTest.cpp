@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -29,6 +31,10 @@ public:
     int shownSeries = -100;
     int notFoundReports = 0;
     bool portOpen = false;
+    // Runs once inside the next exchange step, as a message delivered while the window waits for it.
+    std::function<void()> duringStep;
+    int waitingNotices = 0;
+    std::size_t totalExchanges = 0;
 
     void Plug(const std::string& name, const std::string& description, std::vector<int> answers = {}) {
         ports[name] = {description, true, std::move(answers)};
@@ -56,6 +62,7 @@ protected:
         EXPECT_EQ(expected, 7);
         const std::string& name = opened.back();
         int n = exchanges[name]++;
+        ++totalExchanges;
         const auto& answers = ports[name].answers;
         int code = n < static_cast<int>(answers.size()) ? answers[n] : -1;
         if (code < 0)
@@ -67,6 +74,14 @@ protected:
         return ReplyRead;
     }
     void CloseProbePort() override { portOpen = false; }
+    void RunProbeStep(const std::function<void()>& step) override {
+        const std::size_t before = totalExchanges;
+        step();
+        if (totalExchanges > before)
+            if (std::function<void()> now = std::exchange(duringStep, nullptr))
+                now();
+    }
+    void DeviceEventsWaiting() override { ++waitingNotices; }
     void SetAutoDetectCheck(bool on) override { checked = on; }
     void EnableAutoDetectCheck(bool on) override { checkEnabled = on; }
     void EnableSeriesList(bool on) override { listEnabled = on; }
@@ -307,6 +322,30 @@ TEST(ClientFlow, RemovalInAutomaticModeWhenTheDriveStopsAnswering) {
     // The silent adapter is still there, so the box stays usable.
     EXPECT_TRUE(flow.checkEnabled);
     EXPECT_EQ(flow.notFoundReports, 0);
+}
+
+TEST(ClientFlow, DeviceEventsDuringAProbeWaitForItsEnd) {
+    FakeFlow flow;
+    flow.Plug("ttyUSB0", "USB-SERIAL CH340", {0x0202, 0x0202});
+    flow.EnumerateSerialPorts();
+    flow.AutoDetectClicked(true);
+    ASSERT_EQ(flow.SeriesIndex, 0);
+    // The drive goes while OK's probe waits for its answer; the removal must not probe in the middle.
+    flow.duringStep = [&] {
+        flow.ports.erase("ttyUSB0");
+        flow.DeviceRemoved("ttyUSB0");
+        flow.DeviceArrived("ttyUSB3");
+    };
+    EXPECT_TRUE(flow.PrepareHandOver());
+    EXPECT_EQ(flow.opened, (std::vector<std::string>{"ttyUSB0", "ttyUSB0"}));
+    EXPECT_EQ(flow.waitingNotices, 1);
+    EXPECT_EQ(flow.AutoDetectFlag, 1) << "nothing handled yet";
+    flow.HandleWaitingDeviceEvents();
+    EXPECT_EQ(flow.AutoDetectFlag, 0);
+    EXPECT_FALSE(flow.checkEnabled);
+    EXPECT_TRUE(flow.PortEntryList.empty());
+    flow.HandleWaitingDeviceEvents(); // each event once
+    EXPECT_EQ(flow.opened.size(), 2u);
 }
 
 } // namespace

@@ -93,9 +93,10 @@ TEST(OnlineRows, LimitsComeFromTheGroupOfTheCodeAndStayInsideIt) {
     EXPECT_EQ(LimitsOfCode("ono26", &doc)->maximum, 1726);
     EXPECT_EQ(LimitsOfCode("MAb16", &doc)->maximum, 2116);
     EXPECT_EQ(LimitsOfCode("Cn025", &doc)->defaultValue, 77);
-    // Numbers beyond a group's arrays, "on" groups other than ono, unknown letters, no document.
-    for (const char* code :
-         {"onC45", "ono27", "Tn119", "Pn386", "En725", "EC935", "Cn000", "Xn001", "", "Cn"})
+    // Numbers beyond a group's arrays, "on" groups other than ono, unknown letters, texts that only
+    // read as a code (a hand-edited selection file), no document.
+    for (const char* code : {"onC45", "ono27", "Tn119", "Pn386", "En725", "EC935", "Cn000", "Xn001", "", "Cn",
+                             "Cn999", "Cn1", "cn025", "Cn025 ", "Tn025", "Pn225"})
         EXPECT_FALSE(LimitsOfCode(code, &doc)) << code;
     EXPECT_FALSE(LimitsOfCode("Cn025", nullptr));
 }
@@ -118,6 +119,7 @@ TEST(OnlineRows, TextsOfACode) {
     EXPECT_FALSE(other.limits);
     EXPECT_EQ(other.range, "");
     EXPECT_EQ(RowTextsOf("", &doc, context, load).title, "");
+    EXPECT_EQ(RowTextsOf("Cn999", &doc, context, load).title, "") << "not Cn099's title";
 }
 
 } // namespace

@@ -315,6 +315,14 @@ TEST_F(DocumentTest, RefusedFilesChangeNothing) {
     OlderFile("ABCD Servo Ver:0.1.260123", 4, 27).Save(Scratch("magic.zpf"));
     OlderFile("KELO Servo Ver:0.1.260123", 5, 27).Save(Scratch("series.zpf"));
     std::vector<unsigned char> golden = ReadBytes(Golden);
+    // The golden file with one word of its last row (the motor words) replaced.
+    const auto motorWord = [&golden](int word, std::int32_t value) {
+        std::vector<unsigned char> bytes = golden;
+        const std::size_t at = bytes.size() - 40 + static_cast<std::size_t>(word) * 4;
+        for (std::size_t i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<unsigned char>(static_cast<std::uint32_t>(value) >> (8 * i));
+        return bytes;
+    };
     struct Case {
         std::string name;
         std::vector<unsigned char> bytes;
@@ -326,13 +334,22 @@ TEST_F(DocumentTest, RefusedFilesChangeNothing) {
         {"short-tail.zpf", {golden.begin(), golden.end() - 2}, "Unexpected file format."},
         {"header-only.zpf", {golden.begin(), golden.begin() + 28}, "Unexpected file format."},
         {"empty.zpf", {golden.begin(), golden.begin()}, "Unexpected file format."},
+        // Motor words no drive gives: the defaults computed from them would overflow.
+        {"rated-speed.zpf", motorWord(6, 0x60000000), "Unexpected file format."},
+        {"negative-rated-speed.zpf", motorWord(6, -1500), "Unexpected file format."},
+        {"encoder.zpf", motorWord(1, -131072), "Unexpected file format."},
+        {"reverse-limit.zpf", motorWord(3, -40000), "Unexpected file format."},
+        {"motor-code.zpf", motorWord(4, 0x12345), "Unexpected file format."},
     };
+    const int encoderBefore = MotorEncoderResolution;
+    const int reverseBefore = ReverseTorqueLimit;
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.name != "magic.zpf" && c.name != "series.zpf")
             WriteBytes(Scratch(c.name), c.bytes);
         SeriesCode = 4;
         ModelCode = 0x1157;
+        RatedSpeed = StartRatedSpeed;
         CKeloServoDoc doc(&host);
         doc.OnNewDocument();
         doc.Value(DocCn, 2) = 1234;
@@ -344,6 +361,9 @@ TEST_F(DocumentTest, RefusedFilesChangeNothing) {
         EXPECT_EQ(doc.m_Names, std::vector<std::string>{"kept"});
         EXPECT_EQ(SeriesCode, 4);
         EXPECT_EQ(ModelCode, 0x1157);
+        EXPECT_EQ(RatedSpeed, StartRatedSpeed);
+        EXPECT_EQ(MotorEncoderResolution, encoderBefore);
+        EXPECT_EQ(ReverseTorqueLimit, reverseBefore);
     }
 }
 

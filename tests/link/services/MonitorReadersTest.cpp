@@ -173,21 +173,24 @@ TEST_F(Readers, StepsReadAwayFromTheWindowShowOnlyWhenToldAndLeaveTheWindowsTran
     readers.ContactReadRequest = 1;
     readers.AlarmReadRequest = 1;
     drive.SetRegister(0x0F03, 0x0001);
+    drive.SetRegister(0x0505, 0x0042); // Hn605
+    const int hn605 = doc.Value(DocHn, 5);
     const CycleRead dn = readers.DiagnosticsStep(true)();
     const CycleRead history = readers.AlarmHistoryStep(true)();
     ASSERT_TRUE(dn.good);
     ASSERT_TRUE(history.good);
-    EXPECT_EQ(Requests().size(), 14u + 10u) << "no contact group: a transfer of the window's thread";
+    EXPECT_EQ(Requests().size(), 24u + 14u + 10u) << "the contact group without its progress window";
     EXPECT_TRUE(diagnostics.calls.empty()) << "nothing reaches a window before the show";
+    EXPECT_EQ(doc.Value(DocHn, 5), hn605) << "nor the document";
     EXPECT_EQ(alarm.shown, 0);
     EXPECT_EQ(readers.AlarmReadRequest, 1);
 
     dn.show();
     history.show();
-    EXPECT_EQ(diagnostics.calls, (std::vector<std::string>{"texts", "states"}));
+    EXPECT_EQ(diagnostics.calls, (std::vector<std::string>{"texts", "labels", "states"}));
     EXPECT_EQ(diagnostics.frame.inputStates[0], 1);
-    EXPECT_EQ(readers.ContactReadRequest, 1)
-        << "the contact group is read by a later step on the window's thread";
+    EXPECT_EQ(doc.Value(DocHn, 5), 0x42);
+    EXPECT_EQ(readers.ContactReadRequest, 0);
     EXPECT_EQ(alarm.shown, 1);
     EXPECT_EQ(readers.AlarmReadRequest, 0);
 
@@ -195,7 +198,7 @@ TEST_F(Readers, StepsReadAwayFromTheWindowShowOnlyWhenToldAndLeaveTheWindowsTran
     const CycleRead again = readers.DiagnosticsStep(true)();
     readers.DiagnosticsWindow = nullptr;
     again.show();
-    EXPECT_EQ(diagnostics.calls.size(), 2u);
+    EXPECT_EQ(diagnostics.calls.size(), 3u);
 }
 
 TEST_F(Readers, LifeData) {

@@ -3,6 +3,7 @@
 #include "OnlineFixture.h"
 
 #include "tests/support/DialogDriver.h"
+#include "tests/support/Screenshot.h"
 
 #include "framework/ui/ListCtrl.h"
 #include "online/OnlineSelection.h"
@@ -163,4 +164,35 @@ TEST_F(OnlineFixture, SelectionFilesSaveWhatTheRowsShowAndLoadIntoTheSelection) 
     ui::Press(*editor, IDC_OE_OPEN);
     EXPECT_EQ(messages->Shown().size(), 1u);
     EXPECT_EQ(OnlineSelection[0], "Cn001");
+}
+
+TEST_F(OnlineFixture, AHandEditedLineThatNamesNoParameterGivesAnEmptyRowThatNothingWrites) {
+    // "Cn999" reads as Cn099 by its last two digits; "Tn003" as Tn103 by its letter.
+    Limits("Cn099", -1000, 1000);
+    Limits("Cn025", -200, 200);
+    std::ofstream(home_->File("edited.onp"), std::ios::binary)
+        << "ZR2 Online Parameter v0001\r\nCn999\r\nTn003\r\nCn025\r\n";
+    Open();
+    messages->AnswerFile(home_->File("edited.onp"));
+    ui::Press(*editor, IDC_OE_OPEN);
+    for (int row : {0, 1}) {
+        EXPECT_EQ(editor->GetDlgItemText(OnlineRowTexts[static_cast<size_t>(row)][0]), "") << row;
+        EXPECT_EQ(editor->GetDlgItemText(OnlineRowTexts[static_cast<size_t>(row)][1]), "") << row;
+        EXPECT_FALSE(editor->Row(row).active) << row;
+        for (size_t digit = 0; digit < OnlineDigitCount; ++digit)
+            EXPECT_FALSE(ui::Enabled(*editor, OnlineUpButtons[static_cast<size_t>(row)][digit])) << row;
+    }
+    EXPECT_EQ(editor->GetDlgItemText(OnlineRowTexts[2][0]), "Cn025");
+    ui::Screenshot(*editor, "online-editor-hand-edited-file");
+    drive->ClearLog();
+    Tick();
+    const std::vector<std::string> reads = Requests();
+    ASSERT_FALSE(reads.empty());
+    EXPECT_EQ(reads.back(), Read1("Cn025")) << "the only row read";
+    for (const std::string& request : reads)
+        EXPECT_NE(request, Read1("Cn099"));
+    const std::string saved = home_->File("saved.onp");
+    messages->AnswerFile(saved);
+    ui::Press(*editor, IDC_OE_SAVE);
+    EXPECT_EQ(Bytes(saved), OnlineParameterText({"", "", "Cn025"}));
 }

@@ -5,12 +5,18 @@
 #include "ShellUiFixture.h"
 
 #include "box/ui/BOXDlg.h"
+#include "catalogue/ParamTexts.h"
+#include "catalogue/RegisterMap.h"
 #include "link/services/TransferPass.h"
 #include "online/ui/OnLineParaEditDlg.h"
+#include "paramedit/ParaCustomDlg.h"
+#include "resources/ids/monitor.h"
+#include "resources/ids/paradialogs.h"
 #include "resources/ids/trace.h"
 #include "shell/monitor/MonAnDlg.h"
 #include "shell/monitor/MonDnDlg.h"
 #include "tests/support/DialogDriver.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestTime.h"
 #include "trace/AcquisitionStore.h"
 #include "trace/ThreadStop.h"
@@ -238,6 +244,59 @@ TEST_F(StatusDuringMonitorRun, StatusBarAndMonitorWindowsFollowTheDriveWhileTheW
     EXPECT_TRUE(readDuringTheRun());
     EXPECT_GT(AcquisitionThreadCount.load(), 0);
     EXPECT_TRUE(messages.Shown().empty());
+
+    StopRecord({"Monitor", TraceModeMonitor});
+    ASSERT_TRUE(AwaitThreadsEnded());
+    EXPECT_EQ(ConnectedFlag.load(), 1);
+}
+
+// The custom address window keeps reading and the diagnostics window opens during the run: the
+// rows and the contact labels follow the drive, read on the view's reader between the blocks.
+TEST_F(StatusDuringMonitorRun, CustomAddressRowsAndContactLabelsFollowTheDrive) {
+    drive.SetWireBaud(kWireBaud);
+    StartLinked();
+    HoldViewTimers();
+    const uint16_t row = ParamCodeRegisterAddress("Cn005").value_or(0);
+    drive.SetRegister(row, 11);
+    View()->SendMessage(WM_COMMAND, ID_CUSTOM_PARAMETER);
+    CParaCustomDlg* custom = View()->CustomWindow;
+    ASSERT_NE(custom, nullptr);
+    custom->ShowWindow(SW_SHOW);
+    custom->m_list.SetRowValue(0, row);
+    custom->m_list.SetItemText(0, 2, AddressCellText(row));
+    custom->CheckDlgButton(IDC_PD_KEEP_READING, BST_CHECKED);
+    ui::Press(*custom, IDC_PD_ADDRESS_READ);
+    ASSERT_EQ(custom->m_keepReadingState, 1);
+    ASSERT_EQ(custom->m_list.GetItemText(0, 3), "11");
+    StartRecord({"Monitor", TraceModeMonitor});
+    ASSERT_GE(AwaitBlockRead(), 0);
+
+    drive.SetRegister(row, 22);
+    drive.SetRegister(ParamCodeRegisterAddress("Hn601").value_or(0), 3); // S1
+    drive.SetRegister(ParamCodeRegisterAddress("Hn619").value_or(0), 4); // R5
+    View()->SendMessage(WM_COMMAND, ID_DIAGNOSTICS_PARAMETERS);
+    CMonDnDlg* diagnostics = View()->DiagnosticsDialog;
+    ASSERT_NE(diagnostics, nullptr);
+    const auto shown = [&] {
+        return custom->m_list.GetItemText(0, 3) == "22" &&
+               diagnostics->GetDlgItemText(IDC_DIAG_INPUT_LABEL_FIRST) == "S1: " + DiFunctionName(2) &&
+               diagnostics->GetDlgItemText(IDC_DIAG_OUTPUT_LABEL_FIRST + 4) == "R5: " + DoFunctionName(3);
+    };
+    const auto end = Clock::now() + std::chrono::milliseconds(ScaledMs(30000));
+    while (!shown() && Clock::now() < end) {
+        Tick();
+        // The window's own tick keeps off the line the thread holds.
+        ASSERT_TRUE(FireTimerForTest(custom, CParaCustomDlg::KeepReadingTimer));
+        DispatchPendingMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(shown()) << custom->m_list.GetItemText(0, 3) << " / "
+                         << diagnostics->GetDlgItemText(IDC_DIAG_INPUT_LABEL_FIRST) << " / "
+                         << diagnostics->GetDlgItemText(IDC_DIAG_OUTPUT_LABEL_FIRST + 4);
+    EXPECT_GT(AcquisitionThreadCount.load(), 0) << "all of it during the run";
+    EXPECT_TRUE(messages.Shown().empty());
+    ui::Screenshot(*custom, "custom-address-during-run");
+    ui::Screenshot(*diagnostics, "diagnostics-during-run");
 
     StopRecord({"Monitor", TraceModeMonitor});
     ASSERT_TRUE(AwaitThreadsEnded());
