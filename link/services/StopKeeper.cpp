@@ -61,10 +61,10 @@ std::string CStopKeeper::DeliveryText(const Delivery& delivery) {
 }
 
 std::string CStopKeeper::ExitText(const std::vector<std::string>& motions) {
-    return Capitalized(StopsNamed(motions)) +
-           " did not reach the drive: " + (motions.size() > 1 ? "they are" : "it is") +
-           " still being sent.\n" + kMayStillTurn + "\n\nWait for the drive to take " +
-           (motions.size() > 1 ? "them" : "it") + " and exit then (Yes), or exit now (No)?";
+    const bool many = motions.size() > 1;
+    return Capitalized(StopsNamed(motions)) + " did not reach the drive: " + (many ? "they are" : "it is") +
+           " still being sent.\n" + kMayStillTurn + "\n\nYes: wait until the drive takes " +
+           (many ? "them" : "it") + ", then exit.\nNo: exit now.";
 }
 
 std::string CStopKeeper::StillOwedText(const std::vector<std::string>& motions) {

@@ -393,11 +393,10 @@ void ExitWithTheJogStopKept(JogModeWindow& t, bool wait) {
         const HWND frame = t.Frame()->GetSafeHwnd();
         t.Frame()->SendMessage(WM_COMMAND, ID_APP_EXIT); // File > Exit
         ASSERT_EQ(messages.Shown().size(), 1u);
-        EXPECT_EQ(
-            messages.Shown()[0].text,
-            "The jog stop did not reach the drive: it is still being sent.\nThe motor may still turn: "
-            "switch the servo off or the power off.\n\nWait for the drive to take it and exit then (Yes), "
-            "or exit now (No)?");
+        EXPECT_EQ(messages.Shown()[0].text,
+                  "The jog stop did not reach the drive: it is still being sent.\nThe motor may still turn: "
+                  "switch the servo off or the power off.\n\nYes: wait until the drive takes it, then exit.\n"
+                  "No: exit now.");
         EXPECT_EQ(IsWindow(frame), wait);
 
         drive.Thaw(); // the line comes back after Exit
