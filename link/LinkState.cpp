@@ -1,5 +1,7 @@
 #include "link/LinkState.h"
 
+#include "link/SerialExt.h"
+
 #include <mutex>
 
 std::atomic<int> ConnectedFlag{0};
@@ -20,9 +22,34 @@ std::function<void()>& Notice() {
     return notice;
 }
 
+// 0: no stop round on this thread; 1: a round whose line is up; -1: a round whose line was lost.
+thread_local int StopRoundState = 0;
+// The port's unanswered exchanges when the round began: one more and the line is silent, so the
+// round's writes after it go no further than this test (each would wait as long for nothing).
+thread_local unsigned StopRoundUnfinished = 0;
+
 } // namespace
 
+bool LinkUp() {
+    if (StopRoundState == 0)
+        return ConnectedFlag != 0;
+    return StopRoundState > 0 && PortObject.UnfinishedExchanges() == StopRoundUnfinished;
+}
+
+CStopRoundLine::CStopRoundLine() {
+    StopRoundState = 1;
+    StopRoundUnfinished = PortObject.UnfinishedExchanges();
+}
+
+CStopRoundLine::~CStopRoundLine() {
+    StopRoundState = 0;
+}
+
 void LinkLost() {
+    if (StopRoundState != 0) {
+        StopRoundState = -1;
+        return;
+    }
     ConnectedFlag = 0;
     // Held while the notice runs, so its owner cannot go away under it.
     std::lock_guard lock(NoticeMutex());

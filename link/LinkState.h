@@ -23,6 +23,22 @@ extern std::atomic<unsigned> LinkEpoch;
 // alone would leave the rest of the program showing a link that is gone: the owner closes the port
 // and shows the link as down everywhere.
 void LinkLost();
+// Whether this thread may use the line: ConnectedFlag, or on a thread that sends kept stops while the
+// link is down, the port opened for them (CStopRoundLine).
+bool LinkUp();
+
+// Held by a thread that sends kept stops on a port opened for them while the link is down: on that
+// thread the services take the line as up until an exchange goes unanswered, and a loss found there
+// ends only the round (LinkUp turns false on that thread; ConnectedFlag and the notice are left alone:
+// the link is down already, and its one message was given). One per thread at a time.
+class CStopRoundLine {
+public:
+    CStopRoundLine();
+    ~CStopRoundLine();
+    CStopRoundLine(const CStopRoundLine&) = delete;
+    CStopRoundLine& operator=(const CStopRoundLine&) = delete;
+};
+
 // Installs the notice (an empty function removes it). It runs on any thread, so it only hands the
 // news on (the view posts itself a message). Returns once no call of the old notice is running.
 void SetLinkLostNotice(std::function<void()> notice);

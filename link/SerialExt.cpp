@@ -40,6 +40,7 @@ int CSerialExt::Read(void* buffer, int length, int* count, void* overlapped, uns
 void CSerialExt::NoteUnfinishedExchange() {
     unfinishedAt_ = std::chrono::steady_clock::now().time_since_epoch().count();
     lateReplyPossible_ = true;
+    ++unfinishedCount_;
 }
 
 void CSerialExt::AwaitQuietLine() {

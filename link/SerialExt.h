@@ -48,6 +48,9 @@ public:
     void NoteUnfinishedExchange();
     void AwaitQuietLine();
     bool LateReplyPossible() const { return lateReplyPossible_; }
+    // Counts the exchanges that ended without a whole reply, so a caller can tell whether any of its
+    // exchanges went unanswered even when later ones were answered (which clear LateReplyPossible).
+    unsigned UnfinishedExchanges() const { return unfinishedCount_; }
     // The silence that counts as a quiet line after an unfinished exchange: the turnaround, never less
     // than the inter-character gap. A drive that answers late answers within about one more turnaround;
     // a quiet of only a gap let such a reply land in the next exchange's window and pass for its reply.
@@ -57,6 +60,7 @@ private:
     void* library_ = nullptr;
     std::atomic<bool> lateReplyPossible_{false};
     std::atomic<long long> unfinishedAt_{0}; // steady clock ticks
+    std::atomic<unsigned> unfinishedCount_{0};
 };
 
 // The drive port: every maker-command exchange runs through it.

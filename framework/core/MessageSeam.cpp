@@ -96,6 +96,11 @@ ScriptedMessages::~ScriptedMessages() {
 
 int ScriptedMessages::Respond(const MessageRequest& request) {
     shown_.push_back(request);
+    if (whileShown && !inWhileShown_) {
+        inWhileShown_ = true;
+        whileShown(request);
+        inWhileShown_ = false;
+    }
     if (answers_.empty())
         return FirstButton(request.type);
     int reply = answers_.front();

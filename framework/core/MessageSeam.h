@@ -131,6 +131,9 @@ public:
     void Answer(int reply) { answers_.push_back(reply); }
     const std::vector<MessageRequest>& Shown() const { return shown_; }
     void Clear() { shown_.clear(); }
+    // Runs while a message is open, before it is answered (a user who has not pressed a button
+    // yet); not for messages shown meanwhile.
+    std::function<void(const MessageRequest&)> whileShown;
 
     // Queues the file chosen in the next file dialog (the default extension is applied to it).
     void AnswerFile(const std::string& path, int filterIndex = 1) {
@@ -150,6 +153,7 @@ private:
     int Respond(const MessageRequest& request);
     std::vector<MessageRequest> shown_;
     std::vector<int> answers_;
+    bool inWhileShown_ = false;
     std::deque<FileDialogResult> fileAnswers_;
     std::deque<std::optional<COLORREF>> colorAnswers_;
     std::deque<std::optional<std::string>> folderAnswers_;

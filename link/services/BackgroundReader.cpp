@@ -30,6 +30,11 @@ CBackgroundReader::Show CBackgroundReader::Take() {
     return std::exchange(result_, {});
 }
 
+void CBackgroundReader::WaitIdle() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return stop_ || (!job_ && !running_); });
+}
+
 void CBackgroundReader::Stop() {
     {
         std::lock_guard lock(mutex_);
@@ -70,6 +75,7 @@ void CBackgroundReader::Main() {
         {
             std::lock_guard lock(mutex_);
             running_ = false;
+            changed_.notify_all();
             if (stop_)
                 return;
             result_ = std::move(show);

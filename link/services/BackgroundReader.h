@@ -27,6 +27,8 @@ public:
     bool Busy() const;
     // Hands the job to the thread (started on first use); false when busy or stopped.
     bool Start(Job job);
+    // Waits until no job waits or runs (its result may wait to be taken).
+    void WaitIdle();
     // What shows the finished job's result (empty when none); the reader is free again after it.
     Show Take();
     // Ends the thread: a job waiting for the port gives up within PortSliceMs, one whose reads are

@@ -149,7 +149,7 @@ bool CRegisterServices::ModbusWriteRegister(int address, int value) {
 // --- Single registers and parameters ------------------------------------------------------------
 
 std::optional<int> CRegisterServices::ReadRegisterWord(int address) {
-    if (!ConnectedFlag)
+    if (!LinkUp())
         return std::nullopt;
     char request[8];
     BuildReadWord(request, static_cast<uint16_t>(address));
@@ -174,7 +174,7 @@ std::optional<int> CRegisterServices::ReadDriveRegister16(int address) {
 }
 
 std::optional<int> CRegisterServices::ReadDriveRegister32(int address) {
-    if (!ConnectedFlag)
+    if (!LinkUp())
         return std::nullopt;
     // The high word's address goes first; the reply carries the words in that order.
     const uint16_t addresses[2] = {static_cast<uint16_t>(address + 1), static_cast<uint16_t>(address)};
@@ -187,7 +187,7 @@ std::optional<int> CRegisterServices::ReadDriveRegister32(int address) {
 }
 
 std::optional<int> CRegisterServices::ReadDriveParameter(std::string_view code) {
-    if (!ConnectedFlag)
+    if (!LinkUp())
         return std::nullopt;
     const ParamRef p = RefOf(code);
     const std::optional<uint16_t> address = RegisterOf(p);
@@ -202,7 +202,7 @@ std::optional<int> CRegisterServices::ReadDriveParameter(std::string_view code) 
 }
 
 std::optional<int> CRegisterServices::ReadParameterByGroup(char group, int number) {
-    if (!ConnectedFlag)
+    if (!LinkUp())
         return std::nullopt;
     char request[8];
     BuildReadParam(request, group, number);
@@ -215,7 +215,7 @@ std::optional<int> CRegisterServices::ReadParameterByGroup(char group, int numbe
 }
 
 std::optional<int> CRegisterServices::ReadParameterModbus(char letter, int number, int asciiFlag) {
-    if (!ConnectedFlag)
+    if (!LinkUp())
         return std::nullopt;
     const std::optional<uint16_t> address = GroupBlockBase(letter, number);
     if (!address)
@@ -237,7 +237,7 @@ int CRegisterServices::PollAnalysisState() {
 }
 
 int CRegisterServices::WriteDriveRegister(int address, int value, int /*flag*/) {
-    if (!ConnectedFlag)
+    if (!LinkUp())
         return 0;
     char request[12];
     BuildWriteWord(request, static_cast<uint16_t>(address), value);
@@ -245,7 +245,7 @@ int CRegisterServices::WriteDriveRegister(int address, int value, int /*flag*/) 
 }
 
 int CRegisterServices::WriteDriveRegister32(int address, int value) {
-    if (!ConnectedFlag)
+    if (!LinkUp())
         return 0;
     char request[20];
     BuildWriteDWord(request, static_cast<uint16_t>(address), value);
@@ -253,7 +253,7 @@ int CRegisterServices::WriteDriveRegister32(int address, int value) {
 }
 
 int CRegisterServices::WriteDriveParameter(std::string_view code, int value, int flag) {
-    if (!ConnectedFlag)
+    if (!LinkUp())
         return 0;
     const ParamRef p = RefOf(code);
     const std::optional<uint16_t> address = RegisterOf(p);
@@ -265,7 +265,7 @@ int CRegisterServices::WriteDriveParameter(std::string_view code, int value, int
 }
 
 int CRegisterServices::WriteParameterByGroup(char group, int number, int value, int hold) {
-    if (!ConnectedFlag || hold != 0 || group == 0)
+    if (!LinkUp() || hold != 0 || group == 0)
         return 0;
     char request[12];
     BuildWriteParam(request, group, number, value);
@@ -273,7 +273,7 @@ int CRegisterServices::WriteParameterByGroup(char group, int number, int value, 
 }
 
 int CRegisterServices::SendFixedCommandFrame() {
-    if (!ConnectedFlag)
+    if (!LinkUp())
         return 0;
     if (ServoOnFlag) {
         ShowMessage(kServoOnRefusal, kCommunicationCaption, MB_OK | MB_ICONSTOP);

@@ -60,6 +60,13 @@ std::string CStopKeeper::DeliveryText(const Delivery& delivery) {
     return text;
 }
 
+std::string CStopKeeper::ExitText(const std::vector<std::string>& motions) {
+    const bool many = motions.size() > 1;
+    return Capitalized(StopsNamed(motions)) + " did not reach the drive: " + (many ? "they are" : "it is") +
+           " still being sent.\n" + kMayStillTurn + "\n\nYes: wait until the drive takes " +
+           (many ? "them" : "it") + ", then exit.\nNo: exit now.";
+}
+
 std::string CStopKeeper::StillOwedText(const std::vector<std::string>& motions) {
     return Capitalized(StopsNamed(motions)) +
            " did not reach the drive: " + (motions.size() > 1 ? "they are" : "it is") +
@@ -111,6 +118,7 @@ CStopKeeper::Kept* CStopKeeper::FindKept(const std::string& motion) {
 
 void CStopKeeper::Keep(Kept kept) {
     Forget(kept.motion);
+    kept.id = nextId_++;
     kept_.push_back(std::move(kept));
     silentRounds_ = 0;
 }
@@ -138,6 +146,16 @@ void CStopKeeper::LinkDropped() {
     owed_.clear();
 }
 
+CStopKeeper::Sent CStopKeeper::SendOne(CRegisterServices& services, const Writes& writes) {
+    const unsigned unfinished = PortObject.UnfinishedExchanges();
+    const bool taken = writes(services);
+    // One write left unanswered is a stop that may not have reached the drive, whatever the writes
+    // after it did: a refusal ("!") is an answer, anything else is not.
+    if (PortObject.UnfinishedExchanges() != unfinished || !LinkUp() || PortObject.LateReplyPossible())
+        return Sent::Unanswered;
+    return taken ? Sent::Taken : Sent::Refused;
+}
+
 StopResult CStopKeeper::Send(const std::string& motion, const Writes& writes, Writes keptWrites) {
     if (!keptWrites)
         keptWrites = writes;
@@ -149,26 +167,26 @@ StopResult CStopKeeper::Send(const std::string& motion, const Writes& writes, Wr
             return StopResult::NoLink;
         if (Kept* kept = FindKept(motion); kept && kept->dropped) {
             kept->writes = std::move(keptWrites);
+            kept->id = nextId_++;
             return StopResult::NoLink;
         }
         Keep({motion, std::move(keptWrites)});
         ShowMessage(NoLinkText(motion), Caption(), MB_OK | MB_ICONSTOP);
         return StopResult::NoLink;
     }
-    bool taken;
+    Sent sent;
     {
         CBusyHold busy(services_);
-        taken = writes(services_);
+        sent = SendOne(services_, writes);
     }
-    if (taken) {
+    if (sent == Sent::Taken) {
         Forget(motion);
         Erase(owed_, motion);
         return StopResult::Taken;
     }
     // A refusal is an answer ("!"): the line is clean and the link stays. The run may go on, so its
-    // stop stays owed. Anything else left the line waiting for a reply that did not come, or closed
-    // the link.
-    if (ConnectedFlag && !PortObject.LateReplyPossible()) {
+    // stop stays owed.
+    if (sent == Sent::Refused) {
         Forget(motion);
         return StopResult::Refused;
     }
@@ -180,34 +198,58 @@ StopResult CStopKeeper::Send(const std::string& motion, const Writes& writes, Wr
     return StopResult::NoAnswer;
 }
 
-CStopKeeper::Delivery CStopKeeper::SendKept() {
+CStopKeeper::Round CStopKeeper::KeptRound() const {
+    Round round;
+    for (const Kept& kept : kept_)
+        round.stops.push_back({kept.id, kept.writes});
+    return round;
+}
+
+std::vector<CStopKeeper::Sent> CStopKeeper::SendRound(CRegisterServices& services, const Round& round) {
+    std::vector<Sent> sent;
+    bool silent = false;
+    for (const Round::Entry& entry : round.stops) {
+        sent.push_back(silent ? Sent::Unanswered : SendOne(services, entry.writes));
+        silent = sent.back() == Sent::Unanswered;
+    }
+    return sent;
+}
+
+CStopKeeper::Delivery CStopKeeper::TakeRound(const Round& round, const std::vector<Sent>& sent) {
     Delivery delivery;
-    std::vector<Kept> unanswered;
     bool answered = false;
     bool silent = false;
-    CBusyHold busy(services_);
-    for (Kept& kept : kept_) {
-        if (!silent && kept.writes(services_)) {
-            answered = true;
-            if (!kept.quiet)
-                delivery.taken.push_back(kept.motion);
-            if (kept.dropped && std::find(stoppedAfterDrop_.begin(), stoppedAfterDrop_.end(), kept.motion) ==
-                                    stoppedAfterDrop_.end())
-                stoppedAfterDrop_.push_back(kept.motion);
-            continue;
-        }
-        if (!kept.quiet)
-            delivery.notTaken.push_back(kept.motion);
-        if (silent || !ConnectedFlag || PortObject.LateReplyPossible()) {
+    for (size_t i = 0; i < round.stops.size() && i < sent.size(); ++i) {
+        const auto found = std::find_if(kept_.begin(), kept_.end(),
+                                        [&](const Kept& kept) { return kept.id == round.stops[i].id; });
+        if (sent[i] == Sent::Unanswered)
             silent = true;
-            unanswered.push_back(std::move(kept));
-        } else {
+        else
             answered = true; // refused: an answer, and sending it again changes nothing
-        }
+        if (found == kept_.end())
+            continue; // replaced or settled meanwhile: the newer stop goes on its own round
+        if (!found->quiet)
+            (sent[i] == Sent::Taken ? delivery.taken : delivery.notTaken).push_back(found->motion);
+        if (sent[i] == Sent::Unanswered)
+            continue;
+        if (sent[i] == Sent::Taken && found->dropped &&
+            std::find(stoppedAfterDrop_.begin(), stoppedAfterDrop_.end(), found->motion) ==
+                stoppedAfterDrop_.end())
+            stoppedAfterDrop_.push_back(found->motion);
+        kept_.erase(found);
     }
-    kept_ = std::move(unanswered);
     silentRounds_ = silent && !answered ? silentRounds_ + 1 : 0;
     return delivery;
+}
+
+CStopKeeper::Delivery CStopKeeper::SendKept() {
+    const Round round = KeptRound();
+    std::vector<Sent> sent;
+    {
+        CBusyHold busy(services_);
+        sent = SendRound(services_, round);
+    }
+    return TakeRound(round, sent);
 }
 
 bool CStopKeeper::RetryDueOnTick() {

@@ -12,10 +12,15 @@
 // takes them, without waiting for the user to connect: a damaged reply or a drive that froze a
 // while leaves a line on which a stop still arrives.
 //
+// A stop's writes were taken only when none of them went unanswered: a write lost on a line that
+// answers the writes after it (putting back what the run changed) leaves the stop kept and sent again,
+// whatever the writes returned.
+//
 // The keeper tells the user itself when a stop could not be sent (no link) or got no answer; a stop
 // the drive refused is left to the window, whose own words say what that means for its run. A stop
 // the window sends after a drop that already sent or keeps that stop says nothing: the lost link had
 // its message.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,7 +28,7 @@
 class CRegisterServices;
 
 enum class StopResult {
-    Taken,    // the drive accepted every write of the stop
+    Taken,    // the drive accepted every write of the stop, none went unanswered
     Refused,  // the drive answered and refused: the link is up, nothing is kept
     NoLink,   // not sent: there is no link; kept (or already sent after the link was dropped)
     NoAnswer, // sent, but the drive did not answer: kept, and the link is given up
@@ -31,7 +36,7 @@ enum class StopResult {
 
 class CStopKeeper {
 public:
-    // The writes of one stop, true when the drive took every one of them.
+    // Writes to the drive, true when the drive took every one of them.
     using Writes = std::function<bool(CRegisterServices&)>;
 
     explicit CStopKeeper(CRegisterServices& services) : services_(services) {}
@@ -71,6 +76,27 @@ public:
     // tried this round (each would wait as long) and stay kept, counted as not taken.
     Delivery SendKept();
 
+    // SendKept in three steps, for a round sent on another thread while this one goes on: the kept
+    // stops as they are now (a copy), the round sent (the only step that touches the line, and
+    // nothing of the keeper), and what the drive did taken back here. A stop kept anew or replaced
+    // meanwhile is not touched by a round that sent the older one.
+    enum class Sent { Taken, Refused, Unanswered };
+    struct Round {
+        struct Entry {
+            uint64_t id;
+            Writes writes;
+        };
+        std::vector<Entry> stops;
+        bool Empty() const { return stops.empty(); }
+    };
+    Round KeptRound() const;
+    // Oldest first; after the first stop that got no answer the rest are not tried (each would wait as
+    // long) and count as unanswered.
+    static std::vector<Sent> SendRound(CRegisterServices& services, const Round& round);
+    Delivery TakeRound(const Round& round, const std::vector<Sent>& sent);
+    // Sends one stop's writes: what the drive did with them.
+    static Sent SendOne(CRegisterServices& services, const Writes& writes);
+
     // Asked on each supervision tick while the link is down: whether the kept stops go out on it. On
     // every tick at first; once the drive has let SilentRoundsBeforeSlowRetry rounds in a row pass
     // without an answer (a drive switched off), on every SlowRetryTicks-th, so that the window is not
@@ -86,6 +112,8 @@ public:
     static std::string NoAnswerText(const std::string& motion);
     // Added to the lost-link message when a stop owed at the loss has not reached the drive yet.
     static std::string StillOwedText(const std::vector<std::string>& motions);
+    // Asked when the user exits while stops have not reached the drive: Yes waits for them, No exits.
+    static std::string ExitText(const std::vector<std::string>& motions);
     static const char* Caption();
 
     // Called after a stop got no answer and before the user is told: the view gives the link up
@@ -98,6 +126,7 @@ private:
         Writes writes;
         bool dropped = false; // kept because the link was dropped while the run went on
         bool quiet = false;
+        uint64_t id = 0; // a new one each time the stop is kept or replaced
     };
     void Keep(Kept kept);
     void Forget(const std::string& motion);
@@ -111,4 +140,5 @@ private:
     std::vector<std::string> stoppedAfterDrop_;
     int silentRounds_ = 0;  // SendKept rounds in a row in which the drive answered nothing
     int ticksSinceTry_ = 0; // ticks since the last slow retry
+    uint64_t nextId_ = 1;
 };

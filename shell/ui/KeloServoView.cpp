@@ -310,6 +310,7 @@ void CKeloServoView::Connect() {
     // A link found lost and not yet shown so (a USB arrival can come first) goes down before this
     // Connect, which would otherwise take the link for open and disconnect.
     TakeLinkLoss();
+    FinishStopRound();
     ViewBusyFlag = 1;
     CLinkComPort dialog(this);
     dialog.m_BaudIndex = settings.BaudRateIndex;
@@ -506,6 +507,7 @@ void CKeloServoView::ReadDriveWords() {
 }
 
 void CKeloServoView::Disconnect() {
+    FinishStopRound();
     stopsAfterLoss_ = false;
     LinkOpenIndicator = 0;
     DisableAnalysisStart();
@@ -574,7 +576,7 @@ void CKeloServoView::RecheckLink() {
     ViewBusyFlag = 0;
 }
 
-void CKeloServoView::SetUpReopenedPort() {
+CKeloServoView::ReopenedLine CKeloServoView::ReopenedLineSettings() {
     CKeloServoApp* app = KeloServoApp();
     ShellSettings* settings = app ? &app->Settings : nullptr;
     if (settings && (settings->ModbusFormat < 0 || settings->ModbusFormat >= ModbusFormatCount))
@@ -582,47 +584,115 @@ void CKeloServoView::SetUpReopenedPort() {
     const int format = settings ? settings->ModbusFormat : 0;
     ModbusAsciiFlag = format <= 5 ? 1 : 0;
     const LineFormat line = LineFormatOf(ModbusMode != 0, format);
-    PortObject.Setup(BaudRateFromIndex(settings ? settings->BaudRateIndex : DefaultBaudRateIndex),
-                     line.dataBits, line.parity, line.stopBits);
+    return {BaudRateFromIndex(settings ? settings->BaudRateIndex : DefaultBaudRateIndex), line.dataBits,
+            line.parity, line.stopBits};
+}
+
+void CKeloServoView::SetUpReopenedPort() {
+    const ReopenedLine line = ReopenedLineSettings();
+    PortObject.Setup(line.baud, line.dataBits, line.parity, line.stopBits);
     PortObject.SetupHandshaking(HandshakeOff);
+}
+
+bool CKeloServoView::OpenForStops(const std::string& device, const ReopenedLine& line) {
+    if (PortObject.Open(device.c_str(), 19200, 2048, 2048) != ErrNone)
+        return false;
+    PortObject.Setup(line.baud, line.dataBits, line.parity, line.stopBits);
+    PortObject.SetupHandshaking(HandshakeOff);
+    return true;
 }
 
 bool CKeloServoView::ReopenLinkPort() {
     CKeloServoApp* app = KeloServoApp();
     if (!app || app->CurrentPortEntry.empty())
         return false;
-    const std::string device = PortDeviceOfEntry(app->CurrentPortEntry);
-    if (PortObject.Open(device.c_str(), 19200, 2048, 2048) != ErrNone)
-        return false;
-    SetUpReopenedPort();
-    return true;
+    return OpenForStops(PortDeviceOfEntry(app->CurrentPortEntry), ReopenedLineSettings());
 }
 
 CStopKeeper::Delivery CKeloServoView::DeliverKeptStops() {
-    // The services send only on a link: the kept stops are this port's first exchanges.
-    const int connected = ConnectedFlag;
-    ConnectedFlag = 1;
-    CStopKeeper::Delivery delivery = Stops.SendKept();
-    if (ConnectedFlag)
-        ConnectedFlag = connected;
-    return delivery;
+    // The kept stops are this port's first exchanges, link or none; a loss found by them is theirs.
+    CStopRoundLine up;
+    return Stops.SendKept();
 }
 
 void CKeloServoView::SendStopsAfterLoss(bool onTick) {
-    // Never into a transfer or an acquisition that holds the line, nor while a connect is under way;
-    // on a tick only when the keeper says a retry is due (a drive silent for long is asked less often).
+    // Never into an acquisition that holds the line, nor beside a round or a read still out; on a
+    // tick only when the keeper says a retry is due (a drive silent for long is asked less often).
     if (!stopsAfterLoss_ || ConnectedFlag || !Stops.HasKept() || AcquisitionThreadCount.load() > 0 ||
-        (cycleReader_ && cycleReader_->Busy()) || (onTick && (ViewBusyFlag || !Stops.RetryDueOnTick())))
+        stopRoundOut_ || (cycleReader_ && cycleReader_->Busy()) || (onTick && !Stops.RetryDueOnTick()))
         return;
     // The link is down and its port closed: it is opened for the stops alone (the port may be gone).
-    if (PortObject.IsOpen() || !ReopenLinkPort())
+    if (PortObject.IsOpen())
         return;
-    const CStopKeeper::Delivery delivery = DeliverKeptStops();
-    PortObject.Close();
-    // Stops the drive refused are not sent again; those it did not answer are, on the next tick.
-    if (onTick && !delivery.taken.empty())
+    if (!onTick || !cycleReader_) {
+        // At the loss itself: the lost-link message says whether the stop is still on its way.
+        if (!ReopenLinkPort())
+            return;
+        DeliverKeptStops();
+        PortObject.Close();
+        return;
+    }
+    CKeloServoApp* app = KeloServoApp();
+    if (!app || app->CurrentPortEntry.empty())
+        return;
+    const std::string device = PortDeviceOfEntry(app->CurrentPortEntry);
+    const ReopenedLine line = ReopenedLineSettings();
+    const CStopKeeper::Round round = Stops.KeptRound();
+    stopRoundOut_ = cycleReader_->Start([this, device, line, round]() -> CBackgroundReader::Show {
+        std::vector<CStopKeeper::Sent> sent;
+        if (OpenForStops(device, line)) {
+            CStopRoundLine up;
+            sent = CStopKeeper::SendRound(*this, round);
+            PortObject.Close();
+        }
+        return [this, round, sent] { TakeStopRound(round, sent); };
+    });
+}
+
+void CKeloServoView::TakeStopRound(const CStopKeeper::Round& round,
+                                   const std::vector<CStopKeeper::Sent>& sent) {
+    stopRoundOut_ = false;
+    if (sent.empty())
+        return; // the port could not be opened: nothing was sent
+    const CStopKeeper::Delivery delivery = Stops.TakeRound(round, sent);
+    // Stops the drive refused are not sent again; those it did not answer are, on a later tick.
+    if (!delivery.taken.empty())
         ShowMessage(CStopKeeper::DeliveryText({delivery.taken, {}}), CStopKeeper::Caption(),
                     MB_OK | MB_ICONINFORMATION);
+    CloseWhenStopsTaken();
+}
+
+void CKeloServoView::FinishStopRound(bool dropped) {
+    if (!stopRoundOut_ || !cycleReader_)
+        return;
+    cycleReader_->WaitIdle();
+    if (dropped)
+        cycleReader_->Take();
+    else
+        ShowCycleReads();
+    stopRoundOut_ = false;
+}
+
+bool CKeloServoView::ExitAllowed() {
+    const std::vector<std::string> motions = Stops.KeptMotionsToTell();
+    exitWhenStopsTaken_ = false;
+    if (motions.empty())
+        return true;
+    if (ShowMessage(CStopKeeper::ExitText(motions), CStopKeeper::Caption(), MB_YESNO | MB_ICONSTOP) != IDYES)
+        return true;
+    // Waiting means sending: a link the user disconnected has its stops retried as after a loss.
+    exitWhenStopsTaken_ = true;
+    if (!ConnectedFlag && !LinkOpenIndicator && !PortOpenFlag)
+        stopsAfterLoss_ = true;
+    return false;
+}
+
+void CKeloServoView::CloseWhenStopsTaken() {
+    if (!exitWhenStopsTaken_ || !Stops.KeptMotionsToTell().empty())
+        return;
+    exitWhenStopsTaken_ = false;
+    if (CKeloServoApp* app = KeloServoApp(); app && app->MainFrame())
+        app->MainFrame()->PostMessage(WM_CLOSE);
 }
 
 void CKeloServoView::SendKeptStops() {
@@ -642,6 +712,7 @@ void CKeloServoView::ReportKeptStops() {
     const CStopKeeper::Delivery delivery = std::exchange(keptDelivery_, {});
     ShowMessage(CStopKeeper::DeliveryText(delivery), CStopKeeper::Caption(),
                 MB_OK | (delivery.notTaken.empty() ? MB_ICONINFORMATION : MB_ICONSTOP));
+    CloseWhenStopsTaken();
 }
 
 std::string CKeloServoView::LostLinkText() const {
@@ -649,6 +720,7 @@ std::string CKeloServoView::LostLinkText() const {
 }
 
 void CKeloServoView::DropLink(const std::string& message) {
+    FinishStopRound();
     ConnectedFlag = 0;
     linkLossPending_ = false;
     DisableAnalysisStart();

@@ -191,6 +191,15 @@ public:
     // --- Link ------------------------------------------------------------------------------------
     void Connect();
     void Disconnect();
+    // Asked before the program ends: true when it may end now. While stops have not reached the drive
+    // the user chooses between waiting for them (they go on being sent; the frame is closed once the
+    // drive has taken them) and exiting anyway.
+    bool ExitAllowed();
+    // A tick's stop round is out on the cycle reader.
+    bool StopRoundOut() const { return stopRoundOut_; }
+    // Waits for a stop round that is out and takes it back (before the port is touched here);
+    // dropped: nothing is made of it (the program ends).
+    void FinishStopRound(bool dropped = false);
     void RecheckLink();
     // Reads the status words for the status bar; 1 when every read succeeded.
     int RefreshStatus();
@@ -401,11 +410,31 @@ private:
     // and then on every supervision tick until the drive takes them, whether or not the user connects
     // again (a disconnect the user asked for ends that). A stop taken on a tick is told once; one
     // taken at once needs no words beside the lost-link message.
+    // The retries of a tick run on the cycle reader's thread, on a port opened for them, whatever
+    // box, progress window or transfer holds this thread: a silent line holds no window, and no
+    // message waiting for the user's OK holds a stop back. What the drive did is taken back here
+    // (TakeStopRound); no Connect, Disconnect or drop touches the port while a round is out
+    // (FinishStopRound waits for it first).
     void SendStopsAfterLoss(bool onTick);
     bool stopsAfterLoss_ = false;
+    void TakeStopRound(const CStopKeeper::Round& round, const std::vector<CStopKeeper::Sent>& sent);
+    bool stopRoundOut_ = false;
+    // Exit was asked while stops had not reached the drive and the user chose to wait for them: the
+    // frame is closed once the drive has taken them.
+    void CloseWhenStopsTaken();
+    bool exitWhenStopsTaken_ = false;
     // Opens the port of the current entry again with the line settings of the link.
     bool ReopenLinkPort();
     void SetUpReopenedPort();
+    // The line settings a reopened port gets (and the Modbus framing they imply).
+    struct ReopenedLine {
+        int baud;
+        int dataBits;
+        int parity;
+        int stopBits;
+    };
+    ReopenedLine ReopenedLineSettings();
+    static bool OpenForStops(const std::string& device, const ReopenedLine& line);
 
     void LinkSupervisionTick();
     void ServoStatusTick();

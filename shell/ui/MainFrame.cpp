@@ -174,6 +174,9 @@ void CMainFrame::OnClose() {
     // windows it works with away. The user can close once it has ended.
     if (const CKeloServoView* view = ActiveKeloView(); view && view->ViewBusyFlag)
         return;
+    // A motor that may still turn is not left without a word.
+    if (CKeloServoView* view = ActiveKeloView(); view && !view->ExitAllowed())
+        return;
     if (CKeloServoApp* app = KeloServoApp()) {
         std::string error;
         // A settings file that cannot be written must not keep the program from closing.
@@ -185,6 +188,8 @@ void CMainFrame::OnClose() {
 
 void CMainFrame::OnDestroy() {
     UnregisterDeviceChangeWindow(this);
+    if (CKeloServoView* view = ActiveKeloView())
+        view->FinishStopRound(true);
     // Also a port whose link was found lost: a failed block read leaves it open for the view to close.
     PortObject.Close();
     ConnectedFlag = 0;

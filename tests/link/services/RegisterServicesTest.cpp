@@ -607,6 +607,75 @@ TEST_F(Services, OwedStopsAreKeptWhenTheLinkIsDroppedAndOnlyThen) {
     EXPECT_FALSE(keeper.HasKept());
 }
 
+// A stop of several writes was taken only when none of them went unanswered: its stop write lost as
+// the line comes back and the writes after it answered (a disarm with its status, a run command with
+// the registers it puts back) leave it kept, and the next round takes it.
+TEST_F(Services, AStopWhoseFirstWriteIsLostIsKeptWhateverTheWritesAfterItDid) {
+    const auto writes = [](std::vector<int> addresses) {
+        return [addresses](CRegisterServices& s) {
+            bool all = true;
+            for (int address : addresses)
+                all = s.WriteDriveRegister(address, 0) != 0 && all;
+            return all;
+        };
+    };
+    // The writes say "taken" when the last one is (as a stop whose run command goes last).
+    const auto lastDecides = [](std::vector<int> addresses) {
+        return [addresses](CRegisterServices& s) {
+            bool last = false;
+            for (int address : addresses)
+                last = s.WriteDriveRegister(address, 0) != 0;
+            return last;
+        };
+    };
+    struct Case {
+        const char* motion;
+        CStopKeeper::Writes writes;
+        int first;
+        bool quiet;
+    };
+    const Case cases[] = {
+        {"trace", writes({0x1505, 0x1503}), 0x1505, true},
+        {"stroke jog", writes({0x170E, 0x1704, 0x1705}), 0x170E, false},
+        {"auto gain", lastDecides({0x003E, 0x0C25, 0x170E}), 0x003E, false},
+    };
+    CStopKeeper& keeper = services.Stops;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.motion);
+        drive.SetRegister(c.first, 1);
+        keeper.Owe(c.motion, c.writes, c.quiet);
+        ConnectedFlag = 0;
+        keeper.LinkDropped();
+        drive.AddFault({.kind = SimFaultKind::Silent, .address = static_cast<uint16_t>(c.first), .count = 1});
+        drive.ClearLog();
+        ConnectedFlag = 1; // the view sends on the port it opened for the stops
+        const CStopKeeper::Delivery lost = keeper.SendKept();
+        EXPECT_TRUE(lost.taken.empty());
+        EXPECT_EQ(lost.notTaken.empty(), c.quiet);
+        EXPECT_EQ(Requests().size(), c.motion == std::string("trace") ? 2u : 3u) << "the rest were answered";
+        EXPECT_EQ(drive.GetRegister(c.first), 1);
+        EXPECT_EQ(keeper.KeptMotions(), std::vector<std::string>{c.motion});
+        keeper.SendKept();
+        EXPECT_EQ(drive.GetRegister(c.first), 0);
+        EXPECT_FALSE(keeper.HasKept());
+    }
+
+    // A round sent on another thread leaves alone a stop kept anew meanwhile.
+    keeper.Owe("jog", writes({0x0201}));
+    ConnectedFlag = 0;
+    keeper.LinkDropped();
+    const CStopKeeper::Round round = keeper.KeptRound();
+    EXPECT_EQ(keeper.Send("jog", writes({0x0201, 0x1803})), StopResult::NoLink);
+    ConnectedFlag = 1;
+    const std::vector<CStopKeeper::Sent> sent = CStopKeeper::SendRound(services, round);
+    EXPECT_EQ(sent, std::vector<CStopKeeper::Sent>{CStopKeeper::Sent::Taken});
+    EXPECT_EQ(keeper.TakeRound(round, sent).taken, std::vector<std::string>{})
+        << "the newer stop is not told";
+    EXPECT_EQ(keeper.KeptMotions(), std::vector<std::string>{"jog"});
+    EXPECT_EQ(keeper.SendKept().taken, std::vector<std::string>{"jog"});
+    EXPECT_FALSE(keeper.HasKept());
+}
+
 // A drive that does not answer: one round of the kept stops waits for one reply, not one per stop,
 // and a drive that stays silent round after round is asked less often, until a new loss.
 TEST_F(Services, ASilentDriveHoldsARoundForOneReplyAndIsAskedLessOftenInTheLongRun) {

@@ -147,11 +147,19 @@ struct ShellUiFixture : ::testing::Test {
         return ui.m_bEnabled;
     }
 
+    // A tick, and the stop round it sent off this thread taken back.
     void Tick(UINT_PTR timer = LinkSupervisionTimer) {
         if (viewTimersHeld)
             View()->SendMessage(WM_TIMER, timer);
         else
             ASSERT_TRUE(FireTimerForTest(View(), timer));
+        TakeStopRound();
+    }
+    void TakeStopRound() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
+        while (View() && View()->StopRoundOut() && std::chrono::steady_clock::now() < until)
+            WaitForMessages(std::chrono::milliseconds(5));
+        ASSERT_FALSE(View() && View()->StopRoundOut()) << "the stop round did not come back";
     }
 
     // For a test that counts what ticks do: the view's timers fire only through Tick, and the drive

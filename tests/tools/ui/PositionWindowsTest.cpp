@@ -5,6 +5,7 @@
 #include "tests/controls/ControlsTestSupport.h"
 #include "tests/support/DialogDriver.h"
 
+#include "catalogue/RegisterMap.h"
 #include "framework/ui/TabCtrl.h"
 #include "link/LinkState.h"
 #include "link/services/StopKeeper.h"
@@ -423,6 +424,14 @@ TEST_F(PositionWindow, PathRunStopsWithoutALinkSaySoAndSendNothing) {
         EXPECT_TRUE(Requests().empty());
 
         ConnectedFlag = 1;
+        // The stop's write is lost as the line comes back: kept, and sent again.
+        drive->AddFault({.kind = SimFaultKind::Silent,
+                         .address = ParamCodeRegisterAddress("Hn618").value_or(0),
+                         .requestKind = SimRequestKind::MakerWrite,
+                         .count = 1});
+        EXPECT_TRUE(view.services.Stops.SendKept().taken.empty());
+        EXPECT_NE(Drive("Hn618") & 0x5, 0);
+        EXPECT_EQ(view.services.Stops.KeptMotions(), std::vector<std::string>{"path program run"});
         EXPECT_EQ(view.services.Stops.SendKept().taken, std::vector<std::string>{"path program run"});
         EXPECT_EQ(Drive("Hn618") & 0x5, 0);
         window->DestroyWindow();

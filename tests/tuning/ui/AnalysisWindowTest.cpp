@@ -372,6 +372,11 @@ TEST_F(AnalysisWindow, WithTheLinkDownTheExcitationStopSaysSoAndIsKept) {
         EXPECT_EQ(services.Stops.KeptMotions(), std::vector<std::string>{"analysis excitation"});
 
         ConnectedFlag = 1;
+        // The stop write is lost as the line comes back: the stop stays kept and goes out again.
+        drive->AddFault({.kind = SimFaultKind::Silent, .address = 0x170E, .count = 1});
+        EXPECT_TRUE(services.Stops.SendKept().taken.empty());
+        EXPECT_EQ(services.Stops.KeptMotions(), std::vector<std::string>{"analysis excitation"});
+        drive->ClearLog();
         EXPECT_EQ(services.Stops.SendKept().taken, std::vector<std::string>{"analysis excitation"});
         EXPECT_EQ(Requests(), (std::vector<std::string>{Write(0x170E, 0), Write(0x1803, 0),
                                                         Write(0x0201, -300), Write(0x1602, 0)}));

@@ -378,7 +378,14 @@ TEST_F(AutoGainWindow, WithoutALinkTheRunsStopIsKeptAndToldOnce) {
         EXPECT_TRUE(life_.expired());
         window = nullptr;
         ConnectedFlag = 1;
+        // The first write of the stop is lost as the line comes back; the rest are answered: the stop
+        // is not taken, and goes out again.
+        drive->AddFault({.kind = SimFaultKind::Silent, .address = 0x003E, .count = 1});
+        EXPECT_TRUE(view.services.Stops.SendKept().taken.empty());
+        EXPECT_EQ(drive->GetRegister(0x003E), 1);
+        EXPECT_EQ(view.services.Stops.KeptMotions(), std::vector<std::string>{"auto gain"});
         EXPECT_EQ(view.services.Stops.SendKept().taken, std::vector<std::string>{"auto gain"});
+        EXPECT_EQ(drive->GetRegister(0x003E), 0);
         EXPECT_EQ(drive->GetRegister(0x170E), 0);
     }
 }

@@ -261,6 +261,176 @@ const StrokeWindowCase StrokeWindows[] = {
      [](CKeloServoView& view) -> CJogRunDialog* { return view.ProgramJogWindow; }},
 };
 
+// The lost-link message waits for the user; the stop does not: it reaches the drive on the first
+// ticks after the thaw while the message is still open.
+TEST_F(JogModeWindow, StopOwedDuringAFreezeGoesOutWhileTheLostLinkMessageIsStillOpen) {
+    StartLinked();
+    HoldClockwise(100);
+    ASSERT_GT(SpeedAfter(1'000'000), 80);
+    drive.Freeze(std::chrono::seconds(30));
+    bool busyWhileOpen = false;
+    std::vector<std::string> sentWhileOpen;
+    messages.whileShown = [&](const MessageRequest& shown) {
+        if (shown.text.rfind("Communicate Error!", 0) != 0)
+            return;
+        busyWhileOpen = View()->ViewBusyFlag != 0;
+        drive.Thaw();
+        drive.ClearLog();
+        // The view's own timers tick while the box is open, as under its modal loop.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(5000));
+        while (std::chrono::steady_clock::now() < until &&
+               std::find(Requests().begin(), Requests().end(), JogSpeedWrite(0)) == Requests().end())
+            WaitForMessages(std::chrono::milliseconds(10));
+        sentWhileOpen = Requests();
+    };
+    Tick(); // the supervision finds the drive silent and tells the user, who does not answer yet
+    messages.whileShown = nullptr;
+    EXPECT_TRUE(busyWhileOpen) << "the message opens inside the tick's busy monitor cycle";
+    ASSERT_FALSE(sentWhileOpen.empty()) << "no stop while the message was open";
+    EXPECT_EQ(sentWhileOpen.front(), JogSpeedWrite(0)) << "the stop is the first request after the thaw";
+    jog->Sync();
+    EXPECT_EQ(jog->SpeedCommand(), 0.0);
+    EXPECT_LT(std::abs(SpeedAfter(1'000'000)), 20.0);
+    EXPECT_FALSE(View()->Stops.HasKept());
+}
+
+// A stop whose first write is lost just as the line comes back is sent again, whatever the writes
+// after it did, until the drive takes it.
+TEST_F(JogModeWindow, AStopWhoseFirstWriteIsLostAsTheLineComesBackIsSentAgain) {
+    struct Case {
+        const char* motion;
+        std::function<void()> start;   // the motion runs and owes its stop
+        std::string stopWrite;         // the first write of its stop round
+        std::function<bool()> stopped; // the drive took the stop
+    };
+    const auto startStroke = [&](const StrokeWindowCase& c) {
+        return [&, c] {
+            SetStrokeRegisters();
+            View()->SendMessage(WM_COMMAND, c.command);
+            CJogRunDialog* stroke = c.window(*View());
+            ASSERT_NE(stroke, nullptr);
+            ui::Press(*stroke, IDC_JOG_PARAMETER_WRITE);
+            ui::Press(*stroke, IDC_JOG_START);
+            jog->Sync();
+            ASSERT_TRUE(jog->StrokeRunning());
+        };
+    };
+    const auto strokeStopped = [&] { return drive.GetRegister(jogreg::RunCommand) == 0; };
+    const Case cases[] = {
+        {"jog", [&] { HoldClockwise(100); }, JogSpeedWrite(0),
+         [&] {
+             jog->Sync();
+             return jog->SpeedCommand() == 0.0;
+         }},
+        {"stroke jog", startStroke(StrokeWindows[0]), WriteWord(jogreg::RunCommand, 0), strokeStopped},
+        {"program jog", startStroke(StrokeWindows[1]), WriteWord(jogreg::RunCommand, 0), strokeStopped},
+    };
+    StartLinked();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.motion);
+        c.start();
+        ASSERT_EQ(View()->Stops.OwedMotions(), std::vector<std::string>{c.motion});
+        // The drive goes silent: the supervision drops the link and the stop is kept.
+        drive.Freeze(std::chrono::seconds(30));
+        Tick();
+        ASSERT_EQ(ConnectedFlag.load(), 0);
+        ASSERT_EQ(View()->Stops.KeptMotions(), std::vector<std::string>{c.motion});
+        // It answers again, but the stop write of the first round is lost; the rest are answered.
+        drive.Thaw();
+        drive.AddFault(
+            {.kind = SimFaultKind::Silent,
+             .address = static_cast<uint16_t>(c.motion == std::string("jog") ? 0x0201 : jogreg::RunCommand),
+             .count = 1});
+        drive.ClearLog();
+        messages.Clear();
+        Tick();
+        ASSERT_FALSE(Requests().empty());
+        EXPECT_EQ(Requests().front(), c.stopWrite);
+        EXPECT_FALSE(c.stopped()) << "the lost stop write";
+        EXPECT_EQ(View()->Stops.KeptMotions(), std::vector<std::string>{c.motion}) << "still kept";
+        EXPECT_TRUE(messages.Shown().empty()) << "nothing claims the stop was taken";
+        drive.ClearLog();
+        Tick();
+        ASSERT_FALSE(Requests().empty());
+        EXPECT_EQ(Requests().front(), c.stopWrite) << "sent again";
+        EXPECT_TRUE(c.stopped());
+        EXPECT_FALSE(View()->Stops.HasKept());
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(messages.Shown()[0].text,
+                  "The " + std::string(c.motion) +
+                      " stop that had not reached the drive was sent now: the drive took it.");
+        // Back to a link and no window for the next motion.
+        Reconnect();
+        ASSERT_EQ(ConnectedFlag.load(), 1);
+        CloseParameterEditor();
+        for (CWnd* open :
+             std::initializer_list<CWnd*>{window, View()->InertiaWindow, View()->ProgramJogWindow})
+            if (open && IsWindow(open->GetSafeHwnd()))
+                open->SendMessage(WM_COMMAND, IDCANCEL);
+        window = nullptr;
+        ServoOnFlag = 0;
+        Deliver();
+    }
+}
+
+// Exit while the jog stop has not reached the drive asks first: waiting sends it until the drive
+// takes it and ends the program then; exiting anyway ends it at once.
+void ExitWithTheJogStopKept(JogModeWindow& t, bool wait) {
+    auto& drive = t.drive;
+    auto& messages = t.messages;
+    {
+        t.StartLinked();
+        t.HoldClockwise(100);
+        drive.Freeze(std::chrono::seconds(30));
+        t.Tick();
+        ASSERT_EQ(ConnectedFlag.load(), 0);
+        t.window->m_cw.SendMessage(WM_LBUTTONUP, 0, 0);
+        t.Deliver();
+        ASSERT_EQ(t.View()->Stops.KeptMotions(), std::vector<std::string>{"jog"});
+
+        messages.Clear();
+        messages.Answer(wait ? IDYES : IDNO);
+        const HWND frame = t.Frame()->GetSafeHwnd();
+        t.Frame()->SendMessage(WM_COMMAND, ID_APP_EXIT); // File > Exit
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(messages.Shown()[0].text,
+                  "The jog stop did not reach the drive: it is still being sent.\nThe motor may still turn: "
+                  "switch the servo off or the power off.\n\nYes: wait until the drive takes it, then exit.\n"
+                  "No: exit now.");
+        EXPECT_EQ(IsWindow(frame), wait);
+
+        drive.Thaw(); // the line comes back after Exit
+        drive.ClearLog();
+        if (wait) {
+            ASSERT_TRUE(FireTimerForTest(t.View(), LinkSupervisionTimer));
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
+            while (IsWindow(frame) && std::chrono::steady_clock::now() < until)
+                WaitForMessages(std::chrono::milliseconds(10));
+            EXPECT_FALSE(IsWindow(frame)) << "the program ends once the drive took the stop";
+            ASSERT_FALSE(t.Requests().empty());
+            EXPECT_EQ(t.Requests().front(), t.JogSpeedWrite(0));
+            ASSERT_EQ(messages.Shown().size(), 2u);
+            EXPECT_EQ(messages.Shown()[1].text,
+                      "The jog stop that had not reached the drive was sent now: the drive took it.");
+        } else {
+            for (int i = 0; i < 20; ++i)
+                WaitForMessages(std::chrono::milliseconds(10));
+            EXPECT_TRUE(t.Requests().empty()) << "the program has ended: nothing more is sent";
+            EXPECT_EQ(messages.Shown().size(), 1u) << "nothing claims the stop was taken";
+        }
+        t.jog->Sync();
+        EXPECT_EQ(t.jog->SpeedCommand(), wait ? 0.0 : 100.0);
+    }
+}
+
+TEST_F(JogModeWindow, ExitWithTheStopNotTakenWaitsForItWhenAskedAndEndsOnceTheDriveTookIt) {
+    ExitWithTheJogStopKept(*this, true);
+}
+
+TEST_F(JogModeWindow, ExitAnywayWithTheStopNotTakenEndsAtOnceAndClaimsNothing) {
+    ExitWithTheJogStopKept(*this, false);
+}
+
 TEST_F(JogModeWindow, StrokeStopThatFellIntoAFreezeIsSentFirstWhenTheLinkComesBack) {
     StartLinked();
     for (const StrokeWindowCase& c : StrokeWindows) {
