@@ -42,10 +42,12 @@ protected:
     // bad, whose records alone are counted in ChecksumErrorCount).
     BlockVerdict ReadBlock(const uint16_t* addresses, int count, std::vector<RecordWords>& records);
     static constexpr int BlockRereads = 2;
-    // A record of fixed places (Single, Cycle, the box's) keeps every block at its own rows: a
-    // block that repeats the one before stands as zeros, like one that stayed bad, so the later
-    // blocks do not move up.
-    static void KeepPlace(bool repeats, std::vector<RecordWords>& records);
+    // A block of a record of fixed places (Single, Cycle, the box's), read as ReadBlock reads it:
+    // a good answer whose first sample number repeats the block before (guard) is no sample of this
+    // block, so it is read again as a damaged one is; one that still repeats stands as zeros at
+    // its own rows, its records counted in ChecksumErrorCount, so the later blocks do not move up.
+    BlockVerdict ReadPlacedBlock(const uint16_t* addresses, int count, StaleBlockGuard& guard,
+                                 std::vector<RecordWords>& records);
     // Moves staged samples into ChannelDeques under LinkMutex; false (nothing moved) when a stop
     // was asked for while the lock was held by someone else.
     bool HandOver(StagedSamples& staged, const HandOverRules& rules);
