@@ -48,11 +48,11 @@ bool CAcquisitionThread::ReadWord(uint16_t address, uint16_t& word) {
     return true;
 }
 
-void CAcquisitionThread::WriteWord(uint16_t address, int value) {
+bool CAcquisitionThread::WriteWord(uint16_t address, int value) {
     char request[12];
     char reply[4] = {};
     CInternalCode::BuildWriteWord(request, address, value);
-    link_->SendCommand(request, sizeof request, reply, 1);
+    return link_->SendCommand(request, sizeof request, reply, 1) == ReplyWritten;
 }
 
 BlockVerdict CAcquisitionThread::ReadBlock(const uint16_t* addresses, int count,
@@ -197,7 +197,17 @@ bool CMyThread::Single() {
                 return true;
         }
     }
-    WriteWord(TraceRunRegister, 0);
+    // What the window's stop path would send after a whole record goes out here, each once, so
+    // the window's thread does not wait on the line for it: the snapshot (a stop ends it), then
+    // the disarm.
+    if (Settings.snapshotReader)
+        Snapshot = ReadSnapshotParameters([this](std::string_view code) -> std::optional<int> {
+            if (StopSeen())
+                return std::nullopt;
+            return Settings.snapshotReader(code);
+        });
+    const bool disarmed = WriteWord(TraceRunRegister, 0);
+    RecordEnded = WriteWord(TraceStatusRegister, 0) && disarmed;
     return true;
 }
 

@@ -7,12 +7,14 @@
 //     CMyThread* thread = AfxBeginThread<CMyThread>([&](CMyThread& t) { t.Settings = settings; });
 //     ... StopEvent.SetEvent() until thread->ExitCode() != STILL_ACTIVE; delete thread;
 #include "trace/AcquisitionStore.h"
+#include "trace/ParameterSnapshot.h"
 
 #include "framework/core/Thread.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,8 +37,8 @@ protected:
 
     // "R1" of one register: the word, or false when the exchange failed.
     bool ReadWord(uint16_t address, uint16_t& word);
-    // "W1"; the result is not judged.
-    void WriteWord(uint16_t address, int value);
+    // "W1"; true when the drive took it.
+    bool WriteWord(uint16_t address, int value);
     // One block read of 64 records, read again up to BlockRereads times while records are bad
     // (not after a stop request); the verdict of the last read and its records (zeros when it was
     // bad, whose records alone are counted in ChecksumErrorCount).
@@ -80,11 +82,20 @@ struct TraceThreadSettings {
     int statusValueD4 = 0;                       // dn-04 of the document
     int driveIdWord = 0;                         // register 0x171E at connect
     int seriesCode = 0;                          // the drive's series (SeriesCode)
+    // Reads a drive parameter by code: given, a Single record read whole is followed by the
+    // parameter snapshot, read here rather than on the window's thread.
+    SnapshotReader snapshotReader;
 };
 
 class CMyThread : public CAcquisitionThread {
 public:
     TraceThreadSettings Settings;
+    // Read by the window once the thread has ended. A Single record read whole ends with the
+    // drive disarmed (0x1505 and 0x1503 := 0, both taken: RecordEnded) and, with a snapshot
+    // reader, the parameter snapshot read after it (no value when a read failed or a stop came):
+    // then nothing is left for the window to send.
+    bool RecordEnded = false;
+    std::optional<ParameterSnapshot> Snapshot;
     // Whether the Monitor mode of these settings reads the drive's segments.
     static bool UsesSegments(const TraceThreadSettings& settings);
     // The pause after a status poll that found nothing ready: a quarter of the time the drive needs

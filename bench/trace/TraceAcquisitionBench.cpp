@@ -27,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <ctime>
@@ -49,9 +50,10 @@ double ProcessCpuSeconds() {
 }
 
 // A series 4 drive on the real clock with the wire emulated, served by a child process until it is
-// ended; its device path comes back through a pipe. Forked before this process starts any thread.
+// ended; its device path comes back through a pipe. Forked before this process starts any thread
+// (run one benchmark of this file at a time with --benchmark_filter to keep it so).
 struct DriveProcess {
-    DriveProcess() {
+    explicit DriveProcess(int baud = 115200) {
         int fds[2];
         if (pipe(fds) != 0)
             return;
@@ -62,7 +64,7 @@ struct DriveProcess {
             prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
             CSimDrive drive(4);
             drive.SetLogCapacity(0);
-            drive.SetWireBaud(115200);
+            drive.SetWireBaud(baud);
             drive.SetServoOn(true);
             CSimMachine machine(drive);
             machine.SetRealTime(true);
@@ -181,6 +183,91 @@ void MonitorWholeAcquisition(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(MonitorWholeAcquisition)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A whole Single record at 9600 baud, eight channels, every block taking its 2.6 s on the wire:
+// the window's longest hold (the longest gap between two ticks of a 2 ms timer on its event loop)
+// from the moment its sampling thread runs until the record is shown and the run has ended, the
+// end of the read included. Target: under 0.3 s.
+void SingleRecordEndAt9600(benchmark::State& state) {
+    constexpr int kBaud = 9600;
+    DriveProcess drive(kBaud);
+    if (drive.devicePath.empty()) {
+        state.SkipWithError("the simulated drive did not start");
+        return;
+    }
+    if (PortObject.Open(drive.devicePath.c_str(), kBaud, 500, 20000, 20000) != ErrNone ||
+        PortObject.SetupReadTimer(kBaud, 177) != ErrNone) {
+        state.SkipWithError("cannot open the drive's port");
+        return;
+    }
+    ConnectedFlag = 1;
+    ++LinkEpoch;
+    StationNumber = 1;
+
+    EnsureQtApplication();
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("kelo-trace-single-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    SetProgramFolderForTesting(folder.string());
+    {
+        ScopedResourceModule resources(ProgramResources());
+        LinkedHost host;
+        CKeloServoDoc document(&host);
+        document.OnNewDocument();
+        TraceBenchView view;
+        view.document = &document;
+        view.services.Document = &document;
+        TraceSettings& s = view.settings;
+        s.valid = 1;
+        s.traceMode = TraceModeSingle;
+        s.channelCountMode = 1;
+        s.points = 1024;
+        s.sources = {1, 2, 3, 5, 6, 7, 36, 37};
+        s.interval = 1;
+        s.timeBase = 10000;
+        s.scaleSelections.fill(8);
+        auto* window = new CTraceGraphDlg(view, nullptr);
+        window->Create();
+        window->MoveWindow(0, 0, 1000, 650);
+        window->ShowWindow(SW_SHOW);
+        SpinFor(std::chrono::milliseconds(200));
+
+        for (auto _ : state) {
+            window->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TG_START, BN_CLICKED));
+            const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (!window->HasThread() && window->Running() && std::chrono::steady_clock::now() < bound)
+                SpinFor(std::chrono::milliseconds(5));
+            using Clock = std::chrono::steady_clock;
+            Clock::time_point last = Clock::now();
+            double longest = 0.0;
+            QTimer tick;
+            QObject::connect(&tick, &QTimer::timeout, [&] {
+                const Clock::time_point now = Clock::now();
+                longest = std::max(longest, std::chrono::duration<double>(now - last).count());
+                last = now;
+            });
+            tick.start(2);
+            while (window->Running() && Clock::now() < bound)
+                SpinFor(std::chrono::milliseconds(20));
+            SpinFor(std::chrono::milliseconds(20));
+            tick.stop();
+            if (window->Running())
+                state.SkipWithError("the record did not end");
+            int shown = 0;
+            for (int i = 0; i < window->Display(0).Size(); ++i)
+                shown += window->Display(0).At(i) != 0 ? 1 : 0;
+            state.counters["longest_window_hold_ms"] = 1000.0 * longest;
+            state.counters["samples_shown"] = shown;
+        }
+        window->CloseWindow();
+        SpinFor(std::chrono::milliseconds(100));
+    }
+    PortObject.Close();
+    ConnectedFlag = 0;
+    SetProgramFolderForTesting("");
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(SingleRecordEndAt9600)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

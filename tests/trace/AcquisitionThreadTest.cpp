@@ -217,20 +217,37 @@ TEST_F(AcquisitionThreads, SingleCaptureReadsTheWholeRecordInOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.eight ? "eight channels" : "four channels");
         ResetStore();
-        const auto s = Settings(TraceModeSingle, c.eight, {1, 2, 3, kDebugSource, 36, 6, 7, kDebugSource});
+        auto s = Settings(TraceModeSingle, c.eight, {1, 2, 3, kDebugSource, 36, 6, 7, kDebugSource});
+        // The parameters read after the record, each once, after the last block and before the disarm.
+        std::vector<std::string> asked;
+        size_t loggedAtFirstAsk = 0;
+        s.snapshotReader = [&](std::string_view code) -> std::optional<int> {
+            if (asked.empty())
+                loggedAtFirstAsk = drive.RequestLog().size();
+            asked.emplace_back(code);
+            return 7;
+        };
         Arm(s);
         machine.Advance(250000); // the record is complete before the thread starts
         Start<CMyThread>(s);
         EXPECT_EQ(WaitForEnd(), AcquisitionEndCode);
+        auto* ended = static_cast<CMyThread*>(thread.get());
+        EXPECT_TRUE(ended->RecordEnded);
+        ASSERT_TRUE(ended->Snapshot);
+        EXPECT_EQ(ended->Snapshot->valid, 1);
         thread.reset();
 
         const auto log = drive.RequestLog();
-        ASSERT_EQ(log.size(), 1u + 16u + 1u);
+        ASSERT_EQ(log.size(), 1u + 16u + 2u);
         EXPECT_EQ(log.front(), ReadFrame({0x1503}));
         for (int half = 0; half < 2; ++half)
             for (int block = 0; block < 8; ++block)
                 EXPECT_EQ(log[1 + 8 * half + block], HalfBlockRequest(half, block));
-        EXPECT_EQ(log.back(), WriteFrame({{0x1505, 0}}));
+        EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
+                  (std::vector<std::string>{WriteFrame({{0x1505, 0}}), WriteFrame({{0x1503, 0}})}))
+            << "the disarm, once";
+        EXPECT_EQ(asked.size(), 35u);
+        EXPECT_EQ(loggedAtFirstAsk, 17u) << "after the last block";
 
         for (int slot : {1, 2, 5, 6})
             EXPECT_EQ(ChannelDeques[slot].size(), c.perChannel) << "slot " << slot;

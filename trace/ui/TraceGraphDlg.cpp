@@ -688,15 +688,37 @@ void CTraceGraphDlg::StopPath(DWORD waitMs) {
     KeepRecordShown();
     if (TraceMode == TraceModeMonitor && autosave_->load() && stopped)
         WriteNumberedRecording(true);
+    ShowStopped();
+    if (!stopped)
+        ShowMessage(LoadResString(IDS_TG_STOP_UNCONFIRMED), LoadResString(IDS_TG_STOP_UNCONFIRMED_CAPTION),
+                    MB_OK | MB_ICONWARNING);
+}
+
+void CTraceGraphDlg::ShowStopped() {
     EnableItem(IDC_TG_AUTOSAVE, TRUE);
     if (autosave_->load())
         for (int id : {IDC_TG_AUTOSAVE_PATH, IDC_TG_AUTOSAVE_FILES, IDC_TG_AUTOSAVE_UPDATE})
             EnableItem(id, TRUE);
     SaveTraceIni(ProgramFolderFile("trace.ini"), view_.Settings());
     UpdateData(FALSE);
-    if (!stopped)
-        ShowMessage(LoadResString(IDS_TG_STOP_UNCONFIRMED), LoadResString(IDS_TG_STOP_UNCONFIRMED_CAPTION),
-                    MB_OK | MB_ICONWARNING);
+}
+
+void CTraceGraphDlg::EndReadRecord() {
+    // The thread read the whole record, then the parameters, and disarmed the drive: the run ends
+    // without another exchange on this thread.
+    snapshot_ = thread_->Snapshot ? *thread_->Snapshot : ParameterSnapshot{};
+    DeleteEndedThread();
+    for (UINT_PTR id : {TraceStartTimer, TraceSingleTimer})
+        KillTimer(id);
+    {
+        CSingleLock lock(&view_.LinkLock(), true);
+        ClearChannelDeques({0, 1, 2, 5, 6});
+    }
+    view_.Services().Stops.Settle(TraceStopMotion);
+    SetRunning(false);
+    ResetStartButton();
+    KeepRecordShown();
+    ShowStopped();
 }
 
 void CTraceGraphDlg::KeepRecordShown() {
@@ -788,6 +810,10 @@ void CTraceGraphDlg::StartThread() {
     // whatever its software version.
     settings.driveIdWord = doc ? doc->Context().driveIdWord : 0;
     settings.seriesCode = SeriesCode;
+    CRegisterServices& services = view_.Services();
+    settings.snapshotReader = [&services](std::string_view code) {
+        return services.ReadDriveParameter(code);
+    };
     StopEvent.ResetEvent();
     thread_.reset(AfxBeginThread<CMyThread>([&](CMyThread& t) { t.Settings = settings; }));
 }
@@ -940,7 +966,9 @@ void CTraceGraphDlg::SingleTick() {
         queue.clear();
     }
     recordRows_ = rows < TracePointCount ? rows : -1;
-    if (running_ != 0)
+    if (running_ != 0 && thread_->RecordEnded && ConnectedFlag != 0)
+        EndReadRecord();
+    else if (running_ != 0)
         EndRunAfterThread();
     else
         DeleteEndedThread();

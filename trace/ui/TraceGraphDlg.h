@@ -71,6 +71,10 @@ public:
     // it ends).
     // The record shown becomes the one the files and cursors use, scaled as a stop scales it.
     void KeepRecordShown();
+    // The controls and saved set-up of a stopped window.
+    void ShowStopped();
+    // The end of a Single run whose thread read the whole record and sent what its end needs.
+    void EndReadRecord();
     bool StopAcquisition(DWORD waitMs = AcquisitionStopBoundMs);
     // Closes the window through its close path (stops first when running); the object deletes
     // itself once its window is gone.
