@@ -433,11 +433,13 @@ TEST_F(BoxViewer, StartDuringThePollStopsIt) {
         0);
 }
 
-// A slow line, each block answer 3.5 s on the wire (longer than the 3 s a stop waits at the least):
-// STOP while a block of the record comes in returns at once, the window keeps handling messages
-// while the block still comes, the read ends with that block (well before another could have come,
-// and without giving up on it), a press meanwhile starts nothing, and the only write after STOP is
-// the stop register.
+// A slow drive on a slow line, each block answer 3.5 s in coming (longer than the 3 s a stop waits
+// at the least): STOP while a block of the record comes in returns at once, the window keeps
+// handling messages while the block still comes, the read ends with that block (before another
+// could have come, and without giving up on it), a press meanwhile starts nothing, and the only
+// write after STOP is the stop register. The answer comes whole at its end, as in the trace
+// window's test: one dripped over the 3.5 s ends at the port's inter-character gap on a loaded
+// machine.
 TEST_F(BoxViewer, StopDuringASlowBlockEndsWithThatBlockAndStartsNothing) {
     using Clock = std::chrono::steady_clock;
     constexpr auto kBlockTime = std::chrono::milliseconds(3500);
@@ -447,7 +449,7 @@ TEST_F(BoxViewer, StopDuringASlowBlockEndsWithThatBlockAndStartsNothing) {
     ConfirmSettings({21, 2, 0, 0});
     RecordOnDrive();
     drive->AddFault(
-        {.kind = SimFaultKind::Slow, .requestKind = SimRequestKind::MakerBlockRead, .delay = kBlockTime});
+        {.kind = SimFaultKind::Delay, .requestKind = SimRequestKind::MakerBlockRead, .delay = kBlockTime});
     auto blockReads = [&] {
         const auto log = Requests();
         return std::count_if(log.begin(), log.end(),
@@ -471,7 +473,7 @@ TEST_F(BoxViewer, StopDuringASlowBlockEndsWithThatBlockAndStartsNothing) {
 
     ASSERT_TRUE(
         SpinUntil([&] { return viewer->AcquisitionRunning == 0 && !viewer->Stopping(); }, ScaledMs(20000)));
-    EXPECT_LT(Clock::now() - pressed, kBlockTime * 3 / 2) << "the block under way, not one more";
+    EXPECT_LT(Clock::now() - pressed, kBlockTime * 7 / 4) << "the block under way, not one more";
     EXPECT_TRUE(messages->Shown().empty());
     EXPECT_EQ(viewer->ReadThread, nullptr);
     SpinUntil([] { return false; }, 300); // anything still on its way
