@@ -426,7 +426,7 @@ void CTraceGraphDlg::RestoreDisplaySetup() {
     plot_.timeBase = static_cast<float>(s.timeBase);
     plot_.interval = s.interval;
     monitorUnfilled_ = 0;
-    recordRows_ = -1;
+    WholeRecordShown();
     ResetTimeAxis();
     static_cast<CScrollBar*>(GetDlgItem(IDC_TG_TIME_SCROLL))->SetScrollRange(0, 1);
     static_cast<CScrollBar*>(GetDlgItem(IDC_TG_TIME_SCROLL))->SetScrollPos(0);
@@ -719,6 +719,13 @@ void CTraceGraphDlg::EndReadRecord() {
     ResetStartButton();
     KeepRecordShown();
     ShowStopped();
+}
+
+void CTraceGraphDlg::WholeRecordShown() {
+    recordRows_ = -1;
+    if (running_ == 0)
+        for (int id : {IDC_TG_SAVE_AS, IDC_TG_SAVE})
+            EnableItem(id, TRUE);
 }
 
 void CTraceGraphDlg::KeepRecordShown() {
@@ -1691,7 +1698,7 @@ void CTraceGraphDlg::TakeRecording(const TraceRecording& r, const std::string& p
     BuildLegendNames();
     ShowTriggerSummary();
     monitorUnfilled_ = 0;
-    recordRows_ = -1;
+    WholeRecordShown();
     ResetTimeAxis();
     // The time per division and the scroll position the recording was saved with.
     if (auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_TG_TIME_BASE));

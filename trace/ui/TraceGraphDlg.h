@@ -71,6 +71,8 @@ public:
     // it ends).
     // The record shown becomes the one the files and cursors use, scaled as a stop scales it.
     void KeepRecordShown();
+    // A file or a set-up replaced the record: every row counts, and a stopped window may save it.
+    void WholeRecordShown();
     // The controls and saved set-up of a stopped window.
     void ShowStopped();
     // The end of a Single run whose thread read the whole record and sent what its end needs.

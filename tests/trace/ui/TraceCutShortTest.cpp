@@ -91,6 +91,7 @@ protected:
 // the .trd: the rows never read follow the read ones (and stay out of the CSV). A record cut short
 // before its first block holds nothing to save.
 TEST_F(TraceRecordCutShort, EverySampleReadStandsAtItsOwnRowAndTimeAndNothingReadHasNothingToSave) {
+    int32_t savedRow191 = 0;
     for (int answered : {3, 0}) {
         SCOPED_TRACE(answered);
         RecordCutShortAfter(answered);
@@ -120,12 +121,16 @@ TEST_F(TraceRecordCutShort, EverySampleReadStandsAtItsOwnRowAndTimeAndNothingRea
             EXPECT_FALSE(ui::Enabled(*window, IDC_TG_SAVE_AS));
             EXPECT_FALSE(ui::Enabled(*window, IDC_TG_SAVE));
             EXPECT_TRUE(ui::Enabled(*window, IDC_TG_OPEN));
-            // Not even a command that reaches the window some other way writes zeros as a record.
-            messages->AnswerFile(csvPath);
+            // Not even a command that reaches the window some other way asks where to save.
             for (int id : {IDC_TG_SAVE_AS, IDC_TG_SAVE})
                 window->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
             EXPECT_EQ(messages->FileRequests().size(), asked);
             EXPECT_FALSE(std::filesystem::exists(csvPath));
+            // A recording opened is one to save again.
+            messages->AnswerFile(home_->Path("cut3.trd"));
+            ui::Press(*window, IDC_TG_OPEN);
+            EXPECT_TRUE(ui::Enabled(*window, IDC_TG_SAVE_AS));
+            EXPECT_EQ(window->Display(0).At(191), savedRow191) << "the recording of the first case";
         } else {
             ui::Screenshot(*window, "trace_single_cut_short");
             ASSERT_TRUE(ui::Enabled(*window, IDC_TG_SAVE_AS));
@@ -137,6 +142,7 @@ TEST_F(TraceRecordCutShort, EverySampleReadStandsAtItsOwnRowAndTimeAndNothingRea
             ASSERT_EQ(csv.size(), rows) << "the rows read, no more";
             TraceRecording saved;
             ASSERT_TRUE(ReadTraceFile(trdPath, TraceFileForm::Trace, saved).ok);
+            savedRow191 = saved.samples[0][191];
             ASSERT_GE(saved.samples[0].size(), 1024u);
             for (size_t row = 0; row < 1024; ++row) {
                 const int32_t expected = window->Display(0).At(static_cast<int>(row));
