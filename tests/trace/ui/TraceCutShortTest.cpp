@@ -121,6 +121,7 @@ TEST_F(TraceRecordCutShort, EverySampleReadStandsAtItsOwnRowAndTimeAndNothingRea
             EXPECT_FALSE(ui::Enabled(*window, IDC_TG_SAVE_AS));
             EXPECT_FALSE(ui::Enabled(*window, IDC_TG_SAVE));
             EXPECT_TRUE(ui::Enabled(*window, IDC_TG_OPEN));
+            ui::Screenshot(*window, "trace_single_nothing_to_save");
             // Not even a command that reaches the window some other way asks where to save.
             for (int id : {IDC_TG_SAVE_AS, IDC_TG_SAVE})
                 window->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
