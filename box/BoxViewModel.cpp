@@ -578,32 +578,30 @@ bool CBoxViewModel::TakeQueuedRecord() {
     const std::array<int, 4> channelSlots = {1, 2, 5, 6};
     const size_t length = static_cast<size_t>(std::max(RecordPointCount, 0));
     const size_t count6 = ChannelDeques[6].size();
-    bool any = false;
+    size_t rows = 0;
     for (int slot : channelSlots)
-        any = any || !ChannelDeques[static_cast<size_t>(slot)].empty();
-    if (!any)
+        rows = std::max(rows, ChannelDeques[static_cast<size_t>(slot)].size());
+    if (rows == 0)
         return false;
+    // Sample n stands at entry n, at its own time from the record's start.
     for (size_t k = 0; k < 4; ++k) {
         auto& slot = ChannelDeques[static_cast<size_t>(channelSlots[k])];
         auto& vector = SampleVectors[k + 1];
-        vector.resize(length, 0);
+        vector.assign(length, 0);
         if (!slot.empty())
             FirstSampleValue[k] = slot.front();
-        // The newest samples at the end, the vector keeping its length.
-        vector.insert(vector.end(), slot.begin(), slot.end());
-        vector.erase(vector.begin(), vector.begin() + static_cast<std::ptrdiff_t>(vector.size() - length));
+        std::copy_n(slot.begin(), std::min(slot.size(), length), vector.begin());
         slot.clear();
     }
     for (size_t w = 0; w < 4; ++w) {
         auto& slot = ChannelDeques[7 + w];
         auto& vector = SampleVectors[5 + w];
-        vector.resize(length, 0);
+        vector.assign(length, 0);
         const size_t taken = std::min(count6, slot.size());
-        vector.insert(vector.end(), slot.begin(), slot.begin() + static_cast<std::ptrdiff_t>(taken));
-        vector.insert(vector.end(), count6 - taken, 0);
-        vector.erase(vector.begin(), vector.begin() + static_cast<std::ptrdiff_t>(vector.size() - length));
+        std::copy_n(slot.begin(), std::min(taken, length), vector.begin());
         slot.erase(slot.begin(), slot.begin() + static_cast<std::ptrdiff_t>(taken));
     }
+    RecordRows = rows < length ? static_cast<int>(rows) : -1;
     RecordEmpty = false;
     return true;
 }

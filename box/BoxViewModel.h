@@ -98,9 +98,12 @@ struct CBoxViewModel {
     // a lost link or a stop): there is nothing to save until a record, a file or a set-up comes.
     bool RecordEmpty = false;
     bool CanSaveRecord() const { return RecordShown != 0 && !RecordEmpty; }
+    // Rows of the record that hold what the drive sent, from row 0 (a read cut short: the rows it
+    // never reached follow them and stay out of the CSV); -1 when every row does.
+    int RecordRows = -1;
     // Moves what the record thread handed over (it has ended) into SampleVectors, each keeping
-    // RecordPointCount entries with the newest at the end, and empties those queues. False, with
-    // the vectors as they were, when nothing came.
+    // RecordPointCount entries with sample n at entry n (zeros after the last one read), and empties
+    // those queues. False, with the vectors as they were, when nothing came.
     bool TakeQueuedRecord();
     // The copy of channels 1..4 the files, scales and value cursors read (TraceSampleBuffers 0..3):
     // the shown record's first PointCount samples. Made when a read ends, by STOP or a lost link.

@@ -48,11 +48,11 @@ bool CAcquisitionThread::ReadWord(uint16_t address, uint16_t& word) {
     return true;
 }
 
-void CAcquisitionThread::WriteWord(uint16_t address, int value) {
+bool CAcquisitionThread::WriteWord(uint16_t address, int value) {
     char request[12];
     char reply[4] = {};
     CInternalCode::BuildWriteWord(request, address, value);
-    link_->SendCommand(request, sizeof request, reply, 1);
+    return link_->SendCommand(request, sizeof request, reply, 1) == ReplyWritten;
 }
 
 BlockVerdict CAcquisitionThread::ReadBlock(const uint16_t* addresses, int count,
@@ -79,9 +79,19 @@ BlockVerdict CAcquisitionThread::ReadBlock(const uint16_t* addresses, int count,
     return verdict;
 }
 
-void CAcquisitionThread::KeepPlace(bool repeats, std::vector<RecordWords>& records) {
-    if (repeats)
-        records.assign(BlockRecords, RecordWords{});
+BlockVerdict CAcquisitionThread::ReadPlacedBlock(const uint16_t* addresses, int count, StaleBlockGuard& guard,
+                                                 std::vector<RecordWords>& records) {
+    BlockVerdict verdict;
+    for (int read = 0; read <= BlockRereads; ++read) {
+        if (read > 0 && StopSeen())
+            break;
+        verdict = ReadBlock(addresses, count, records);
+        if (verdict.failed || !guard.Repeats(verdict, records[0][0]))
+            return verdict;
+    }
+    ChecksumErrorCount += BlockRecords;
+    records.assign(BlockRecords, RecordWords{});
+    return verdict;
 }
 
 bool CAcquisitionThread::HandOver(StagedSamples& staged, const HandOverRules& rules) {
@@ -180,16 +190,24 @@ bool CMyThread::Single() {
             if (StopSeen())
                 return true;
             const auto addresses = HalfBlockAddresses(half, block);
-            const BlockVerdict verdict = ReadBlock(addresses.data(), 9, records);
-            if (verdict.failed)
+            if (ReadPlacedBlock(addresses.data(), 9, guard, records).failed)
                 return true;
-            KeepPlace(guard.Repeats(verdict, records[0][0]), records);
             StageHalfRecords(records, false, staged);
             if (!HandOver(staged, Rules(false)))
                 return true;
         }
     }
-    WriteWord(TraceRunRegister, 0);
+    // What the window's stop path would send after a whole record goes out here, each once, so
+    // the window's thread does not wait on the line for it: the snapshot (a stop ends it), then
+    // the disarm.
+    if (Settings.snapshotReader)
+        Snapshot = ReadSnapshotParameters([this](std::string_view code) -> std::optional<int> {
+            if (StopSeen())
+                return std::nullopt;
+            return Settings.snapshotReader(code);
+        });
+    const bool disarmed = WriteWord(TraceRunRegister, 0);
+    RecordEnded = WriteWord(TraceStatusRegister, 0) && disarmed;
     return true;
 }
 
@@ -202,14 +220,17 @@ bool CMyThread::HalfPass(int half, StagedSamples& staged) {
         if (StopSeen())
             return false;
         const auto addresses = HalfBlockAddresses(half, block);
-        const BlockVerdict verdict = ReadBlock(addresses.data(), 9, records);
-        if (verdict.failed)
-            return false;
-        const bool repeats = guard.Repeats(verdict, records[0][0]);
-        // Monitor's samples roll in: a repeat adds nothing. A Cycle record keeps every place.
-        if (repeats && !cycle)
-            continue;
-        KeepPlace(repeats, records);
+        // A Cycle record keeps every place. Monitor's samples roll in: a repeat is nothing new yet.
+        if (cycle) {
+            if (ReadPlacedBlock(addresses.data(), 9, guard, records).failed)
+                return false;
+        } else {
+            const BlockVerdict verdict = ReadBlock(addresses.data(), 9, records);
+            if (verdict.failed)
+                return false;
+            if (guard.Repeats(verdict, records[0][0]))
+                continue;
+        }
         StageHalfRecords(records, true, staged);
         // Cycle mode keeps both halves of a buffer together; they go over in one hold at its end.
         if (!cycle)
@@ -356,11 +377,9 @@ bool CBOXThread::Acquire() {
         if (StopSeen())
             return true;
         const auto addresses = BoxBlockAddresses(Settings.types, block);
-        // Records that stay bad are counted and stand as zeros (ReadBlock), like the trace's.
-        const BlockVerdict verdict = ReadBlock(addresses.data(), 9, records);
-        if (verdict.failed)
+        // Records that stay bad are counted and stand as zeros, like the trace's.
+        if (ReadPlacedBlock(addresses.data(), 9, guard, records).failed)
             return true;
-        KeepPlace(guard.Repeats(verdict, records[0][0]), records);
         for (const RecordWords& words : records) {
             const BoxSample sample = DecodeBoxRecord(words, Settings.types, Settings.reverse);
             StagedSamples::Row row;

@@ -7,12 +7,14 @@
 //     CMyThread* thread = AfxBeginThread<CMyThread>([&](CMyThread& t) { t.Settings = settings; });
 //     ... StopEvent.SetEvent() until thread->ExitCode() != STILL_ACTIVE; delete thread;
 #include "trace/AcquisitionStore.h"
+#include "trace/ParameterSnapshot.h"
 
 #include "framework/core/Thread.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,17 +37,19 @@ protected:
 
     // "R1" of one register: the word, or false when the exchange failed.
     bool ReadWord(uint16_t address, uint16_t& word);
-    // "W1"; the result is not judged.
-    void WriteWord(uint16_t address, int value);
+    // "W1"; true when the drive took it.
+    bool WriteWord(uint16_t address, int value);
     // One block read of 64 records, read again up to BlockRereads times while records are bad
     // (not after a stop request); the verdict of the last read and its records (zeros when it was
     // bad, whose records alone are counted in ChecksumErrorCount).
     BlockVerdict ReadBlock(const uint16_t* addresses, int count, std::vector<RecordWords>& records);
     static constexpr int BlockRereads = 2;
-    // A record of fixed places (Single, Cycle, the box's) keeps every block at its own rows: a
-    // block that repeats the one before stands as zeros, like one that stayed bad, so the later
-    // blocks do not move up.
-    static void KeepPlace(bool repeats, std::vector<RecordWords>& records);
+    // A block of a record of fixed places (Single, Cycle, the box's), read as ReadBlock reads it:
+    // a good answer whose first sample number repeats the block before (guard) is no sample of this
+    // block, so it is read again as a damaged one is; one that still repeats stands as zeros at
+    // its own rows, its records counted in ChecksumErrorCount, so the later blocks do not move up.
+    BlockVerdict ReadPlacedBlock(const uint16_t* addresses, int count, StaleBlockGuard& guard,
+                                 std::vector<RecordWords>& records);
     // Moves staged samples into ChannelDeques under LinkMutex; false (nothing moved) when a stop
     // was asked for while the lock was held by someone else.
     bool HandOver(StagedSamples& staged, const HandOverRules& rules);
@@ -78,11 +82,20 @@ struct TraceThreadSettings {
     int statusValueD4 = 0;                       // dn-04 of the document
     int driveIdWord = 0;                         // register 0x171E at connect
     int seriesCode = 0;                          // the drive's series (SeriesCode)
+    // Reads a drive parameter by code: given, a Single record read whole is followed by the
+    // parameter snapshot, read here rather than on the window's thread.
+    SnapshotReader snapshotReader;
 };
 
 class CMyThread : public CAcquisitionThread {
 public:
     TraceThreadSettings Settings;
+    // Read by the window once the thread has ended. A Single record read whole ends with the
+    // drive disarmed (0x1505 and 0x1503 := 0, both taken: RecordEnded) and, with a snapshot
+    // reader, the parameter snapshot read after it (no value when a read failed or a stop came):
+    // then nothing is left for the window to send.
+    bool RecordEnded = false;
+    std::optional<ParameterSnapshot> Snapshot;
     // Whether the Monitor mode of these settings reads the drive's segments.
     static bool UsesSegments(const TraceThreadSettings& settings);
     // The pause after a status poll that found nothing ready: a quarter of the time the drive needs

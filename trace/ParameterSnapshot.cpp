@@ -34,20 +34,19 @@ std::optional<ParameterSnapshot> ReadSnapshotParameters(const SnapshotReader& re
             return std::nullopt;
         snapshot.first[static_cast<size_t>(n - 1)] = *value;
     }
-    // The Cn items are read again after each d item, as the drive's own tool does; the last
-    // successful read of each is kept.
-    for (int item : DItems) {
+    for (int item : DItems)
         if (const auto value = read(ParamCodeFromIndex(1100 + item)))
             snapshot.second[static_cast<size_t>(item - 1)] = *value;
-        for (const CnPlace& place : CnPlaces) {
-            const auto value = read(ParamCodeFromIndex(place.number));
-            if (!value) {
-                if (place.number == 68)
-                    return std::nullopt;
-                continue;
-            }
-            SlotOf(snapshot, place) = *value;
+    // Each Cn item once: reading them again after every d item only held the line (and the
+    // window) longer on a slow link.
+    for (const CnPlace& place : CnPlaces) {
+        const auto value = read(ParamCodeFromIndex(place.number));
+        if (!value) {
+            if (place.number == 68)
+                return std::nullopt;
+            continue;
         }
+        SlotOf(snapshot, place) = *value;
     }
     snapshot.valid = 1;
     return snapshot;

@@ -406,16 +406,18 @@ std::string CsvColumnTitle(int channel, const std::string& name, const std::stri
 }
 
 TraceCsvTable RecordingCsvTable(const TraceRecording& recording, std::vector<std::string> titles,
-                                int firstRow, int divisor, int version) {
+                                int firstRow, int rowCount, int divisor, int version) {
     TraceCsvTable csv;
     csv.version = version;
     csv.firstRow = std::clamp(firstRow, 0, std::max(recording.pointCount, 0));
     csv.rows = std::max(recording.pointCount, 0) - csv.firstRow;
+    if (rowCount >= 0)
+        csv.rows = std::min(csv.rows, rowCount);
     csv.titles = std::move(titles);
     for (size_t ch = 0; ch < csv.titles.size() && ch < recording.samples.size(); ++ch)
         csv.columns.push_back(&recording.samples[ch]);
     csv.titles.resize(csv.columns.size());
-    csv.times = CsvRowTimes(csv.firstRow, csv.rows, recording.timeBase, divisor);
+    csv.times = CsvRowTimes(0, csv.rows, recording.timeBase, divisor);
     return csv;
 }
 

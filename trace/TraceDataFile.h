@@ -105,11 +105,13 @@ std::string EncodeTraceCsv(const TraceCsvTable& table);
 // (TimeDisplayDivisorOf; BoxTimeDivisor for a box record), for i = firstRow .. firstRow + rows - 1.
 std::vector<float> CsvRowTimes(int firstRow, int rows, float timeBase, int divisor);
 // The export of a recording from its own samples, so the CSV and the .trd of one recording hold the
-// same rows: rows firstRow .. pointCount - 1 (the front a run never reached left out), one column
-// per title from channel 1 on, times by the recording's time base over divisor. The table points
-// into recording, which must outlive it.
+// same rows: rows firstRow .. pointCount - 1 (the front a Monitor run never reached left out), at
+// most rowCount of them when rowCount >= 0 (a record cut short: the rows never read left out), one
+// column per title from channel 1 on. The time column counts from the first row exported: 0, then
+// one sample interval (the recording's time base over divisor) per row. The table points into
+// recording, which must outlive it.
 TraceCsvTable RecordingCsvTable(const TraceRecording& recording, std::vector<std::string> titles,
-                                int firstRow, int divisor, int version = TraceFileVersion);
+                                int firstRow, int rowCount, int divisor, int version = TraceFileVersion);
 // A column title: "ch<k> " + name + "(" + unit + ")".
 std::string CsvColumnTitle(int channel, const std::string& name, const std::string& unit);
 

@@ -27,10 +27,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -49,9 +51,10 @@ double ProcessCpuSeconds() {
 }
 
 // A series 4 drive on the real clock with the wire emulated, served by a child process until it is
-// ended; its device path comes back through a pipe. Forked before this process starts any thread.
+// ended; its device path comes back through a pipe. Forked before this process starts any thread
+// (run one benchmark of this file at a time with --benchmark_filter to keep it so).
 struct DriveProcess {
-    DriveProcess() {
+    explicit DriveProcess(int baud = 115200) {
         int fds[2];
         if (pipe(fds) != 0)
             return;
@@ -62,7 +65,7 @@ struct DriveProcess {
             prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
             CSimDrive drive(4);
             drive.SetLogCapacity(0);
-            drive.SetWireBaud(115200);
+            drive.SetWireBaud(baud);
             drive.SetServoOn(true);
             CSimMachine machine(drive);
             machine.SetRealTime(true);
@@ -108,14 +111,17 @@ void SpinFor(std::chrono::milliseconds time) {
     loop.exec();
 }
 
-void MonitorWholeAcquisition(benchmark::State& state) {
-    DriveProcess drive;
+// The drive in its process at `baud`, the port open to it and a trace window of the set-up
+// `configure` makes, at 1000 x 650, shown; `run` measures with it. Everything is put back after.
+void WithTraceWindow(benchmark::State& state, int baud, const std::function<void(TraceSettings&)>& configure,
+                     const std::function<void(CTraceGraphDlg&)>& run) {
+    DriveProcess drive(baud);
     if (drive.devicePath.empty()) {
         state.SkipWithError("the simulated drive did not start");
         return;
     }
-    if (PortObject.Open(drive.devicePath.c_str(), 115200, 500, 20000, 20000) != ErrNone ||
-        PortObject.SetupReadTimer(115200, 177) != ErrNone) {
+    if (PortObject.Open(drive.devicePath.c_str(), baud, 500, 20000, 20000) != ErrNone ||
+        PortObject.SetupReadTimer(baud, 177) != ErrNone) {
         state.SkipWithError("cannot open the drive's port");
         return;
     }
@@ -138,40 +144,15 @@ void MonitorWholeAcquisition(benchmark::State& state) {
         view.services.Document = &document;
         TraceSettings& s = view.settings;
         s.valid = 1;
-        s.traceMode = TraceModeMonitor;
         s.channelCountMode = 1;
-        s.points = MonitorPointCount;
-        s.sources = {29, 2, 3, 4, 6, 7, 36, 37}; // channel 1 a debug counter: every sample differs
-        s.interval = 5;                          // Monitor counts it in milliseconds on this drive
-        s.timeBase = 5 * 10000;
         s.scaleSelections.fill(8);
+        configure(s);
         auto* window = new CTraceGraphDlg(view, nullptr);
         window->Create();
         window->MoveWindow(0, 0, 1000, 650);
         window->ShowWindow(SW_SHOW);
         SpinFor(std::chrono::milliseconds(200));
-
-        for (auto _ : state) {
-            window->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TG_START, BN_CLICKED));
-            SpinFor(std::chrono::seconds(2)); // the thread starts and the first segments arrive
-            const double cpuStart = ProcessCpuSeconds();
-            const auto start = std::chrono::steady_clock::now();
-            SpinFor(std::chrono::seconds(30));
-            const double cpu = ProcessCpuSeconds() - cpuStart;
-            const double wall =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            const bool running = window->Running();
-            window->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TG_START, BN_CLICKED));
-            while (window->Running())
-                SpinFor(std::chrono::milliseconds(20));
-            int shown = 0;
-            for (int i = 0; i < window->Display(0).Size(); ++i)
-                shown += window->Display(0).At(i) != 0 ? 1 : 0;
-            if (!running)
-                state.SkipWithError("the acquisition ended early");
-            state.counters["process_cpu_percent_of_core"] = 100.0 * cpu / wall;
-            state.counters["samples_shown"] = shown;
-        }
+        run(*window);
         window->CloseWindow();
         SpinFor(std::chrono::milliseconds(100));
     }
@@ -180,7 +161,85 @@ void MonitorWholeAcquisition(benchmark::State& state) {
     SetProgramFolderForTesting("");
     std::filesystem::remove_all(folder);
 }
+
+int SamplesShown(const CTraceGraphDlg& window) {
+    int shown = 0;
+    for (int i = 0; i < window.Display(0).Size(); ++i)
+        shown += window.Display(0).At(i) != 0 ? 1 : 0;
+    return shown;
+}
+
+void MonitorWholeAcquisition(benchmark::State& state) {
+    const auto configure = [](TraceSettings& s) {
+        s.traceMode = TraceModeMonitor;
+        s.points = MonitorPointCount;
+        s.sources = {29, 2, 3, 4, 6, 7, 36, 37}; // channel 1 a debug counter: every sample differs
+        s.interval = 5;                          // Monitor counts it in milliseconds on this drive
+        s.timeBase = 5 * 10000;
+    };
+    WithTraceWindow(state, 115200, configure, [&](CTraceGraphDlg& window) {
+        for (auto _ : state) {
+            window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TG_START, BN_CLICKED));
+            SpinFor(std::chrono::seconds(2)); // the thread starts and the first segments arrive
+            const double cpuStart = ProcessCpuSeconds();
+            const auto start = std::chrono::steady_clock::now();
+            SpinFor(std::chrono::seconds(30));
+            const double cpu = ProcessCpuSeconds() - cpuStart;
+            const double wall =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const bool running = window.Running();
+            window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TG_START, BN_CLICKED));
+            while (window.Running())
+                SpinFor(std::chrono::milliseconds(20));
+            if (!running)
+                state.SkipWithError("the acquisition ended early");
+            state.counters["process_cpu_percent_of_core"] = 100.0 * cpu / wall;
+            state.counters["samples_shown"] = SamplesShown(window);
+        }
+    });
+}
 BENCHMARK(MonitorWholeAcquisition)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A whole Single record at 9600 baud, eight channels, every block taking its 2.6 s on the wire:
+// the window's longest hold (the longest gap between two ticks of a 2 ms timer on its event loop)
+// from the moment its sampling thread runs until the record is shown and the run has ended, the
+// end of the read included. Target: under 0.3 s.
+void SingleRecordEndAt9600(benchmark::State& state) {
+    const auto configure = [](TraceSettings& s) {
+        s.traceMode = TraceModeSingle;
+        s.points = 1024;
+        s.sources = {1, 2, 3, 5, 6, 7, 36, 37};
+        s.interval = 1;
+        s.timeBase = 10000;
+    };
+    WithTraceWindow(state, 9600, configure, [&](CTraceGraphDlg& window) {
+        using Clock = std::chrono::steady_clock;
+        for (auto _ : state) {
+            window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TG_START, BN_CLICKED));
+            const auto bound = Clock::now() + std::chrono::seconds(120);
+            while (!window.HasThread() && window.Running() && Clock::now() < bound)
+                SpinFor(std::chrono::milliseconds(5));
+            Clock::time_point last = Clock::now();
+            double longest = 0.0;
+            QTimer tick;
+            QObject::connect(&tick, &QTimer::timeout, [&] {
+                const Clock::time_point now = Clock::now();
+                longest = std::max(longest, std::chrono::duration<double>(now - last).count());
+                last = now;
+            });
+            tick.start(2);
+            while (window.Running() && Clock::now() < bound)
+                SpinFor(std::chrono::milliseconds(20));
+            SpinFor(std::chrono::milliseconds(20));
+            tick.stop();
+            if (window.Running())
+                state.SkipWithError("the record did not end");
+            state.counters["longest_window_hold_ms"] = 1000.0 * longest;
+            state.counters["samples_shown"] = SamplesShown(window);
+        }
+    });
+}
+BENCHMARK(SingleRecordEndAt9600)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

@@ -372,6 +372,7 @@ void CBOXDlg::RestoreKeptSettings() {
     }
     RecordShown = 1;
     RecordEmpty = false;
+    RecordRows = -1;
     if (recordingFile_.Named())
         SetWindowText(recordingFile_.Unname());
     Enable({IDC_BOX_SAVE_AS, IDC_BOX_SAVE, IDC_BOX_CAPTURE}, true);
@@ -468,6 +469,7 @@ void CBOXDlg::OnTraceSetting() {
     }
     RecordShown = 1;
     RecordEmpty = false;
+    RecordRows = -1;
     if (recordingFile_.Named())
         SetWindowText(recordingFile_.Unname());
     Enable({IDC_BOX_SAVE_AS, IDC_BOX_SAVE, IDC_BOX_CAPTURE}, true);
@@ -489,8 +491,10 @@ void CBOXDlg::EndRunAfterThread() {
         return;
     }
     // The read ended on a lost link, which the view tells the user once: no box of our own. What it
-    // read is the record, for the files as on the plot.
+    // read is the record, for the files as on the plot, its "AUTO" channels scaled to it.
     KeepRecordCopy();
+    for (int k = 0; k < 4; ++k)
+        ApplyScaleFromList(k);
     ShowIdleLook(false);
     AcquisitionRunning = 0;
 }
@@ -522,6 +526,7 @@ void CBOXDlg::OnStart() {
         FirstSampleValue = {};
         ClearTraceSampleBuffers(RecordPointCount);
         RecordEmpty = true;
+        RecordRows = -1;
         SetWindowText(recordingFile_.Unname());
         Invalidate(FALSE);
         if (!ConnectedFlag) {
@@ -1348,9 +1353,10 @@ bool CBOXDlg::SaveTraceFile(const std::string& path) {
         titles.push_back(CsvColumnTitle(c + 1, BoxChannelSignalName(code, DioFunctionWords),
                                         BoxChannelUnitName(code, model)));
     }
-    // Sample i at its own time from the record's start, as the axis shows it (not the scroll origin).
+    // Sample i at its own time from the record's start, as the axis shows it (not the scroll origin);
+    // a read cut short leaves out the rows it never reached.
     const TraceCsvTable csv =
-        RecordingCsvTable(recording, std::move(titles), 0, BoxTimeDivisor, BoxFileVersion);
+        RecordingCsvTable(recording, std::move(titles), 0, RecordRows, BoxTimeDivisor, BoxFileVersion);
     return WriteRecordingOrTell(path, recording, TraceFileForm::Box, csv);
 }
 
@@ -1521,6 +1527,7 @@ bool CBOXDlg::LoadTraceFile(const std::string& path, bool openOnly) {
     }
     RecordShown = 1;
     RecordEmpty = false;
+    RecordRows = -1;
     ZoomDragActive = 0;
     Zoomed = false;
     Enable({IDC_BOX_COPY, IDC_BOX_SAVE_AS, IDC_BOX_SAVE}, true);

@@ -140,8 +140,12 @@ TEST(BoxRecord, TheQueuedSamplesBecomeTheRecordAndNoneLeaveItEmpty) {
     EXPECT_TRUE(m.CanSaveRecord());
     const auto& channel1 = m.SampleVectors[1];
     ASSERT_EQ(channel1.size(), static_cast<size_t>(RecordPointCount));
-    EXPECT_EQ(std::vector<int32_t>(channel1.end() - 3, channel1.end()), (std::vector<int32_t>{5, 6, 7}));
-    EXPECT_EQ(m.SampleVectors[5].back(), 7) << "the extra words in step with channel 4";
+    EXPECT_EQ(std::vector<int32_t>(channel1.begin(), channel1.begin() + 4),
+              (std::vector<int32_t>{5, 6, 7, 0}))
+        << "sample n at row n, the rows never read after them";
+    EXPECT_EQ(channel1.back(), 0);
+    EXPECT_EQ(m.SampleVectors[5][2], 7) << "the extra words in step with channel 4";
+    EXPECT_EQ(m.RecordRows, 3) << "the rows read";
     EXPECT_EQ(m.FirstSampleValue[0], 5);
     EXPECT_TRUE(ChannelDeques[1].empty() && ChannelDeques[6].empty() && ChannelDeques[7].empty());
 }

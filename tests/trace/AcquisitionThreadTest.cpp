@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 using namespace tracetest;
@@ -216,20 +217,37 @@ TEST_F(AcquisitionThreads, SingleCaptureReadsTheWholeRecordInOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.eight ? "eight channels" : "four channels");
         ResetStore();
-        const auto s = Settings(TraceModeSingle, c.eight, {1, 2, 3, kDebugSource, 36, 6, 7, kDebugSource});
+        auto s = Settings(TraceModeSingle, c.eight, {1, 2, 3, kDebugSource, 36, 6, 7, kDebugSource});
+        // The parameters read after the record, each once, after the last block and before the disarm.
+        std::vector<std::string> asked;
+        size_t loggedAtFirstAsk = 0;
+        s.snapshotReader = [&](std::string_view code) -> std::optional<int> {
+            if (asked.empty())
+                loggedAtFirstAsk = drive.RequestLog().size();
+            asked.emplace_back(code);
+            return 7;
+        };
         Arm(s);
         machine.Advance(250000); // the record is complete before the thread starts
         Start<CMyThread>(s);
         EXPECT_EQ(WaitForEnd(), AcquisitionEndCode);
+        auto* ended = static_cast<CMyThread*>(thread.get());
+        EXPECT_TRUE(ended->RecordEnded);
+        ASSERT_TRUE(ended->Snapshot);
+        EXPECT_EQ(ended->Snapshot->valid, 1);
         thread.reset();
 
         const auto log = drive.RequestLog();
-        ASSERT_EQ(log.size(), 1u + 16u + 1u);
+        ASSERT_EQ(log.size(), 1u + 16u + 2u);
         EXPECT_EQ(log.front(), ReadFrame({0x1503}));
         for (int half = 0; half < 2; ++half)
             for (int block = 0; block < 8; ++block)
                 EXPECT_EQ(log[1 + 8 * half + block], HalfBlockRequest(half, block));
-        EXPECT_EQ(log.back(), WriteFrame({{0x1505, 0}}));
+        EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
+                  (std::vector<std::string>{WriteFrame({{0x1505, 0}}), WriteFrame({{0x1503, 0}})}))
+            << "the disarm, once";
+        EXPECT_EQ(asked.size(), 35u);
+        EXPECT_EQ(loggedAtFirstAsk, 17u) << "after the last block";
 
         for (int slot : {1, 2, 5, 6})
             EXPECT_EQ(ChannelDeques[slot].size(), c.perChannel) << "slot " << slot;
@@ -742,6 +760,74 @@ TEST_F(BoxThread, BlocksThatStayBadStandAsZerosInTheirPlaces) {
             EXPECT_EQ(ChannelDeques[1][448], 0) << "block 7 in its place";
         }
         EXPECT_NE(ChannelDeques[1][192], 0) << "block 3 in its place";
+    }
+}
+
+// A drive that had nothing new yet: block reads skip + 1 .. skip + times are answered with the
+// answer of the block read before.
+void RepeatBlockAnswers(CSimDrive& drive, int skip, int times) {
+    auto seen = std::make_shared<int>(0);
+    drive.SetRequestHook(
+        [&drive, seen, skip, times](const std::string& request) -> std::optional<std::string> {
+            if (request.rfind("R9", 0) != 0)
+                return std::nullopt;
+            const int n = (*seen)++;
+            if (n < skip || n >= skip + times)
+                return std::nullopt;
+            const auto log = drive.Log();
+            for (auto entry = log.rbegin(); entry != log.rend(); ++entry)
+                if (entry->kind == SimRequestKind::MakerBlockRead)
+                    return entry->reply;
+            return std::nullopt;
+        });
+}
+
+// In a record where every block has its own rows (Single, Cycle, the box's), a good answer that
+// repeats the block before is no sample of its block: it is read again, as a damaged one is, and
+// one that stays a repeat stands as zeros in its rows and is counted.
+TEST_F(BoxThread, ARepeatedBlockOfARecordIsReadAgainNotStoredAsZerosUncounted) {
+    const std::vector<SlotWord> boxSlots = {
+        {SampleIndexSlot, 0, true}, {1, 1}, {2, 2}, {5, 3}, {6, 4}, {7, 5}, {8, 6}, {9, 7}, {10, 8}};
+    struct Case {
+        int mode;    // -1: the box recorder
+        int repeats; // answers of block 3 that repeat block 2
+        size_t rows;
+    } const cases[] = {
+        {TraceModeSingle, 1, 1024}, {TraceModeCycle, 1, 1024}, {-1, 1, 512},
+        {TraceModeSingle, 3, 1024}, {TraceModeCycle, 3, 1024}, {-1, 3, 512},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", repeats " << c.repeats);
+        ResetStore();
+        drive.SetRequestHook(nullptr);
+        if (c.mode < 0) {
+            ArmRecorder();
+            RepeatBlockAnswers(drive, 3, c.repeats);
+            Start<CBOXThread>(Box({21, 22, 23, 32}));
+        } else {
+            const auto s = Settings(c.mode, true, kPlainSources);
+            Arm(s);
+            machine.Advance(250000);
+            RepeatBlockAnswers(drive, 3, c.repeats);
+            Start<CMyThread>(s);
+        }
+        if (c.mode == TraceModeCycle) {
+            ASSERT_TRUE(WaitUntil([] { return PendingSampleCount.load() >= 1024; }, 20));
+            EXPECT_EQ(StopThread(), AcquisitionEndCode);
+        } else {
+            EXPECT_EQ(WaitForEnd(), AcquisitionEndCode);
+            thread.reset();
+        }
+        drive.SetRequestHook(nullptr);
+        DriveRecords sent = RecordsTheDriveSent(drive.Log());
+        const bool stayed = c.repeats == 3; // the read and both re-reads
+        if (stayed)
+            std::fill(sent.records.begin() + 192, sent.records.begin() + 256, RecordWords{});
+        EXPECT_EQ(ChecksumErrorCount.load(), stayed ? 64 : 0);
+        EXPECT_EQ(ChannelDeques[1].size(), c.rows) << "every row of the record";
+        ExpectTheDriveSamples(sent.records, c.mode < 0 ? boxSlots : kTraceSlots, c.rows);
+        EXPECT_EQ(ChannelDeques[1][192] == 0, stayed)
+            << "block 3 in its place, or zeros when it stayed a repeat";
     }
 }
 

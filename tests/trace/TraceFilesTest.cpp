@@ -501,21 +501,36 @@ TEST_F(TraceFileSaving, HugeFilesAreRefusedBeforeTheyAreRead) {
     EXPECT_TRUE(DecodeTraceFile(bytes, TraceFileForm::Trace, back).ok);
 }
 
-// The export takes the recording's own samples: the rows the .trd holds, from the first row a run
-// reached, one column per title.
-TEST(TraceFiles, TheCsvOfARecordingHoldsItsOwnSamples) {
+// The export takes the recording's own samples: the rows the .trd holds that a run filled (from the
+// first row a Monitor run reached; up to the last a record cut short read), one column per title,
+// its times counted from the first row exported.
+TEST(TraceFiles, TheCsvOfARecordingHoldsItsOwnSamplesFromTimeZero) {
     TraceRecording r;
     r.pointCount = 4;
     r.timeBase = 10000.0f;
-    r.samples[0] = {0, 0, 7, -8, 9};
-    r.samples[1] = {0, 0, 70, 80, 90};
-    const TraceCsvTable csv = RecordingCsvTable(r, {"ch1 a(x)", "ch2 b(y)"}, 2, 1);
-    ASSERT_EQ(csv.columns.size(), 2u);
-    EXPECT_EQ(csv.rows, 2) << "rows 2 and 3; the value after the last row is no sample";
-    const std::string text = EncodeTraceCsv(csv);
-    EXPECT_NE(text.find("20.00  ,7  ,70  ,\n30.00  ,-8  ,80  ,\n"), std::string::npos) << text;
-    EXPECT_EQ(text.find("9  ,"), std::string::npos);
-    EXPECT_EQ(RecordingCsvTable(r, {"t"}, 9, 1).rows, 0) << "a first row past the end leaves none";
+    r.samples[0] = {5, 6, 7, -8, 9};
+    r.samples[1] = {50, 60, 70, 80, 90};
+    struct Case {
+        const char* what;
+        int firstRow, rowCount;
+        const char* rows; // the CSV's rows, all of them
+    } const cases[] = {
+        {"a Monitor run that filled rows 2 and 3", 2, -1, "0.00  ,7  ,70  ,\n10.00  ,-8  ,80  ,\n"},
+        {"a record cut short after 3 rows", 0, 3, "0.00  ,5  ,50  ,\n10.00  ,6  ,60  ,\n20.00  ,7  ,70  ,\n"},
+        {"a whole record (the value after the last row is no sample)", 0, -1,
+         "0.00  ,5  ,50  ,\n10.00  ,6  ,60  ,\n20.00  ,7  ,70  ,\n30.00  ,-8  ,80  ,\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TraceCsvTable csv = RecordingCsvTable(r, {"ch1 a(x)", "ch2 b(y)"}, c.firstRow, c.rowCount, 1);
+        ASSERT_EQ(csv.columns.size(), 2u);
+        const std::string text = EncodeTraceCsv(csv);
+        const size_t body = text.find("ch2 b(y),\n");
+        ASSERT_NE(body, std::string::npos) << text;
+        EXPECT_EQ(text.substr(body + 10), c.rows);
+    }
+    EXPECT_EQ(RecordingCsvTable(r, {"t"}, 9, -1, 1).rows, 0) << "a first row past the end leaves none";
+    EXPECT_EQ(RecordingCsvTable(r, {"t"}, 0, 0, 1).rows, 0) << "a record that read nothing";
 }
 
 TEST(TraceFiles, NumberedRecordingNamesFormatOnlyTheNumbers) {

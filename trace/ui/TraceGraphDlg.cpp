@@ -426,6 +426,7 @@ void CTraceGraphDlg::RestoreDisplaySetup() {
     plot_.timeBase = static_cast<float>(s.timeBase);
     plot_.interval = s.interval;
     monitorUnfilled_ = 0;
+    WholeRecordShown();
     ResetTimeAxis();
     static_cast<CScrollBar*>(GetDlgItem(IDC_TG_TIME_SCROLL))->SetScrollRange(0, 1);
     static_cast<CScrollBar*>(GetDlgItem(IDC_TG_TIME_SCROLL))->SetScrollPos(0);
@@ -533,6 +534,9 @@ void CTraceGraphDlg::SetRunning(bool running) {
 void CTraceGraphDlg::ResetStartButton() {
     for (int id : {IDC_TG_OPEN, IDC_TG_SAVE_AS, IDC_TG_SAVE, IDC_TG_SETTING, IDC_TG_PARAMETERS})
         EnableItem(id, running_ == 0);
+    if (!CanSave())
+        for (int id : {IDC_TG_SAVE_AS, IDC_TG_SAVE})
+            EnableItem(id, FALSE);
     tools_.ShowRunning(running_ != 0);
 }
 
@@ -564,7 +568,10 @@ void CTraceGraphDlg::EndRunAfterThread() {
         OnStart(); // the stop path, as a press of STOP
         return;
     }
-    // The thread ended on a lost link, which the view tells the user once: no box of our own.
+    // The thread ended on a lost link, which the view tells the user once: no box of our own. What
+    // it read is the record, scaled and kept as a stop keeps it.
+    DeleteEndedThread();
+    KeepRecordShown();
     SetRunning(false);
     ResetStartButton();
 }
@@ -572,6 +579,7 @@ void CTraceGraphDlg::EndRunAfterThread() {
 void CTraceGraphDlg::StartPath() {
     ChecksumErrorCount = 0;
     redisplay_ = false;
+    recordRows_ = -1;
     for (DisplayRing& ring : display_)
         ring.Assign(TracePointCount);
     indexDisplay_.Assign(TracePointCount);
@@ -677,23 +685,56 @@ void CTraceGraphDlg::StopPath(DWORD waitMs) {
         services.Stops.Settle(TraceStopMotion);
     if (TraceMode == TraceModeMonitor)
         ShowQueuedMonitorSamples();
-    const int count = std::min(std::max(plot_.points, 0), TraceSampleBufferLength);
-    for (size_t ch = 0; ch < 8; ++ch)
-        if (!TraceSampleBuffers[ch].empty())
-            display_[ch].CopyTo(TraceSampleBuffers[ch].data(), std::min(count, display_[ch].Size()));
-    if (TraceMode == TraceModeSingle || TraceMode == TraceModeCycle)
-        AutoScaleChannels();
+    KeepRecordShown();
     if (TraceMode == TraceModeMonitor && autosave_->load() && stopped)
         WriteNumberedRecording(true);
+    ShowStopped();
+    if (!stopped)
+        ShowMessage(LoadResString(IDS_TG_STOP_UNCONFIRMED), LoadResString(IDS_TG_STOP_UNCONFIRMED_CAPTION),
+                    MB_OK | MB_ICONWARNING);
+}
+
+void CTraceGraphDlg::ShowStopped() {
     EnableItem(IDC_TG_AUTOSAVE, TRUE);
     if (autosave_->load())
         for (int id : {IDC_TG_AUTOSAVE_PATH, IDC_TG_AUTOSAVE_FILES, IDC_TG_AUTOSAVE_UPDATE})
             EnableItem(id, TRUE);
     SaveTraceIni(ProgramFolderFile("trace.ini"), view_.Settings());
     UpdateData(FALSE);
-    if (!stopped)
-        ShowMessage(LoadResString(IDS_TG_STOP_UNCONFIRMED), LoadResString(IDS_TG_STOP_UNCONFIRMED_CAPTION),
-                    MB_OK | MB_ICONWARNING);
+}
+
+void CTraceGraphDlg::EndReadRecord() {
+    // The thread read the whole record, then the parameters, and disarmed the drive: the run ends
+    // without another exchange on this thread.
+    snapshot_ = thread_->Snapshot ? *thread_->Snapshot : ParameterSnapshot{};
+    DeleteEndedThread();
+    for (UINT_PTR id : {TraceStartTimer, TraceSingleTimer})
+        KillTimer(id);
+    {
+        CSingleLock lock(&view_.LinkLock(), true);
+        ClearChannelDeques({0, 1, 2, 5, 6});
+    }
+    view_.Services().Stops.Settle(TraceStopMotion);
+    SetRunning(false);
+    ResetStartButton();
+    KeepRecordShown();
+    ShowStopped();
+}
+
+void CTraceGraphDlg::WholeRecordShown() {
+    recordRows_ = -1;
+    if (running_ == 0)
+        for (int id : {IDC_TG_SAVE_AS, IDC_TG_SAVE})
+            EnableItem(id, TRUE);
+}
+
+void CTraceGraphDlg::KeepRecordShown() {
+    const int count = std::min(std::max(plot_.points, 0), TraceSampleBufferLength);
+    for (size_t ch = 0; ch < 8; ++ch)
+        if (!TraceSampleBuffers[ch].empty())
+            display_[ch].CopyTo(TraceSampleBuffers[ch].data(), std::min(count, display_[ch].Size()));
+    if (TraceMode == TraceModeSingle || TraceMode == TraceModeCycle)
+        AutoScaleChannels();
 }
 
 bool CTraceGraphDlg::StopAcquisition(DWORD waitMs) {
@@ -776,6 +817,10 @@ void CTraceGraphDlg::StartThread() {
     // whatever its software version.
     settings.driveIdWord = doc ? doc->Context().driveIdWord : 0;
     settings.seriesCode = SeriesCode;
+    CRegisterServices& services = view_.Services();
+    settings.snapshotReader = [&services](std::string_view code) {
+        return services.ReadDriveParameter(code);
+    };
     StopEvent.ResetEvent();
     thread_.reset(AfxBeginThread<CMyThread>([&](CMyThread& t) { t.Settings = settings; }));
 }
@@ -798,13 +843,13 @@ void CTraceGraphDlg::OnTimer(UINT_PTR id) {
     }
     switch (id) {
     case TraceStartTimer:
+        // A thread of an earlier run is let finish and removed first; this run reads with its own.
         if (thread_) {
             if (thread_->IsRunning())
                 return;
             DeleteEndedThread();
-        } else {
-            StartThread();
         }
+        StartThread();
         Invalidate(FALSE);
         KillTimer(TraceStartTimer);
         if (TraceMode == TraceModeMonitor)
@@ -910,17 +955,27 @@ void CTraceGraphDlg::SingleTick() {
     if (!thread_ || thread_->IsRunning())
         return;
     const int channels = plot_.channelCountMode == 1 ? 8 : 4;
+    // Sample n of the drive's record stands at row n (its own time); a read cut short leaves the
+    // rows it never reached after the ones it read.
+    const int rows = std::min(static_cast<int>(ChannelDeques[static_cast<size_t>(ChannelSlots[0])].size()),
+                              TracePointCount);
     for (int ch = 0; ch < channels; ++ch) {
         const size_t c = static_cast<size_t>(ch);
         auto& queue = ChannelDeques[static_cast<size_t>(ChannelSlots[c])];
         display_[c].Assign(TracePointCount);
         // A queue can be empty (nothing was recorded): then the channel starts from 0.
         preValue_[c] = ch < 2 || queue.empty() ? display_[c].Front() : queue.front();
-        for (int32_t value : queue)
-            display_[c].Roll(value);
+        int row = 0;
+        for (auto value = queue.begin(); value != queue.end() && row < rows; ++value, ++row)
+            display_[c].Roll(*value);
+        for (; row < TracePointCount; ++row)
+            display_[c].Roll(0);
         queue.clear();
     }
-    if (running_ != 0)
+    recordRows_ = rows < TracePointCount ? rows : -1;
+    if (running_ != 0 && thread_->RecordEnded && ConnectedFlag != 0)
+        EndReadRecord();
+    else if (running_ != 0)
         EndRunAfterThread();
     else
         DeleteEndedThread();
@@ -1570,17 +1625,22 @@ bool CTraceGraphDlg::WriteRecording(const std::string& path) {
         titles.push_back(CsvColumnTitle(static_cast<int>(ch) + 1,
                                         ChannelSourceTitle(plot_.sources[ch], dioCodes_),
                                         ChannelSourceUnit(plot_.sources[ch], ModelCode)));
-    // A Monitor run shorter than the display leaves zeros at its front that no sample ever filled.
+    // Only rows that hold samples: a Monitor run shorter than the display leaves zeros at its front,
+    // a Single record cut short the rows it never read after the ones it read.
     const TraceCsvTable csv =
-        RecordingCsvTable(recording, std::move(titles), monitorUnfilled_, TimeDisplayDivisor());
+        RecordingCsvTable(recording, std::move(titles), monitorUnfilled_, recordRows_, TimeDisplayDivisor());
     return WriteRecordingOrTell(path, recording, TraceFileForm::Trace, csv);
 }
 
 void CTraceGraphDlg::OnSaveAs() {
+    if (!CanSave())
+        return; // the button is off: a record cut short before its first block holds nothing
     SaveRecordingAs(*this, recordingFile_, [this](const std::string& path) { return WriteRecording(path); });
 }
 
 void CTraceGraphDlg::OnSave() {
+    if (!CanSave())
+        return;
     SaveRecording(*this, recordingFile_, [this](const std::string& path) { return WriteRecording(path); });
 }
 
@@ -1638,6 +1698,7 @@ void CTraceGraphDlg::TakeRecording(const TraceRecording& r, const std::string& p
     BuildLegendNames();
     ShowTriggerSummary();
     monitorUnfilled_ = 0;
+    WholeRecordShown();
     ResetTimeAxis();
     // The time per division and the scroll position the recording was saved with.
     if (auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_TG_TIME_BASE));

@@ -69,6 +69,14 @@ public:
     // Ends the sampling thread (waiting at most waitMs) and the acquisition timers, and stops the
     // drive's trace. False when the thread did not confirm the stop in time (it is then kept until
     // it ends).
+    // The record shown becomes the one the files and cursors use, scaled as a stop scales it.
+    void KeepRecordShown();
+    // A file or a set-up replaced the record: every row counts, and a stopped window may save it.
+    void WholeRecordShown();
+    // The controls and saved set-up of a stopped window.
+    void ShowStopped();
+    // The end of a Single run whose thread read the whole record and sent what its end needs.
+    void EndReadRecord();
     bool StopAcquisition(DWORD waitMs = AcquisitionStopBoundMs);
     // Closes the window through its close path (stops first when running); the object deletes
     // itself once its window is gone.
@@ -267,6 +275,11 @@ private:
     CTraceViewModel plot_;
     // Entries at the front of the display a stopped Monitor run never filled (left out of the CSV).
     int monitorUnfilled_ = 0;
+    // Rows of a Single record that hold what the drive sent, from row 0 (a record cut short: the
+    // rest, never read, follow them and stay out of the CSV); -1 when every row does.
+    int recordRows_ = -1;
+    // A record START emptied that got no block (cut short before its first): nothing to save.
+    bool CanSave() const { return recordRows_ != 0; }
     bool dataPresent_ = false;
     int grabbed_ = -1; // 0 A, 1 B, 2 C, 3 D
     int dragAnchor_ = 0;

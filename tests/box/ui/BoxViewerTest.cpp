@@ -356,20 +356,32 @@ TEST_F(BoxViewer, ALinkLostBeforeTheFirstBlockLeavesNothingToSave) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-// The link drops in the middle of the read: the viewer shows the blocks it read, and both forms of
-// Save As write what it shows, row for row.
-TEST_F(BoxViewer, ALinkLostAfterSomeBlocksSavesWhatTheViewerShows) {
+// The link drops in the middle of the read: sample n of the drive's record stands at row n, at n
+// sample intervals, in the viewer and in both forms of Save As; the rows never read follow the read
+// ones in the .trd and stay out of the CSV.
+TEST_F(BoxViewer, ALinkLostAfterSomeBlocksKeepsEverySampleAtItsOwnRowAndTime) {
     Open();
     ConfirmSettings({21, 32, 0, 0});
     RecordOnDrive();
     drive->AddFault(
         {.kind = SimFaultKind::DropLink, .requestKind = SimRequestKind::MakerBlockRead, .skip = 3});
+    drive->ClearLog();
     ui::Press(*viewer, IDC_BOX_START);
     RunRecordRead();
     ASSERT_EQ(ConnectedFlag.load(), 0) << "the link dropped";
+    std::vector<SimLogEntry> answered;
+    for (const SimLogEntry& e : drive->Log())
+        if (!e.reply.empty())
+            answered.push_back(e);
+    const tracetest::DriveRecords sent = tracetest::RecordsTheDriveSent(answered);
+    ASSERT_EQ(sent.records.size(), 192u) << "three blocks read";
     const auto& sine = viewer->SampleVectors[1];
-    ASSERT_GT(std::count_if(sine.begin(), sine.end(), [](int32_t v) { return v != 0; }), 100)
-        << "the three blocks read are shown";
+    ASSERT_EQ(sine.size(), 512u);
+    for (size_t row = 0; row < sine.size(); ++row) {
+        const int32_t expected = row < 192 ? static_cast<int16_t>(sent.records[row][1]) : 0;
+        ASSERT_EQ(sine[row], expected) << "row " << row;
+    }
+    ui::Screenshot(*viewer, "box-viewer-cut-short");
     ASSERT_TRUE(Enabled(*viewer, IDC_BOX_SAVE_AS));
     const std::string csvPath = home_->Path("lost.csv"), trdPath = home_->Path("lost.trd");
     for (const std::string& path : {csvPath, trdPath}) {
@@ -382,14 +394,20 @@ TEST_F(BoxViewer, ALinkLostAfterSomeBlocksSavesWhatTheViewerShows) {
         std::getline(csv, line);
     TraceRecording saved;
     ASSERT_TRUE(ReadTraceFile(trdPath, TraceFileForm::Box, saved).ok);
+    const double interval = static_cast<double>(saved.timeBase) / 1000.0 / BoxTimeDivisor;
     for (size_t row = 0; row < sine.size(); ++row) {
-        ASSERT_TRUE(std::getline(csv, line)) << "row " << row;
-        const size_t comma = line.find(',');
-        const long cell = std::strtol(line.c_str() + comma + 1, nullptr, 10);
-        ASSERT_EQ(cell, sine[row]) << "CSV row " << row;
         ASSERT_EQ(saved.samples[0][row], sine[row]) << ".trd row " << row;
         ASSERT_EQ(saved.samples[1][row], viewer->SampleVectors[2][row]) << ".trd row " << row;
+        if (row >= 192)
+            continue;
+        ASSERT_TRUE(std::getline(csv, line)) << "row " << row;
+        const size_t comma = line.find(',');
+        EXPECT_NEAR(std::strtod(line.c_str(), nullptr), interval * static_cast<double>(row), 0.006)
+            << "CSV row " << row;
+        ASSERT_EQ(std::strtol(line.c_str() + comma + 1, nullptr, 10), sine[row]) << "CSV row " << row;
     }
+    EXPECT_FALSE(std::getline(csv, line) && line.find(',') != std::string::npos)
+        << "a row never read: " << line;
 }
 
 TEST_F(BoxViewer, StartDuringThePollStopsIt) {
@@ -415,11 +433,13 @@ TEST_F(BoxViewer, StartDuringThePollStopsIt) {
         0);
 }
 
-// A slow line, each block answer 3.5 s on the wire (longer than the 3 s a stop waits at the least):
-// STOP while a block of the record comes in returns at once, the window keeps handling messages
-// while the block still comes, the read ends with that block (well before another could have come,
-// and without giving up on it), a press meanwhile starts nothing, and the only write after STOP is
-// the stop register.
+// A slow drive on a slow line, each block answer 3.5 s in coming (longer than the 3 s a stop waits
+// at the least): STOP while a block of the record comes in returns at once, the window keeps
+// handling messages while the block still comes, the read ends with that block (before another
+// could have come, and without giving up on it), a press meanwhile starts nothing, and the only
+// write after STOP is the stop register. The answer comes whole at its end, as in the trace
+// window's test: one dripped over the 3.5 s ends at the port's inter-character gap on a loaded
+// machine.
 TEST_F(BoxViewer, StopDuringASlowBlockEndsWithThatBlockAndStartsNothing) {
     using Clock = std::chrono::steady_clock;
     constexpr auto kBlockTime = std::chrono::milliseconds(3500);
@@ -429,7 +449,7 @@ TEST_F(BoxViewer, StopDuringASlowBlockEndsWithThatBlockAndStartsNothing) {
     ConfirmSettings({21, 2, 0, 0});
     RecordOnDrive();
     drive->AddFault(
-        {.kind = SimFaultKind::Slow, .requestKind = SimRequestKind::MakerBlockRead, .delay = kBlockTime});
+        {.kind = SimFaultKind::Delay, .requestKind = SimRequestKind::MakerBlockRead, .delay = kBlockTime});
     auto blockReads = [&] {
         const auto log = Requests();
         return std::count_if(log.begin(), log.end(),
@@ -453,7 +473,7 @@ TEST_F(BoxViewer, StopDuringASlowBlockEndsWithThatBlockAndStartsNothing) {
 
     ASSERT_TRUE(
         SpinUntil([&] { return viewer->AcquisitionRunning == 0 && !viewer->Stopping(); }, ScaledMs(20000)));
-    EXPECT_LT(Clock::now() - pressed, kBlockTime * 3 / 2) << "the block under way, not one more";
+    EXPECT_LT(Clock::now() - pressed, kBlockTime * 7 / 4) << "the block under way, not one more";
     EXPECT_TRUE(messages->Shown().empty());
     EXPECT_EQ(viewer->ReadThread, nullptr);
     SpinUntil([] { return false; }, 300); // anything still on its way

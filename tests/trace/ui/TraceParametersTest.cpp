@@ -6,12 +6,14 @@
 #include "catalogue/RegisterMap.h"
 #include "resources/ids/trace.h"
 #include "tests/support/DialogDriver.h"
+#include "tests/trace/TraceTestSupport.h"
 #include "trace/ParameterSnapshot.h"
 #include "trace/TraceDataFile.h"
 #include "trace/ui/ParaListDialog.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -51,6 +53,9 @@ TEST(ParameterSnapshot, EachParameterLandsInItsEntryAndIsFoundByItsCode) {
     }
     EXPECT_EQ(SnapshotValue(*snapshot, "Pn301"), 0) << "a code the snapshot does not hold";
     EXPECT_EQ(reader.asked.front(), "tn838");
+    // Every parameter is asked for once: 26 of the t group, 3 d items, 6 Cn items.
+    EXPECT_EQ(reader.asked.size(), 35u);
+    EXPECT_EQ(std::set<std::string>(reader.asked.begin(), reader.asked.end()).size(), reader.asked.size());
 }
 
 TEST(ParameterSnapshot, FailedReadsEndOrLeaveTheItemEmpty) {
@@ -86,13 +91,24 @@ TEST_F(TraceParameters, StopCapturesTheParametersAndTheListShowsThem) {
         EXPECT_EQ(messages->Shown()[0].text, "No trace parameters!");
         EXPECT_TRUE(none.Opened().empty());
     }
-    // A Single trace stops by itself, through the stop path.
+    // A Single trace stops by itself after its record: the parameters are read once each, then the
+    // drive is disarmed once.
     ui::Press(*window, IDC_TG_START);
     machine->Advance(250000);
+    drive->ClearLog();
     Fire(TraceStartTimer);
     ASSERT_TRUE(FireUntil(TraceSingleTimer, [&] { return !window->Running(); }));
     ASSERT_EQ(window->Snapshot().valid, 1);
     EXPECT_EQ(SnapshotValue(window->Snapshot(), "tn838"), 123);
+    const auto log = drive->RequestLog();
+    const auto lastBlock =
+        std::find_if(log.rbegin(), log.rend(), [](const std::string& r) { return r.rfind("R9", 0) == 0; });
+    ASSERT_NE(lastBlock, log.rend());
+    const std::vector<std::string> end(lastBlock.base(), log.end());
+    ASSERT_EQ(end.size(), 35u + 2u) << "35 parameters and the disarm";
+    EXPECT_EQ(std::set<std::string>(end.begin(), end.end() - 2).size(), 35u) << "no parameter read twice";
+    EXPECT_EQ(end[35], WriteFrame({{0x1505, 0}}));
+    EXPECT_EQ(end[36], WriteFrame({{0x1503, 0}}));
 
     std::vector<std::string> rows;
     ui::ModalScript script({{IDD_TRACE_PARAMETERS, [&](CDialog& d) {

@@ -102,11 +102,12 @@ TEST_F(TraceTimes, SetupListCursorAndCsvAgreeInEveryMode) {
         const CsvRows csv = ReadCsv(path);
         ASSERT_GE(csv.times.size(), 2u);
         EXPECT_NEAR(csv.times[1] - csv.times[0], c.step, 0.0051);
-        EXPECT_NEAR(csv.times.back(), record - c.step, 0.0051) << "the last row at the axis' end";
+        EXPECT_EQ(csv.times[0], 0.0) << "the time counts from the first row";
+        EXPECT_NEAR(csv.times.back(), c.step * static_cast<double>(csv.times.size() - 1), 0.0051);
         if (c.mode == TraceModeMonitor) {
-            // Only the samples the run brought, the newest one included; each at its place on the axis.
+            // Only the samples the run brought, the newest one included.
             EXPECT_EQ(static_cast<int>(csv.times.size()), window->Display(0).Rolled());
-            EXPECT_NEAR(csv.times[0], c.step * (c.points - static_cast<int>(csv.times.size())), 0.0051);
+            ASSERT_LT(static_cast<int>(csv.times.size()), c.points) << "a run shorter than the display";
             EXPECT_TRUE(ChannelDeques[static_cast<size_t>(ChannelSlots[0])].empty())
                 << "nothing left unshown";
             EXPECT_EQ(csv.firstChannel.back(), window->Display(0).At(c.points - 1));

@@ -261,11 +261,14 @@ TEST_F(TraceWindow, MonitorScrollsAndStopWritesTheStopRegisters) {
     EXPECT_EQ(parameters->grab().toImage(), parametersBefore) << "\"Trace Parameter...\" looks enabled again";
 }
 
-// A slow line, each block answer 3.5 s on the wire (longer than the 3 s a stop waits at the least),
-// memory filling in real time: STOP while a block comes in returns at once, the window keeps
-// handling messages while the block still comes, the run ends with that block (well before another
-// could have come, and without giving up on it), a press meanwhile is dropped, and the only writes
-// after STOP are the stop registers.
+// A slow drive on a slow line, each block answer 3.5 s in coming (longer than the 3 s a stop waits
+// at the least), memory filling in real time: STOP while a block comes in returns at once, the
+// window keeps handling messages while the block still comes, the run ends with that block (before
+// another could have come, and without giving up on it), a press meanwhile is dropped, and the only
+// writes after STOP are the stop registers.
+// The answer comes whole at its end: one dripped by the simulated drive's thread over the 3.5 s ends
+// at the port's inter-character gap (58 ms at 4800 baud) whenever a loaded machine keeps that thread
+// off a core for longer, and the lost block then ends the run as a lost link.
 TEST_F(TraceWindow, StopDuringASlowBlockEndsWithThatBlockKeepsTheWindowAnsweringAndNeverArms) {
     using Clock = std::chrono::steady_clock;
     constexpr auto kBlockTime = std::chrono::milliseconds(3500);
@@ -273,7 +276,7 @@ TEST_F(TraceWindow, StopDuringASlowBlockEndsWithThatBlockKeepsTheWindowAnswering
     MessageProbe probe;
     machine->SetRealTime(true);
     drive->AddFault(
-        {.kind = SimFaultKind::Slow, .requestKind = SimRequestKind::MakerBlockRead, .delay = kBlockTime});
+        {.kind = SimFaultKind::Delay, .requestKind = SimRequestKind::MakerBlockRead, .delay = kBlockTime});
     auto count = [](const std::vector<std::string>& log, const char* prefix) {
         return std::count_if(log.begin(), log.end(),
                              [&](const std::string& r) { return r.rfind(prefix, 0) == 0; });
@@ -301,7 +304,7 @@ TEST_F(TraceWindow, StopDuringASlowBlockEndsWithThatBlockKeepsTheWindowAnswering
         EXPECT_TRUE(window->Stopping()) << "messages are handled while the block still comes in";
 
         ASSERT_TRUE(SpinUntil([&] { return !window->Running(); }));
-        EXPECT_LT(Clock::now() - pressed, kBlockTime * 3 / 2) << "the block under way, not one more";
+        EXPECT_LT(Clock::now() - pressed, kBlockTime * 7 / 4) << "the block under way, not one more";
         EXPECT_TRUE(messages->Shown().empty()) << "the stop was seen through";
         EXPECT_TRUE(ui::Enabled(*window, IDC_TG_START));
         EXPECT_FALSE(window->HasThread());

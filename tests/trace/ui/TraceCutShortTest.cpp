@@ -1,0 +1,184 @@
+// A Single record the link cut short: what the window shows and saves of it, and the next record
+// after Connect.
+#include "tests/trace/ui/TraceWindowFixture.h"
+
+#include "link/LinkState.h"
+#include "resources/ids/trace.h"
+#include "tests/support/DialogDriver.h"
+#include "tests/support/Screenshot.h"
+#include "tests/trace/DriveRecords.h"
+#include "trace/TraceDataFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tracetest::DriveRecords;
+
+constexpr std::array<int, 8> kCutSources = {1, 2, 3, 5, 6, 7, 36, 37};
+
+// The records of the block answers the drive gave (an unanswered block read sent none).
+DriveRecords AnsweredRecords(const std::vector<SimLogEntry>& log) {
+    std::vector<SimLogEntry> answered;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(answered),
+                 [](const SimLogEntry& e) { return !e.reply.empty(); });
+    return tracetest::RecordsTheDriveSent(answered);
+}
+
+int BlockReads(const std::vector<SimLogEntry>& log) {
+    return static_cast<int>(std::count_if(log.begin(), log.end(), [](const SimLogEntry& e) {
+        return e.kind == SimRequestKind::MakerBlockRead;
+    }));
+}
+
+// The data rows of a saved CSV: the time and the first column of each.
+struct CsvRow {
+    std::string time;
+    long first;
+};
+std::vector<CsvRow> CsvRows(const std::string& path) {
+    std::ifstream csv(path);
+    std::string line;
+    std::vector<CsvRow> rows;
+    for (int header = 0; header < 3 && std::getline(csv, line); ++header) {
+    }
+    while (std::getline(csv, line)) {
+        const size_t comma = line.find(',');
+        if (comma == std::string::npos)
+            break;
+        rows.push_back({line.substr(0, line.find(' ')), std::strtol(line.c_str() + comma + 1, nullptr, 10)});
+    }
+    return rows;
+}
+
+} // namespace
+
+class TraceRecordCutShort : public TraceWindowFixture {
+protected:
+    // START of an eight-channel Single record whose block read `answered` + 1 gets no answer: the
+    // link is lost there and the read ends.
+    void RecordCutShortAfter(int answered) {
+        UseSetup(TraceModeSingle, true, kCutSources);
+        ASSERT_NE(Open(), nullptr);
+        window->MoveWindow(0, 0, 1000, 650);
+        ui::Press(*window, IDC_TG_START);
+        machine->Advance(250000); // the record is complete before the thread reads it
+        drive->AddFault({.kind = SimFaultKind::Silent,
+                         .requestKind = SimRequestKind::MakerBlockRead,
+                         .skip = answered,
+                         .count = 1});
+        drive->ClearLog();
+        Fire(TraceStartTimer);
+        ASSERT_TRUE(FireUntil(TraceSingleTimer, [&] { return !window->Running(); }));
+        ASSERT_EQ(ConnectedFlag.load(), 0) << "the unanswered block lost the link";
+    }
+    // Connect again, as the user does after the lost-link message.
+    void Connect() {
+        drive->ClearFaults();
+        ConnectedFlag = 1;
+        ++LinkEpoch;
+    }
+};
+
+// Sample n of the drive's record stands at row n, at n sample intervals, in the window, the CSV and
+// the .trd: the rows never read follow the read ones (and stay out of the CSV). A record cut short
+// before its first block holds nothing to save.
+TEST_F(TraceRecordCutShort, EverySampleReadStandsAtItsOwnRowAndTimeAndNothingReadHasNothingToSave) {
+    int32_t savedRow191 = 0;
+    for (int answered : {3, 0}) {
+        SCOPED_TRACE(answered);
+        RecordCutShortAfter(answered);
+        const DriveRecords sent = AnsweredRecords(drive->Log());
+        const size_t rows = 64u * static_cast<size_t>(answered);
+        ASSERT_EQ(sent.records.size(), rows);
+        for (int ch = 0; ch < 3; ++ch) {
+            const DisplayRing& shown = window->Display(ch);
+            ASSERT_EQ(shown.Size(), 1024);
+            for (int row = 0; row < shown.Size(); ++row) {
+                const int32_t expected =
+                    static_cast<size_t>(row) < rows
+                        ? static_cast<int16_t>(
+                              sent.records[static_cast<size_t>(row)][static_cast<size_t>(ch) + 1])
+                        : 0;
+                if (shown.At(row) != expected) {
+                    ADD_FAILURE() << "channel " << ch + 1 << ", row " << row << " shows " << shown.At(row)
+                                  << ", the drive's sample there is " << expected;
+                    break;
+                }
+            }
+        }
+        const std::string name = "cut" + std::to_string(answered);
+        const std::string csvPath = home_->Path(name + ".csv"), trdPath = home_->Path(name + ".trd");
+        const size_t asked = messages->FileRequests().size();
+        if (answered == 0) {
+            EXPECT_FALSE(ui::Enabled(*window, IDC_TG_SAVE_AS));
+            EXPECT_FALSE(ui::Enabled(*window, IDC_TG_SAVE));
+            EXPECT_TRUE(ui::Enabled(*window, IDC_TG_OPEN));
+            ui::Screenshot(*window, "trace_single_nothing_to_save");
+            // Not even a command that reaches the window some other way asks where to save.
+            for (int id : {IDC_TG_SAVE_AS, IDC_TG_SAVE})
+                window->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+            EXPECT_EQ(messages->FileRequests().size(), asked);
+            EXPECT_FALSE(std::filesystem::exists(csvPath));
+            // A recording opened is one to save again.
+            messages->AnswerFile(home_->Path("cut3.trd"));
+            ui::Press(*window, IDC_TG_OPEN);
+            EXPECT_TRUE(ui::Enabled(*window, IDC_TG_SAVE_AS));
+            EXPECT_EQ(window->Display(0).At(191), savedRow191) << "the recording of the first case";
+        } else {
+            ui::Screenshot(*window, "trace_single_cut_short");
+            ASSERT_TRUE(ui::Enabled(*window, IDC_TG_SAVE_AS));
+            for (const std::string& path : {csvPath, trdPath}) {
+                messages->AnswerFile(path);
+                ui::Press(*window, IDC_TG_SAVE_AS);
+            }
+            const std::vector<CsvRow> csv = CsvRows(csvPath);
+            ASSERT_EQ(csv.size(), rows) << "the rows read, no more";
+            TraceRecording saved;
+            ASSERT_TRUE(ReadTraceFile(trdPath, TraceFileForm::Trace, saved).ok);
+            savedRow191 = saved.samples[0][191];
+            ASSERT_GE(saved.samples[0].size(), 1024u);
+            for (size_t row = 0; row < 1024; ++row) {
+                const int32_t expected = window->Display(0).At(static_cast<int>(row));
+                ASSERT_EQ(saved.samples[0][row], expected) << ".trd row " << row;
+                if (row >= rows)
+                    continue;
+                ASSERT_EQ(csv[row].first, expected) << "CSV row " << row;
+                char time[16];
+                std::snprintf(time, sizeof time, "%.2f", 0.1 * static_cast<double>(row));
+                ASSERT_EQ(csv[row].time, time) << "CSV row " << row << ": one 100 us interval a row";
+            }
+        }
+        CloseForNextCase();
+        drive->ClearFaults();
+        ConnectedFlag = 1;
+    }
+}
+
+// The first record's read ended on the lost link; after Connect the next START reads the drive's
+// status and the whole record.
+TEST_F(TraceRecordCutShort, TheNextRecordAfterConnectIsRead) {
+    RecordCutShortAfter(3);
+    Connect();
+    drive->ClearLog();
+    ui::Press(*window, IDC_TG_START);
+    ASSERT_TRUE(window->Running());
+    machine->Advance(250000);
+    Fire(TraceStartTimer);
+    ASSERT_TRUE(FireUntil(TraceSingleTimer, [&] { return !window->Running(); }));
+    const auto log = drive->Log();
+    EXPECT_EQ(BlockReads(log), 16) << "the whole record";
+    const DriveRecords sent = AnsweredRecords(log);
+    ASSERT_EQ(sent.records.size(), 1024u);
+    for (int row : {0, 511, 1023})
+        EXPECT_EQ(window->Display(0).At(row), static_cast<int16_t>(sent.records[static_cast<size_t>(row)][1]))
+            << "row " << row;
+    EXPECT_TRUE(ui::Enabled(*window, IDC_TG_SAVE_AS));
+}
