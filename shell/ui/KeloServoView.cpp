@@ -543,10 +543,10 @@ void CKeloServoView::StartRecheck() {
     const ReopenedLine line = ReopenedLineSettings();
     const CStopKeeper::Round round = Stops.KeptRound();
     const unsigned epoch = LinkEpoch;
-    recheckOut_ = cycleReader_->Start([this, device, line, round, epoch]() -> CBackgroundReader::Show {
+    RecheckOut = cycleReader_->Start([this, device, line, round, epoch]() -> CBackgroundReader::Show {
         const RecheckProbe probe = ProbeLink(device, line, round);
         return [this, probe, round, epoch] {
-            recheckOut_ = false;
+            RecheckOut = false;
             TakeRecheckStops(round, probe.sent);
             if (LinkEpoch != epoch)
                 return; // probed on an earlier link
@@ -720,7 +720,7 @@ void CKeloServoView::TakeStopRound(const CStopKeeper::Round& round,
 }
 
 void CKeloServoView::FinishStopRound(bool dropped) {
-    if ((!stopRoundOut_ && !recheckOut_) || !cycleReader_)
+    if ((!stopRoundOut_ && !RecheckOut) || !cycleReader_)
         return;
     cycleReader_->WaitIdle();
     if (!dropped) {
@@ -733,7 +733,7 @@ void CKeloServoView::FinishStopRound(bool dropped) {
         return;
     cycleReader_->Take();
     stopRoundOut_ = false;
-    recheckOut_ = false;
+    RecheckOut = false;
 }
 
 bool CKeloServoView::ExitAllowed() {
@@ -832,7 +832,7 @@ void CKeloServoView::TakeLinkLoss() {
     RefreshAllPanes();
     // A transfer pass reports its failure first; the next supervision tick after it ends the link.
     // A re-check whose probe found the loss ends it when its result is taken back.
-    if (ViewBusyFlag || recheckOut_)
+    if (ViewBusyFlag || RecheckOut)
         return;
     DropLink(LostLinkText());
 }

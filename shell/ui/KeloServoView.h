@@ -196,7 +196,7 @@ public:
     // drive has taken them) and exiting anyway.
     bool ExitAllowed();
     // A stop round or the link re-check's probe is out on the cycle reader.
-    bool StopRoundOut() const { return stopRoundOut_ || recheckOut_; }
+    bool StopRoundOut() const { return stopRoundOut_ || RecheckOut; }
     // Waits for a stop round or a re-check probe that is out and takes it back (before the port is
     // touched here); a loss the probe found goes down without a message of its own (the caller's
     // is the one). dropped: nothing is made of it (the program ends).
@@ -453,7 +453,6 @@ private:
     void StartRecheck();
     void TakeRecheckStops(const CStopKeeper::Round& round, const std::vector<CStopKeeper::Sent>& sent);
     void ApplyRecheck(const RecheckProbe& probe, bool quiet);
-    bool recheckOut_ = false;
     bool takingBack_ = false; // FinishStopRound takes a result back for a Connect, Disconnect or drop
 
     void LinkSupervisionTick();
