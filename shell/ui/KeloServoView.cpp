@@ -605,7 +605,8 @@ void CKeloServoView::ApplyRecheck(const RecheckProbe& probe, bool quiet) {
         PortOpenFlag = 1;
     if (probe.version)
         StoreVersion(*probe.version);
-    if (probe.good) {
+    // A window's exchange that found the link lost meanwhile closed the port behind the probe.
+    if (probe.good && PortObject.IsOpen()) {
         if (CKeloServoDoc* doc = GetDoc())
             doc->m_Dn03Value = probe.dn03;
         ConnectedFlag = 1;
