@@ -411,13 +411,13 @@ private:
     CStopKeeper::Delivery DeliverKeptStops();
     // After a lost link the stops of the runs that went on are sent on the line of that link, at once
     // and then on every supervision tick until the drive takes them, whether or not the user connects
-    // again (a disconnect the user asked for ends that). A stop taken on a tick is told once; one
-    // taken at once needs no words beside the lost-link message.
-    // The retries of a tick run on the cycle reader's thread, on a port opened for them, whatever
-    // box, progress window or transfer holds this thread: a silent line holds no window, and no
-    // message waiting for the user's OK holds a stop back. What the drive did is taken back here
-    // (TakeStopRound); no Connect, Disconnect or drop touches the port while a round is out
-    // (FinishStopRound waits for it first).
+    // again (a disconnect the user asked for ends that). The lost-link message does not wait for the
+    // first round: it says the stops are on their way, and a stop taken is told once.
+    // Every round runs on the cycle reader's thread, on a port opened for it, whatever box, progress
+    // window or transfer holds this thread: a silent line holds no window, and no message waiting
+    // for the user's OK holds a stop back (onTick false: the round at the loss itself). What the
+    // drive did is taken back here (TakeStopRound); no Connect, Disconnect or drop touches the port
+    // while a round is out (FinishStopRound waits for it first).
     void SendStopsAfterLoss(bool onTick);
     bool stopsAfterLoss_ = false;
     void TakeStopRound(const CStopKeeper::Round& round, const std::vector<CStopKeeper::Sent>& sent);
@@ -440,7 +440,8 @@ private:
     static bool OpenForStops(const std::string& device, const ReopenedLine& line);
     // The supervision's re-check: its probe (kept stops first, then dn-03, or the version and dn-03 on
     // a port opened anew) runs on the cycle reader and touches no window; what it found is taken back
-    // here (ApplyRecheck), unless a newer link came meanwhile. RecheckLink is both on this thread.
+    // here (ApplyRecheck), unless a newer link came meanwhile. RecheckLink does both on this thread
+    // (at the initial update, before the reader has work).
     struct RecheckProbe {
         int opened = 0;
         bool good = false;
