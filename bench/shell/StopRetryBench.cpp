@@ -4,8 +4,9 @@
 // supervision drops the link. From then on the real timers run under the Qt event loop for a few
 // seconds while a probe timer of 5 ms notes the longest gap between two of its runs: the longest time
 // the window answered nothing (hold_ms, goal at most 300 ms). Two lines: one where the drive answers
-// nothing at all (silent), and one where it froze (frozen). The loss itself (its monitor cycle and
-// the first stop, loss_hold_ms) is counted apart.
+// nothing at all (silent), and one where it froze (frozen). The loss itself (loss_hold_ms: what finds
+// it, the lost-link message and the first stop) is counted apart, found either by the tick's monitor
+// cycle or by the link re-check (the tick on which a re-check is due).
 #include "catalogue/DocumentGlobals.h"
 #include "framework/core/MessageSeam.h"
 #include "framework/core/Paths.h"
@@ -71,6 +72,7 @@ double LongestHoldWhileRunning(std::chrono::milliseconds time) {
 }
 
 enum class DeadLine { Silent, Frozen };
+enum class FoundBy { MonitorCycle, Recheck };
 
 class LinkedProgram {
 public:
@@ -126,7 +128,8 @@ private:
 
 void BM_StopRetriesOnADeadLine(benchmark::State& state) {
     const DeadLine line = static_cast<DeadLine>(state.range(0));
-    const auto window = std::chrono::milliseconds(state.range(1));
+    const FoundBy foundBy = static_cast<FoundBy>(state.range(1));
+    const auto window = std::chrono::milliseconds(state.range(2));
     double hold = 0;
     double lossHold = 0;
     double stillKept = 0;
@@ -144,6 +147,9 @@ void BM_StopRetriesOnADeadLine(benchmark::State& state) {
             const bool b = services.WriteDriveRegister(0x1705, 7) != 0;
             return stopped && a && b;
         });
+        // The next tick re-checks the link (and runs no monitor cycle beside it).
+        if (foundBy == FoundBy::Recheck)
+            program.View()->RecheckCounter = RecheckTickCount;
         if (line == DeadLine::Silent)
             program.drive.AddFault({.kind = SimFaultKind::Silent});
         else
@@ -170,9 +176,11 @@ void BM_StopRetriesOnADeadLine(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StopRetriesOnADeadLine)
-    ->ArgNames({"frozen", "window_ms"})
-    ->Args({static_cast<int>(DeadLine::Silent), 6000})
-    ->Args({static_cast<int>(DeadLine::Frozen), 6000})
+    ->ArgNames({"frozen", "recheck", "window_ms"})
+    ->Args({static_cast<int>(DeadLine::Silent), static_cast<int>(FoundBy::MonitorCycle), 6000})
+    ->Args({static_cast<int>(DeadLine::Frozen), static_cast<int>(FoundBy::MonitorCycle), 6000})
+    ->Args({static_cast<int>(DeadLine::Silent), static_cast<int>(FoundBy::Recheck), 6000})
+    ->Args({static_cast<int>(DeadLine::Frozen), static_cast<int>(FoundBy::Recheck), 6000})
     ->Iterations(2)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -75,9 +75,12 @@ public:
     // 1 while a long transfer runs; the link supervision leaves the drive alone meanwhile.
     int ViewBusyFlag = 0;
     // A long transfer runs, or an acquisition thread holds the line for its block reads (a block
-    // takes seconds on a slow line): the window's periodic reads keep off it, so the window never
-    // waits for the port behind a block.
-    bool LineBusy() const { return ViewBusyFlag != 0 || AcquisitionThreadCount.load() > 0; }
+    // takes seconds on a slow line), or the link re-check's probe is out on the view's reader (a
+    // frozen drive keeps it for a reply wait): the window's periodic reads keep off it, so the window
+    // never waits for the port behind them.
+    bool LineBusy() const { return ViewBusyFlag != 0 || AcquisitionThreadCount.load() > 0 || RecheckOut; }
+    // The link re-check's probe is out on the view's reader thread (set and cleared on this one).
+    bool RecheckOut = false;
     // Set (by the memory-image progress window) when the user cancels; tested between requests.
     int CancelRequest = 0;
     // A transfer pass is running (a second one is refused).

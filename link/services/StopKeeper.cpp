@@ -7,6 +7,7 @@
 #include "link/services/TransferPass.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -166,8 +167,12 @@ StopResult CStopKeeper::Send(const std::string& motion, const Writes& writes, Wr
         if (stoppedAfterDrop)
             return StopResult::NoLink;
         if (Kept* kept = FindKept(motion); kept && kept->dropped) {
-            kept->writes = std::move(keptWrites);
-            kept->id = nextId_++;
+            if (dropRoundOut_) {
+                kept->newer = std::move(keptWrites); // after the drop's round, as if it had come later
+            } else {
+                kept->writes = std::move(keptWrites);
+                kept->id = nextId_++;
+            }
             return StopResult::NoLink;
         }
         Keep({motion, std::move(keptWrites)});
@@ -232,7 +237,7 @@ CStopKeeper::Delivery CStopKeeper::TakeRound(const Round& round, const std::vect
             (sent[i] == Sent::Taken ? delivery.taken : delivery.notTaken).push_back(found->motion);
         if (sent[i] == Sent::Unanswered)
             continue;
-        if (sent[i] == Sent::Taken && found->dropped &&
+        if (sent[i] == Sent::Taken && found->dropped && !found->newer &&
             std::find(stoppedAfterDrop_.begin(), stoppedAfterDrop_.end(), found->motion) ==
                 stoppedAfterDrop_.end())
             stoppedAfterDrop_.push_back(found->motion);
@@ -250,6 +255,18 @@ CStopKeeper::Delivery CStopKeeper::SendKept() {
         sent = SendRound(services_, round);
     }
     return TakeRound(round, sent);
+}
+
+void CStopKeeper::EndDropRound() {
+    dropRoundOut_ = false;
+    // The windows' own stops that came while the drop's round was out replace the stops it did not
+    // deliver.
+    for (Kept& kept : kept_) {
+        if (!kept.newer)
+            continue;
+        kept.writes = std::exchange(kept.newer, {});
+        kept.id = nextId_++;
+    }
 }
 
 bool CStopKeeper::RetryDueOnTick() {

@@ -94,6 +94,12 @@ public:
     // long) and count as unanswered.
     static std::vector<Sent> SendRound(CRegisterServices& services, const Round& round);
     Delivery TakeRound(const Round& round, const std::vector<Sent>& sent);
+    // The first round after a drop is out on another thread. Until it is taken back (EndDropRound,
+    // after TakeRound) a window's own stop for a run whose stop the drop kept waits behind it, as if
+    // that round had gone out first: the drive taking the run's stop settles the window's too, and
+    // only a stop the round did not deliver is replaced by the window's.
+    void BeginDropRound() { dropRoundOut_ = true; }
+    void EndDropRound();
     // Sends one stop's writes: what the drive did with them.
     static Sent SendOne(CRegisterServices& services, const Writes& writes);
 
@@ -127,6 +133,7 @@ private:
         bool dropped = false; // kept because the link was dropped while the run went on
         bool quiet = false;
         uint64_t id = 0; // a new one each time the stop is kept or replaced
+        Writes newer{};  // the window's own stop, come while the drop's round was out
     };
     void Keep(Kept kept);
     void Forget(const std::string& motion);
@@ -141,4 +148,5 @@ private:
     int silentRounds_ = 0;  // SendKept rounds in a row in which the drive answered nothing
     int ticksSinceTry_ = 0; // ticks since the last slow retry
     uint64_t nextId_ = 1;
+    bool dropRoundOut_ = false;
 };

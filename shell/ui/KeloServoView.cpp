@@ -526,42 +526,96 @@ void CKeloServoView::Disconnect() {
 }
 
 void CKeloServoView::RecheckLink() {
-    CKeloServoApp* app = KeloServoApp();
+    const int busy = ViewBusyFlag;
     ViewBusyFlag = 1;
+    CKeloServoApp* app = KeloServoApp();
+    const CStopKeeper::Round round = Stops.KeptRound();
+    const RecheckProbe probe = ProbeLink(PortDeviceOfEntry(app ? app->CurrentPortEntry : std::string()),
+                                         ReopenedLineSettings(), round);
+    TakeRecheckStops(round, probe.sent);
+    ApplyRecheck(probe, false);
+    ViewBusyFlag = busy;
+}
+
+void CKeloServoView::StartRecheck() {
+    CKeloServoApp* app = KeloServoApp();
     const std::string device = PortDeviceOfEntry(app ? app->CurrentPortEntry : std::string());
-    const int opened = PortObject.Open(device.c_str(), 19200, 2048, 2048);
-    if (opened == ErrAlreadyOpen) {
-        SendKeptStops();
-        int dn03 = 0;
-        bool good;
-        if (ModbusMode) {
-            good = ModbusReadRegister(RegDn03, ModbusAsciiFlag, dn03);
-        } else {
-            good = ProbeWord(RegDn03, dn03);
-        }
-        if (good) {
-            if (CKeloServoDoc* doc = GetDoc())
-                doc->m_Dn03Value = dn03;
-            ConnectedFlag = 1;
-        } else {
-            DropLink(LostLinkText());
-        }
-    } else if (opened != ErrNone) {
-        // The port is gone from under the link: as lost as a drive that does not answer.
-        DropLink(LostLinkText());
-    } else {
-        SetUpReopenedPort();
+    const ReopenedLine line = ReopenedLineSettings();
+    const CStopKeeper::Round round = Stops.KeptRound();
+    const unsigned epoch = LinkEpoch;
+    RecheckOut = cycleReader_->Start([this, device, line, round, epoch]() -> CBackgroundReader::Show {
+        const RecheckProbe probe = ProbeLink(device, line, round);
+        return [this, probe, round, epoch] {
+            RecheckOut = false;
+            TakeRecheckStops(round, probe.sent);
+            if (LinkEpoch != epoch)
+                return; // probed on an earlier link
+            if (ViewBusyFlag && !probe.good && !takingBack_) {
+                // A transfer pass that began meanwhile pumped this result: the pass reports its own
+                // failure first, and the next tick after it ends the link (as LinkLost's notice).
+                if (probe.opened == ErrNone)
+                    PortOpenFlag = 1;
+                ConnectedFlag = 0;
+                linkLossPending_ = true;
+                RefreshAllPanes();
+                return;
+            }
+            const int busy = ViewBusyFlag;
+            ViewBusyFlag = 1;
+            ApplyRecheck(probe, takingBack_);
+            ViewBusyFlag = busy;
+        };
+    });
+}
+
+CKeloServoView::RecheckProbe CKeloServoView::ProbeLink(const std::string& device, const ReopenedLine& line,
+                                                       const CStopKeeper::Round& round) {
+    RecheckProbe probe;
+    probe.opened = PortObject.Open(device.c_str(), 19200, 2048, 2048);
+    if (probe.opened != ErrAlreadyOpen && probe.opened != ErrNone)
+        return probe; // the port is gone from under the link
+    if (probe.opened == ErrNone)
+        SetUpReopenedPort(line);
+    if (!round.Empty()) {
+        // The kept stops are this port's first exchanges; a loss found by them is theirs.
+        CStopRoundLine up;
+        probe.sent = CStopKeeper::SendRound(*this, round);
+    }
+    if (probe.opened == ErrAlreadyOpen) {
+        probe.good = ModbusMode ? ModbusReadRegister(RegDn03, ModbusAsciiFlag, probe.dn03)
+                                : ProbeWord(RegDn03, probe.dn03);
+        return probe;
+    }
+    int version = 0;
+    if (ProbeWord(RegDn04, version)) {
+        probe.version = version;
+        probe.good = ProbeWord(RegDn03, probe.dn03);
+    }
+    return probe;
+}
+
+void CKeloServoView::TakeRecheckStops(const CStopKeeper::Round& round,
+                                      const std::vector<CStopKeeper::Sent>& sent) {
+    if (!sent.empty())
+        NoteKeptDelivery(Stops.TakeRound(round, sent));
+}
+
+void CKeloServoView::ApplyRecheck(const RecheckProbe& probe, bool quiet) {
+    if (probe.opened == ErrNone)
         PortOpenFlag = 1;
-        SendKeptStops();
-        int dn03 = 0;
-        if (ProbeVersionAndDn03(dn03)) {
-            if (CKeloServoDoc* doc = GetDoc())
-                doc->m_Dn03Value = dn03;
-            ConnectedFlag = 1;
+    if (probe.version)
+        StoreVersion(*probe.version);
+    // A window's exchange that found the link lost meanwhile closed the port behind the probe.
+    if (probe.good && PortObject.IsOpen()) {
+        if (CKeloServoDoc* doc = GetDoc())
+            doc->m_Dn03Value = probe.dn03;
+        ConnectedFlag = 1;
+        if (probe.opened == ErrNone)
             ++LinkEpoch; // the port was opened anew: it may lead to another drive
-        } else {
-            DropLink(LostLinkText());
-        }
+    } else if (ConnectedFlag || LinkOpenIndicator || PortOpenFlag) {
+        // A loss the probe's own exchange reported (LinkLost's notice) waited for this: one message.
+        // Taken back for a Connect, Disconnect or drop, the caller's own words are the message.
+        DropLink(quiet ? std::string() : LostLinkText());
     }
     RefreshPanes({PaneLink});
     RefreshEditorAfterLink(false); // the same link, or none: the editor keeps its table
@@ -573,7 +627,6 @@ void CKeloServoView::RecheckLink() {
             if (window && IsWindow(window->GetSafeHwnd()))
                 window->PostMessage(WM_COMMAND, IDCANCEL);
     }
-    ViewBusyFlag = 0;
 }
 
 CKeloServoView::ReopenedLine CKeloServoView::ReopenedLineSettings() {
@@ -588,8 +641,7 @@ CKeloServoView::ReopenedLine CKeloServoView::ReopenedLineSettings() {
             line.parity, line.stopBits};
 }
 
-void CKeloServoView::SetUpReopenedPort() {
-    const ReopenedLine line = ReopenedLineSettings();
+void CKeloServoView::SetUpReopenedPort(const ReopenedLine& line) {
     PortObject.Setup(line.baud, line.dataBits, line.parity, line.stopBits);
     PortObject.SetupHandshaking(HandshakeOff);
 }
@@ -597,8 +649,7 @@ void CKeloServoView::SetUpReopenedPort() {
 bool CKeloServoView::OpenForStops(const std::string& device, const ReopenedLine& line) {
     if (PortObject.Open(device.c_str(), 19200, 2048, 2048) != ErrNone)
         return false;
-    PortObject.Setup(line.baud, line.dataBits, line.parity, line.stopBits);
-    PortObject.SetupHandshaking(HandshakeOff);
+    SetUpReopenedPort(line);
     return true;
 }
 
@@ -624,8 +675,7 @@ void CKeloServoView::SendStopsAfterLoss(bool onTick) {
     // The link is down and its port closed: it is opened for the stops alone (the port may be gone).
     if (PortObject.IsOpen())
         return;
-    if (!onTick || !cycleReader_) {
-        // At the loss itself: the lost-link message says whether the stop is still on its way.
+    if (!cycleReader_) {
         if (!ReopenLinkPort())
             return;
         DeliverKeptStops();
@@ -638,6 +688,9 @@ void CKeloServoView::SendStopsAfterLoss(bool onTick) {
     const std::string device = PortDeviceOfEntry(app->CurrentPortEntry);
     const ReopenedLine line = ReopenedLineSettings();
     const CStopKeeper::Round round = Stops.KeptRound();
+    // At the loss itself the windows are told only now: their stops come after this round.
+    if (!onTick)
+        Stops.BeginDropRound();
     stopRoundOut_ = cycleReader_->Start([this, device, line, round]() -> CBackgroundReader::Show {
         std::vector<CStopKeeper::Sent> sent;
         if (OpenForStops(device, line)) {
@@ -647,14 +700,19 @@ void CKeloServoView::SendStopsAfterLoss(bool onTick) {
         }
         return [this, round, sent] { TakeStopRound(round, sent); };
     });
+    if (!stopRoundOut_)
+        Stops.EndDropRound();
 }
 
 void CKeloServoView::TakeStopRound(const CStopKeeper::Round& round,
                                    const std::vector<CStopKeeper::Sent>& sent) {
     stopRoundOut_ = false;
-    if (sent.empty())
+    if (sent.empty()) {
+        Stops.EndDropRound();
         return; // the port could not be opened: nothing was sent
+    }
     const CStopKeeper::Delivery delivery = Stops.TakeRound(round, sent);
+    Stops.EndDropRound();
     // Stops the drive refused are not sent again; those it did not answer are, on a later tick.
     if (!delivery.taken.empty())
         ShowMessage(CStopKeeper::DeliveryText({delivery.taken, {}}), CStopKeeper::Caption(),
@@ -663,14 +721,20 @@ void CKeloServoView::TakeStopRound(const CStopKeeper::Round& round,
 }
 
 void CKeloServoView::FinishStopRound(bool dropped) {
-    if (!stopRoundOut_ || !cycleReader_)
+    if ((!stopRoundOut_ && !RecheckOut) || !cycleReader_)
         return;
     cycleReader_->WaitIdle();
-    if (dropped)
-        cycleReader_->Take();
-    else
+    if (!dropped) {
+        const bool taking = std::exchange(takingBack_, true);
         ShowCycleReads();
+        takingBack_ = taking;
+    }
+    // What was not shown (the program ends, or the reader has stopped) is dropped.
+    if (!dropped && cycleReader_->Busy())
+        return;
+    cycleReader_->Take();
     stopRoundOut_ = false;
+    RecheckOut = false;
 }
 
 bool CKeloServoView::ExitAllowed() {
@@ -698,7 +762,10 @@ void CKeloServoView::CloseWhenStopsTaken() {
 void CKeloServoView::SendKeptStops() {
     if (!Stops.HasKept())
         return;
-    const CStopKeeper::Delivery delivery = DeliverKeptStops();
+    NoteKeptDelivery(DeliverKeptStops());
+}
+
+void CKeloServoView::NoteKeptDelivery(const CStopKeeper::Delivery& delivery) {
     keptDelivery_.taken.insert(keptDelivery_.taken.end(), delivery.taken.begin(), delivery.taken.end());
     keptDelivery_.notTaken.insert(keptDelivery_.notTaken.end(), delivery.notTaken.begin(),
                                   delivery.notTaken.end());
@@ -730,17 +797,18 @@ void CKeloServoView::DropLink(const std::string& message) {
     Stops.LinkDropped();
     stopsAfterLoss_ = true;
     std::string text = message;
-    if (!message.empty()) {
-        SendStopsAfterLoss(false);
-        // The one message says so when a motion may go on: its stop is still on its way.
+    // The one message says so when a motion may go on: its stop is on its way, on the cycle reader,
+    // and the message does not wait for the drive's answer (a delivery message follows it).
+    if (!message.empty())
         if (const std::vector<std::string> owed = Stops.KeptMotionsToTell(); !owed.empty())
             text += "\n\n" + CStopKeeper::StillOwedText(owed);
-    }
     TuningWindowsLinkChanged();
     EnableBoxOnlineEdit();
     EnableTraceOnlineEdit();
     // The panes first: the box may stay open a while, and what lies behind it must be true.
     RefreshAllPanes();
+    if (!message.empty())
+        SendStopsAfterLoss(false);
     if (!text.empty())
         ShowMessage(text, Text(IDS_COMMUNICATION_MESSAGE), MB_OK | MB_ICONSTOP);
 }
@@ -764,7 +832,8 @@ void CKeloServoView::TakeLinkLoss() {
     }
     RefreshAllPanes();
     // A transfer pass reports its failure first; the next supervision tick after it ends the link.
-    if (ViewBusyFlag)
+    // A re-check whose probe found the loss ends it when its result is taken back.
+    if (ViewBusyFlag || RecheckOut)
         return;
     DropLink(LostLinkText());
 }
@@ -788,16 +857,23 @@ void CKeloServoView::LinkSupervisionTick() {
     TakeLinkLoss();
     if (!ConnectedFlag)
         return;
+    ShowCycleReads();
+    if (!ConnectedFlag)
+        return;
     // The re-check keeps off a line an acquisition thread holds: its probe would wait for the port
-    // behind the block reads, and the window with it.
+    // behind the block reads, and the window with it. Its probe goes out on the cycle reader (a
+    // frozen drive holds no window) and its result is taken back by a later message; while the
+    // reader is not free it waits for a later tick, and the tick's cycle waits for the probe.
     if (!LinkOpenIndicator || LineBusy() || RecheckCounter < RecheckTickCount) {
         if (++RecheckCounter >= 1000)
             RecheckCounter = 0;
-    } else {
+    } else if (!cycleReader_) {
         RecheckCounter = 0;
         RecheckLink();
+    } else if (!cycleReader_->Busy()) {
+        RecheckCounter = 0;
+        StartRecheck();
     }
-    ShowCycleReads();
     const bool readsOut = cycleReader_ && cycleReader_->Busy();
     if (ConnectedFlag && !ViewBusyFlag && !DioDialogBusyFlag && !readsOut) {
         ++MonitorCycleStep;

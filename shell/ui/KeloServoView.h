@@ -195,10 +195,11 @@ public:
     // the user chooses between waiting for them (they go on being sent; the frame is closed once the
     // drive has taken them) and exiting anyway.
     bool ExitAllowed();
-    // A tick's stop round is out on the cycle reader.
-    bool StopRoundOut() const { return stopRoundOut_; }
-    // Waits for a stop round that is out and takes it back (before the port is touched here);
-    // dropped: nothing is made of it (the program ends).
+    // A stop round or the link re-check's probe is out on the cycle reader.
+    bool StopRoundOut() const { return stopRoundOut_ || RecheckOut; }
+    // Waits for a stop round or a re-check probe that is out and takes it back (before the port is
+    // touched here); a loss the probe found goes down without a message of its own (the caller's
+    // is the one). dropped: nothing is made of it (the program ends).
     void FinishStopRound(bool dropped = false);
     void RecheckLink();
     // Reads the status words for the status bar; 1 when every read succeeded.
@@ -403,18 +404,20 @@ private:
     // opened; the delivery is told once the link is known to be up (ReportKeptStops).
     void SendKeptStops();
     void ReportKeptStops();
+    // Adds a delivery to what ReportKeptStops tells.
+    void NoteKeptDelivery(const CStopKeeper::Delivery& delivery);
     CStopKeeper::Delivery keptDelivery_;
     // The kept stops on the line itself; what the drive made of them.
     CStopKeeper::Delivery DeliverKeptStops();
     // After a lost link the stops of the runs that went on are sent on the line of that link, at once
     // and then on every supervision tick until the drive takes them, whether or not the user connects
-    // again (a disconnect the user asked for ends that). A stop taken on a tick is told once; one
-    // taken at once needs no words beside the lost-link message.
-    // The retries of a tick run on the cycle reader's thread, on a port opened for them, whatever
-    // box, progress window or transfer holds this thread: a silent line holds no window, and no
-    // message waiting for the user's OK holds a stop back. What the drive did is taken back here
-    // (TakeStopRound); no Connect, Disconnect or drop touches the port while a round is out
-    // (FinishStopRound waits for it first).
+    // again (a disconnect the user asked for ends that). The lost-link message does not wait for the
+    // first round: it says the stops are on their way, and a stop taken is told once.
+    // Every round runs on the cycle reader's thread, on a port opened for it, whatever box, progress
+    // window or transfer holds this thread: a silent line holds no window, and no message waiting
+    // for the user's OK holds a stop back (onTick false: the round at the loss itself). What the
+    // drive did is taken back here (TakeStopRound); no Connect, Disconnect or drop touches the port
+    // while a round is out (FinishStopRound waits for it first).
     void SendStopsAfterLoss(bool onTick);
     bool stopsAfterLoss_ = false;
     void TakeStopRound(const CStopKeeper::Round& round, const std::vector<CStopKeeper::Sent>& sent);
@@ -425,7 +428,6 @@ private:
     bool exitWhenStopsTaken_ = false;
     // Opens the port of the current entry again with the line settings of the link.
     bool ReopenLinkPort();
-    void SetUpReopenedPort();
     // The line settings a reopened port gets (and the Modbus framing they imply).
     struct ReopenedLine {
         int baud;
@@ -434,7 +436,25 @@ private:
         int stopBits;
     };
     ReopenedLine ReopenedLineSettings();
+    static void SetUpReopenedPort(const ReopenedLine& line);
     static bool OpenForStops(const std::string& device, const ReopenedLine& line);
+    // The supervision's re-check: its probe (kept stops first, then dn-03, or the version and dn-03 on
+    // a port opened anew) runs on the cycle reader and touches no window; what it found is taken back
+    // here (ApplyRecheck), unless a newer link came meanwhile. RecheckLink does both on this thread
+    // (at the initial update, before the reader has work).
+    struct RecheckProbe {
+        int opened = 0;
+        bool good = false;
+        int dn03 = 0;
+        std::optional<int> version;
+        std::vector<CStopKeeper::Sent> sent;
+    };
+    RecheckProbe ProbeLink(const std::string& device, const ReopenedLine& line,
+                           const CStopKeeper::Round& round);
+    void StartRecheck();
+    void TakeRecheckStops(const CStopKeeper::Round& round, const std::vector<CStopKeeper::Sent>& sent);
+    void ApplyRecheck(const RecheckProbe& probe, bool quiet);
+    bool takingBack_ = false; // FinishStopRound takes a result back for a Connect, Disconnect or drop
 
     void LinkSupervisionTick();
     void ServoStatusTick();

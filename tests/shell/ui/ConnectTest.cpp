@@ -329,6 +329,51 @@ TEST_F(ShellConnect, RemovalOfTheDrivesPortRunsTheLostLinkSequenceAnotherPortsDo
     EXPECT_TRUE(messages.Shown().empty());
 }
 
+// The link changes while the re-check's probe waits for a frozen drive: the change waits for the
+// probe and its words are the only ones (none for a Disconnect the user asked for).
+TEST_F(ShellConnect, ALinkChangeWhileTheRechecksProbeIsOutGivesNoSecondMessage) {
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"the drive's port removed",
+         [&] { InjectDeviceChange(false, portName); },
+         {"Communicate Error!\n\nThe USB port hardware device has been removed! !\n\nDisconnect !!"}},
+        {"Disconnect", [&] { View()->SendMessage(WM_COMMAND, ID_DISCONNECT); }, {}},
+    };
+    StartDrive();
+    HandOff("1");
+    ASSERT_TRUE(StartApp());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        drive.Thaw();
+        if (!ConnectedFlag) {
+            app->AutoConnect = {true, Entry(), 0};
+            View()->SendMessage(WM_COMMAND, ID_CONNECT);
+        }
+        ASSERT_EQ(ConnectedFlag.load(), 1);
+        HoldViewTimers();
+        messages.Clear();
+        drive.Freeze(std::chrono::seconds(30));
+        View()->RecheckCounter = RecheckTickCount;
+        View()->SendMessage(WM_TIMER, LinkSupervisionTimer);
+        ASSERT_TRUE(View()->StopRoundOut()) << "the probe is out";
+        c.make();
+        TakeStopRound();
+        for (int tick = 0; tick < 3; ++tick)
+            Tick();
+        std::vector<std::string> shown;
+        for (const MessageRequest& m : messages.Shown())
+            shown.push_back(m.text);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(ConnectedFlag.load(), 0);
+        EXPECT_EQ(View()->LinkOpenIndicator, 0);
+        EXPECT_FALSE(PortObject.IsOpen());
+    }
+}
+
 TEST_F(ShellConnect, ArrivalBeforeAnyDriveWasIdentifiedDoesNotConnect) {
     StartDrive();
     ASSERT_TRUE(StartApp()); // the port dialog is cancelled

@@ -147,7 +147,7 @@ struct ShellUiFixture : ::testing::Test {
         return ui.m_bEnabled;
     }
 
-    // A tick, and the stop round it sent off this thread taken back.
+    // A tick, and what it sent off this thread (a stop round, the re-check's probe) taken back.
     void Tick(UINT_PTR timer = LinkSupervisionTimer) {
         if (viewTimersHeld)
             View()->SendMessage(WM_TIMER, timer);
@@ -159,7 +159,7 @@ struct ShellUiFixture : ::testing::Test {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
         while (View() && View()->StopRoundOut() && std::chrono::steady_clock::now() < until)
             WaitForMessages(std::chrono::milliseconds(5));
-        ASSERT_FALSE(View() && View()->StopRoundOut()) << "the stop round did not come back";
+        ASSERT_FALSE(View() && View()->StopRoundOut()) << "the stop round or probe did not come back";
     }
 
     // For a test that counts what ticks do: the view's timers fire only through Tick, and the drive

@@ -10,6 +10,7 @@
 #include "sim/SimJog.h"
 #include "sim/SimMachine.h"
 #include "tests/support/DialogDriver.h"
+#include "tests/support/MessageProbe.h"
 #include "tools/ui/MulPosDlg.h"
 #include "tools/ui/ProgramJogDlg.h"
 #include "tuning/JogRun.h"
@@ -58,6 +59,20 @@ struct JogModeWindow : ShellUiFixture {
         ui::Press(*window, IDC_JM_SERVO);
         Press(window->m_cw);
         Deliver();
+    }
+    // A case after another: linked again (then `linked`), a fresh window, CW held at 100 rpm.
+    void HoldClockwiseAgain(const std::function<void()>& linked = {}) {
+        if (!ConnectedFlag)
+            Reconnect();
+        ASSERT_EQ(ConnectedFlag.load(), 1);
+        if (linked)
+            linked();
+        if (window)
+            window->SendMessage(WM_COMMAND, IDCANCEL);
+        Deliver();
+        ServoOnFlag = 0; // the jog servo the window released
+        HoldClockwise(100);
+        ASSERT_GT(SpeedAfter(1'000'000), 80);
     }
     // Stroke settings the two stroke jog windows accept, and run registers to put back.
     void SetStrokeRegisters() {
@@ -165,7 +180,9 @@ TEST_F(JogModeWindow, OneDamagedReplyWhileJoggingStopsTheMotorOnTheSameLineWitho
     drive.ClearLog();
     messages.Clear();
     Tick(ServoStatusTimer);
-    Deliver(); // the loss is taken: nothing else, no tick, no Connect
+    Deliver();       // the loss is taken: nothing else, no tick, no Connect
+    TakeStopRound(); // the stop went out at once on the cycle reader
+    jog->Sync();
 
     const auto log = drive.Log();
     ASSERT_GE(log.size(), 2u);
@@ -180,8 +197,14 @@ TEST_F(JogModeWindow, OneDamagedReplyWhileJoggingStopsTheMotorOnTheSameLineWitho
     EXPECT_LT(std::abs(SpeedAfter(1'000'000)), 20.0);
     EXPECT_EQ(ConnectedFlag.load(), 0) << "the link stays down until the user connects";
     EXPECT_EQ(portDialogs, 0);
-    ASSERT_EQ(messages.Shown().size(), 1u) << "the lost-link message alone";
-    EXPECT_EQ(messages.Shown()[0].text, "Communicate Error!\n\nDisconnect !!");
+    // The lost-link message does not wait for the stop's round: it says the stop is on its way, and
+    // the delivery follows.
+    ASSERT_EQ(messages.Shown().size(), 2u);
+    EXPECT_EQ(messages.Shown()[0].text,
+              "Communicate Error!\n\nDisconnect !!\n\nThe jog stop did not reach the drive: it is sent again "
+              "until the drive takes it.\nThe motor may still turn: switch the servo off or the power off.");
+    EXPECT_EQ(messages.Shown()[1].text,
+              "The jog stop that had not reached the drive was sent now: the drive took it.");
 
     ExpectNoStopLeftToSend();
 }
@@ -212,14 +235,7 @@ TEST_F(JogModeWindow, StopOwedDuringAFreezeGoesOutOnTheFirstTickAfterTheThaw) {
     StartLinked();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.loss);
-        if (!ConnectedFlag)
-            Reconnect();
-        if (window)
-            window->SendMessage(WM_COMMAND, IDCANCEL);
-        Deliver();
-        ServoOnFlag = 0; // the jog servo the window released
-        HoldClockwise(100);
-        ASSERT_GT(SpeedAfter(1'000'000), 80);
+        ASSERT_NO_FATAL_FAILURE(HoldClockwiseAgain());
 
         drive.Freeze(std::chrono::seconds(30));
         messages.Clear();
@@ -245,6 +261,72 @@ TEST_F(JogModeWindow, StopOwedDuringAFreezeGoesOutOnTheFirstTickAfterTheThaw) {
                   "The jog stop that had not reached the drive was sent now: the drive took it.");
 
         ExpectNoStopLeftToSend();
+    }
+}
+
+// The link re-check's probe goes out on the cycle reader: the tick returns while the drive has not
+// answered, the window goes on handling its messages, and the loss the probe found is told once,
+// also when the probe's own exchange reported it as well. The jog stop then reaches the drive as
+// the first request it answers.
+TEST_F(JogModeWindow, ARecheckIntoADeadDriveHoldsNoWindowAndTellsTheLossOnce) {
+    struct Case {
+        const char* loss;
+        std::function<void()> fault;
+        bool frozen;
+    };
+    const Case cases[] = {
+        {"the drive froze", [&] { drive.Freeze(std::chrono::seconds(30)); }, true},
+        {"the probe's reply is damaged",
+         [&] { drive.AddFault({.kind = SimFaultKind::Corrupt, .address = 0x0F03, .count = 1}); }, false},
+    };
+    StartLinked();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loss);
+        // No servo status read finds the loss first.
+        ASSERT_NO_FATAL_FAILURE(HoldClockwiseAgain([&] { HoldViewTimers(); }));
+
+        messages.Clear();
+        drive.ClearLog();
+        View()->RecheckCounter = RecheckTickCount; // the next tick re-checks the link
+        c.fault();
+        MessageProbe probe;
+        bool handledBeforeTheMessage = false;
+        messages.whileShown = [&](const MessageRequest& shown) {
+            if (shown.text.rfind("Communicate Error!", 0) == 0)
+                handledBeforeTheMessage = probe.Handled();
+        };
+        // Queued ahead of anything the probe's thread posts once it started in the tick.
+        probe.Post();
+        View()->SendMessage(WM_TIMER, LinkSupervisionTimer);
+        EXPECT_TRUE(View()->StopRoundOut()) << "the tick waited for the probe";
+        TakeStopRound(); // the probe's result, then the stop round the loss sent
+        messages.whileShown = nullptr;
+        EXPECT_TRUE(probe.Handled());
+        EXPECT_TRUE(handledBeforeTheMessage) << "a message posted while the probe was out waited for it";
+        EXPECT_EQ(ConnectedFlag.load(), 0);
+        const auto shown = messages.Shown();
+        EXPECT_EQ(
+            std::count_if(shown.begin(), shown.end(),
+                          [](const MessageRequest& m) { return m.text.rfind("Communicate Error!", 0) == 0; }),
+            1)
+            << "one lost-link message";
+
+        if (c.frozen) {
+            EXPECT_GT(SpeedAfter(1'000'000), 80) << "the stop never reached the drive";
+            drive.Thaw();
+            Tick();
+        }
+        const auto log = drive.Log();
+        const auto dead = std::find_if(log.rbegin(), log.rend(),
+                                       [](const SimLogEntry& e) { return e.frozen || e.faulted; });
+        ASSERT_NE(dead, log.rend());
+        ASSERT_NE(dead, log.rbegin()) << "nothing sent after the loss";
+        EXPECT_EQ(std::prev(dead)->request, JogSpeedWrite(0)) << "the stop is the first request answered";
+        EXPECT_EQ(std::prev(dead)->reply, "%");
+        jog->Sync();
+        EXPECT_EQ(jog->SpeedCommand(), 0.0);
+        EXPECT_LT(std::abs(SpeedAfter(1'000'000)), 20.0);
+        EXPECT_FALSE(View()->Stops.HasKept());
     }
 }
 
@@ -274,12 +356,14 @@ TEST_F(JogModeWindow, StopOwedDuringAFreezeGoesOutWhileTheLostLinkMessageIsStill
         if (shown.text.rfind("Communicate Error!", 0) != 0)
             return;
         busyWhileOpen = View()->ViewBusyFlag != 0;
+        // The view's own timers tick while the box is open, as under its modal loop. The stop went
+        // out at the loss, into the freeze; the drive thaws once that round has come back.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(5000));
+        while (std::chrono::steady_clock::now() < until && View()->StopRoundOut())
+            WaitForMessages(std::chrono::milliseconds(10));
         drive.Thaw();
         drive.ClearLog();
-        // The view's own timers tick while the box is open, as under its modal loop.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(5000));
-        while (std::chrono::steady_clock::now() < until &&
-               std::find(Requests().begin(), Requests().end(), JogSpeedWrite(0)) == Requests().end())
+        while (std::chrono::steady_clock::now() < until && View()->Stops.HasKept())
             WaitForMessages(std::chrono::milliseconds(10));
         sentWhileOpen = Requests();
     };
