@@ -593,10 +593,16 @@ void CBOXDlg::StopWaitTick() {
     if (!pendingStop_.Due(ReadThread, StopEvent))
         return;
     KillTimer(BoxStopTimer);
-    // The stop path proper, the thread waited for already: one still running now is kept.
-    stopWaited_ = true;
-    OnStart();
-    stopWaited_ = false;
+    if (ConnectedFlag == 0) {
+        // A link lost while the thread was leaving has the view's one message: none of our own.
+        StopBlackBoxThread(0);
+        EndRunAfterThread();
+    } else {
+        // The stop path proper, the thread waited for already: one still running now is kept.
+        stopWaited_ = true;
+        OnStart();
+        stopWaited_ = false;
+    }
     // As before the stop began; the ready poll judges it again on its next tick.
     Enable({IDC_BOX_START}, true);
 }

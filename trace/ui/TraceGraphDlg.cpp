@@ -657,7 +657,8 @@ void CTraceGraphDlg::StopWaitTick() {
         return;
     KillTimer(TraceStopTimer);
     EnableItem(IDC_TG_START, TRUE);
-    if (!CheckConnected()) {
+    // A link lost while the thread was leaving has the view's one message: none of the window's own.
+    if (ConnectedFlag == 0) {
         StopAcquisition(0);
         SetRunning(false);
         ResetStartButton();
