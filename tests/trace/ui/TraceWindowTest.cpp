@@ -113,7 +113,18 @@ TEST(DisplayRing, MinMaxAgreesWithTheAccessorAcrossTheWrap) {
     EXPECT_EQ(high, 0);
 }
 
-class TraceWindow : public TraceWindowFixture {};
+class TraceWindow : public TraceWindowFixture {
+protected:
+    // A Monitor run whose thread reads the drive, the machine a step further at each request.
+    void StartMonitorRun() {
+        UseSetup(TraceModeMonitor, true, kSources);
+        machine->SetStepPerRequest(2000);
+        ASSERT_NE(Open(), nullptr);
+        ui::Press(*window, IDC_TG_START);
+        Fire(TraceStartTimer);
+        ASSERT_TRUE(window->HasThread());
+    }
+};
 
 TEST_F(TraceWindow, TemplateHoldsEveryControlOfTheLayoutTable) {
     ASSERT_NE(Open(), nullptr);
@@ -420,12 +431,7 @@ TEST_F(TraceWindow, AFreezeDuringMonitorEndsTheRunAndLeavesTheLostLinkMessageToT
 // lost, and the stop ends without a box of the window's own (the view tells the user once) and
 // without sending into the dead line.
 TEST_F(TraceWindow, AStopThatMeetsALostLinkEndsWithoutAMessageOfItsOwn) {
-    UseSetup(TraceModeMonitor, true, kSources);
-    machine->SetStepPerRequest(2000);
-    ASSERT_NE(Open(), nullptr);
-    ui::Press(*window, IDC_TG_START);
-    Fire(TraceStartTimer);
-    ASSERT_TRUE(window->HasThread());
+    ASSERT_NO_FATAL_FAILURE(StartMonitorRun());
     drive->AddFault({.kind = SimFaultKind::Freeze,
                      .requestKind = SimRequestKind::MakerBlockRead,
                      .delay = std::chrono::seconds(30)});
@@ -444,12 +450,7 @@ TEST_F(TraceWindow, AStopThatMeetsALostLinkEndsWithoutAMessageOfItsOwn) {
 }
 
 TEST_F(TraceWindow, ClosingARunningWindowStopsTheDriveBeforeItGoes) {
-    UseSetup(TraceModeMonitor, true, kSources);
-    machine->SetStepPerRequest(2000);
-    ASSERT_NE(Open(), nullptr);
-    ui::Press(*window, IDC_TG_START);
-    Fire(TraceStartTimer);
-    ASSERT_TRUE(window->HasThread());
+    ASSERT_NO_FATAL_FAILURE(StartMonitorRun());
     Fire(TraceMonitorTimer);
     drive->ClearLog();
     CTraceGraphDlg* closing = window;
