@@ -510,6 +510,7 @@ TEST_F(BoxViewer, AStopThatMeetsALostLinkEndsWithoutAMessageOfItsOwnAndTheDisarm
     EXPECT_TRUE(Requests().empty()) << "nothing sent into the dead line";
     EXPECT_EQ(viewer->ReadThread, nullptr);
     EXPECT_EQ(view.services.Stops.OwedMotions(), std::vector<std::string>{"box record"});
+    ui::Screenshot(*viewer, "box-viewer-stopped-on-a-lost-link");
     drive->Thaw();
 }
 

@@ -446,6 +446,7 @@ TEST_F(TraceWindow, AStopThatMeetsALostLinkEndsWithoutAMessageOfItsOwn) {
     EXPECT_FALSE(window->HasThread());
     EXPECT_TRUE(ui::Enabled(*window, IDC_TG_START));
     EXPECT_EQ(view.services.Stops.OwedMotions(), std::vector<std::string>{"trace"}) << "for the keeper";
+    ui::Screenshot(*window, "trace-window-stopped-on-a-lost-link");
     drive->Thaw();
 }
 
