@@ -394,6 +394,6 @@ bool CBOXThread::Acquire() {
         if (!HandOver(staged, rules))
             return true;
     }
-    WriteWord(BoxEnableRegister, 0);
+    DisarmLeft = !WriteWord(BoxEnableRegister, 0);
     return true;
 }

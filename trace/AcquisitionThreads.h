@@ -133,6 +133,8 @@ struct BoxThreadSettings {
 class CBOXThread : public CAcquisitionThread {
 public:
     BoxThreadSettings Settings;
+    // The whole record was read but the drive did not take the recorder's disarm (0x1525 := 0).
+    bool DisarmLeft = false;
 
 protected:
     bool Acquire() override;

@@ -7,6 +7,7 @@
 #include "framework/core/Format.h"
 #include "framework/core/MessageSeam.h"
 #include "link/LinkState.h"
+#include "link/SerialExt.h"
 #include "link/services/RegisterServices.h"
 
 #include <algorithm>
@@ -102,4 +103,32 @@ bool CheckConnected() {
         return true;
     ShowMessage("Communicate Error!", "Communication Message", MB_OK | MB_ICONSTOP);
     return false;
+}
+
+CStopKeeper::Writes RecorderDisarm(std::initializer_list<uint16_t> registers) {
+    return [registers = std::vector<uint16_t>(registers)](CRegisterServices& services) {
+        bool all = true;
+        for (uint16_t address : registers) {
+            const unsigned before = UnansweredExchanges();
+            all = services.WriteDriveRegister(address, 0) != 0 && all;
+            if (UnansweredExchanges() != before)
+                return false;
+        }
+        return all;
+    };
+}
+
+unsigned UnansweredExchanges() {
+    return PortObject.UnfinishedExchanges();
+}
+
+void GiveUpLinkIfUnanswered(unsigned unansweredBefore) {
+    if (UnansweredExchanges() != unansweredBefore && LinkUp())
+        LinkLost();
+}
+
+CStopKeeper::Sent SendDisarm(CRegisterServices& services, const CStopKeeper::Writes& disarm) {
+    if (!LinkUp())
+        return CStopKeeper::Sent::Unanswered;
+    return UnlessSilent([&] { return CStopKeeper::SendOne(services, disarm); });
 }

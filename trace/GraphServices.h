@@ -2,9 +2,12 @@
 // Small stateless services both graph windows (trace and box viewer) and their threads share.
 #include "framework/core/Geometry.h"
 #include "framework/core/Types.h"
+#include "link/services/StopKeeper.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 class CRegisterServices;
 
@@ -53,3 +56,26 @@ int QueryTraceState(CRegisterServices& link);
 // True while connected; otherwise tells the user "Communicate Error!" (caption "Communication
 // Message", stop icon) and returns false.
 bool CheckConnected();
+
+// ---- A recorder's disarm, and the stop path of a graph window on a silent line -----------------
+
+// The disarm of a recorder: each register := 0 in order, its own stop write first, as a stop the
+// keeper can owe. After a write the drive left unanswered the rest are not sent (the line is silent:
+// each would wait as long), and the disarm counts as not taken.
+CStopKeeper::Writes RecorderDisarm(std::initializer_list<uint16_t> registers);
+
+// The exchanges of a window's stop path run on the window's thread: a drive that leaves one of them
+// unanswered is silent, and the link is given up at once (LinkLost: the view tells the user once
+// and keeps an owed disarm for when the line answers), so what the path would send after it is not
+// sent. The window waits for a silent drive once, not once per exchange.
+unsigned UnansweredExchanges();
+void GiveUpLinkIfUnanswered(unsigned unansweredBefore);
+template <class Exchange> auto UnlessSilent(Exchange&& exchange) {
+    const unsigned before = UnansweredExchanges();
+    auto result = exchange();
+    GiveUpLinkIfUnanswered(before);
+    return result;
+}
+// Sends a disarm now through the stop path's rule: what the drive did with it (Unanswered, sending
+// nothing, when the link is down). The caller settles the owed disarm only when it was Taken.
+CStopKeeper::Sent SendDisarm(CRegisterServices& services, const CStopKeeper::Writes& disarm);

@@ -112,9 +112,10 @@ void SpinFor(std::chrono::milliseconds time) {
 }
 
 // The drive in its process at `baud`, the port open to it and a trace window of the set-up
-// `configure` makes, at 1000 x 650, shown; `run` measures with it. Everything is put back after.
+// `configure` makes, at 1000 x 650, shown; `run` measures with it (and may close it). Everything is
+// put back after.
 void WithTraceWindow(benchmark::State& state, int baud, const std::function<void(TraceSettings&)>& configure,
-                     const std::function<void(CTraceGraphDlg&)>& run) {
+                     const std::function<void(CTraceGraphDlg&, DriveProcess&)>& run) {
     DriveProcess drive(baud);
     if (drive.devicePath.empty()) {
         state.SkipWithError("the simulated drive did not start");
@@ -152,8 +153,10 @@ void WithTraceWindow(benchmark::State& state, int baud, const std::function<void
         window->MoveWindow(0, 0, 1000, 650);
         window->ShowWindow(SW_SHOW);
         SpinFor(std::chrono::milliseconds(200));
-        run(*window);
-        window->CloseWindow();
+        const HWND handle = window->GetSafeHwnd();
+        run(*window, drive);
+        if (IsWindow(handle))
+            window->CloseWindow();
         SpinFor(std::chrono::milliseconds(100));
     }
     PortObject.Close();
@@ -177,7 +180,7 @@ void MonitorWholeAcquisition(benchmark::State& state) {
         s.interval = 5;                          // Monitor counts it in milliseconds on this drive
         s.timeBase = 5 * 10000;
     };
-    WithTraceWindow(state, 115200, configure, [&](CTraceGraphDlg& window) {
+    WithTraceWindow(state, 115200, configure, [&](CTraceGraphDlg& window, DriveProcess&) {
         for (auto _ : state) {
             window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TG_START, BN_CLICKED));
             SpinFor(std::chrono::seconds(2)); // the thread starts and the first segments arrive
@@ -212,7 +215,7 @@ void SingleRecordEndAt9600(benchmark::State& state) {
         s.interval = 1;
         s.timeBase = 10000;
     };
-    WithTraceWindow(state, 9600, configure, [&](CTraceGraphDlg& window) {
+    WithTraceWindow(state, 9600, configure, [&](CTraceGraphDlg& window, DriveProcess&) {
         using Clock = std::chrono::steady_clock;
         for (auto _ : state) {
             window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TG_START, BN_CLICKED));
@@ -240,6 +243,44 @@ void SingleRecordEndAt9600(benchmark::State& state) {
     });
 }
 BENCHMARK(SingleRecordEndAt9600)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Closing the window during a Monitor run on a drive that stopped answering (its process stopped):
+// how long the close holds the window. A sample every 100 ms: the sampling thread mostly waits
+// between its status polls, so the close finds the link still up and its stop path meets the silent
+// drive. Target: one reply time-out at the most, not one per exchange of the stop path. Arg: the
+// baud rate.
+void CloseOnASilentLine(benchmark::State& state) {
+    const int baud = static_cast<int>(state.range(0));
+    const auto configure = [](TraceSettings& s) {
+        s.traceMode = TraceModeMonitor;
+        s.points = MonitorPointCount;
+        s.sources = {1, 2, 3, 4, 6, 7, 36, 37};
+        s.interval = 100;
+        s.timeBase = 100 * 10000;
+    };
+    WithTraceWindow(state, baud, configure, [&](CTraceGraphDlg& window, DriveProcess& drive) {
+        using Clock = std::chrono::steady_clock;
+        for (auto _ : state) {
+            window.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TG_START, BN_CLICKED));
+            SpinFor(std::chrono::seconds(2)); // the thread polls the drive's status
+            const bool running = window.Running() && ConnectedFlag != 0;
+            kill(drive.pid, SIGSTOP);
+            const auto start = Clock::now();
+            window.CloseWindow();
+            const double hold = std::chrono::duration<double>(Clock::now() - start).count();
+            kill(drive.pid, SIGCONT);
+            if (!running)
+                state.SkipWithError("the acquisition did not run");
+            state.counters["close_hold_ms"] = 1000.0 * hold;
+        }
+    });
+}
+BENCHMARK(CloseOnASilentLine)
+    ->Arg(115200)
+    ->Arg(9600)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

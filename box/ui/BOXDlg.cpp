@@ -60,6 +60,13 @@ constexpr std::initializer_list<int> StepButtons = {
     IDC_BOX_UP1, IDC_BOX_DOWN1, IDC_BOX_UP2,   IDC_BOX_DOWN2,   IDC_BOX_UP3,   IDC_BOX_DOWN3,
     IDC_BOX_UP4, IDC_BOX_DOWN4, IDC_BOX_DI_UP, IDC_BOX_DI_DOWN, IDC_BOX_DO_UP, IDC_BOX_DO_DOWN};
 constexpr uint16_t RecordReadRegister = 0x0C42;
+constexpr const char* BoxStopMotion = "box record";
+
+// The recorder's own disarm, then what the stop routine writes: what a run that read its record
+// leaves behind, and what goes out should the link be dropped while a run is under way.
+CStopKeeper::Writes BoxDisarm() {
+    return RecorderDisarm({BoxEnableRegister, TraceRunRegister});
+}
 
 bool IsBitSignal(int code) {
     return code >= 1 && code <= 20;
@@ -535,6 +542,7 @@ void CBOXDlg::OnStart() {
             ShowIdleLook(false);
             return;
         }
+        view_.Services().Stops.Owe(BoxStopMotion, BoxDisarm(), true);
         SetTimer(ThreadStartTimer, 100);
         return;
     }
@@ -585,19 +593,27 @@ void CBOXDlg::StopWaitTick() {
     if (!pendingStop_.Due(ReadThread, StopEvent))
         return;
     KillTimer(BoxStopTimer);
-    // The stop path proper, the thread waited for already: one still running now is kept.
-    stopWaited_ = true;
-    OnStart();
-    stopWaited_ = false;
+    if (ConnectedFlag == 0) {
+        // A link lost while the thread was leaving has the view's one message: none of our own.
+        StopBlackBoxThread(0);
+        EndRunAfterThread();
+    } else {
+        // The stop path proper, the thread waited for already: one still running now is kept.
+        stopWaited_ = true;
+        OnStart();
+        stopWaited_ = false;
+    }
     // As before the stop began; the ready poll judges it again on its next tick.
     Enable({IDC_BOX_START}, true);
 }
 
 bool CBOXDlg::StopBlackBoxThread(DWORD waitMs) {
     bool stopped = true;
+    bool disarmLeft = false;
     if (ReadThread) {
         ReadThread->PostThreadMessage(WM_QUIT);
         if (SignalStopUntilEnded(*ReadThread, StopEvent, waitMs)) {
+            disarmLeft = ReadThread->DisarmLeft;
             delete ReadThread;
         } else {
             // Never deleted while it runs: kept until it has ended.
@@ -607,7 +623,12 @@ bool CBOXDlg::StopBlackBoxThread(DWORD waitMs) {
         ReadThread = nullptr;
         StopEvent.ResetEvent();
     }
-    view_.Services().WriteDriveRegister(TraceRunRegister, 0);
+    // The disarm owed since START is settled only once the drive took it; one it did not answer
+    // stays owed and goes out when the line answers again.
+    CRegisterServices& services = view_.Services();
+    if (SendDisarm(services, disarmLeft ? BoxDisarm() : RecorderDisarm({TraceRunRegister})) ==
+        CStopKeeper::Sent::Taken)
+        services.Stops.Settle(BoxStopMotion);
     for (UINT_PTR id : {1120, 1130, 1140})
         KillTimer(id);
     // A thread that still runs hands over under the link mutex.

@@ -71,6 +71,11 @@ int ChannelIndexOf(const std::array<int, 8>& ids, UINT id) {
 
 constexpr const char* TraceStopMotion = "trace";
 
+// The drive's trace stopped and its record status cleared; the stop write first.
+CStopKeeper::Writes TraceDisarm() {
+    return RecorderDisarm({TraceRunRegister, TraceStatusRegister});
+}
+
 } // namespace
 
 CTraceGraphDlg::CTraceGraphDlg(ITraceViewLink& view, CWnd* owner)
@@ -607,13 +612,7 @@ void CTraceGraphDlg::StartPath() {
     arming.triggerPosition = triggerPosition_;
     wideHighCodes_ = ArmingHighCodes(arming);
     // Should the link be dropped while the drive is armed, STOP's writes go out without this window.
-    view_.Services().Stops.Owe(
-        TraceStopMotion,
-        [](CRegisterServices& services) {
-            const bool disarmed = services.WriteDriveRegister(TraceRunRegister, 0) != 0;
-            return services.WriteDriveRegister(TraceStatusRegister, 0) != 0 && disarmed;
-        },
-        true);
+    view_.Services().Stops.Owe(TraceStopMotion, TraceDisarm(), true);
     const ArmingOutcome outcome = RunArmingRequests(*this, BuildArmingRequests(arming));
     switch (outcome.failure) {
     case ArmingFailure::None:
@@ -658,7 +657,8 @@ void CTraceGraphDlg::StopWaitTick() {
         return;
     KillTimer(TraceStopTimer);
     EnableItem(IDC_TG_START, TRUE);
-    if (!CheckConnected()) {
+    // A link lost while the thread was leaving has the view's one message: none of the window's own.
+    if (ConnectedFlag == 0) {
         StopAcquisition(0);
         SetRunning(false);
         ResetStartButton();
@@ -678,10 +678,10 @@ void CTraceGraphDlg::StopPath(DWORD waitMs) {
     // Only once the thread has left the line: the snapshot shares the link with it.
     if (stopped)
         ReadParameterSnapshot();
+    // The disarm owed since START is settled only once the drive took it; one it did not answer
+    // stays owed and goes out when the line answers again.
     CRegisterServices& services = view_.Services();
-    services.WriteDriveRegister(TraceRunRegister, 0);
-    services.WriteDriveRegister(TraceStatusRegister, 0);
-    if (ConnectedFlag != 0)
+    if (SendDisarm(services, TraceDisarm()) == CStopKeeper::Sent::Taken)
         services.Stops.Settle(TraceStopMotion);
     if (TraceMode == TraceModeMonitor)
         ShowQueuedMonitorSamples();
@@ -749,7 +749,7 @@ bool CTraceGraphDlg::StopAcquisition(DWORD waitMs) {
         }
         StopEvent.ResetEvent();
     }
-    view_.Services().WriteDriveRegister(TraceRunRegister, 0);
+    UnlessSilent([&] { return view_.Services().WriteDriveRegister(TraceRunRegister, 0); });
     for (UINT_PTR id : {TraceStartTimer, TraceMonitorTimer, TraceSingleTimer})
         KillTimer(id);
     if (stopped) {
@@ -774,13 +774,11 @@ void CTraceGraphDlg::OnClose() {
         pendingStop_.Cancel();
     }
     if (running_ != 0) {
-        StopAcquisition();
-        OnStart(); // its stop path
-        if (running_ != 0) {
-            // Not connected any more: the stop path did not run, still nothing may outlive the window.
-            StopPath();
-            SetRunning(false);
-        }
+        // STOP's path, without asking after the link: a link lost before or during the close has
+        // the view's one message, and a disarm the drive could not take is left to the keeper.
+        SetRunning(false);
+        CBusyHold busy(view_.Services());
+        StopPath();
     }
     for (size_t ch = 0; ch < 4; ++ch)
         view_.Settings().scaleSelections[ch] = plot_.scaleSelection[ch];
@@ -2182,8 +2180,9 @@ void CTraceGraphDlg::OnTraceParameters() {
 BOOL CTraceGraphDlg::ReadParameterSnapshot() {
     CRegisterServices& services = view_.Services();
     CBusyHold busy(services);
-    const auto read = ReadSnapshotParameters(
-        [&services](std::string_view code) { return services.ReadDriveParameter(code); });
+    const auto read = ReadSnapshotParameters([&services](std::string_view code) {
+        return UnlessSilent([&] { return services.ReadDriveParameter(code); });
+    });
     // A snapshot half from this trace and half from an earlier one would mislead: all or nothing.
     snapshot_ = read ? *read : ParameterSnapshot{};
     return read ? TRUE : FALSE;

@@ -486,6 +486,34 @@ TEST_F(BoxViewer, StopDuringASlowBlockEndsWithThatBlockAndStartsNothing) {
     EXPECT_EQ(writes, std::vector<std::string>{Write1(0x1505, 0)});
 }
 
+// STOP pressed while the thread waits for a block the drive never sends: the thread finds the link
+// lost, and the stop ends without a box of the viewer's own (the view tells the user once), without
+// sending into the dead line, and with the disarm still owed for the keeper.
+TEST_F(BoxViewer, AStopThatMeetsALostLinkEndsWithoutAMessageOfItsOwnAndTheDisarmOwed) {
+    Open();
+    ConfirmSettings({21, 2, 0, 0});
+    RecordOnDrive();
+    drive->AddFault({.kind = SimFaultKind::Freeze,
+                     .requestKind = SimRequestKind::MakerBlockRead,
+                     .delay = std::chrono::seconds(30)});
+    ui::Press(*viewer, IDC_BOX_START);
+    EXPECT_EQ(view.services.Stops.OwedMotions(), std::vector<std::string>{"box record"});
+    ASSERT_TRUE(FireTimerForTest(viewer, ThreadStartTimer));
+    ASSERT_TRUE(SpinUntil([&] { return drive->IsFrozen(); }, ScaledMs(20000)));
+    messages->Clear();
+    drive->ClearLog();
+    ui::Press(*viewer, IDC_BOX_START); // STOP
+    ASSERT_TRUE(
+        SpinUntil([&] { return viewer->AcquisitionRunning == 0 && !viewer->Stopping(); }, ScaledMs(20000)));
+    EXPECT_EQ(ConnectedFlag.load(), 0);
+    EXPECT_TRUE(messages->Shown().empty());
+    EXPECT_TRUE(Requests().empty()) << "nothing sent into the dead line";
+    EXPECT_EQ(viewer->ReadThread, nullptr);
+    EXPECT_EQ(view.services.Stops.OwedMotions(), std::vector<std::string>{"box record"});
+    ui::Screenshot(*viewer, "box-viewer-stopped-on-a-lost-link");
+    drive->Thaw();
+}
+
 // The copy is the window's own picture from the plot's corner: the grid where the paint put it.
 TEST_F(BoxViewer, CopyToClipboardTakesThePlotAsShown) {
     Open();

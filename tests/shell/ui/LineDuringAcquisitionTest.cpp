@@ -7,6 +7,7 @@
 #include "box/ui/BOXDlg.h"
 #include "catalogue/ParamTexts.h"
 #include "catalogue/RegisterMap.h"
+#include "framework/core/Format.h"
 #include "link/services/TransferPass.h"
 #include "online/ui/OnLineParaEditDlg.h"
 #include "paramedit/ParaCustomDlg.h"
@@ -361,6 +362,74 @@ TEST_F(LinkLostByTheThread, TheArmedDriveIsDisarmedOnTheLineWithoutConnect) {
     ASSERT_EQ(ConnectedFlag.load(), 1);
     EXPECT_NE(Requests().front(), Maker("W115050000"));
     StopRecord({"Monitor", TraceModeMonitor});
+}
+
+// A record cut short by a silent drive owes its disarm: kept at the loss, sent when the line answers
+// again, and delivered only once its own stop write was answered: that write lost as the line comes
+// back, the disarm stays kept and goes out whole on the next tick.
+TEST_F(LinkLostByTheThread, ARecordsDisarmWhoseStopWriteIsLostAsTheLineComesBackIsSentAgain) {
+    struct Case {
+        AcquisitionCase record;
+        const char* motion;
+        std::vector<int> disarm; // its writes, each := 0, the stop write first
+    };
+    const Case cases[] = {
+        {{"Single", TraceModeSingle}, "trace", {0x1505, 0x1503}},
+        {{"Monitor", TraceModeMonitor}, "trace", {0x1505, 0x1503}},
+        {{"box", -1}, "box record", {0x1525, 0x1505}},
+    };
+    const auto write0 = [](int address) { return Maker(Format("W1%04X0000", address)); };
+    StartLinked();
+    HoldViewTimers();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record.name);
+        const int stop = c.disarm.front();
+        drive.SetRegister(0x1525, 1); // the box recorder armed
+        StartRecord(c.record);
+        ASSERT_EQ(View()->Stops.OwedMotions(), std::vector<std::string>{c.motion});
+        drive.Freeze(std::chrono::seconds(60));
+        const auto until = Clock::now() + std::chrono::milliseconds(ScaledMs(20000));
+        while ((ConnectedFlag.load() != 0 || PaneText(3) != "Servo Offline") && Clock::now() < until) {
+            DispatchPendingMessages();
+            Tick();
+        }
+        ASSERT_EQ(PaneText(3), "Servo Offline");
+        ASSERT_TRUE(AwaitThreadsEnded());
+        Tick();
+        ASSERT_EQ(View()->Stops.KeptMotions(), std::vector<std::string>{c.motion});
+        ASSERT_EQ(drive.GetRegister(stop), 1);
+
+        drive.Thaw();
+        drive.AddFault({.kind = SimFaultKind::Silent,
+                        .address = static_cast<uint16_t>(stop),
+                        .requestKind = SimRequestKind::MakerWrite,
+                        .count = 1});
+        drive.ClearLog();
+        messages.Clear();
+        Tick();
+        ASSERT_FALSE(Requests().empty());
+        EXPECT_EQ(Requests().front(), write0(stop));
+        EXPECT_EQ(drive.GetRegister(stop), 1) << "the lost stop write";
+        EXPECT_EQ(View()->Stops.KeptMotions(), std::vector<std::string>{c.motion}) << "still kept";
+        drive.ClearLog();
+        Tick();
+        std::vector<std::string> disarm;
+        for (int address : c.disarm)
+            disarm.push_back(write0(address));
+        EXPECT_EQ(Requests(), disarm) << "sent again, whole";
+        EXPECT_EQ(drive.GetRegister(stop), 0);
+        EXPECT_FALSE(View()->Stops.HasKept());
+        EXPECT_TRUE(messages.Shown().empty()) << "a disarm moves nothing: nothing to tell";
+
+        // Linked again, the window closed, for the next case.
+        drive.ClearFaults();
+        app->AutoConnect = {true, Entry(), 0};
+        View()->SendMessage(WM_COMMAND, ID_CONNECT);
+        ASSERT_EQ(ConnectedFlag.load(), 1);
+        CloseParameterEditor();
+        StopRecord(c.record);
+        messages.Clear();
+    }
 }
 
 } // namespace

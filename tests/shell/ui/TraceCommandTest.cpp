@@ -11,6 +11,9 @@
 #include "trace/ThreadStop.h"
 #include "trace/ui/TraceGraphDlg.h"
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 struct TraceCommand : ShellUiFixture {
@@ -125,6 +128,79 @@ TEST_F(TraceCommand, ProgramExitStopsAnAcquiringWindowFirst) {
     const auto log = Requests();
     EXPECT_NE(std::find(log.begin(), log.end(), Write1(0x1505, 0)), log.end());
     EXPECT_TRUE(ReapEndedThreads());
+}
+
+// Closing an acquiring window on a drive gone silent: the close waits for the drive once (the first
+// of its writes left unanswered gives the link up and nothing more goes out), the window is gone, the
+// one loss has one message whether the close or the thread found it first, and the disarm the drive
+// did not take goes out when the line answers again.
+void CloseOnASilentLine(TraceCommand& t, bool threadFindsTheLossFirst) {
+    auto& drive = t.drive;
+    auto& messages = t.messages;
+    t.StartLinked();
+    t.HoldViewTimers();
+    t.machine = std::make_unique<CSimMachine>(drive);
+    t.machine->SetStepPerRequest(2000);
+    CTraceGraphDlg* window = t.OpenAcquiringWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->HasThread());
+    const HWND handle = window->GetSafeHwnd();
+    ASSERT_EQ(drive.GetRegister(0x1505), 1);
+    drive.Freeze(std::chrono::seconds(60));
+    drive.ClearLog();
+    messages.Clear();
+    if (threadFindsTheLossFirst) {
+        // Its block read goes unanswered; the view has not taken the news yet when the user closes.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
+        while (ConnectedFlag.load() != 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(ConnectedFlag.load(), 0);
+        drive.ClearLog();
+    }
+    window->SendMessage(WM_CLOSE);
+    EXPECT_FALSE(IsWindow(handle));
+    EXPECT_EQ(t.View()->TraceWindow, nullptr);
+    std::vector<std::string> sentByTheClose;
+    for (const std::string& request : t.Requests())
+        if (request.rfind("R9", 0) != 0 && request != t.Read1(0x1503)) // the thread's reads
+            sentByTheClose.push_back(request);
+    if (threadFindsTheLossFirst) {
+        EXPECT_TRUE(sentByTheClose.empty()) << "nothing is sent on a link found lost";
+    } else {
+        EXPECT_LE(sentByTheClose.size(), 1u) << "one reply waited for at most";
+        if (!sentByTheClose.empty()) {
+            EXPECT_EQ(sentByTheClose[0], TraceCommand::Write1(0x1505, 0));
+        }
+    }
+    EXPECT_TRUE(messages.Shown().empty()) << "the window shows no message of its own";
+
+    // The view takes the loss and goes on ticking while the drive stays silent.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
+    while (messages.Shown().empty() && std::chrono::steady_clock::now() < until)
+        WaitForMessages(std::chrono::milliseconds(5));
+    t.Tick();
+    t.Tick();
+    ASSERT_EQ(messages.Shown().size(), 1u) << "one message for one loss";
+    EXPECT_EQ(messages.Shown()[0].text, "Communicate Error!\n\nDisconnect !!");
+    EXPECT_EQ(t.View()->Stops.KeptMotions(), std::vector<std::string>{"trace"});
+    EXPECT_EQ(drive.GetRegister(0x1505), 1);
+
+    drive.Thaw();
+    drive.ClearLog();
+    t.Tick();
+    ASSERT_FALSE(t.Requests().empty());
+    EXPECT_EQ(t.Requests().front(), TraceCommand::Write1(0x1505, 0)) << "the disarm, first";
+    EXPECT_EQ(drive.GetRegister(0x1505), 0);
+    EXPECT_FALSE(t.View()->Stops.HasKept());
+    EXPECT_EQ(messages.Shown().size(), 1u) << "a disarm moves nothing: nothing more to tell";
+}
+
+TEST_F(TraceCommand, ClosingOnASilentLineWaitsOnceShowsOneMessageAndTheDisarmGoesOutWhenTheLineAnswers) {
+    CloseOnASilentLine(*this, false);
+}
+
+TEST_F(TraceCommand, ClosingAfterTheThreadFoundTheLineSilentSendsNothingAndShowsOneMessage) {
+    CloseOnASilentLine(*this, true);
 }
 
 } // namespace

@@ -113,7 +113,18 @@ TEST(DisplayRing, MinMaxAgreesWithTheAccessorAcrossTheWrap) {
     EXPECT_EQ(high, 0);
 }
 
-class TraceWindow : public TraceWindowFixture {};
+class TraceWindow : public TraceWindowFixture {
+protected:
+    // A Monitor run whose thread reads the drive, the machine a step further at each request.
+    void StartMonitorRun() {
+        UseSetup(TraceModeMonitor, true, kSources);
+        machine->SetStepPerRequest(2000);
+        ASSERT_NE(Open(), nullptr);
+        ui::Press(*window, IDC_TG_START);
+        Fire(TraceStartTimer);
+        ASSERT_TRUE(window->HasThread());
+    }
+};
 
 TEST_F(TraceWindow, TemplateHoldsEveryControlOfTheLayoutTable) {
     ASSERT_NE(Open(), nullptr);
@@ -416,13 +427,31 @@ TEST_F(TraceWindow, AFreezeDuringMonitorEndsTheRunAndLeavesTheLostLinkMessageToT
     EXPECT_FALSE(view.acquiring);
 }
 
+// STOP pressed while the thread waits for a block the drive never sends: the thread finds the link
+// lost, and the stop ends without a box of the window's own (the view tells the user once) and
+// without sending into the dead line.
+TEST_F(TraceWindow, AStopThatMeetsALostLinkEndsWithoutAMessageOfItsOwn) {
+    ASSERT_NO_FATAL_FAILURE(StartMonitorRun());
+    drive->AddFault({.kind = SimFaultKind::Freeze,
+                     .requestKind = SimRequestKind::MakerBlockRead,
+                     .delay = std::chrono::seconds(30)});
+    ASSERT_TRUE(SpinUntil([&] { return drive->IsFrozen(); }, ScaledMs(10000) / 1000));
+    messages->Clear();
+    drive->ClearLog();
+    ui::Press(*window, IDC_TG_START); // STOP
+    ASSERT_TRUE(SpinUntil([&] { return !window->Running(); }));
+    EXPECT_EQ(ConnectedFlag.load(), 0);
+    EXPECT_TRUE(messages->Shown().empty());
+    EXPECT_TRUE(Requests().empty()) << "nothing sent into the dead line";
+    EXPECT_FALSE(window->HasThread());
+    EXPECT_TRUE(ui::Enabled(*window, IDC_TG_START));
+    EXPECT_EQ(view.services.Stops.OwedMotions(), std::vector<std::string>{"trace"}) << "for the keeper";
+    ui::Screenshot(*window, "trace-window-stopped-on-a-lost-link");
+    drive->Thaw();
+}
+
 TEST_F(TraceWindow, ClosingARunningWindowStopsTheDriveBeforeItGoes) {
-    UseSetup(TraceModeMonitor, true, kSources);
-    machine->SetStepPerRequest(2000);
-    ASSERT_NE(Open(), nullptr);
-    ui::Press(*window, IDC_TG_START);
-    Fire(TraceStartTimer);
-    ASSERT_TRUE(window->HasThread());
+    ASSERT_NO_FATAL_FAILURE(StartMonitorRun());
     Fire(TraceMonitorTimer);
     drive->ClearLog();
     CTraceGraphDlg* closing = window;
