@@ -297,13 +297,15 @@ TEST_F(AcquisitionThreads, CycleReadsTwoHalvesThenAcknowledgesAndHandsOverInOneH
 // reads such a block again and keeps every sample the drive sent; only a block that stays bad is
 // counted and stands as zeros.
 TEST_F(AcquisitionThreads, ADamagedBlockIsReadAgainAndEverySampleIsTheDrives) {
+    // A Cycle run reads on until it is stopped, so how many blocks its line damaged (and whether one
+    // of them three times running) depends on the machine's pace: -1 takes the drive's log for it.
     struct Case {
         int mode;
         const char* fault;
         int stayedBad;
     } const cases[] = {
         {TraceModeSingle, "corrupt=10:block~11", 0},
-        {TraceModeCycle, "corrupt=10:block~5", 0},
+        {TraceModeCycle, "corrupt=10:block~5", -1},
         // The first block damaged three times running: the first read and both re-reads.
         {TraceModeSingle, "corrupt:block#3", 1},
     };
@@ -325,8 +327,10 @@ TEST_F(AcquisitionThreads, ADamagedBlockIsReadAgainAndEverySampleIsTheDrives) {
         }
         const DriveRecords sent = RecordsTheDriveSent(drive.Log());
         EXPECT_GT(sent.damaged, 0) << "the line damaged nothing: the test shows nothing";
-        EXPECT_EQ(sent.stayedBad, c.stayedBad);
-        EXPECT_EQ(ChecksumErrorCount.load(), c.stayedBad) << "one wrong digit is one bad record";
+        if (c.stayedBad >= 0) {
+            EXPECT_EQ(sent.stayedBad, c.stayedBad);
+        }
+        EXPECT_EQ(ChecksumErrorCount.load(), sent.stayedBad) << "one wrong digit is one bad record";
         ExpectTheDriveSamples(sent.records, kTraceSlots, 1024);
         if (c.stayedBad > 0) {
             EXPECT_EQ(ChannelDeques[1][63], 0) << "the block that stayed bad stands as zeros";
