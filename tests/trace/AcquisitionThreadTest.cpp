@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -648,6 +649,29 @@ protected:
         b.types = types;
         return b;
     }
+
+    // Runs one record of `mode` (negative: the box recorder's) to its end; `lineFaults` sets what the
+    // line does once the drive is armed. A Cycle run goes on until stopped, once a whole record came.
+    void RunRecord(int mode, const std::function<void()>& lineFaults) {
+        if (mode < 0) {
+            ArmRecorder();
+            lineFaults();
+            Start<CBOXThread>(Box({21, 22, 23, 32}));
+        } else {
+            const auto s = Settings(mode, true, kPlainSources);
+            Arm(s);
+            machine.Advance(250000);
+            lineFaults();
+            Start<CMyThread>(s);
+        }
+        if (mode == TraceModeCycle) {
+            ASSERT_TRUE(WaitUntil([] { return PendingSampleCount.load() >= 1024; }, 20));
+            EXPECT_EQ(StopThread(), AcquisitionEndCode);
+        } else {
+            EXPECT_EQ(WaitForEnd(), AcquisitionEndCode);
+            thread.reset();
+        }
+    }
 };
 
 TEST_F(BoxThread, OneRecordIsOnePollEightBlocksAndTheDisarm) {
@@ -735,24 +759,7 @@ TEST_F(BoxThread, BlocksThatStayBadStandAsZerosInTheirPlaces) {
         SCOPED_TRACE(c.mode);
         ResetStore();
         drive.ClearFaults();
-        if (c.mode < 0) {
-            ArmRecorder();
-            AddFaults(drive, c.fault);
-            Start<CBOXThread>(Box({21, 22, 23, 32}));
-        } else {
-            const auto s = Settings(c.mode, true, kPlainSources);
-            Arm(s);
-            machine.Advance(250000);
-            AddFaults(drive, c.fault);
-            Start<CMyThread>(s);
-        }
-        if (c.mode == TraceModeCycle) {
-            ASSERT_TRUE(WaitUntil([] { return PendingSampleCount.load() >= 1024; }, 20));
-            EXPECT_EQ(StopThread(), AcquisitionEndCode);
-        } else {
-            EXPECT_EQ(WaitForEnd(), AcquisitionEndCode);
-            thread.reset();
-        }
+        RunRecord(c.mode, [&] { AddFaults(drive, c.fault); });
         const DriveRecords sent = RecordsTheDriveSent(drive.Log());
         EXPECT_EQ(sent.stayedBad, c.stayedBad);
         EXPECT_EQ(ChecksumErrorCount.load(), c.stayedBad);
@@ -804,24 +811,7 @@ TEST_F(BoxThread, ARepeatedBlockOfARecordIsReadAgainNotStoredAsZerosUncounted) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", repeats " << c.repeats);
         ResetStore();
         drive.SetRequestHook(nullptr);
-        if (c.mode < 0) {
-            ArmRecorder();
-            RepeatBlockAnswers(drive, 3, c.repeats);
-            Start<CBOXThread>(Box({21, 22, 23, 32}));
-        } else {
-            const auto s = Settings(c.mode, true, kPlainSources);
-            Arm(s);
-            machine.Advance(250000);
-            RepeatBlockAnswers(drive, 3, c.repeats);
-            Start<CMyThread>(s);
-        }
-        if (c.mode == TraceModeCycle) {
-            ASSERT_TRUE(WaitUntil([] { return PendingSampleCount.load() >= 1024; }, 20));
-            EXPECT_EQ(StopThread(), AcquisitionEndCode);
-        } else {
-            EXPECT_EQ(WaitForEnd(), AcquisitionEndCode);
-            thread.reset();
-        }
+        RunRecord(c.mode, [&] { RepeatBlockAnswers(drive, 3, c.repeats); });
         drive.SetRequestHook(nullptr);
         DriveRecords sent = RecordsTheDriveSent(drive.Log());
         const bool stayed = c.repeats == 3; // the read and both re-reads
