@@ -729,6 +729,11 @@ void CTraceGraphDlg::WholeRecordShown() {
 }
 
 void CTraceGraphDlg::KeepRecordShown() {
+    // A Monitor run that ended before the drive handed over a sample holds nothing to save.
+    if (TraceMode == TraceModeMonitor &&
+        std::all_of(display_.begin(), display_.end(),
+                    [](const DisplayRing& ring) { return ring.Rolled() == 0; }))
+        recordRows_ = 0;
     const int count = std::min(std::max(plot_.points, 0), TraceSampleBufferLength);
     for (size_t ch = 0; ch < 8; ++ch)
         if (!TraceSampleBuffers[ch].empty())

@@ -278,7 +278,8 @@ private:
     // Rows of a Single record that hold what the drive sent, from row 0 (a record cut short: the
     // rest, never read, follow them and stay out of the CSV); -1 when every row does.
     int recordRows_ = -1;
-    // A record START emptied that got no block (cut short before its first): nothing to save.
+    // A record START emptied that got no block (a Single record cut short before its first, a Monitor
+    // run ended before its first sample): nothing to save.
     bool CanSave() const { return recordRows_ != 0; }
     bool dataPresent_ = false;
     int grabbed_ = -1; // 0 A, 1 B, 2 C, 3 D

@@ -182,3 +182,19 @@ TEST_F(TraceRecordCutShort, TheNextRecordAfterConnectIsRead) {
             << "row " << row;
     EXPECT_TRUE(ui::Enabled(*window, IDC_TG_SAVE_AS));
 }
+
+// A Monitor run whose line went silent before the drive handed over a sample holds nothing to save.
+TEST_F(TraceRecordCutShort, AMonitorRunLostBeforeItsFirstSampleHasNothingToSave) {
+    UseSetup(TraceModeMonitor, true, kCutSources);
+    ASSERT_NE(Open(), nullptr);
+    ui::Press(*window, IDC_TG_START);
+    ASSERT_TRUE(window->Running());
+    drive->AddFault({.kind = SimFaultKind::Silent});
+    Fire(TraceStartTimer);
+    ASSERT_TRUE(FireUntil(TraceMonitorTimer, [&] { return !window->Running(); }));
+    EXPECT_EQ(ConnectedFlag.load(), 0);
+    EXPECT_FALSE(ui::Enabled(*window, IDC_TG_SAVE_AS));
+    EXPECT_FALSE(ui::Enabled(*window, IDC_TG_SAVE));
+    EXPECT_TRUE(ui::Enabled(*window, IDC_TG_OPEN));
+    drive->ClearFaults();
+}
