@@ -653,13 +653,6 @@ bool CKeloServoView::OpenForStops(const std::string& device, const ReopenedLine&
     return true;
 }
 
-bool CKeloServoView::ReopenLinkPort() {
-    CKeloServoApp* app = KeloServoApp();
-    if (!app || app->CurrentPortEntry.empty())
-        return false;
-    return OpenForStops(PortDeviceOfEntry(app->CurrentPortEntry), ReopenedLineSettings());
-}
-
 CStopKeeper::Delivery CKeloServoView::DeliverKeptStops() {
     // The kept stops are this port's first exchanges, link or none; a loss found by them is theirs.
     CStopRoundLine up;
@@ -673,20 +666,18 @@ void CKeloServoView::SendStopsAfterLoss(bool onTick) {
         stopRoundOut_ || (cycleReader_ && cycleReader_->Busy()) || (onTick && !Stops.RetryDueOnTick()))
         return;
     // The link is down and its port closed: it is opened for the stops alone (the port may be gone).
-    if (PortObject.IsOpen())
+    CKeloServoApp* app = KeloServoApp();
+    if (PortObject.IsOpen() || !app || app->CurrentPortEntry.empty())
         return;
+    const std::string device = PortDeviceOfEntry(app->CurrentPortEntry);
+    const ReopenedLine line = ReopenedLineSettings();
     if (!cycleReader_) {
-        if (!ReopenLinkPort())
+        if (!OpenForStops(device, line))
             return;
         DeliverKeptStops();
         PortObject.Close();
         return;
     }
-    CKeloServoApp* app = KeloServoApp();
-    if (!app || app->CurrentPortEntry.empty())
-        return;
-    const std::string device = PortDeviceOfEntry(app->CurrentPortEntry);
-    const ReopenedLine line = ReopenedLineSettings();
     const CStopKeeper::Round round = Stops.KeptRound();
     // At the loss itself the windows are told only now: their stops come after this round.
     if (!onTick)

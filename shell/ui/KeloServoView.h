@@ -426,8 +426,6 @@ private:
     // frame is closed once the drive has taken them.
     void CloseWhenStopsTaken();
     bool exitWhenStopsTaken_ = false;
-    // Opens the port of the current entry again with the line settings of the link.
-    bool ReopenLinkPort();
     // The line settings a reopened port gets (and the Modbus framing they imply).
     struct ReopenedLine {
         int baud;
@@ -437,6 +435,7 @@ private:
     };
     ReopenedLine ReopenedLineSettings();
     static void SetUpReopenedPort(const ReopenedLine& line);
+    // Opens the link's port again with those settings, for the kept stops while the link is down.
     static bool OpenForStops(const std::string& device, const ReopenedLine& line);
     // The supervision's re-check: its probe (kept stops first, then dn-03, or the version and dn-03 on
     // a port opened anew) runs on the cycle reader and touches no window; what it found is taken back
