@@ -49,8 +49,13 @@ int ClampCount(int n) {
 
 } // namespace
 
-CInternalCode::CInternalCode() {
-    SetIoPort(&PortObject);
+CInternalCode::CInternalCode() : port_(&PortObject) {
+    SetIoPort(port_);
+}
+
+void CInternalCode::UsePort(CSerialExt& port) {
+    port_ = &port;
+    SetIoPort(port_);
 }
 
 CInternalCode::~CInternalCode() = default;
@@ -127,13 +132,13 @@ void CInternalCode::BuildMemoryImageWrite(char* out, int index, int value) {
 
 int CInternalCode::SendCommand(const char* request, int requestLength, char* reply, int expectedLength) {
     reply[0] = 0;
-    PortObject.AwaitQuietLine();
-    if (PortObject.CommandSend(request, requestLength, reply, expectedLength) != ErrNone) {
+    port_->AwaitQuietLine();
+    if (port_->CommandSend(request, requestLength, reply, expectedLength) != ErrNone) {
         // Whatever is left of the reply may still come: the next exchange waits for it to pass.
-        PortObject.NoteUnfinishedExchange();
+        port_->NoteUnfinishedExchange();
         // The port library leaves its mutex to us after a failure. Whatever the code, a failed
         // exchange is a failure: never let it pass for an accepted write.
-        PortObject.PortMutex.Unlock();
+        port_->PortMutex.Unlock();
         return ReplyFailed;
     }
     if (reply[0] == '%') {
@@ -148,23 +153,23 @@ int CInternalCode::SendCommand(const char* request, int requestLength, char* rep
         return ReplyFailed; // refused; the link stays up
     }
     LinkLost();
-    PortObject.Close();
+    port_->Close();
     return ReplyFailed;
 }
 
 int CInternalCode::ReadRecordBlock(const char* request, int requestLength, char* reply, int expectedLength) {
     reply[0] = 1;
-    PortObject.AwaitQuietLine();
-    if (PortObject.CommandSend(request, requestLength, reply, expectedLength) != ErrNone) {
-        PortObject.NoteUnfinishedExchange();
+    port_->AwaitQuietLine();
+    if (port_->CommandSend(request, requestLength, reply, expectedLength) != ErrNone) {
+        port_->NoteUnfinishedExchange();
         // The link is given up before the port is let go: a reader waiting for it (the monitor cycle
         // during a run) must find the link lost, not send into the line the block left unfinished.
         LinkLost(); // the port stays open: its owner closes it
-        PortObject.PortMutex.Unlock();
+        port_->PortMutex.Unlock();
         return 0;
     }
     if (reply[0] == '!' || reply[0] == '#')
-        PortObject.NoteUnfinishedExchange(); // the port stops at the marker; the rest may follow
+        port_->NoteUnfinishedExchange(); // the port stops at the marker; the rest may follow
     return JudgeRecordBlock(request, requestLength, reply, expectedLength);
 }
 
@@ -344,7 +349,7 @@ int CInternalCode::TransferModbusRtu(const char* request, int requestLength, cha
                                      unsigned timeoutMs) {
     RtuReceivedCount = 0;
     RtuRequestSent = 0;
-    PortObject.AwaitQuietLine();
+    port_->AwaitQuietLine();
     if (Write(request, requestLength, nullptr, nullptr, timeoutMs) != ErrNone)
         return 0;
     RtuRequestSent = 1;
@@ -358,34 +363,58 @@ int CInternalCode::TransferModbusRtu(const char* request, int requestLength, cha
 int CInternalCode::TransferModbusAscii(const char* request, int requestLength, char* reply,
                                        int expectedLength, int attempts) {
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        PortObject.AwaitQuietLine();
+        port_->AwaitQuietLine();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         int received = 0;
         if (Write(request, requestLength, nullptr, nullptr, kAsciiWriteTimeoutMs) == ErrNone)
             Read(reply, expectedLength, &received, nullptr, kAsciiReadTimeoutMs);
         if (received > 0 && reply[0] == ':')
             return received;
-        PortObject.NoteUnfinishedExchange();
+        port_->NoteUnfinishedExchange();
     }
     return 0;
 }
 
 // A reply that is neither good nor a refusal may have been cut short or be an earlier request's:
 // the rest, or our own reply, may still come.
-static int NoteUnfinished(int result) {
+int CInternalCode::NoteUnfinished(int result) {
     if (result != ModbusGood && result != ModbusException)
-        PortObject.NoteUnfinishedExchange();
+        port_->NoteUnfinishedExchange();
     return result;
 }
 
+// A Modbus exchange holds the port's lock from its request to its reply, as a maker exchange does
+// inside the port library: another thread's request never lands between the two.
+class CInternalCode::ExchangeLock {
+public:
+    explicit ExchangeLock(CSerialExt& port) : port_(port), held_(port.PortMutex.Lock(CSerial::kMutexWaitMs)) {}
+    ~ExchangeLock() {
+        if (held_)
+            port_.PortMutex.Unlock();
+    }
+    ExchangeLock(const ExchangeLock&) = delete;
+    ExchangeLock& operator=(const ExchangeLock&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    CSerialExt& port_;
+    bool held_;
+};
+
 int CInternalCode::ExchangeModbusRtu(const char* request, int requestLength, char* reply, int expectedLength,
                                      unsigned timeoutMs) {
+    const ExchangeLock lock(*port_);
+    if (!lock.Held())
+        return ModbusNoReply;
     const int received = TransferModbusRtu(request, requestLength, reply, expectedLength, timeoutMs);
     return NoteUnfinished(CheckModbusReply(request, reply, received, 0));
 }
 
 int CInternalCode::ExchangeModbusAscii(const char* request, int requestLength, char* reply,
                                        int expectedLength, int attempts) {
+    const ExchangeLock lock(*port_);
+    if (!lock.Held())
+        return ModbusNoReply;
     const int received = TransferModbusAscii(request, requestLength, reply, expectedLength, attempts);
     return NoteUnfinished(CheckModbusReply(request, reply, received, 1));
 }
@@ -396,6 +425,9 @@ int CInternalCode::ReadHoldingRegisters(int station, int address, int count, int
     char request[17];
     char reply[kMaxAsciiReply];
     const int expected = BuildModbusRead(request, station, address, count, asciiFlag);
+    const ExchangeLock lock(*port_);
+    if (!lock.Held())
+        return ModbusNoReply;
     const int received = asciiFlag ? TransferModbusAscii(request, 17, reply, expected, 1)
                                    : TransferModbusRtu(request, 8, reply, expected, kRtuTimeoutMs);
     return NoteUnfinished(CheckModbusReply(request, reply, received, asciiFlag, words));

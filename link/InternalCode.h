@@ -10,6 +10,8 @@
 // Every number goes out as four upper-case hex digits of its low 16 bits ("FFFF" for -1).
 #include "quillet/Serial.h"
 
+class CSerialExt;
+
 #include <cstdint>
 
 // Results of SendCommand. Readers test for ReplyRead, writers for ReplyWritten.
@@ -37,9 +39,14 @@ public:
     static constexpr unsigned kAsciiWriteTimeoutMs = 800;
     static constexpr unsigned kAsciiReadTimeoutMs = 1000;
 
-    // Write and Read of a protocol object reach the program's drive port.
+    // Write and Read of a protocol object reach the program's drive port (PortObject) unless it is
+    // given another one.
     CInternalCode();
     ~CInternalCode() override;
+    // The port this object's exchanges go to (the stops owed to a drive the link is not on go out on
+    // a port of their own).
+    void UsePort(CSerialExt& port);
+    CSerialExt& Port() const { return *port_; }
 
     // Maker requests (the table above). n is 0..9; a number is 0..255 (its low 8 bits are used).
     static void BuildReadWord(char* out, uint16_t address);
@@ -118,6 +125,9 @@ public:
     unsigned char RtuRequestSent = 0;
 
 private:
+    class ExchangeLock;
+    int NoteUnfinished(int result);
+    CSerialExt* port_;
     // The transfers of the exchanges: the count of bytes received (0: nothing usable), not judged.
     int TransferModbusRtu(const char* request, int requestLength, char* reply, int expectedLength,
                           unsigned timeoutMs);

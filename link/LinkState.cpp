@@ -24,25 +24,28 @@ std::function<void()>& Notice() {
 
 // 0: no stop round on this thread; 1: a round whose line is up; -1: a round whose line was lost.
 thread_local int StopRoundState = 0;
-// The port's unanswered exchanges when the round began: one more and the line is silent, so the
+// The port the round is sent on, and its unanswered exchanges when the round began: one more and the line is silent, so the
 // round's writes after it go no further than this test (each would wait as long for nothing).
 thread_local unsigned StopRoundUnfinished = 0;
+thread_local const CSerialExt* StopRoundPort = nullptr;
 
 } // namespace
 
 bool LinkUp() {
     if (StopRoundState == 0)
         return ConnectedFlag != 0;
-    return StopRoundState > 0 && PortObject.UnfinishedExchanges() == StopRoundUnfinished;
+    return StopRoundState > 0 && StopRoundPort->UnfinishedExchanges() == StopRoundUnfinished;
 }
 
-CStopRoundLine::CStopRoundLine() {
+CStopRoundLine::CStopRoundLine(const CSerialExt& port) {
     StopRoundState = 1;
-    StopRoundUnfinished = PortObject.UnfinishedExchanges();
+    StopRoundPort = &port;
+    StopRoundUnfinished = port.UnfinishedExchanges();
 }
 
 CStopRoundLine::~CStopRoundLine() {
     StopRoundState = 0;
+    StopRoundPort = nullptr;
 }
 
 void LinkLost() {

@@ -31,9 +31,10 @@ bool LinkUp();
 // thread the services take the line as up until an exchange goes unanswered, and a loss found there
 // ends only the round (LinkUp turns false on that thread; ConnectedFlag and the notice are left alone:
 // the link is down already, and its one message was given). One per thread at a time.
+class CSerialExt;
 class CStopRoundLine {
 public:
-    CStopRoundLine();
+    explicit CStopRoundLine(const CSerialExt& port);
     ~CStopRoundLine();
     CStopRoundLine(const CStopRoundLine&) = delete;
     CStopRoundLine& operator=(const CStopRoundLine&) = delete;

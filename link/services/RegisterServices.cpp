@@ -98,7 +98,9 @@ bool IsSignedRegister(int address) {
     }
 }
 
-CRegisterServices::CRegisterServices() = default;
+CRegisterServices::CRegisterServices(CStopKeeper* sharedStops)
+    : ownStops_(sharedStops ? nullptr : std::make_unique<CStopKeeper>(*this)),
+      Stops(sharedStops ? *sharedStops : *ownStops_) {}
 CRegisterServices::~CRegisterServices() = default;
 
 std::string CRegisterServices::FailureText(const std::string& step) {
@@ -281,13 +283,13 @@ int CRegisterServices::SendFixedCommandFrame() {
     }
     // The drive sends no answer to this frame, so it goes out as a plain write; the port's mutex
     // keeps it from cutting into an exchange of a sampling thread.
-    if (PortObject.PortMutex.Lock(kFixedFrameTimeoutMs)) {
+    if (Port().PortMutex.Lock(kFixedFrameTimeoutMs)) {
         Write(kFixedFrame, static_cast<int>(sizeof kFixedFrame), nullptr, nullptr, kFixedFrameTimeoutMs);
         // Only a pause on the line ends a frame without an answer: a request that followed at once
         // would be taken as part of it and go unanswered. The line stays ours, silent, for a few
         // gaps (one gap is too close to the drive's own limit on a loaded machine).
-        std::this_thread::sleep_for(std::chrono::milliseconds(kFixedFramePauseGaps * PortObject.GapMs()));
-        PortObject.PortMutex.Unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kFixedFramePauseGaps * Port().GapMs()));
+        Port().PortMutex.Unlock();
     }
     return 1;
 }

@@ -68,7 +68,8 @@ struct FilterWriteResult {
 
 class CRegisterServices : public CInternalCode {
 public:
-    CRegisterServices();
+    // Services with a stop keeper of their own, or (the program's view) with the line owner's.
+    explicit CRegisterServices(CStopKeeper* sharedStops = nullptr);
     ~CRegisterServices() override;
 
     // --- View members the services keep ---------------------------------------------------------
@@ -92,8 +93,12 @@ public:
     // Hooks the view fills in.
     ITransferProgress* Progress = nullptr;
     std::function<void()> PeekAndPump; // dispatches one pending window message
+private:
+    std::unique_ptr<CStopKeeper> ownStops_;
+
+public:
     // Every motion window's stop goes through here (kept while it cannot reach the drive).
-    CStopKeeper Stops{*this};
+    CStopKeeper& Stops;
 
     // --- Single registers and parameters --------------------------------------------------------
     // "R1": signed 16-bit for 0x0201, 0x0601, 0x0905, 0x0906, 0x0C1C, unsigned for every other address.

@@ -74,7 +74,36 @@ std::string CStopKeeper::StillOwedText(const std::vector<std::string>& motions) 
            " sent again until the drive takes " + (motions.size() > 1 ? "them.\n" : "it.\n") + kMayStillTurn;
 }
 
+std::string CStopKeeper::OwedElsewhereText(const std::vector<std::string>& motions, const std::string& port) {
+    const bool many = motions.size() > 1;
+    return Capitalized(StopsNamed(motions)) + " did not reach the drive on " + port + ": " +
+           (many ? "they go" : "it goes") + " on being sent to that drive until it takes " +
+           (many ? "them" : "it") + ", not to the drive linked now.\n" + kMayStillTurn;
+}
+
+void CStopKeeper::Delivery::Add(const Delivery& more) {
+    taken.insert(taken.end(), more.taken.begin(), more.taken.end());
+    notTaken.insert(notTaken.end(), more.notTaken.begin(), more.notTaken.end());
+    refused.insert(refused.end(), more.refused.begin(), more.refused.end());
+}
+
+CStopKeeper::Delivery CStopKeeper::Latest(Delivery delivery) const {
+    std::lock_guard lock(mutex_);
+    // A stop that was not taken is still kept unless the drive took (or refused) it since.
+    std::erase_if(delivery.notTaken, [&](const std::string& motion) {
+        const bool refused =
+            std::find(delivery.refused.begin(), delivery.refused.end(), motion) != delivery.refused.end();
+        const bool kept = std::any_of(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.motion == motion; });
+        return !refused && !kept;
+    });
+    std::erase_if(delivery.taken, [&](const std::string& motion) {
+        return std::find(delivery.notTaken.begin(), delivery.notTaken.end(), motion) != delivery.notTaken.end();
+    });
+    return delivery;
+}
+
 std::vector<std::string> CStopKeeper::KeptMotionsToTell() const {
+    std::lock_guard lock(mutex_);
     std::vector<std::string> motions;
     for (const Kept& kept : kept_)
         if (!kept.quiet)
@@ -82,7 +111,41 @@ std::vector<std::string> CStopKeeper::KeptMotionsToTell() const {
     return motions;
 }
 
+std::vector<std::string> CStopKeeper::KeptMotionsToTellOn(const std::string& device) const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> motions;
+    for (const Kept& kept : kept_)
+        if (!kept.quiet && kept.device == device)
+            motions.push_back(kept.motion);
+    return motions;
+}
+
+std::vector<std::string> CStopKeeper::KeptDevices() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> devices;
+    for (const Kept& kept : kept_)
+        if (std::find(devices.begin(), devices.end(), kept.device) == devices.end())
+            devices.push_back(kept.device);
+    return devices;
+}
+
+void CStopKeeper::SetLinkDevice(const std::string& device) {
+    std::lock_guard lock(mutex_);
+    linkDevice_ = device;
+}
+
+bool CStopKeeper::HasKept() const {
+    std::lock_guard lock(mutex_);
+    return !kept_.empty();
+}
+
+int CStopKeeper::SilentRounds() const {
+    std::lock_guard lock(mutex_);
+    return silentRounds_;
+}
+
 std::vector<std::string> CStopKeeper::KeptMotions() const {
+    std::lock_guard lock(mutex_);
     std::vector<std::string> motions;
     for (const Kept& kept : kept_)
         motions.push_back(kept.motion);
@@ -90,21 +153,11 @@ std::vector<std::string> CStopKeeper::KeptMotions() const {
 }
 
 std::vector<std::string> CStopKeeper::OwedMotions() const {
+    std::lock_guard lock(mutex_);
     std::vector<std::string> motions;
     for (const Kept& owed : owed_)
         motions.push_back(owed.motion);
     return motions;
-}
-
-void CStopKeeper::TakeOver(CStopKeeper& other) {
-    if (&other == this)
-        return;
-    for (Kept& kept : other.kept_)
-        Keep(std::move(kept));
-    for (Kept& owed : other.owed_)
-        Owe(owed.motion, std::move(owed.writes), owed.quiet);
-    other.kept_.clear();
-    other.owed_.clear();
 }
 
 void CStopKeeper::Erase(std::vector<Kept>& list, const std::string& motion) {
@@ -120,6 +173,8 @@ CStopKeeper::Kept* CStopKeeper::FindKept(const std::string& motion) {
 void CStopKeeper::Keep(Kept kept) {
     Forget(kept.motion);
     kept.id = nextId_++;
+    if (kept.device.empty())
+        kept.device = linkDevice_;
     kept_.push_back(std::move(kept));
     silentRounds_ = 0;
 }
@@ -129,16 +184,19 @@ void CStopKeeper::Forget(const std::string& motion) {
 }
 
 void CStopKeeper::Owe(const std::string& motion, Writes writes, bool quiet) {
+    std::lock_guard lock(mutex_);
     Erase(owed_, motion);
     std::erase(stoppedAfterDrop_, motion);
-    owed_.push_back({motion, std::move(writes), false, quiet});
+    owed_.push_back({motion, std::move(writes), false, quiet, 0, linkDevice_});
 }
 
 void CStopKeeper::Settle(const std::string& motion) {
+    std::lock_guard lock(mutex_);
     Erase(owed_, motion);
 }
 
 void CStopKeeper::LinkDropped() {
+    std::lock_guard lock(mutex_);
     silentRounds_ = 0; // the drive answered until now
     for (Kept& owed : owed_) {
         owed.dropped = true;
@@ -148,11 +206,12 @@ void CStopKeeper::LinkDropped() {
 }
 
 CStopKeeper::Sent CStopKeeper::SendOne(CRegisterServices& services, const Writes& writes) {
-    const unsigned unfinished = PortObject.UnfinishedExchanges();
+    const CSerialExt& port = services.Port();
+    const unsigned unfinished = port.UnfinishedExchanges();
     const bool taken = writes(services);
     // One write left unanswered is a stop that may not have reached the drive, whatever the writes
     // after it did: a refusal ("!") is an answer, anything else is not.
-    if (PortObject.UnfinishedExchanges() != unfinished || !LinkUp() || PortObject.LateReplyPossible())
+    if (port.UnfinishedExchanges() != unfinished || !LinkUp() || port.LateReplyPossible())
         return Sent::Unanswered;
     return taken ? Sent::Taken : Sent::Refused;
 }
@@ -160,6 +219,7 @@ CStopKeeper::Sent CStopKeeper::SendOne(CRegisterServices& services, const Writes
 StopResult CStopKeeper::Send(const std::string& motion, const Writes& writes, Writes keptWrites) {
     if (!keptWrites)
         keptWrites = writes;
+    std::unique_lock lock(mutex_);
     const bool stoppedAfterDrop = std::erase(stoppedAfterDrop_, motion) > 0;
     if (!ConnectedFlag) {
         Erase(owed_, motion);
@@ -167,23 +227,23 @@ StopResult CStopKeeper::Send(const std::string& motion, const Writes& writes, Wr
         if (stoppedAfterDrop)
             return StopResult::NoLink;
         if (Kept* kept = FindKept(motion); kept && kept->dropped) {
-            if (dropRoundOut_) {
-                kept->newer = std::move(keptWrites); // after the drop's round, as if it had come later
-            } else {
-                kept->writes = std::move(keptWrites);
-                kept->id = nextId_++;
-            }
+            // A round out with the older writes does not settle these (a new id).
+            kept->writes = std::move(keptWrites);
+            kept->id = nextId_++;
             return StopResult::NoLink;
         }
-        Keep({motion, std::move(keptWrites)});
+        Keep({motion, std::move(keptWrites), false, false, 0, {}});
+        lock.unlock();
         ShowMessage(NoLinkText(motion), Caption(), MB_OK | MB_ICONSTOP);
         return StopResult::NoLink;
     }
+    lock.unlock();
     Sent sent;
     {
         CBusyHold busy(services_);
         sent = SendOne(services_, writes);
     }
+    lock.lock();
     if (sent == Sent::Taken) {
         Forget(motion);
         Erase(owed_, motion);
@@ -196,7 +256,8 @@ StopResult CStopKeeper::Send(const std::string& motion, const Writes& writes, Wr
         return StopResult::Refused;
     }
     Erase(owed_, motion);
-    Keep({motion, std::move(keptWrites)});
+    Keep({motion, std::move(keptWrites), false, false, 0, {}});
+    lock.unlock();
     if (OnUnanswered)
         OnUnanswered();
     ShowMessage(NoAnswerText(motion), Caption(), MB_OK | MB_ICONSTOP);
@@ -204,9 +265,19 @@ StopResult CStopKeeper::Send(const std::string& motion, const Writes& writes, Wr
 }
 
 CStopKeeper::Round CStopKeeper::KeptRound() const {
+    std::lock_guard lock(mutex_);
     Round round;
     for (const Kept& kept : kept_)
         round.stops.push_back({kept.id, kept.writes});
+    return round;
+}
+
+CStopKeeper::Round CStopKeeper::KeptRound(const std::string& device) const {
+    std::lock_guard lock(mutex_);
+    Round round;
+    for (const Kept& kept : kept_)
+        if (kept.device == device)
+            round.stops.push_back({kept.id, kept.writes});
     return round;
 }
 
@@ -221,6 +292,7 @@ std::vector<CStopKeeper::Sent> CStopKeeper::SendRound(CRegisterServices& service
 }
 
 CStopKeeper::Delivery CStopKeeper::TakeRound(const Round& round, const std::vector<Sent>& sent) {
+    std::lock_guard lock(mutex_);
     Delivery delivery;
     bool answered = false;
     bool silent = false;
@@ -233,11 +305,14 @@ CStopKeeper::Delivery CStopKeeper::TakeRound(const Round& round, const std::vect
             answered = true; // refused: an answer, and sending it again changes nothing
         if (found == kept_.end())
             continue; // replaced or settled meanwhile: the newer stop goes on its own round
-        if (!found->quiet)
+        if (!found->quiet) {
             (sent[i] == Sent::Taken ? delivery.taken : delivery.notTaken).push_back(found->motion);
+            if (sent[i] == Sent::Refused)
+                delivery.refused.push_back(found->motion);
+        }
         if (sent[i] == Sent::Unanswered)
             continue;
-        if (sent[i] == Sent::Taken && found->dropped && !found->newer &&
+        if (sent[i] == Sent::Taken && found->dropped &&
             std::find(stoppedAfterDrop_.begin(), stoppedAfterDrop_.end(), found->motion) ==
                 stoppedAfterDrop_.end())
             stoppedAfterDrop_.push_back(found->motion);
@@ -255,27 +330,4 @@ CStopKeeper::Delivery CStopKeeper::SendKept() {
         sent = SendRound(services_, round);
     }
     return TakeRound(round, sent);
-}
-
-void CStopKeeper::EndDropRound() {
-    dropRoundOut_ = false;
-    // The windows' own stops that came while the drop's round was out replace the stops it did not
-    // deliver.
-    for (Kept& kept : kept_) {
-        if (!kept.newer)
-            continue;
-        kept.writes = std::exchange(kept.newer, {});
-        kept.id = nextId_++;
-    }
-}
-
-bool CStopKeeper::RetryDueOnTick() {
-    if (silentRounds_ < SilentRoundsBeforeSlowRetry) {
-        ticksSinceTry_ = 0;
-        return true;
-    }
-    if (++ticksSinceTry_ < SlowRetryTicks)
-        return false;
-    ticksSinceTry_ = 0;
-    return true;
 }

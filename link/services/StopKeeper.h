@@ -16,12 +16,18 @@
 // answers the writes after it (putting back what the run changed) leaves the stop kept and sent again,
 // whatever the writes returned.
 //
+// A stop is owed to the device its motion ran on (the link's device when it was owed or kept): it
+// goes out there and nowhere else, whichever port the user links to meanwhile. The keeper is shared
+// by the window's thread and the line owner's worker (LineOwner.h), so every call takes its lock;
+// the lock is never held while a stop is on the line or a box is open.
+//
 // The keeper tells the user itself when a stop could not be sent (no link) or got no answer; a stop
 // the drive refused is left to the window, whose own words say what that means for its run. A stop
 // the window sends after a drop that already sent or keeps that stop says nothing: the lost link had
 // its message.
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -57,19 +63,27 @@ public:
     // The link was dropped: every owed stop is kept, to go out on the line now (SendKept).
     void LinkDropped();
 
-    bool HasKept() const { return !kept_.empty(); }
-    // The stops another keeper kept or is owed (a view that goes hands them to the one that follows).
-    void TakeOver(CStopKeeper& other);
+    bool HasKept() const;
     std::vector<std::string> KeptMotions() const;
     // The kept stops the user is told of (a quiet one moves nothing).
     std::vector<std::string> KeptMotionsToTell() const;
+    // The device the stops of the link's motions are owed to from now on (the link's own device).
+    void SetLinkDevice(const std::string& device);
+    // The devices kept stops are owed to, oldest stop first; the told motions owed to one of them.
+    std::vector<std::string> KeptDevices() const;
+    std::vector<std::string> KeptMotionsToTellOn(const std::string& device) const;
 
     // What became of the kept stops when they were sent again.
     struct Delivery {
         std::vector<std::string> taken;
         std::vector<std::string> notTaken; // refused, or no answer (those stay kept)
+        std::vector<std::string> refused;  // of notTaken, those the drive refused: no longer kept
         bool Empty() const { return taken.empty() && notTaken.empty(); }
+        void Add(const Delivery& more);
     };
+    // The delivery as it stands now: a stop reported not taken that the drive has taken since (or
+    // that was replaced or settled) is left out, so no message tells an older truth.
+    Delivery Latest(Delivery delivery) const;
     // Sends the kept stops, oldest first, on the port as it is now (the caller has just opened it);
     // it sends whatever ConnectedFlag says. The caller reports the delivery once the link is known to
     // be up (DeliveryText). Once one stop got no answer the line is silent: the stops after it are not
@@ -90,27 +104,18 @@ public:
         bool Empty() const { return stops.empty(); }
     };
     Round KeptRound() const;
+    // The kept stops owed to one device.
+    Round KeptRound(const std::string& device) const;
     // Oldest first; after the first stop that got no answer the rest are not tried (each would wait as
     // long) and count as unanswered.
     static std::vector<Sent> SendRound(CRegisterServices& services, const Round& round);
     Delivery TakeRound(const Round& round, const std::vector<Sent>& sent);
-    // The first round after a drop is out on another thread. Until it is taken back (EndDropRound,
-    // after TakeRound) a window's own stop for a run whose stop the drop kept waits behind it, as if
-    // that round had gone out first: the drive taking the run's stop settles the window's too, and
-    // only a stop the round did not deliver is replaced by the window's.
-    void BeginDropRound() { dropRoundOut_ = true; }
-    void EndDropRound();
     // Sends one stop's writes: what the drive did with them.
     static Sent SendOne(CRegisterServices& services, const Writes& writes);
 
-    // Asked on each supervision tick while the link is down: whether the kept stops go out on it. On
-    // every tick at first; once the drive has let SilentRoundsBeforeSlowRetry rounds in a row pass
-    // without an answer (a drive switched off), on every SlowRetryTicks-th, so that the window is not
-    // held by a reply wait on most of its ticks for as long as the drive stays silent. A newly kept
-    // stop or a new loss starts again at every tick.
-    bool RetryDueOnTick();
-    static constexpr int SilentRoundsBeforeSlowRetry = 40;
-    static constexpr int SlowRetryTicks = 5;
+    // Rounds in a row in which the drive answered none of the kept stops (a newly kept stop or a new
+    // loss starts the count again): the line owner sends less often to a drive silent for long.
+    int SilentRounds() const;
 
     // The one message after a delivery.
     static std::string DeliveryText(const Delivery& delivery);
@@ -118,12 +123,14 @@ public:
     static std::string NoAnswerText(const std::string& motion);
     // Added to the lost-link message when a stop owed at the loss has not reached the drive yet.
     static std::string StillOwedText(const std::vector<std::string>& motions);
+    // Told once when the user links to another port while stops are owed to the drive on `port`.
+    static std::string OwedElsewhereText(const std::vector<std::string>& motions, const std::string& port);
     // Asked when the user exits while stops have not reached the drive: Yes waits for them, No exits.
     static std::string ExitText(const std::vector<std::string>& motions);
     static const char* Caption();
 
-    // Called after a stop got no answer and before the user is told: the view gives the link up
-    // without a message of its own (one message says what happened).
+    // Called after a stop got no answer and before the user is told: the link is given up without a
+    // message of its own (one message says what happened). Set once, by the line owner.
     std::function<void()> OnUnanswered;
 
 private:
@@ -132,8 +139,8 @@ private:
         Writes writes;
         bool dropped = false; // kept because the link was dropped while the run went on
         bool quiet = false;
-        uint64_t id = 0; // a new one each time the stop is kept or replaced
-        Writes newer{};  // the window's own stop, come while the drop's round was out
+        uint64_t id = 0;     // a new one each time the stop is kept or replaced
+        std::string device; // where the motion ran
     };
     void Keep(Kept kept);
     void Forget(const std::string& motion);
@@ -141,12 +148,12 @@ private:
     Kept* FindKept(const std::string& motion);
 
     CRegisterServices& services_;
+    mutable std::recursive_mutex mutex_;
+    std::string linkDevice_;
     std::vector<Kept> kept_;
     std::vector<Kept> owed_;
     // Runs whose owed stop the drive took after a drop: the window's own stop has nothing left to do.
     std::vector<std::string> stoppedAfterDrop_;
-    int silentRounds_ = 0;  // SendKept rounds in a row in which the drive answered nothing
-    int ticksSinceTry_ = 0; // ticks since the last slow retry
+    int silentRounds_ = 0; // rounds in a row in which the drive answered nothing
     uint64_t nextId_ = 1;
-    bool dropRoundOut_ = false;
 };

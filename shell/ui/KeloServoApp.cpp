@@ -55,7 +55,15 @@ CKeloServoApp* KeloServoApp() {
     return dynamic_cast<CKeloServoApp*>(AfxGetApp());
 }
 
-CKeloServoApp::CKeloServoApp() : CWinApp("KeloServo"), ResourceLibraryName(kResourceLibraryName) {
+CLineOwner& ProgramLine() {
+    if (CKeloServoApp* app = KeloServoApp(); app && app->Line)
+        return *app->Line;
+    static CLineOwner unowned;
+    return unowned;
+}
+
+CKeloServoApp::CKeloServoApp()
+    : CWinApp("KeloServo"), Line(std::make_unique<CLineOwner>()), ResourceLibraryName(kResourceLibraryName) {
     SeriesCode = 4;
     OpenWithShell = OpenWithDesktop;
 }
@@ -279,10 +287,8 @@ void CKeloServoApp::RetireChildFrame(CFrameWnd* oldChild, bool cancelToolWindows
     CDocument* oldDoc = oldChild->GetActiveDocument();
     if (oldView) {
         (void)cancelToolWindows;
+        // Their stops are the line owner's: they outlive the view.
         oldView->CloseToolDialogs();
-        // Stops the old view could not deliver (its windows' last ones among them) go with the link.
-        if (CKeloServoView* view = ActiveView(); view && view != oldView)
-            view->Stops.TakeOver(oldView->Stops);
     }
     if (oldDoc)
         oldDoc->OnCloseDocument();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+class CLineOwner;
 class CMainFrame;
 class CKeloServoView;
 class CKeloServoDocument;
@@ -71,6 +72,9 @@ public:
     ShellSettings Settings;
     std::unique_ptr<CRecentFileList> RecentFiles;
 
+    // The one owner of the drive line: it outlives every document and view.
+    std::unique_ptr<CLineOwner> Line;
+
     // Where the resource library is looked for (a plain name searches beside the program).
     std::string ResourceLibraryName;
     // Starts a program for a help file ("xdg-open" by default); tests replace it.
@@ -85,3 +89,6 @@ private:
 };
 
 CKeloServoApp* KeloServoApp();
+// The application's line owner (a view made without the program, as a benchmark makes one, gets one
+// of its own kind, shared by such views).
+CLineOwner& ProgramLine();

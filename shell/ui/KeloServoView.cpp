@@ -91,12 +91,10 @@ const RigidityTable CKeloServoView::RigidityCn034 = {"16",  "24",   "48",   "72"
 const RigidityTableSet CKeloServoView::RigidityTables = {&RigidityPn310, &RigiditySn211, &RigiditySn212,
                                                          &RigidityCn034};
 
-CKeloServoView::CKeloServoView() {
+CKeloServoView::CKeloServoView() : CRegisterServices(&ProgramLine().Stops()), line_(ProgramLine()) {
     Progress = &progress_;
     OwnerLife = CWnd::Life();
     PeekAndPump = [this] { PeekAndPumpOnce(); };
-    // The window that sent the stop told the user; the lost-link box would be a second message.
-    Stops.OnUnanswered = [this] { DropLink(std::string()); };
 }
 
 CKeloServoView::~CKeloServoView() {
@@ -181,7 +179,7 @@ void CKeloServoView::OnInitialUpdate() {
     // A loss may be found on an acquisition thread: the notice only posts, by handle, which is safe
     // from any thread and finds no window once this one has gone.
     LinkNoticeWindow = GetSafeHwnd();
-    SetLinkLostNotice([] {
+    line_.SetLossNotice([] {
         if (HWND window = LinkNoticeWindow.load())
             ::PostMessage(window, WM_LINK_LOST);
     });
@@ -197,6 +195,7 @@ void CKeloServoView::OnInitialUpdate() {
 
 void CKeloServoView::OnDestroy() {
     // The cycle reader's reads use the view's members and the windows' plans: it stops first.
+    RecheckOut = false;
     if (cycleReader_)
         cycleReader_->Stop();
     // The feature windows hold on to the view's members: they go first, the graph windows (and
@@ -307,10 +306,11 @@ void CKeloServoView::Connect() {
     if (!app)
         return;
     ShellSettings& settings = app->Settings;
-    // A link found lost and not yet shown so (a USB arrival can come first) goes down before this
-    // Connect, which would otherwise take the link for open and disconnect.
+    // What the background reader was doing is taken back first, then a link found lost meanwhile
+    // (by it, or a USB arrival before the loss's notice) goes down with its own message: this
+    // Connect would otherwise take the link for open and disconnect, and say nothing of the loss.
+    FinishCycleReads();
     TakeLinkLoss();
-    FinishStopRound();
     ViewBusyFlag = 1;
     CLinkComPort dialog(this);
     dialog.m_BaudIndex = settings.BaudRateIndex;
@@ -334,18 +334,18 @@ void CKeloServoView::Connect() {
         index = dialog.m_PortIndex;
         baudIndex = dialog.m_BaudIndex;
     }
+    // The dialog's own loop may have let a loss's notice through.
+    FinishCycleReads();
+    TakeLinkLoss();
 
     const bool disconnecting = LinkOpenIndicator != 0;
+    CStopKeeper::Delivery delivery;
     if (disconnecting) {
         // Connect while linked is the dialog's Disconnect.
-        stopsAfterLoss_ = false;
         LinkOpenIndicator = 0;
-        ConnectedFlag = 0;
         DriveIdentifiedFlag = 0;
-        if (PortOpenFlag) {
-            PortObject.Close();
-            PortOpenFlag = 0;
-        }
+        line_.Close();
+        PortOpenFlag = 0;
         RefreshAllPanes();
     } else {
         if (index != settings.ComPort || !ConnectedFlag || baudIndex != settings.BaudRateIndex || automatic) {
@@ -353,16 +353,14 @@ void CKeloServoView::Connect() {
             settings.BaudRateIndex = BoundedBaudRateIndex(baudIndex);
             app->CurrentPortEntry = entry;
             if (PortOpenFlag) {
-                PortObject.Close();
-                ConnectedFlag = 0;
+                line_.Close();
                 PortOpenFlag = 0;
             }
-            OpenAndProbe(entry);
+            OpenAndProbe(entry, delivery);
         }
         if (ConnectedFlag)
             CheckSeries();
         if (ConnectedFlag) {
-            ++LinkEpoch;
             ReadDriveWords();
             RefreshStatus();
         }
@@ -373,7 +371,7 @@ void CKeloServoView::Connect() {
     RefreshPanes({PaneLink});
     RefreshStatus();
     RefreshEditorAfterLink(!disconnecting);
-    ReportKeptStops();
+    ReportKeptStops(delivery);
     if (automatic)
         app->AutoConnect.flag = false;
     else if (!disconnecting)
@@ -382,12 +380,23 @@ void CKeloServoView::Connect() {
     ViewBusyFlag = 0;
 }
 
-void CKeloServoView::OpenAndProbe(const std::string& entry) {
+LineSettings CKeloServoView::LinkLineSettings() {
     CKeloServoApp* app = KeloServoApp();
+    ShellSettings* settings = app ? &app->Settings : nullptr;
+    if (settings && (settings->ModbusFormat < 0 || settings->ModbusFormat >= ModbusFormatCount))
+        settings->ModbusFormat = 0;
+    const int format = settings ? settings->ModbusFormat : 0;
+    ModbusAsciiFlag = format <= 5 ? 1 : 0;
+    const LineFormat line = LineFormatOf(ModbusMode != 0, format);
+    return {BaudRateFromIndex(settings ? settings->BaudRateIndex : DefaultBaudRateIndex), line.dataBits,
+            line.parity, line.stopBits};
+}
+
+void CKeloServoView::OpenAndProbe(const std::string& entry, CStopKeeper::Delivery& delivery) {
     const std::string device = PortDeviceOfEntry(entry);
-    const int opened = PortObject.Open(device.c_str(), 9600, 500, 20000, 20000);
+    const int opened = line_.OpenLink(device, LinkLineSettings());
     if (opened == ErrAlreadyOpen) {
-        SendKeptStops();
+        delivery.Add(line_.SendKeptOnLink());
         if (ModbusMode)
             return;
         int dn03 = 0, version = 0;
@@ -395,35 +404,25 @@ void CKeloServoView::OpenAndProbe(const std::string& entry) {
             if (CKeloServoDoc* doc = GetDoc())
                 doc->m_Dn03Value = dn03;
             if (ProbeWord(RegDn04, version)) {
-                ConnectedFlag = 1;
+                line_.LinkOpened();
                 LinkOpenIndicator = 1;
             }
         } else {
-            ConnectedFlag = 0;
-            if (PortOpenFlag) {
-                PortObject.Close();
-                PortOpenFlag = 0;
-            }
+            line_.Close();
+            PortOpenFlag = 0;
         }
         return;
     }
     if (opened != ErrNone) {
-        ConnectedFlag = 0;
         ShowMessage(Text(IDS_COMMUNICATE_ERROR) + "\n" + Text(IDS_CANT_OPEN_PORT),
                     Text(IDS_COMMUNICATION_MESSAGE), MB_OK | MB_ICONSTOP);
         return;
     }
-    const int baud = BaudRateFromIndex(app->Settings.BaudRateIndex);
-    const LineFormat format = LineFormatOf(ModbusMode != 0, app->Settings.ModbusFormat);
-    PortObject.Setup(baud, format.dataBits, format.parity, format.stopBits);
-    PortObject.SetupReadTimeouts(ReadEndsAtGap);
-    PortObject.SetupHandshaking(HandshakeOff);
-    PortObject.SetupReadTimer(baud, 177);
     PortOpenFlag = 1;
-    SendKeptStops();
+    // The kept stops owed to this drive are the new link's first exchanges.
+    delivery.Add(line_.SendKeptOnLink());
     auto refuse = [this](int textId) {
-        PortObject.Close();
-        ConnectedFlag = 0;
+        line_.Close();
         PortOpenFlag = 0;
         ShowMessage(Text(textId), Text(IDS_COMMUNICATION_MESSAGE), MB_OK | MB_ICONSTOP);
     };
@@ -435,7 +434,7 @@ void CKeloServoView::OpenAndProbe(const std::string& entry) {
             return;
         }
         // A drive that answered the probe is linked; the transfers refuse everything otherwise.
-        ConnectedFlag = 1;
+        line_.LinkOpened();
         LinkOpenIndicator = 1;
         return;
     }
@@ -451,7 +450,7 @@ void CKeloServoView::OpenAndProbe(const std::string& entry) {
     CKeloServoDoc* doc = GetDoc();
     if (doc)
         doc->m_Dn03Value = dn03;
-    ConnectedFlag = 1;
+    line_.LinkOpened();
     LinkOpenIndicator = 1;
     int word = 0;
     if (ReadParameterWord("onU48", -1, word) && doc)
@@ -465,21 +464,14 @@ void CKeloServoView::OpenAndProbe(const std::string& entry) {
 
 void CKeloServoView::CheckSeries() {
     int modelWord = 0;
-    if (!ReadWord(RegModelWord, modelWord)) {
-        PortObject.Close();
-        ConnectedFlag = 0;
-        LinkOpenIndicator = 0;
-        PortOpenFlag = 0;
-        ShowMessage(Text(IDS_PC_SERVO_ERROR), Text(IDS_COMMUNICATION_MESSAGE), MB_OK | MB_ICONSTOP);
+    const bool read = ReadWord(RegModelWord, modelWord);
+    if (read && SeriesFromModelWord(modelWord, SeriesCode) == SeriesCode)
         return;
-    }
-    if (SeriesFromModelWord(modelWord, SeriesCode) != SeriesCode) {
-        PortObject.Close();
-        ConnectedFlag = 0;
-        LinkOpenIndicator = 0;
-        PortOpenFlag = 0;
-        ShowMessage(Text(IDS_SERIES_MISMATCH), Text(IDS_COMMUNICATION_MESSAGE), MB_OK | MB_ICONSTOP);
-    }
+    line_.Close();
+    LinkOpenIndicator = 0;
+    PortOpenFlag = 0;
+    ShowMessage(Text(read ? IDS_SERIES_MISMATCH : IDS_PC_SERVO_ERROR), Text(IDS_COMMUNICATION_MESSAGE),
+                MB_OK | MB_ICONSTOP);
 }
 
 void CKeloServoView::ReadDriveWords() {
@@ -507,20 +499,13 @@ void CKeloServoView::ReadDriveWords() {
 }
 
 void CKeloServoView::Disconnect() {
-    FinishStopRound();
-    stopsAfterLoss_ = false;
+    FinishCycleReads();
     LinkOpenIndicator = 0;
     DisableAnalysisStart();
-    if (ConnectedFlag) {
-        ConnectedFlag = 0;
-        DriveIdentifiedFlag = 0;
-    }
-    if (PortOpenFlag) {
-        PortObject.Close();
-        PortOpenFlag = 0;
-    }
-    if (!ConnectedFlag)
-        RefreshAllPanes();
+    DriveIdentifiedFlag = ConnectedFlag ? 0 : DriveIdentifiedFlag;
+    line_.Close();
+    PortOpenFlag = 0;
+    RefreshAllPanes();
     RefreshPanes({PaneLink});
     RefreshEditorAfterLink(false);
 }
@@ -528,249 +513,74 @@ void CKeloServoView::Disconnect() {
 void CKeloServoView::RecheckLink() {
     const int busy = ViewBusyFlag;
     ViewBusyFlag = 1;
-    CKeloServoApp* app = KeloServoApp();
-    const CStopKeeper::Round round = Stops.KeptRound();
-    const RecheckProbe probe = ProbeLink(PortDeviceOfEntry(app ? app->CurrentPortEntry : std::string()),
-                                         ReopenedLineSettings(), round);
-    TakeRecheckStops(round, probe.sent);
-    ApplyRecheck(probe, false);
+    const unsigned generation = line_.Generation();
+    ApplyRecheck(ProbeLink(), generation);
     ViewBusyFlag = busy;
 }
 
 void CKeloServoView::StartRecheck() {
-    CKeloServoApp* app = KeloServoApp();
-    const std::string device = PortDeviceOfEntry(app ? app->CurrentPortEntry : std::string());
-    const ReopenedLine line = ReopenedLineSettings();
-    const CStopKeeper::Round round = Stops.KeptRound();
-    const unsigned epoch = LinkEpoch;
-    RecheckOut = cycleReader_->Start([this, device, line, round, epoch]() -> CBackgroundReader::Show {
-        const RecheckProbe probe = ProbeLink(device, line, round);
-        return [this, probe, round, epoch] {
+    const unsigned generation = line_.Generation();
+    RecheckOut = cycleReader_->Start([this, generation]() -> CBackgroundReader::Show {
+        const RecheckProbe probe = ProbeLink();
+        return [this, probe, generation] {
             RecheckOut = false;
-            TakeRecheckStops(round, probe.sent);
-            if (LinkEpoch != epoch)
-                return; // probed on an earlier link
-            if (ViewBusyFlag && !probe.good && !takingBack_) {
-                // A transfer pass that began meanwhile pumped this result: the pass reports its own
-                // failure first, and the next tick after it ends the link (as LinkLost's notice).
-                if (probe.opened == ErrNone)
-                    PortOpenFlag = 1;
-                ConnectedFlag = 0;
-                linkLossPending_ = true;
-                RefreshAllPanes();
-                return;
-            }
-            const int busy = ViewBusyFlag;
-            ViewBusyFlag = 1;
-            ApplyRecheck(probe, takingBack_);
-            ViewBusyFlag = busy;
+            ApplyRecheck(probe, generation);
         };
     });
 }
 
-CKeloServoView::RecheckProbe CKeloServoView::ProbeLink(const std::string& device, const ReopenedLine& line,
-                                                       const CStopKeeper::Round& round) {
+CKeloServoView::RecheckProbe CKeloServoView::ProbeLink() {
     RecheckProbe probe;
-    probe.opened = PortObject.Open(device.c_str(), 19200, 2048, 2048);
-    if (probe.opened != ErrAlreadyOpen && probe.opened != ErrNone)
-        return probe; // the port is gone from under the link
-    if (probe.opened == ErrNone)
-        SetUpReopenedPort(line);
-    if (!round.Empty()) {
-        // The kept stops are this port's first exchanges; a loss found by them is theirs.
-        CStopRoundLine up;
-        probe.sent = CStopKeeper::SendRound(*this, round);
-    }
-    if (probe.opened == ErrAlreadyOpen) {
-        probe.good = ModbusMode ? ModbusReadRegister(RegDn03, ModbusAsciiFlag, probe.dn03)
-                                : ProbeWord(RegDn03, probe.dn03);
+    // The link's port is the owner's: a port closed by a loss is not opened again here.
+    if (!PortObject.IsOpen())
         return probe;
-    }
-    int version = 0;
-    if (ProbeWord(RegDn04, version)) {
-        probe.version = version;
-        probe.good = ProbeWord(RegDn03, probe.dn03);
-    }
+    probe.good =
+        ModbusMode ? ModbusReadRegister(RegDn03, ModbusAsciiFlag, probe.dn03) : ProbeWord(RegDn03, probe.dn03);
     return probe;
 }
 
-void CKeloServoView::TakeRecheckStops(const CStopKeeper::Round& round,
-                                      const std::vector<CStopKeeper::Sent>& sent) {
-    if (!sent.empty())
-        NoteKeptDelivery(Stops.TakeRound(round, sent));
-}
-
-void CKeloServoView::ApplyRecheck(const RecheckProbe& probe, bool quiet) {
-    if (probe.opened == ErrNone)
-        PortOpenFlag = 1;
-    if (probe.version)
-        StoreVersion(*probe.version);
-    // A window's exchange that found the link lost meanwhile closed the port behind the probe.
-    if (probe.good && PortObject.IsOpen()) {
+void CKeloServoView::ApplyRecheck(const RecheckProbe& probe, unsigned generation) {
+    // A probe of an earlier link (one lost, closed or opened anew meanwhile) counts for nothing.
+    if (line_.Generation() != generation || !line_.Up())
+        return;
+    if (probe.good) {
         if (CKeloServoDoc* doc = GetDoc())
             doc->m_Dn03Value = probe.dn03;
-        ConnectedFlag = 1;
-        if (probe.opened == ErrNone)
-            ++LinkEpoch; // the port was opened anew: it may lead to another drive
-    } else if (ConnectedFlag || LinkOpenIndicator || PortOpenFlag) {
-        // A loss the probe's own exchange reported (LinkLost's notice) waited for this: one message.
-        // Taken back for a Connect, Disconnect or drop, the caller's own words are the message.
-        DropLink(quiet ? std::string() : LostLinkText());
-    }
-    RefreshPanes({PaneLink});
-    RefreshEditorAfterLink(false); // the same link, or none: the editor keeps its table
-    ReportKeptStops();
-    if (!ConnectedFlag) {
-        RefreshPanes({0, 1, 2, 4, 5, 6});
-        // Posted: the re-check may run inside a tick that is feeding these very windows.
-        for (CWnd* window : std::array<CWnd*, 3>{DiagnosticsDialog, UnListDialog, AlarmDialog})
-            if (window && IsWindow(window->GetSafeHwnd()))
-                window->PostMessage(WM_COMMAND, IDCANCEL);
-    }
-}
-
-CKeloServoView::ReopenedLine CKeloServoView::ReopenedLineSettings() {
-    CKeloServoApp* app = KeloServoApp();
-    ShellSettings* settings = app ? &app->Settings : nullptr;
-    if (settings && (settings->ModbusFormat < 0 || settings->ModbusFormat >= ModbusFormatCount))
-        settings->ModbusFormat = 0;
-    const int format = settings ? settings->ModbusFormat : 0;
-    ModbusAsciiFlag = format <= 5 ? 1 : 0;
-    const LineFormat line = LineFormatOf(ModbusMode != 0, format);
-    return {BaudRateFromIndex(settings ? settings->BaudRateIndex : DefaultBaudRateIndex), line.dataBits,
-            line.parity, line.stopBits};
-}
-
-void CKeloServoView::SetUpReopenedPort(const ReopenedLine& line) {
-    PortObject.Setup(line.baud, line.dataBits, line.parity, line.stopBits);
-    PortObject.SetupHandshaking(HandshakeOff);
-}
-
-bool CKeloServoView::OpenForStops(const std::string& device, const ReopenedLine& line) {
-    if (PortObject.Open(device.c_str(), 19200, 2048, 2048) != ErrNone)
-        return false;
-    SetUpReopenedPort(line);
-    return true;
-}
-
-CStopKeeper::Delivery CKeloServoView::DeliverKeptStops() {
-    // The kept stops are this port's first exchanges, link or none; a loss found by them is theirs.
-    CStopRoundLine up;
-    return Stops.SendKept();
-}
-
-void CKeloServoView::SendStopsAfterLoss(bool onTick) {
-    // Never into an acquisition that holds the line, nor beside a round or a read still out; on a
-    // tick only when the keeper says a retry is due (a drive silent for long is asked less often).
-    if (!stopsAfterLoss_ || ConnectedFlag || !Stops.HasKept() || AcquisitionThreadCount.load() > 0 ||
-        stopRoundOut_ || (cycleReader_ && cycleReader_->Busy()) || (onTick && !Stops.RetryDueOnTick()))
-        return;
-    // The link is down and its port closed: it is opened for the stops alone (the port may be gone).
-    CKeloServoApp* app = KeloServoApp();
-    if (PortObject.IsOpen() || !app || app->CurrentPortEntry.empty())
-        return;
-    const std::string device = PortDeviceOfEntry(app->CurrentPortEntry);
-    const ReopenedLine line = ReopenedLineSettings();
-    if (!cycleReader_) {
-        if (!OpenForStops(device, line))
-            return;
-        DeliverKeptStops();
-        PortObject.Close();
         return;
     }
-    const CStopKeeper::Round round = Stops.KeptRound();
-    // At the loss itself the windows are told only now: their stops come after this round.
-    if (!onTick)
-        Stops.BeginDropRound();
-    stopRoundOut_ = cycleReader_->Start([this, device, line, round]() -> CBackgroundReader::Show {
-        std::vector<CStopKeeper::Sent> sent;
-        if (OpenForStops(device, line)) {
-            CStopRoundLine up;
-            sent = CStopKeeper::SendRound(*this, round);
-            PortObject.Close();
-        }
-        return [this, round, sent] { TakeStopRound(round, sent); };
-    });
-    if (!stopRoundOut_)
-        Stops.EndDropRound();
+    // The loss goes the one way every loss goes: its notice, taken once no transfer pass holds the
+    // view, gives the one message.
+    line_.Lost();
+    TakeLinkLoss();
 }
 
-void CKeloServoView::TakeStopRound(const CStopKeeper::Round& round,
-                                   const std::vector<CStopKeeper::Sent>& sent) {
-    stopRoundOut_ = false;
-    if (sent.empty()) {
-        Stops.EndDropRound();
-        return; // the port could not be opened: nothing was sent
-    }
-    const CStopKeeper::Delivery delivery = Stops.TakeRound(round, sent);
-    Stops.EndDropRound();
-    // Stops the drive refused are not sent again; those it did not answer are, on a later tick.
-    if (!delivery.taken.empty())
-        ShowMessage(CStopKeeper::DeliveryText({delivery.taken, {}}), CStopKeeper::Caption(),
-                    MB_OK | MB_ICONINFORMATION);
-    CloseWhenStopsTaken();
-}
-
-void CKeloServoView::FinishStopRound(bool dropped) {
-    if ((!stopRoundOut_ && !RecheckOut) || !cycleReader_)
+void CKeloServoView::FinishCycleReads() {
+    if (!cycleReader_ || !cycleReader_->Busy())
         return;
     cycleReader_->WaitIdle();
-    if (!dropped) {
-        const bool taking = std::exchange(takingBack_, true);
-        ShowCycleReads();
-        takingBack_ = taking;
-    }
-    // What was not shown (the program ends, or the reader has stopped) is dropped.
-    if (!dropped && cycleReader_->Busy())
-        return;
-    cycleReader_->Take();
-    stopRoundOut_ = false;
+    ShowCycleReads();
     RecheckOut = false;
 }
 
-bool CKeloServoView::ExitAllowed() {
-    const std::vector<std::string> motions = Stops.KeptMotionsToTell();
-    exitWhenStopsTaken_ = false;
-    if (motions.empty())
-        return true;
-    if (ShowMessage(CStopKeeper::ExitText(motions), CStopKeeper::Caption(), MB_YESNO | MB_ICONSTOP) != IDYES)
-        return true;
-    // Waiting means sending: a link the user disconnected has its stops retried as after a loss.
-    exitWhenStopsTaken_ = true;
-    if (!ConnectedFlag && !LinkOpenIndicator && !PortOpenFlag)
-        stopsAfterLoss_ = true;
-    return false;
+bool CKeloServoView::StopRoundOut() const {
+    return line_.RoundOut() || RecheckOut;
 }
 
-void CKeloServoView::CloseWhenStopsTaken() {
-    if (!exitWhenStopsTaken_ || !Stops.KeptMotionsToTell().empty())
-        return;
-    exitWhenStopsTaken_ = false;
-    if (CKeloServoApp* app = KeloServoApp(); app && app->MainFrame())
-        app->MainFrame()->PostMessage(WM_CLOSE);
-}
-
-void CKeloServoView::SendKeptStops() {
-    if (!Stops.HasKept())
-        return;
-    NoteKeptDelivery(DeliverKeptStops());
-}
-
-void CKeloServoView::NoteKeptDelivery(const CStopKeeper::Delivery& delivery) {
-    keptDelivery_.taken.insert(keptDelivery_.taken.end(), delivery.taken.begin(), delivery.taken.end());
-    keptDelivery_.notTaken.insert(keptDelivery_.notTaken.end(), delivery.notTaken.begin(),
-                                  delivery.notTaken.end());
-}
-
-void CKeloServoView::ReportKeptStops() {
+void CKeloServoView::ReportKeptStops(const CStopKeeper::Delivery& delivery) {
     // Told once the link is up; a link that did not come up has its own message, and the stops that
-    // got no answer stay kept for the next one.
-    if (!ConnectedFlag || keptDelivery_.Empty())
-        return;
-    const CStopKeeper::Delivery delivery = std::exchange(keptDelivery_, {});
-    ShowMessage(CStopKeeper::DeliveryText(delivery), CStopKeeper::Caption(),
-                MB_OK | (delivery.notTaken.empty() ? MB_ICONINFORMATION : MB_ICONSTOP));
-    CloseWhenStopsTaken();
+    // got no answer stay kept and go on being sent.
+    if (ConnectedFlag) {
+        const CStopKeeper::Delivery latest = Stops.Latest(delivery);
+        if (!latest.Empty())
+            ShowMessage(CStopKeeper::DeliveryText(latest), CStopKeeper::Caption(),
+                        MB_OK | (latest.notTaken.empty() ? MB_ICONINFORMATION : MB_ICONSTOP));
+    }
+    // Stops owed to another drive than the one linked now go on being sent there: said once.
+    std::string owedTo;
+    const std::vector<std::string> elsewhere = line_.OwedElsewhereToTell(owedTo);
+    if (!elsewhere.empty())
+        ShowMessage(CStopKeeper::OwedElsewhereText(elsewhere, FileNameOfPath(owedTo)), CStopKeeper::Caption(),
+                    MB_OK | MB_ICONSTOP);
 }
 
 std::string CKeloServoView::LostLinkText() const {
@@ -778,18 +588,15 @@ std::string CKeloServoView::LostLinkText() const {
 }
 
 void CKeloServoView::DropLink(const std::string& message) {
-    FinishStopRound();
-    ConnectedFlag = 0;
-    linkLossPending_ = false;
+    // The owner closes the port, keeps the stops the runs owe and sends them at once, on its own
+    // thread: nothing here, and no box below, holds them back.
+    line_.Lost();
+    line_.TakeQuietLoss();
     DisableAnalysisStart();
-    PortObject.Close();
     PortOpenFlag = 0;
     LinkOpenIndicator = 0;
-    Stops.LinkDropped();
-    stopsAfterLoss_ = true;
     std::string text = message;
-    // The one message says so when a motion may go on: its stop is on its way, on the cycle reader,
-    // and the message does not wait for the drive's answer (a delivery message follows it).
+    // The one message says so when a motion may go on: its stop is on its way.
     if (!message.empty())
         if (const std::vector<std::string> owed = Stops.KeptMotionsToTell(); !owed.empty())
             text += "\n\n" + CStopKeeper::StillOwedText(owed);
@@ -798,35 +605,25 @@ void CKeloServoView::DropLink(const std::string& message) {
     EnableTraceOnlineEdit();
     // The panes first: the box may stay open a while, and what lies behind it must be true.
     RefreshAllPanes();
-    if (!message.empty())
-        SendStopsAfterLoss(false);
     if (!text.empty())
         ShowMessage(text, Text(IDS_COMMUNICATION_MESSAGE), MB_OK | MB_ICONSTOP);
 }
 
 LRESULT CKeloServoView::OnLinkLost(WPARAM, LPARAM) {
-    linkLossPending_ = true;
     TakeLinkLoss();
     return 0;
 }
 
 void CKeloServoView::TakeLinkLoss() {
-    if (!linkLossPending_)
+    // Shown already (a failed cycle, a refused connect), or a new link is up.
+    if (line_.Up() || (!LinkOpenIndicator && !PortOpenFlag))
         return;
-    if (ConnectedFlag) {
-        linkLossPending_ = false; // a new link is up
-        return;
-    }
-    if (!LinkOpenIndicator && !PortOpenFlag) {
-        linkLossPending_ = false; // already shown down (a failed cycle, a refused connect)
-        return;
-    }
     RefreshAllPanes();
     // A transfer pass reports its failure first; the next supervision tick after it ends the link.
-    // A re-check whose probe found the loss ends it when its result is taken back.
+    // A re-check whose probe is out ends it when its result is taken back.
     if (ViewBusyFlag || RecheckOut)
         return;
-    DropLink(LostLinkText());
+    DropLink(line_.TakeQuietLoss() ? std::string() : LostLinkText());
 }
 
 void CKeloServoView::OnDrivePortRemoved() {
@@ -844,7 +641,6 @@ std::string CKeloServoView::LinkedPortName() const {
 // ---- Supervision --------------------------------------------------------------------------------
 
 void CKeloServoView::LinkSupervisionTick() {
-    SendStopsAfterLoss(true);
     TakeLinkLoss();
     if (!ConnectedFlag)
         return;
@@ -882,8 +678,8 @@ void CKeloServoView::LinkSupervisionTick() {
 
 void CKeloServoView::StartCycleReads() {
     const std::vector<CycleStep> steps = DueCycleSteps(true);
-    const unsigned epoch = LinkEpoch;
-    cycleReader_->Start([this, steps, epoch]() -> CBackgroundReader::Show {
+    const unsigned generation = line_.Generation();
+    cycleReader_->Start([this, steps, generation]() -> CBackgroundReader::Show {
         std::vector<std::function<void()>> shows;
         bool good = true;
         for (const CycleStep& step : steps) {
@@ -894,15 +690,17 @@ void CKeloServoView::StartCycleReads() {
                 break;
             }
         }
-        return [this, shows, good, epoch] {
-            if (LinkEpoch != epoch)
+        return [this, shows, good, generation] {
+            if (line_.Generation() != generation)
                 return; // read on an earlier link
             for (const std::function<void()>& show : shows)
                 show();
             // A lost link also sends its notice; whichever comes first shows it, once. During a
             // transfer pass the notice waits for the pass.
-            if (!good && !ViewBusyFlag && (LinkOpenIndicator || PortOpenFlag))
-                DropLink(LostLinkText());
+            if (!good) {
+                line_.Lost();
+                TakeLinkLoss();
+            }
         };
     });
 }

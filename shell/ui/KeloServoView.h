@@ -10,6 +10,7 @@
 #include "framework/core/Sync.h"
 #include "framework/ui/View.h"
 #include "link/services/BackgroundReader.h"
+#include "link/services/LineOwner.h"
 #include "link/services/MonitorReaders.h"
 #include "link/services/RegisterServices.h"
 #include "online/ui/OnlineViewLink.h"
@@ -191,16 +192,13 @@ public:
     // --- Link ------------------------------------------------------------------------------------
     void Connect();
     void Disconnect();
-    // Asked before the program ends: true when it may end now. While stops have not reached the drive
-    // the user chooses between waiting for them (they go on being sent; the frame is closed once the
-    // drive has taken them) and exiting anyway.
-    bool ExitAllowed();
-    // A stop round or the link re-check's probe is out on the cycle reader.
-    bool StopRoundOut() const { return stopRoundOut_ || RecheckOut; }
-    // Waits for a stop round or a re-check probe that is out and takes it back (before the port is
-    // touched here); a loss the probe found goes down without a message of its own (the caller's
-    // is the one). dropped: nothing is made of it (the program ends).
-    void FinishStopRound(bool dropped = false);
+    // A stop round of the line owner or the link re-check's probe is out.
+    bool StopRoundOut() const;
+    // Waits for what the cycle reader is doing (a re-check probe, the cycle's reads) and shows it,
+    // before the port is touched here.
+    void FinishCycleReads();
+    // The owner of the line, which outlives this view.
+    CLineOwner& Line() { return line_; }
     void RecheckLink();
     // Reads the status words for the status bar; 1 when every read succeeded.
     int RefreshStatus();
@@ -400,60 +398,22 @@ private:
     // Writes a Cn parameter by group and number and reads it back; the value read or nothing.
     std::optional<int> WriteAndReadBack(int number, int value);
 
-    // Sends the stops kept while the link was down, before anything else goes out on a port just
-    // opened; the delivery is told once the link is known to be up (ReportKeptStops).
-    void SendKeptStops();
-    void ReportKeptStops();
-    // Adds a delivery to what ReportKeptStops tells.
-    void NoteKeptDelivery(const CStopKeeper::Delivery& delivery);
-    CStopKeeper::Delivery keptDelivery_;
-    // The kept stops on the line itself; what the drive made of them.
-    CStopKeeper::Delivery DeliverKeptStops();
-    // After a lost link the stops of the runs that went on are sent on the line of that link, at once
-    // and then on every supervision tick until the drive takes them, whether or not the user connects
-    // again (a disconnect the user asked for ends that). The lost-link message does not wait for the
-    // first round: it says the stops are on their way, and a stop taken is told once.
-    // Every round runs on the cycle reader's thread, on a port opened for it, whatever box, progress
-    // window or transfer holds this thread: a silent line holds no window, and no message waiting
-    // for the user's OK holds a stop back (onTick false: the round at the loss itself). What the
-    // drive did is taken back here (TakeStopRound); no Connect, Disconnect or drop touches the port
-    // while a round is out (FinishStopRound waits for it first).
-    void SendStopsAfterLoss(bool onTick);
-    bool stopsAfterLoss_ = false;
-    void TakeStopRound(const CStopKeeper::Round& round, const std::vector<CStopKeeper::Sent>& sent);
-    bool stopRoundOut_ = false;
-    // Exit was asked while stops had not reached the drive and the user chose to wait for them: the
-    // frame is closed once the drive has taken them.
-    void CloseWhenStopsTaken();
-    bool exitWhenStopsTaken_ = false;
-    // The line settings a reopened port gets (and the Modbus framing they imply).
-    struct ReopenedLine {
-        int baud;
-        int dataBits;
-        int parity;
-        int stopBits;
-    };
-    ReopenedLine ReopenedLineSettings();
-    static void SetUpReopenedPort(const ReopenedLine& line);
-    // Opens the link's port again with those settings, for the kept stops while the link is down.
-    static bool OpenForStops(const std::string& device, const ReopenedLine& line);
-    // The supervision's re-check: its probe (kept stops first, then dn-03, or the version and dn-03 on
-    // a port opened anew) runs on the cycle reader and touches no window; what it found is taken back
-    // here (ApplyRecheck), unless a newer link came meanwhile. RecheckLink does both on this thread
-    // (at the initial update, before the reader has work).
+    // What became of the kept stops a Connect sent, told once the link is up (as it stands now: a
+    // stop taken since is not told as not taken), and once, the stops owed to another drive.
+    void ReportKeptStops(const CStopKeeper::Delivery& delivery);
+    // The line settings of a link (and the Modbus framing they imply).
+    LineSettings LinkLineSettings();
+    // The supervision's re-check: its probe (dn-03 on the link's open port) runs on the cycle reader
+    // and touches no window; what it found is taken back here (ApplyRecheck), and counts only for the
+    // link it was made on (the owner's generation). RecheckLink does both on this thread (at the
+    // initial update, before the reader has work).
     struct RecheckProbe {
-        int opened = 0;
         bool good = false;
         int dn03 = 0;
-        std::optional<int> version;
-        std::vector<CStopKeeper::Sent> sent;
     };
-    RecheckProbe ProbeLink(const std::string& device, const ReopenedLine& line,
-                           const CStopKeeper::Round& round);
+    RecheckProbe ProbeLink();
     void StartRecheck();
-    void TakeRecheckStops(const CStopKeeper::Round& round, const std::vector<CStopKeeper::Sent>& sent);
-    void ApplyRecheck(const RecheckProbe& probe, bool quiet);
-    bool takingBack_ = false; // FinishStopRound takes a result back for a Connect, Disconnect or drop
+    void ApplyRecheck(const RecheckProbe& probe, unsigned generation);
 
     void LinkSupervisionTick();
     void ServoStatusTick();
@@ -473,14 +433,15 @@ private:
     // is then tried again on the next tick, not at once into a drive that just did not answer).
     void DropLink(const std::string& message);
     std::string LostLinkText() const;
-    // LinkLost's notice, and what takes it on the user-interface thread: a loss found by a window's
-    // exchange (or an acquisition thread's) runs the lost-link sequence, once no transfer pass holds
-    // the view (the pass reports its own failure first); until then the panes already show it.
+    // The owner's loss notice, and what takes it on the user-interface thread: a loss found by a
+    // window's exchange (or an acquisition thread's) runs the lost-link sequence, once no transfer
+    // pass holds the view (the pass reports its own failure first); until then the panes already
+    // show it.
     LRESULT OnLinkLost(WPARAM, LPARAM);
     void TakeLinkLoss();
-    bool linkLossPending_ = false;
-    // Opens, sets up and probes the port of the entry; leaves ConnectedFlag set on success.
-    void OpenAndProbe(const std::string& entry);
+    // Opens, sets up and probes the port of the entry; leaves the link up on success. What the
+    // stops kept for that drive did, sent first, goes to `delivery`.
+    void OpenAndProbe(const std::string& entry, CStopKeeper::Delivery& delivery);
     void CheckSeries();
     void ReadDriveWords();
     void RefreshPanes(std::initializer_list<int> panes);
@@ -512,6 +473,7 @@ private:
     bool jogRefusalShown_ = false;
     BoxLink boxLink_{*this};
     TraceLink traceLink_{*this};
+    CLineOwner& line_;
     // Last: it stops (its reads use the members above) before anything else of the view goes.
     std::unique_ptr<CBackgroundReader> cycleReader_;
 };

@@ -9,6 +9,7 @@
 #include "framework/ui/FileDialog.h"
 #include "link/LinkState.h"
 #include "link/SerialExt.h"
+#include "link/services/LineOwner.h"
 #include "resources/ids/mainframe.h"
 #include "resources/ids/shell.h"
 #include "shell/PortChoice.h"
@@ -47,6 +48,7 @@ const MessageMap* CMainFrame::GetMessageMap() const {
                                     msg::Destroy(&CMainFrame::OnDestroy),
                                     msg::DeviceChange(&CMainFrame::OnDeviceChange),
                                     msg::Command(IDS_PANE_SERVO_OFFLINE, &CMainFrame::OnLinkPaneDoubleClick),
+                                    msg::Message(WM_LINE_NEWS, &CMainFrame::OnLineNews),
                                 });
     return &map;
 }
@@ -68,6 +70,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT) {
     DockControlBar(&m_wndToolBar);
     // Without the system's device monitor the frame still works; it just cannot follow the cable.
     RegisterDeviceChangeWindow(this);
+    // What the line owner's worker did with the kept stops reaches the frame, whatever view, box or
+    // dialog is up: posted by handle from the worker's thread.
+    ProgramLine().SetNewsNotice([window = GetSafeHwnd()] { ::PostMessage(window, WM_LINE_NEWS); });
     for (int pane = 0; pane < StatusPaneCount; ++pane)
         LayoutStatusPane(pane);
     RefreshStatusPanes(0, StatusPaneCount - 1);
@@ -175,7 +180,7 @@ void CMainFrame::OnClose() {
     if (const CKeloServoView* view = ActiveKeloView(); view && view->ViewBusyFlag)
         return;
     // A motor that may still turn is not left without a word.
-    if (CKeloServoView* view = ActiveKeloView(); view && !view->ExitAllowed())
+    if (!ExitAllowed())
         return;
     if (CKeloServoApp* app = KeloServoApp()) {
         std::string error;
@@ -186,13 +191,43 @@ void CMainFrame::OnClose() {
     CMDIFrameWnd::OnClose();
 }
 
+bool CMainFrame::ExitAllowed() {
+    if (exitWhenStopsTaken_)
+        return ProgramLine().Stops().KeptMotionsToTell().empty();
+    const std::vector<std::string> motions = ProgramLine().Stops().KeptMotionsToTell();
+    if (motions.empty())
+        return true;
+    if (ShowMessage(CStopKeeper::ExitText(motions), CStopKeeper::Caption(), MB_YESNO | MB_ICONSTOP) != IDYES)
+        return true;
+    // The owner goes on sending; the frame closes as soon as it reports them taken, which may have
+    // happened while the question was open.
+    exitWhenStopsTaken_ = true;
+    return ProgramLine().Stops().KeptMotionsToTell().empty();
+}
+
+LRESULT CMainFrame::OnLineNews(WPARAM, LPARAM) {
+    CLineOwner& line = ProgramLine();
+    const CStopKeeper::Delivery news = line.Stops().Latest(line.TakeNews());
+    if (exitWhenStopsTaken_) {
+        // The user chose to wait for the stops and then exit: once they are taken, the program ends
+        // with no box to press.
+        if (line.Stops().KeptMotionsToTell().empty())
+            PostMessage(WM_CLOSE);
+        return 0;
+    }
+    if (!news.Empty())
+        ShowMessage(CStopKeeper::DeliveryText(news), CStopKeeper::Caption(),
+                    MB_OK | (news.notTaken.empty() ? MB_ICONINFORMATION : MB_ICONSTOP));
+    return 0;
+}
+
 void CMainFrame::OnDestroy() {
     UnregisterDeviceChangeWindow(this);
     if (CKeloServoView* view = ActiveKeloView())
-        view->FinishStopRound(true);
-    // Also a port whose link was found lost: a failed block read leaves it open for the view to close.
-    PortObject.Close();
-    ConnectedFlag = 0;
+        view->FinishCycleReads();
+    // Nothing more goes to the drive: the owner's worker ends and the ports close (also a port whose
+    // link was found lost).
+    ProgramLine().Shutdown();
 }
 
 // ---- The drive's cable --------------------------------------------------------------------------

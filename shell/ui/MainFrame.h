@@ -13,6 +13,8 @@
 #include <string>
 
 constexpr int StatusPaneCount = 9;
+// The line owner's worker has news of the kept stops (posted to the frame).
+inline constexpr UINT WM_LINE_NEWS = WM_APP + 0x116;
 
 class CKeloServoView;
 
@@ -58,8 +60,14 @@ public:
     void OnDestroy();
     BOOL OnDeviceChange(UINT event, std::uintptr_t data);
     void OnLinkPaneDoubleClick();
+    LRESULT OnLineNews(WPARAM, LPARAM);
 
 private:
+    // Asked before the program ends: true when it may end now. While stops the user is told of have
+    // not reached the drive the user chooses between waiting for them (they go on being sent; the
+    // frame closes as soon as the drive has taken them) and exiting anyway.
+    bool ExitAllowed();
+    bool exitWhenStopsTaken_ = false;
     void OnPortRemoved(const std::string& port);
     void OnPortArrived(const std::string& port);
     std::string storedPath_;

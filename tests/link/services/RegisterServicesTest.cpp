@@ -677,7 +677,7 @@ TEST_F(Services, AStopWhoseFirstWriteIsLostIsKeptWhateverTheWritesAfterItDid) {
 }
 
 // A drive that does not answer: one round of the kept stops waits for one reply, not one per stop,
-// and a drive that stays silent round after round is asked less often, until a new loss.
+// and the rounds a drive lets pass unanswered are counted until it answers or the link is lost anew.
 TEST_F(Services, ASilentDriveHoldsARoundForOneReplyAndIsAskedLessOftenInTheLongRun) {
     const auto write = [](int address) {
         return [address](CRegisterServices& s) { return s.WriteDriveRegister(address, 0) != 0; };
@@ -703,33 +703,21 @@ TEST_F(Services, ASilentDriveHoldsARoundForOneReplyAndIsAskedLessOftenInTheLongR
     EXPECT_EQ(Requests(), (std::vector<std::string>{Maker("W115050000"), Maker("W102010000")}));
     EXPECT_FALSE(keeper.HasKept());
 
-    // Rounds that reach nothing (here there is no link to send on): every tick at first, then every
-    // SlowRetryTicks-th; a round the drive answers, or a new loss, goes back to every tick.
-    const auto dueTicks = [&](int ticks) {
-        int due = 0;
-        for (int tick = 0; tick < ticks; ++tick)
-            if (keeper.RetryDueOnTick()) {
-                ++due;
-                keeper.SendKept();
-            }
-        return due;
-    };
-    constexpr int fast = CStopKeeper::SilentRoundsBeforeSlowRetry;
-    constexpr int slow = CStopKeeper::SlowRetryTicks;
+    // Rounds that reach nothing (here there is no link to send on) are counted, so the line owner
+    // asks a drive silent for long less often; a round the drive answers, or a new loss, starts again.
     keeper.Owe("jog", write(0x0201));
     ConnectedFlag = 0;
     keeper.LinkDropped();
-    EXPECT_EQ(dueTicks(fast + 3 * slow), fast + 3);
-    EXPECT_TRUE(keeper.HasKept());
+    for (int round = 0; round < 3; ++round)
+        keeper.SendKept();
+    EXPECT_EQ(keeper.SilentRounds(), 3);
     keeper.LinkDropped();
-    EXPECT_EQ(dueTicks(slow), slow);
-    EXPECT_EQ(dueTicks(fast + slow), (fast - slow) + 2) << "the fast rounds left, then two slow ones";
+    EXPECT_EQ(keeper.SilentRounds(), 0);
+    keeper.SendKept();
     ConnectedFlag = 1;
     drive.ClearLog();
-    while (!keeper.RetryDueOnTick()) {
-    }
     EXPECT_EQ(keeper.SendKept().taken, std::vector<std::string>{"jog"});
-    EXPECT_TRUE(keeper.RetryDueOnTick());
+    EXPECT_EQ(keeper.SilentRounds(), 0);
 }
 
 TEST_F(Services, ARequestRightAfterTheFixedFrameIsNotTakenForPartOfIt) {

@@ -1,0 +1,296 @@
+#include "link/services/LineOwner.h"
+
+#include "link/LinkState.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// How the drive port is opened for a link, and how a port is opened only to send kept stops.
+constexpr int kLinkOpenBaud = 9600;
+constexpr int kLinkTurnaroundMs = 500;
+constexpr int kLinkQueue = 20000;
+constexpr int kReplyTurnaroundMs = 177;
+constexpr int kStopOpenBaud = 19200;
+constexpr int kStopQueue = 2048;
+
+void SetUpPort(CSerialExt& port, const LineSettings& line) {
+    port.Setup(line.baud, line.dataBits, line.parity, line.stopBits);
+    port.SetupReadTimeouts(ReadEndsAtGap);
+    port.SetupHandshaking(HandshakeOff);
+    port.SetupReadTimer(line.baud, kReplyTurnaroundMs);
+}
+
+} // namespace
+
+CLineOwner::CLineOwner() {
+    stopServices_.UsePort(stopPort_);
+    // The window that sent a stop the drive did not answer tells the user; the link goes quietly.
+    Stops().OnUnanswered = [this] { Lost(true); };
+    SetLinkLostNotice([this] { Lost(); });
+}
+
+CLineOwner::~CLineOwner() {
+    Shutdown();
+}
+
+void CLineOwner::Shutdown() {
+    SetLinkLostNotice({});
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+        changed_.notify_all();
+    }
+    if (worker_.joinable())
+        worker_.join();
+    Stops().OnUnanswered = nullptr;
+    stopPort_.Close();
+    PortObject.Close();
+    ConnectedFlag = 0;
+    std::lock_guard lock(mutex_);
+    state_ = State::Closed;
+    newsNotice_ = nullptr;
+    lossNotice_ = nullptr;
+}
+
+// ---- The link -----------------------------------------------------------------------------------
+
+int CLineOwner::OpenLink(const std::string& device, const LineSettings& line) {
+    {
+        std::unique_lock lock(mutex_);
+        heldDevice_ = device;
+        // A round out on this device has its port: it ends after its stops' exchanges.
+        changed_.wait(lock, [&] { return !roundOut_ || roundDevice_ != device; });
+        lines_[device] = line;
+    }
+    const int opened = PortObject.Open(device.c_str(), kLinkOpenBaud, kLinkTurnaroundMs, kLinkQueue, kLinkQueue);
+    if (opened == ErrNone)
+        SetUpPort(PortObject, line);
+    if (opened == ErrNone || opened == ErrAlreadyOpen) {
+        // The device stays held until the link is up there (its rounds then go on this port) or
+        // closed again.
+        std::lock_guard lock(mutex_);
+        device_ = device;
+        Stops().SetLinkDevice(device);
+        return opened;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        heldDevice_.clear();
+    }
+    Wake();
+    return opened;
+}
+
+void CLineOwner::LinkOpened() {
+    {
+        std::lock_guard lock(mutex_);
+        state_ = State::Up;
+        ++generation_;
+        heldDevice_.clear();
+        quietLoss_ = false;
+        ConnectedFlag = 1;
+        ++LinkEpoch;
+    }
+    Wake();
+}
+
+void CLineOwner::Close() {
+    {
+        std::lock_guard lock(mutex_);
+        state_ = State::Closed;
+        ++generation_;
+        heldDevice_.clear();
+        ConnectedFlag = 0;
+    }
+    // Outside the owner's lock: an exchange under way holds the port and may report a loss meanwhile.
+    PortObject.Close();
+    Stops().LinkDropped();
+    Wake();
+}
+
+void CLineOwner::Lost(bool quiet) {
+    std::function<void()> notice;
+    {
+        std::lock_guard lock(mutex_);
+        ConnectedFlag = 0;
+        if (quiet)
+            quietLoss_ = true;
+        if (state_ == State::Up) {
+            state_ = State::Lost;
+            ++generation_;
+        }
+        notice = lossNotice_;
+    }
+    PortObject.Close();
+    Stops().LinkDropped();
+    Wake();
+    if (notice)
+        notice();
+}
+
+bool CLineOwner::TakeQuietLoss() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(quietLoss_, false);
+}
+
+CStopKeeper::Delivery CLineOwner::SendKeptOnLink() {
+    const CStopKeeper::Round round = Stops().KeptRound(Device());
+    if (round.Empty())
+        return {};
+    // The kept stops are this port's first exchanges, link or none; a loss found by them is theirs.
+    std::vector<CStopKeeper::Sent> sent;
+    {
+        CStopRoundLine up(PortObject);
+        sent = CStopKeeper::SendRound(lineServices_, round);
+    }
+    return Stops().TakeRound(round, sent);
+}
+
+std::vector<std::string> CLineOwner::OwedElsewhereToTell(std::string& device) {
+    const std::string linked = Device();
+    for (const std::string& owedTo : Stops().KeptDevices()) {
+        if (owedTo == linked)
+            continue;
+        std::vector<std::string> motions = Stops().KeptMotionsToTellOn(owedTo);
+        std::lock_guard lock(mutex_);
+        std::erase_if(motions, [&](const std::string& motion) {
+            return std::find(toldElsewhere_.begin(), toldElsewhere_.end(), motion) != toldElsewhere_.end();
+        });
+        if (motions.empty())
+            continue;
+        toldElsewhere_.insert(toldElsewhere_.end(), motions.begin(), motions.end());
+        device = owedTo;
+        return motions;
+    }
+    return {};
+}
+
+// ---- State --------------------------------------------------------------------------------------
+
+CLineOwner::State CLineOwner::LinkState() const {
+    std::lock_guard lock(mutex_);
+    return state_;
+}
+
+unsigned CLineOwner::Generation() const {
+    std::lock_guard lock(mutex_);
+    return generation_;
+}
+
+std::string CLineOwner::Device() const {
+    std::lock_guard lock(mutex_);
+    return device_;
+}
+
+bool CLineOwner::RoundOut() const {
+    std::lock_guard lock(mutex_);
+    return roundOut_;
+}
+
+bool CLineOwner::WaitRoundsIdle(unsigned timeoutMs) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !roundOut_ && !wake_; });
+}
+
+CStopKeeper::Delivery CLineOwner::TakeNews() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(news_, {});
+}
+
+void CLineOwner::SetNewsNotice(std::function<void()> notice) {
+    std::lock_guard lock(mutex_);
+    newsNotice_ = std::move(notice);
+}
+
+void CLineOwner::SetLossNotice(std::function<void()> notice) {
+    std::lock_guard lock(mutex_);
+    lossNotice_ = std::move(notice);
+}
+
+// ---- The worker ---------------------------------------------------------------------------------
+
+void CLineOwner::Wake() {
+    if (!Stops().HasKept())
+        return;
+    std::lock_guard lock(mutex_);
+    wake_ = true;
+    if (!worker_.joinable() && !stop_)
+        worker_ = std::thread([this] { WorkerMain(); });
+    changed_.notify_all();
+}
+
+std::string CLineOwner::DueDevice() {
+    for (const std::string& device : Stops().KeptDevices()) {
+        std::lock_guard lock(mutex_);
+        if (device.empty() || device == heldDevice_)
+            continue;
+        // While the link is up on the device its own exchanges go first; a stop still kept there
+        // waits for the link's next loss (or goes out on it, as any exchange, once due).
+        return device;
+    }
+    return {};
+}
+
+void CLineOwner::WorkerMain() {
+    std::unique_lock lock(mutex_);
+    while (!stop_) {
+        lock.unlock();
+        const std::string device = DueDevice();
+        lock.lock();
+        if (stop_)
+            break;
+        if (device.empty()) {
+            wake_ = false;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return stop_ || wake_; });
+            continue;
+        }
+        if (!wake_ && std::chrono::steady_clock::now() < nextRound_) {
+            changed_.wait_until(lock, nextRound_, [this] { return stop_ || wake_; });
+            continue;
+        }
+        wake_ = false;
+        roundOut_ = true;
+        roundDevice_ = device;
+        const LineSettings line = lines_.count(device) ? lines_[device] : LineSettings{};
+        lock.unlock();
+        const CStopKeeper::Delivery delivery = SendRoundTo(device, line);
+        const int silent = Stops().SilentRounds();
+        lock.lock();
+        roundOut_ = false;
+        roundDevice_.clear();
+        nextRound_ = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(silent >= SilentRoundsBeforeSlow ? RetrySlowMs : RetryFastMs);
+        const bool news = !delivery.taken.empty() || !delivery.refused.empty();
+        if (news) {
+            CStopKeeper::Delivery told{delivery.taken, delivery.refused, delivery.refused};
+            news_.Add(told);
+        }
+        changed_.notify_all();
+        if (news && newsNotice_)
+            newsNotice_();
+    }
+}
+
+CStopKeeper::Delivery CLineOwner::SendRoundTo(const std::string& device, const LineSettings& line) {
+    const CStopKeeper::Round round = Stops().KeptRound(device);
+    if (round.Empty())
+        return {};
+    std::vector<CStopKeeper::Sent> sent;
+    if (Up() && Device() == device) {
+        // The link is up there: the stops go out on its port, between its other exchanges.
+        sent = CStopKeeper::SendRound(lineServices_, round);
+    } else if (stopPort_.Open(device.c_str(), kStopOpenBaud, kStopQueue, kStopQueue) == ErrNone) {
+        SetUpPort(stopPort_, line);
+        {
+            CStopRoundLine up(stopPort_);
+            sent = CStopKeeper::SendRound(stopServices_, round);
+        }
+        stopPort_.Close();
+    }
+    if (sent.empty())
+        return {}; // the port could not be opened (it may be gone): nothing was sent
+    return Stops().TakeRound(round, sent);
+}

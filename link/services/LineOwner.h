@@ -1,0 +1,126 @@
+#pragma once
+// CLineOwner: the one owner of the drive line, made with the application and outliving its documents
+// and views. It alone opens, sets up and closes the drive port; it keeps the link's state (closed, up,
+// lost), the device and line settings the link is for, and a generation that steps at every link
+// opened and every loss, so a result read on an earlier link never counts for a later one.
+//
+// It owns the stop keeper. A stop is owed to the device its motion ran on. While a stop is kept and
+// the link is not up on its device, the owner's worker thread sends it there, on a port of its own,
+// at a steady pace (at once after a loss or a newly kept stop, then every RetryFastMs, and every
+// RetrySlowMs once the drive has let SilentRoundsBeforeSlow rounds pass unanswered). The worker
+// never waits for the window's thread: what its rounds found is handed over through the news
+// notice (it only posts) and taken on the window's thread with TakeNews.
+//
+// Threads: OpenLink, LinkOpened, Close, SendKeptOnLink and TakeNews are the window's thread's; Lost,
+// State, Generation, Device and the keeper may be called from any thread. The window's thread never
+// waits for the worker longer than one stop's exchanges (OpenLink on the device a round is out on).
+#include "link/SerialExt.h"
+#include "link/services/RegisterServices.h"
+#include "link/services/StopKeeper.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The character format and speed of a link.
+struct LineSettings {
+    int baud = 9600;
+    int dataBits = 8;
+    int parity = 0;
+    int stopBits = 0;
+};
+
+class CLineOwner {
+public:
+    enum class State { Closed, Up, Lost };
+
+    CLineOwner();
+    ~CLineOwner();
+    // The program ends: the worker ends (a round under way after its exchange), both ports close,
+    // and nothing is sent any more.
+    void Shutdown();
+    CLineOwner(const CLineOwner&) = delete;
+    CLineOwner& operator=(const CLineOwner&) = delete;
+
+    CStopKeeper& Stops() { return lineServices_.Stops; }
+
+    // --- The link (window's thread) --------------------------------------------------------------
+    // Opens the drive port on `device` for a link with these settings: the port library's result
+    // (ErrAlreadyOpen when the port is open already). A stop round out on that device ends first.
+    int OpenLink(const std::string& device, const LineSettings& line);
+    // The drive answered the link's probe: the link is up (ConnectedFlag, LinkEpoch, a generation).
+    void LinkOpened();
+    // The user ends the link (Disconnect, a drive refused): the port is closed; the stops the link
+    // owes are kept and sent on by the worker, as after a loss.
+    void Close();
+    // The stops kept for the device the port is open on, sent on it now, before anything else: what
+    // the drive made of them.
+    CStopKeeper::Delivery SendKeptOnLink();
+    // The motions whose stops are owed to another device than the link's, each told only once.
+    std::vector<std::string> OwedElsewhereToTell(std::string& device);
+
+    // --- Any thread -----------------------------------------------------------------------------
+    // The link is lost (an exchange found it, or the view gave it up): ConnectedFlag is cleared, the
+    // port closed, the owed stops kept and their first round sent at once; the loss notice runs.
+    // `quiet`: the one who found it has told the user (TakeQuietLoss says so to the notice's taker).
+    void Lost(bool quiet = false);
+    bool TakeQuietLoss();
+    State LinkState() const;
+    bool Up() const { return LinkState() == State::Up; }
+    unsigned Generation() const;
+    // The device of the link (open now, or the last one).
+    std::string Device() const;
+    // A round of kept stops is on the line.
+    bool RoundOut() const;
+    // Waits until no round is out and none is due at once; false after timeoutMs (for tests).
+    bool WaitRoundsIdle(unsigned timeoutMs) const;
+
+    // What the worker's rounds found since the last call (the window's thread shows it).
+    CStopKeeper::Delivery TakeNews();
+
+    // Run on the worker's or a loss's thread: they only post (an empty function removes them).
+    void SetNewsNotice(std::function<void()> notice);
+    void SetLossNotice(std::function<void()> notice);
+
+    static constexpr unsigned RetryFastMs = 500;
+    static constexpr unsigned RetrySlowMs = 2000;
+    static constexpr int SilentRoundsBeforeSlow = 20;
+
+private:
+    void WorkerMain();
+    void Wake();
+    // The device whose kept stops are due (the link is not up there), or "" when none.
+    std::string DueDevice();
+    CStopKeeper::Delivery SendRoundTo(const std::string& device, const LineSettings& line);
+    void StartWorker();
+
+    // The stops go out on the drive port while the link is up on their device, on a port of their
+    // own otherwise. lineServices_ carries the keeper every view shares.
+    CSerialExt stopPort_;
+    CRegisterServices lineServices_;
+    CRegisterServices stopServices_;
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    State state_ = State::Closed;
+    unsigned generation_ = 0;
+    std::string device_;
+    std::map<std::string, LineSettings> lines_; // the settings each device was linked with
+    std::vector<std::string> toldElsewhere_;    // motions told to be owed to another device
+    bool quietLoss_ = false;
+    bool wake_ = false;
+    bool stop_ = false;
+    bool roundOut_ = false;
+    std::string roundDevice_;
+    std::string heldDevice_; // a link is being opened there: no round starts on it
+    std::chrono::steady_clock::time_point nextRound_{};
+    CStopKeeper::Delivery news_;
+    std::function<void()> newsNotice_;
+    std::function<void()> lossNotice_;
+    std::thread worker_;
+};
