@@ -28,6 +28,7 @@ CLineOwner::CLineOwner() {
     stopServices_.UsePort(stopPort_);
     // The window that sent a stop the drive did not answer tells the user; the link goes quietly.
     Stops().OnUnanswered = [this] { Lost(true); };
+    Stops().OnKept = [this] { Wake(); };
     SetLinkLostNotice([this] { Lost(); });
 }
 
@@ -45,6 +46,7 @@ void CLineOwner::Shutdown() {
     if (worker_.joinable())
         worker_.join();
     Stops().OnUnanswered = nullptr;
+    Stops().OnKept = nullptr;
     stopPort_.Close();
     PortObject.Close();
     ConnectedFlag = 0;
@@ -64,7 +66,8 @@ int CLineOwner::OpenLink(const std::string& device, const LineSettings& line) {
         changed_.wait(lock, [&] { return !roundOut_ || roundDevice_ != device; });
         lines_[device] = line;
     }
-    const int opened = PortObject.Open(device.c_str(), kLinkOpenBaud, kLinkTurnaroundMs, kLinkQueue, kLinkQueue);
+    const int opened =
+        PortObject.Open(device.c_str(), kLinkOpenBaud, kLinkTurnaroundMs, kLinkQueue, kLinkQueue);
     if (opened == ErrNone)
         SetUpPort(PortObject, line);
     if (opened == ErrNone || opened == ErrAlreadyOpen) {
@@ -105,8 +108,8 @@ void CLineOwner::Close() {
         ConnectedFlag = 0;
     }
     // Outside the owner's lock: an exchange under way holds the port and may report a loss meanwhile.
+    // The runs' stops stay owed: a stop the user presses now is kept, and sent by the worker.
     PortObject.Close();
-    Stops().LinkDropped();
     Wake();
 }
 
@@ -189,9 +192,15 @@ bool CLineOwner::RoundOut() const {
     return roundOut_;
 }
 
+unsigned CLineOwner::RoundsDone() const {
+    std::lock_guard lock(mutex_);
+    return roundsDone_;
+}
+
 bool CLineOwner::WaitRoundsIdle(unsigned timeoutMs) const {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !roundOut_ && !wake_; });
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [this] { return !roundOut_ && !wake_; });
 }
 
 CStopKeeper::Delivery CLineOwner::TakeNews() {
@@ -260,6 +269,7 @@ void CLineOwner::WorkerMain() {
         const int silent = Stops().SilentRounds();
         lock.lock();
         roundOut_ = false;
+        ++roundsDone_;
         roundDevice_.clear();
         nextRound_ = std::chrono::steady_clock::now() +
                      std::chrono::milliseconds(silent >= SilentRoundsBeforeSlow ? RetrySlowMs : RetryFastMs);

@@ -55,8 +55,9 @@ public:
     int OpenLink(const std::string& device, const LineSettings& line);
     // The drive answered the link's probe: the link is up (ConnectedFlag, LinkEpoch, a generation).
     void LinkOpened();
-    // The user ends the link (Disconnect, a drive refused): the port is closed; the stops the link
-    // owes are kept and sent on by the worker, as after a loss.
+    // The user ends the link (Disconnect, a drive refused): the port is closed. The runs' stops stay
+    // owed (the user closed the link on purpose); a stop sent without a link is kept and goes out by
+    // the worker.
     void Close();
     // The stops kept for the device the port is open on, sent on it now, before anything else: what
     // the drive made of them.
@@ -77,6 +78,8 @@ public:
     std::string Device() const;
     // A round of kept stops is on the line.
     bool RoundOut() const;
+    // Rounds the worker has sent since the start.
+    unsigned RoundsDone() const;
     // Waits until no round is out and none is due at once; false after timeoutMs (for tests).
     bool WaitRoundsIdle(unsigned timeoutMs) const;
 
@@ -116,6 +119,7 @@ private:
     bool wake_ = false;
     bool stop_ = false;
     bool roundOut_ = false;
+    unsigned roundsDone_ = 0;
     std::string roundDevice_;
     std::string heldDevice_; // a link is being opened there: no round starts on it
     std::chrono::steady_clock::time_point nextRound_{};

@@ -38,7 +38,7 @@ const char* CStopKeeper::Caption() {
 
 std::string CStopKeeper::NoLinkText(const std::string& motion) {
     return "No link to the drive: " + StopsNamed({motion}) +
-           " was not sent.\nIt is sent first when the link comes back.";
+           " was not sent with the link.\nIt is sent to the drive on its own until the drive takes it.";
 }
 
 std::string CStopKeeper::NoAnswerText(const std::string& motion) {
@@ -93,11 +93,13 @@ CStopKeeper::Delivery CStopKeeper::Latest(Delivery delivery) const {
     std::erase_if(delivery.notTaken, [&](const std::string& motion) {
         const bool refused =
             std::find(delivery.refused.begin(), delivery.refused.end(), motion) != delivery.refused.end();
-        const bool kept = std::any_of(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.motion == motion; });
+        const bool kept =
+            std::any_of(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.motion == motion; });
         return !refused && !kept;
     });
     std::erase_if(delivery.taken, [&](const std::string& motion) {
-        return std::find(delivery.notTaken.begin(), delivery.notTaken.end(), motion) != delivery.notTaken.end();
+        return std::find(delivery.notTaken.begin(), delivery.notTaken.end(), motion) !=
+               delivery.notTaken.end();
     });
     return delivery;
 }
@@ -234,6 +236,8 @@ StopResult CStopKeeper::Send(const std::string& motion, const Writes& writes, Wr
         }
         Keep({motion, std::move(keptWrites), false, false, 0, {}});
         lock.unlock();
+        if (OnKept)
+            OnKept();
         ShowMessage(NoLinkText(motion), Caption(), MB_OK | MB_ICONSTOP);
         return StopResult::NoLink;
     }
@@ -260,6 +264,8 @@ StopResult CStopKeeper::Send(const std::string& motion, const Writes& writes, Wr
     lock.unlock();
     if (OnUnanswered)
         OnUnanswered();
+    if (OnKept)
+        OnKept();
     ShowMessage(NoAnswerText(motion), Caption(), MB_OK | MB_ICONSTOP);
     return StopResult::NoAnswer;
 }

@@ -132,6 +132,8 @@ public:
     // Called after a stop got no answer and before the user is told: the link is given up without a
     // message of its own (one message says what happened). Set once, by the line owner.
     std::function<void()> OnUnanswered;
+    // Called (without the keeper's lock) when a stop is newly kept: the line owner sends it.
+    std::function<void()> OnKept;
 
 private:
     struct Kept {
@@ -139,7 +141,7 @@ private:
         Writes writes;
         bool dropped = false; // kept because the link was dropped while the run went on
         bool quiet = false;
-        uint64_t id = 0;     // a new one each time the stop is kept or replaced
+        uint64_t id = 0;    // a new one each time the stop is kept or replaced
         std::string device; // where the motion ran
     };
     void Keep(Kept kept);

@@ -499,8 +499,10 @@ void CKeloServoView::ReadDriveWords() {
 }
 
 void CKeloServoView::Disconnect() {
-    FinishCycleReads();
+    // The user ends the link: a loss the reader finds meanwhile is no news to tell.
     LinkOpenIndicator = 0;
+    PortOpenFlag = 0;
+    FinishCycleReads();
     DisableAnalysisStart();
     DriveIdentifiedFlag = ConnectedFlag ? 0 : DriveIdentifiedFlag;
     line_.Close();
@@ -516,6 +518,7 @@ void CKeloServoView::RecheckLink() {
     const unsigned generation = line_.Generation();
     ApplyRecheck(ProbeLink(), generation);
     ViewBusyFlag = busy;
+    TakeLinkLoss();
 }
 
 void CKeloServoView::StartRecheck() {
@@ -525,6 +528,8 @@ void CKeloServoView::StartRecheck() {
         return [this, probe, generation] {
             RecheckOut = false;
             ApplyRecheck(probe, generation);
+            // A loss the probe's own exchange reported waited for this result.
+            TakeLinkLoss();
         };
     });
 }
@@ -534,24 +539,31 @@ CKeloServoView::RecheckProbe CKeloServoView::ProbeLink() {
     // The link's port is the owner's: a port closed by a loss is not opened again here.
     if (!PortObject.IsOpen())
         return probe;
-    probe.good =
-        ModbusMode ? ModbusReadRegister(RegDn03, ModbusAsciiFlag, probe.dn03) : ProbeWord(RegDn03, probe.dn03);
+    probe.good = ModbusMode ? ModbusReadRegister(RegDn03, ModbusAsciiFlag, probe.dn03)
+                            : ProbeWord(RegDn03, probe.dn03);
     return probe;
 }
 
 void CKeloServoView::ApplyRecheck(const RecheckProbe& probe, unsigned generation) {
-    // A probe of an earlier link (one lost, closed or opened anew meanwhile) counts for nothing.
-    if (line_.Generation() != generation || !line_.Up())
-        return;
+    // A probe counts only for the link it was made on: a good one restores nothing (a link lost or
+    // opened anew meanwhile stays as it is), a failed one says nothing of a newer link.
     if (probe.good) {
-        if (CKeloServoDoc* doc = GetDoc())
-            doc->m_Dn03Value = probe.dn03;
+        if (line_.Generation() == generation && line_.Up())
+            if (CKeloServoDoc* doc = GetDoc())
+                doc->m_Dn03Value = probe.dn03;
         return;
     }
-    // The loss goes the one way every loss goes: its notice, taken once no transfer pass holds the
-    // view, gives the one message.
+    if (line_.Up() && line_.Generation() != generation)
+        return;
+    // The loss goes the one way every loss goes (TakeLinkLoss, with its one message); the monitor
+    // windows close and the editor follows.
     line_.Lost();
-    TakeLinkLoss();
+    RefreshPanes({PaneLink});
+    RefreshEditorAfterLink(false);
+    // Posted: the re-check may run inside a tick that is feeding these very windows.
+    for (CWnd* window : std::array<CWnd*, 3>{DiagnosticsDialog, UnListDialog, AlarmDialog})
+        if (window && IsWindow(window->GetSafeHwnd()))
+            window->PostMessage(WM_COMMAND, IDCANCEL);
 }
 
 void CKeloServoView::FinishCycleReads() {

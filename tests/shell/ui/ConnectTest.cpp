@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -330,7 +331,8 @@ TEST_F(ShellConnect, RemovalOfTheDrivesPortRunsTheLostLinkSequenceAnotherPortsDo
 }
 
 // The link changes while the re-check's probe waits for a frozen drive: the change waits for the
-// probe and its words are the only ones (none for a Disconnect the user asked for).
+// probe and one message tells the loss (none for a Disconnect the user asked for; Connect tells
+// the loss the probe found before it asks for the port).
 TEST_F(ShellConnect, ALinkChangeWhileTheRechecksProbeIsOutGivesNoSecondMessage) {
     struct Case {
         const char* change;
@@ -487,20 +489,22 @@ TEST_F(ShellConnect, ChangedMotorKeepsAnEditedDocumentAndTellsTheUser) {
     EXPECT_EQ(ConnectedFlag.load(), 1);
 }
 
-TEST_F(ShellConnect, StopsKeptWhileUnlinkedOutliveANewDocument) {
+// A stop kept while unlinked is the line owner's: File > New does not end its rounds, and the drive
+// gets it once it answers, with no Connect.
+TEST_F(ShellConnect, StopsKeptWhileUnlinkedGoOnBeingSentAcrossANewDocument) {
     StartDrive();
     HandOff("1");
     ASSERT_TRUE(StartApp());
     View()->SendMessage(WM_COMMAND, ID_DISCONNECT);
+    drive.Freeze(std::chrono::seconds(30));
     View()->Stops.Send("jog", [](CRegisterServices& s) { return s.WriteDriveRegister(0x0201, 0) != 0; });
     Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW);
     EXPECT_EQ(View()->Stops.KeptMotions(), std::vector<std::string>{"jog"});
     drive.ClearLog();
-    app->AutoConnect = {true, Entry(), 0};
-    View()->SendMessage(WM_COMMAND, ID_CONNECT);
-    ASSERT_EQ(ConnectedFlag.load(), 1);
-    ASSERT_FALSE(Requests().empty());
-    EXPECT_EQ(Requests().front(), Maker("W102010000")) << "the new view sends it first";
+    drive.Thaw();
+    AwaitStopsTaken();
+    EXPECT_EQ(ConnectedFlag.load(), 0);
+    EXPECT_EQ(AnsweredRequests(), std::vector<std::string>{Maker("W102010000")});
 }
 
 TEST_F(ShellConnect, NewDocumentKeepsTheLinkAndTheLinkPaneOffersConnect) {
@@ -630,5 +634,31 @@ INSTANTIATE_TEST_SUITE_P(
                                        WriteRow,
                                        {kReadQuestion, "Error:\n\nWriting parameters...Cn025"}}),
     [](const ::testing::TestParamInfo<CorruptReplyCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A re-check's probe that comes back good after another thread found the link lost (a block read
+// that failed leaves the port open) brings nothing back: the link stays lost, told once.
+TEST_F(ShellConnect, AGoodProbeOfALinkFoundLostMeanwhileDoesNotBringItBack) {
+    StartLinked();
+    HoldViewTimers();
+    drive.AddFault({.kind = SimFaultKind::Delay,
+                    .address = 0x0F03,
+                    .count = 1,
+                    .delay = std::chrono::milliseconds(ScaledMs(300))});
+    View()->RecheckCounter = RecheckTickCount;
+    View()->SendMessage(WM_TIMER, LinkSupervisionTimer);
+    ASSERT_TRUE(View()->StopRoundOut()) << "the probe is out";
+    std::thread([] { LinkLost(); }).join(); // a sampling thread's block read found the link lost
+    TakeStopRound();
+    Tick();
+    EXPECT_EQ(ConnectedFlag.load(), 0);
+    EXPECT_FALSE(View()->Line().Up());
+    EXPECT_EQ(PaneText(3), "Servo Offline");
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].text, "Communicate Error!\n\nDisconnect !!");
+}
 
 } // namespace

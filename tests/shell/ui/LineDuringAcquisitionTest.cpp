@@ -399,24 +399,28 @@ TEST_F(LinkLostByTheThread, ARecordsDisarmWhoseStopWriteIsLostAsTheLineComesBack
         ASSERT_EQ(View()->Stops.KeptMotions(), std::vector<std::string>{c.motion});
         ASSERT_EQ(drive.GetRegister(stop), 1);
 
-        drive.Thaw();
+        drive.ClearLog();
+        messages.Clear();
         drive.AddFault({.kind = SimFaultKind::Silent,
                         .address = static_cast<uint16_t>(stop),
                         .requestKind = SimRequestKind::MakerWrite,
                         .count = 1});
-        drive.ClearLog();
-        messages.Clear();
-        Tick();
-        ASSERT_FALSE(Requests().empty());
-        EXPECT_EQ(Requests().front(), write0(stop));
-        EXPECT_EQ(drive.GetRegister(stop), 1) << "the lost stop write";
-        EXPECT_EQ(View()->Stops.KeptMotions(), std::vector<std::string>{c.motion}) << "still kept";
-        drive.ClearLog();
-        Tick();
+        drive.Thaw();
+        AwaitStopsTaken();
         std::vector<std::string> disarm;
         for (int address : c.disarm)
             disarm.push_back(write0(address));
-        EXPECT_EQ(Requests(), disarm) << "sent again, whole";
+        std::vector<SimLogEntry> answered;
+        for (const SimLogEntry& entry : drive.Log())
+            if (!entry.frozen)
+                answered.push_back(entry);
+        ASSERT_FALSE(answered.empty());
+        EXPECT_EQ(answered.front().request, write0(stop));
+        EXPECT_TRUE(answered.front().reply.empty()) << "the first stop write after the thaw was lost";
+        const std::vector<std::string> last = AnsweredRequests();
+        ASSERT_GE(last.size(), disarm.size());
+        EXPECT_EQ(std::vector<std::string>(last.end() - static_cast<long>(disarm.size()), last.end()), disarm)
+            << "sent again, whole";
         EXPECT_EQ(drive.GetRegister(stop), 0);
         EXPECT_FALSE(View()->Stops.HasKept());
         EXPECT_TRUE(messages.Shown().empty()) << "a disarm moves nothing: nothing to tell";

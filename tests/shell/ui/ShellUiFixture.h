@@ -147,7 +147,8 @@ struct ShellUiFixture : ::testing::Test {
         return ui.m_bEnabled;
     }
 
-    // A tick, and what it sent off this thread (a stop round, the re-check's probe) taken back.
+    // A tick, and what it sent off this thread (the re-check's probe, the cycle's reads) taken back,
+    // with the line owner's stop rounds under way.
     void Tick(UINT_PTR timer = LinkSupervisionTimer) {
         if (viewTimersHeld)
             View()->SendMessage(WM_TIMER, timer);
@@ -155,11 +156,32 @@ struct ShellUiFixture : ::testing::Test {
             ASSERT_TRUE(FireTimerForTest(View(), timer));
         TakeStopRound();
     }
+    // Waits until the view's reader has nothing out and the line owner's worker no round out or due
+    // at once, then lets the messages they posted through.
     void TakeStopRound() {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
         while (View() && View()->StopRoundOut() && std::chrono::steady_clock::now() < until)
             WaitForMessages(std::chrono::milliseconds(5));
         ASSERT_FALSE(View() && View()->StopRoundOut()) << "the stop round or probe did not come back";
+        ASSERT_TRUE(app->Line->WaitRoundsIdle(ScaledMs(10000))) << "the stop round did not come back";
+        DispatchPendingMessages();
+    }
+    // Waits (the window's messages going on) until the line owner's worker has had every kept stop
+    // taken, then lets its news through.
+    void AwaitStopsTaken() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
+        while (app->Line->Stops().HasKept() && std::chrono::steady_clock::now() < until)
+            WaitForMessages(std::chrono::milliseconds(5));
+        ASSERT_FALSE(app->Line->Stops().HasKept()) << "the kept stops were not taken";
+        ASSERT_NO_FATAL_FAILURE(TakeStopRound());
+    }
+    // The requests the drive answered, in order (those that fell into a freeze or a fault left out).
+    std::vector<std::string> AnsweredRequests() const {
+        std::vector<std::string> answered;
+        for (const SimLogEntry& entry : drive.Log())
+            if (!entry.frozen && !entry.faulted && !entry.reply.empty())
+                answered.push_back(entry.request);
+        return answered;
     }
 
     // For a test that counts what ticks do: the view's timers fire only through Tick, and the drive

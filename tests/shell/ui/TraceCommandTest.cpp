@@ -164,14 +164,10 @@ void CloseOnASilentLine(TraceCommand& t, bool threadFindsTheLossFirst) {
     for (const std::string& request : t.Requests())
         if (request.rfind("R9", 0) != 0 && request != t.Read1(0x1503)) // the thread's reads
             sentByTheClose.push_back(request);
-    if (threadFindsTheLossFirst) {
-        EXPECT_TRUE(sentByTheClose.empty()) << "nothing is sent on a link found lost";
-    } else {
-        EXPECT_LE(sentByTheClose.size(), 1u) << "one reply waited for at most";
-        if (!sentByTheClose.empty()) {
-            EXPECT_EQ(sentByTheClose[0], TraceCommand::Write1(0x1505, 0));
-        }
-    }
+    // Nothing but the disarm goes out: the close's own (one reply waited for at most), and the line
+    // owner's rounds of the disarm the loss kept.
+    for (const std::string& request : sentByTheClose)
+        EXPECT_EQ(request, TraceCommand::Write1(0x1505, 0));
     EXPECT_TRUE(messages.Shown().empty()) << "the window shows no message of its own";
 
     // The view takes the loss and goes on ticking while the drive stays silent.
@@ -185,11 +181,11 @@ void CloseOnASilentLine(TraceCommand& t, bool threadFindsTheLossFirst) {
     EXPECT_EQ(t.View()->Stops.KeptMotions(), std::vector<std::string>{"trace"});
     EXPECT_EQ(drive.GetRegister(0x1505), 1);
 
-    drive.Thaw();
     drive.ClearLog();
-    t.Tick();
-    ASSERT_FALSE(t.Requests().empty());
-    EXPECT_EQ(t.Requests().front(), TraceCommand::Write1(0x1505, 0)) << "the disarm, first";
+    drive.Thaw();
+    t.AwaitStopsTaken();
+    ASSERT_FALSE(t.AnsweredRequests().empty());
+    EXPECT_EQ(t.AnsweredRequests().front(), TraceCommand::Write1(0x1505, 0)) << "the disarm, first";
     EXPECT_EQ(drive.GetRegister(0x1505), 0);
     EXPECT_FALSE(t.View()->Stops.HasKept());
     EXPECT_EQ(messages.Shown().size(), 1u) << "a disarm moves nothing: nothing more to tell";

@@ -89,12 +89,19 @@ struct JogModeWindow : ShellUiFixture {
         app->AutoConnect = {true, Entry(), 0};
         View()->SendMessage(WM_COMMAND, ID_CONNECT);
     }
+    // The lost-link message tells the truth of when it was made: the stop is on its way, or the line
+    // owner's worker had the drive take it already (its delivery message follows either way).
+    static void ExpectLostLinkMessage(const std::string& text, const std::string& motion = "jog") {
+        const std::string lost = "Communicate Error!\n\nDisconnect !!";
+        EXPECT_TRUE(text == lost || text == lost + "\n\n" + CStopKeeper::StillOwedText({motion})) << text;
+    }
     // A stop delivered after a loss is not sent again: neither by the next tick nor by the next
     // Connect, and nothing more is said.
     void ExpectNoStopLeftToSend() {
         drive.ClearLog();
         messages.Clear();
         Tick();
+        TakeStopRound();
         EXPECT_TRUE(Requests().empty());
         Reconnect();
         ASSERT_EQ(ConnectedFlag.load(), 1);
@@ -180,8 +187,8 @@ TEST_F(JogModeWindow, OneDamagedReplyWhileJoggingStopsTheMotorOnTheSameLineWitho
     drive.ClearLog();
     messages.Clear();
     Tick(ServoStatusTimer);
-    Deliver();       // the loss is taken: nothing else, no tick, no Connect
-    TakeStopRound(); // the stop went out at once on the cycle reader
+    Deliver();         // the loss is taken: nothing else, no tick, no Connect
+    AwaitStopsTaken(); // the stop went out at once, on the line owner's worker
     jog->Sync();
 
     const auto log = drive.Log();
@@ -200,18 +207,16 @@ TEST_F(JogModeWindow, OneDamagedReplyWhileJoggingStopsTheMotorOnTheSameLineWitho
     // The lost-link message does not wait for the stop's round: it says the stop is on its way, and
     // the delivery follows.
     ASSERT_EQ(messages.Shown().size(), 2u);
-    EXPECT_EQ(messages.Shown()[0].text,
-              "Communicate Error!\n\nDisconnect !!\n\nThe jog stop did not reach the drive: it is sent again "
-              "until the drive takes it.\nThe motor may still turn: switch the servo off or the power off.");
+    ExpectLostLinkMessage(messages.Shown()[0].text);
     EXPECT_EQ(messages.Shown()[1].text,
               "The jog stop that had not reached the drive was sent now: the drive took it.");
 
     ExpectNoStopLeftToSend();
 }
 
-// However the frozen drive was found, the stop goes out on the first supervision tick after it
-// answers again, with no Connect, and once.
-TEST_F(JogModeWindow, StopOwedDuringAFreezeGoesOutOnTheFirstTickAfterTheThaw) {
+// However the frozen drive was found, the stop is the first request the drive answers once it
+// answers again, with no Connect and no tick, and it goes out once.
+TEST_F(JogModeWindow, StopOwedDuringAFreezeIsTheFirstRequestAnsweredAfterTheThaw) {
     struct Case {
         const char* loss;
         std::function<void()> lose;
@@ -245,11 +250,11 @@ TEST_F(JogModeWindow, StopOwedDuringAFreezeGoesOutOnTheFirstTickAfterTheThaw) {
         EXPECT_EQ(ConnectedFlag.load(), 0);
         EXPECT_GT(SpeedAfter(1'000'000), 80) << "the stop never reached the drive";
 
-        drive.Thaw(); // the drive answers again, with its state kept
         drive.ClearLog();
         messages.Clear();
-        Tick();
-        const auto log = Requests();
+        drive.Thaw(); // the drive answers again, with its state kept
+        AwaitStopsTaken();
+        const auto log = AnsweredRequests();
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log.front(), JogSpeedWrite(0));
         jog->Sync();
@@ -314,8 +319,8 @@ TEST_F(JogModeWindow, ARecheckIntoADeadDriveHoldsNoWindowAndTellsTheLossOnce) {
         if (c.frozen) {
             EXPECT_GT(SpeedAfter(1'000'000), 80) << "the stop never reached the drive";
             drive.Thaw();
-            Tick();
         }
+        AwaitStopsTaken();
         const auto log = drive.Log();
         const auto dead = std::find_if(log.rbegin(), log.rend(),
                                        [](const SimLogEntry& e) { return e.frozen || e.faulted; });
@@ -419,27 +424,24 @@ TEST_F(JogModeWindow, AStopWhoseFirstWriteIsLostAsTheLineComesBackIsSentAgain) {
         Tick();
         ASSERT_EQ(ConnectedFlag.load(), 0);
         ASSERT_EQ(View()->Stops.KeptMotions(), std::vector<std::string>{c.motion});
-        // It answers again, but the stop write of the first round is lost; the rest are answered.
-        drive.Thaw();
+        // It answers again, but the first stop write it gets is lost; the rest are answered.
+        drive.ClearLog();
+        messages.Clear();
         drive.AddFault(
             {.kind = SimFaultKind::Silent,
              .address = static_cast<uint16_t>(c.motion == std::string("jog") ? 0x0201 : jogreg::RunCommand),
              .count = 1});
-        drive.ClearLog();
-        messages.Clear();
-        Tick();
-        ASSERT_FALSE(Requests().empty());
-        EXPECT_EQ(Requests().front(), c.stopWrite);
-        EXPECT_FALSE(c.stopped()) << "the lost stop write";
-        EXPECT_EQ(View()->Stops.KeptMotions(), std::vector<std::string>{c.motion}) << "still kept";
-        EXPECT_TRUE(messages.Shown().empty()) << "nothing claims the stop was taken";
-        drive.ClearLog();
-        Tick();
-        ASSERT_FALSE(Requests().empty());
-        EXPECT_EQ(Requests().front(), c.stopWrite) << "sent again";
+        drive.Thaw();
+        AwaitStopsTaken();
+        std::vector<std::string> stopReplies;
+        for (const SimLogEntry& entry : drive.Log())
+            if (!entry.frozen && entry.request == c.stopWrite)
+                stopReplies.push_back(entry.reply);
+        ASSERT_GE(stopReplies.size(), 2u);
+        EXPECT_TRUE(stopReplies.front().empty()) << "the first stop write after the thaw was lost";
+        EXPECT_EQ(stopReplies.back(), "%") << "sent again until the drive took it";
         EXPECT_TRUE(c.stopped());
-        EXPECT_FALSE(View()->Stops.HasKept());
-        ASSERT_EQ(messages.Shown().size(), 1u);
+        ASSERT_EQ(messages.Shown().size(), 1u) << "nothing claimed the stop taken before it was";
         EXPECT_EQ(messages.Shown()[0].text,
                   "The " + std::string(c.motion) +
                       " stop that had not reached the drive was sent now: the drive took it.");
@@ -483,23 +485,20 @@ void ExitWithTheJogStopKept(JogModeWindow& t, bool wait) {
                   "No: exit now.");
         EXPECT_EQ(IsWindow(frame), wait);
 
-        drive.Thaw(); // the line comes back after Exit
         drive.ClearLog();
+        drive.Thaw(); // the line comes back after Exit
         if (wait) {
-            ASSERT_TRUE(FireTimerForTest(t.View(), LinkSupervisionTimer));
             const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
             while (IsWindow(frame) && std::chrono::steady_clock::now() < until)
                 WaitForMessages(std::chrono::milliseconds(10));
             EXPECT_FALSE(IsWindow(frame)) << "the program ends once the drive took the stop";
-            ASSERT_FALSE(t.Requests().empty());
-            EXPECT_EQ(t.Requests().front(), t.JogSpeedWrite(0));
-            ASSERT_EQ(messages.Shown().size(), 2u);
-            EXPECT_EQ(messages.Shown()[1].text,
-                      "The jog stop that had not reached the drive was sent now: the drive took it.");
+            ASSERT_FALSE(t.AnsweredRequests().empty());
+            EXPECT_EQ(t.AnsweredRequests().front(), t.JogSpeedWrite(0));
+            EXPECT_EQ(messages.Shown().size(), 1u) << "no box to press before the program ends";
         } else {
             for (int i = 0; i < 20; ++i)
                 WaitForMessages(std::chrono::milliseconds(10));
-            EXPECT_TRUE(t.Requests().empty()) << "the program has ended: nothing more is sent";
+            EXPECT_TRUE(t.AnsweredRequests().empty()) << "the program has ended: nothing more is sent";
             EXPECT_EQ(messages.Shown().size(), 1u) << "nothing claims the stop was taken";
         }
         t.jog->Sync();
@@ -515,7 +514,7 @@ TEST_F(JogModeWindow, ExitAnywayWithTheStopNotTakenEndsAtOnceAndClaimsNothing) {
     ExitWithTheJogStopKept(*this, false);
 }
 
-TEST_F(JogModeWindow, StrokeStopThatFellIntoAFreezeIsSentFirstWhenTheLinkComesBack) {
+TEST_F(JogModeWindow, StrokeStopThatFellIntoAFreezeIsTheFirstRequestOnceTheDriveAnswersAgain) {
     StartLinked();
     for (const StrokeWindowCase& c : StrokeWindows) {
         SetStrokeRegisters();
@@ -539,17 +538,17 @@ TEST_F(JogModeWindow, StrokeStopThatFellIntoAFreezeIsSentFirstWhenTheLinkComesBa
         jog->Sync();
         EXPECT_TRUE(jog->StrokeRunning()) << c.motion << ": the stop never reached the drive";
 
-        drive.Thaw();
         drive.ClearLog();
         messages.Clear();
-        Reconnect();
-        ASSERT_EQ(ConnectedFlag.load(), 1) << c.motion;
-        const auto log = Requests();
+        drive.Thaw();
+        AwaitStopsTaken();
+        const auto log = AnsweredRequests();
         ASSERT_GE(log.size(), 3u) << c.motion;
         EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 3),
                   (std::vector<std::string>{WriteWord(jogreg::RunCommand, 0), WriteWord(jogreg::RunModeA, 5),
                                             WriteWord(jogreg::RunModeB, 7)}))
-            << c.motion << ": the stop and the run registers, before any read";
+            << c.motion << ": the stop and the run registers, before anything else, with no Connect";
+        EXPECT_EQ(ConnectedFlag.load(), 0) << c.motion;
         jog->Sync();
         EXPECT_FALSE(jog->StrokeRunning()) << c.motion;
         EXPECT_EQ(jog->SpeedCommand(), 0.0) << c.motion;
@@ -558,12 +557,15 @@ TEST_F(JogModeWindow, StrokeStopThatFellIntoAFreezeIsSentFirstWhenTheLinkComesBa
         EXPECT_EQ(messages.Shown()[0].text,
                   "The " + std::string(c.motion) +
                       " stop that had not reached the drive was sent now: the drive took it.");
+        Reconnect();
+        ASSERT_EQ(ConnectedFlag.load(), 1) << c.motion;
         stroke->SendMessage(WM_COMMAND, IDCANCEL);
         EXPECT_EQ(c.window(*View()), nullptr) << c.motion;
     }
 }
 
-TEST_F(JogModeWindow, WithoutALinkTheStopSaysSoAndSendsNothing) {
+// Without a link the press starts nothing; the stop says so and goes to the drive on its own.
+TEST_F(JogModeWindow, WithoutALinkTheStopSaysSoAndGoesOutOnItsOwn) {
     StartLinked();
     ASSERT_NE(OpenJog(), nullptr);
     View()->SendMessage(WM_COMMAND, ID_DISCONNECT);
@@ -572,14 +574,15 @@ TEST_F(JogModeWindow, WithoutALinkTheStopSaysSoAndSendsNothing) {
     Press(window->m_cw);
     window->m_cw.SendMessage(WM_LBUTTONUP, 0, 0);
     Deliver();
-    EXPECT_TRUE(Requests().empty());
-    ASSERT_EQ(messages.Shown().size(), 1u);
-    EXPECT_EQ(messages.Shown()[0].text,
-              "No link to the drive: the jog stop was not sent.\nIt is sent first when the link comes back.");
+    ASSERT_GE(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].text, CStopKeeper::NoLinkText("jog"));
     EXPECT_EQ(messages.Shown()[0].caption, "Communication Message");
+    AwaitStopsTaken();
+    EXPECT_EQ(Requests(), std::vector<std::string>{JogSpeedWrite(0)});
+    EXPECT_EQ(ConnectedFlag.load(), 0);
 }
 
-TEST_F(JogModeWindow, EveryMotionWindowsStopWithoutALinkSaysSoAndSendsNothing) {
+TEST_F(JogModeWindow, EveryMotionWindowsStopWithoutALinkSaysSoAndGoesOutOnItsOwn) {
     StartLinked();
     SetStrokeRegisters();
     struct Case {
@@ -618,13 +621,17 @@ TEST_F(JogModeWindow, EveryMotionWindowsStopWithoutALinkSaysSoAndSendsNothing) {
         drive.ClearLog();
         messages.Clear();
         ui::Press(*motionWindow, c.stop);
-        EXPECT_TRUE(Requests().empty()) << c.motion;
-        ASSERT_EQ(messages.Shown().size(), 1u) << c.motion;
+        ASSERT_GE(messages.Shown().size(), 1u) << c.motion;
         EXPECT_EQ(messages.Shown()[0].text, CStopKeeper::NoLinkText(c.motion));
+        // The link stays closed; the kept stop goes to the drive on its own.
+        AwaitStopsTaken();
+        EXPECT_EQ(ConnectedFlag.load(), 0) << c.motion;
+        const auto sent = Requests();
+        EXPECT_FALSE(sent.empty()) << c.motion;
+        EXPECT_TRUE(std::all_of(sent.begin(), sent.end(), [](const std::string& r) { return r[0] == 'W'; }))
+            << c.motion << ": the stop's writes and nothing else";
         motionWindow->SendMessage(WM_COMMAND, IDCANCEL);
     }
-    // Each reconnect above sent the stop kept before it; the last one waits for the next link.
-    EXPECT_EQ(View()->Stops.KeptMotions(), std::vector<std::string>{"multi-position run"});
 }
 
 TEST_F(JogModeWindow, HeldPressOutlastsTheLinkRechecks) {

@@ -1,0 +1,127 @@
+// The line owner against two simulated drives on pseudo-terminals: a stop goes to the drive its
+// motion ran on whichever drive the link is on, and every exchange of every thread is kept apart.
+#include "link/services/LineOwner.h"
+#include "framework/core/MessageSeam.h"
+#include "link/LinkState.h"
+#include "link/SerialExt.h"
+#include "sim/SimDrive.h"
+#include "sim/SimProtocol.h"
+#include "sim/SimPtyServer.h"
+#include "tests/support/DriveLink.h"
+#include "tests/support/TestTime.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+struct LineOwner : ::testing::Test {
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(driveA.Start({.name = "ttyOWNA" + std::to_string(getpid()), .registerVirtualPort = false},
+                                 &error))
+            << error;
+        ASSERT_TRUE(driveB.Start({.name = "ttyOWNB" + std::to_string(getpid()), .registerVirtualPort = false},
+                                 &error))
+            << error;
+        ModbusMode = 0;
+    }
+    void TearDown() override {
+        line.Shutdown();
+        driveA.Stop();
+        driveB.Stop();
+    }
+    void Link(CSimPtyServer& server) {
+        ASSERT_EQ(line.OpenLink(server.DevicePath(), {115200, 8, 0, 0}), ErrNone);
+        line.LinkOpened();
+    }
+    static bool Wait(const std::function<bool()>& done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
+        while (!done() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return done();
+    }
+    static bool Wrote(const CSimDrive& drive, const std::string& request) {
+        for (const SimLogEntry& entry : drive.Log())
+            if (entry.request == request && entry.reply == "%")
+                return true;
+        return false;
+    }
+
+    ScriptedMessages messages;
+    CSimDrive a{4}, b{4};
+    CSimPtyServer driveA{a}, driveB{b};
+    CLineOwner line;
+    const std::string stopWrite = sim::WithMakerChecksum("W102010000");
+};
+
+TEST_F(LineOwner, AStopGoesOnlyToTheDriveItsMotionRanOnWhateverTheLinkIsOn) {
+    ASSERT_NO_FATAL_FAILURE(Link(driveA));
+    line.Stops().Owe("jog", [](CRegisterServices& s) { return s.WriteDriveRegister(0x0201, 0) != 0; });
+    a.Freeze(std::chrono::seconds(30));
+    line.Lost(); // the drive went silent while the motor turned
+    EXPECT_EQ(ConnectedFlag.load(), 0);
+    EXPECT_EQ(line.Stops().KeptMotions(), std::vector<std::string>{"jog"});
+
+    // The user links to the other drive: the stop stays the first drive's, and is told once.
+    ASSERT_NO_FATAL_FAILURE(Link(driveB));
+    EXPECT_TRUE(line.SendKeptOnLink().Empty()) << "nothing is owed to this drive";
+    std::string owedTo;
+    EXPECT_EQ(line.OwedElsewhereToTell(owedTo), std::vector<std::string>{"jog"});
+    EXPECT_EQ(owedTo, driveA.DevicePath());
+    EXPECT_TRUE(line.OwedElsewhereToTell(owedTo).empty()) << "told once";
+
+    a.Thaw();
+    ASSERT_TRUE(Wait([&] { return !line.Stops().HasKept(); })) << "the first drive never got its stop";
+    EXPECT_TRUE(Wrote(a, stopWrite));
+    EXPECT_FALSE(Wrote(b, stopWrite)) << "the linked drive got a stop that was not its own";
+    EXPECT_TRUE(line.Up()) << "the link on the other drive stays";
+    EXPECT_EQ(line.Stops().Latest(line.TakeNews()).taken, std::vector<std::string>{"jog"});
+}
+
+// Connect to the drive a round is out on waits for the round and sends what is still kept first.
+TEST_F(LineOwner, ALinkToTheDriveOfTheKeptStopsWaitsForTheRoundAndSendsThemFirst) {
+    ASSERT_NO_FATAL_FAILURE(Link(driveA));
+    line.Stops().Owe("jog", [](CRegisterServices& s) { return s.WriteDriveRegister(0x0201, 0) != 0; });
+    a.Freeze(std::chrono::seconds(30));
+    line.Lost();
+    ASSERT_TRUE(Wait([&] { return line.RoundsDone() > 0; }));
+    a.Thaw();
+    a.ClearLog();
+    ASSERT_EQ(line.OpenLink(driveA.DevicePath(), {115200, 8, 0, 0}), ErrNone);
+    CStopKeeper::Delivery delivery = line.SendKeptOnLink();
+    line.LinkOpened();
+    if (delivery.Empty()) // the worker's round came first
+        delivery = line.TakeNews();
+    EXPECT_EQ(delivery.taken, std::vector<std::string>{"jog"});
+    EXPECT_FALSE(line.Stops().HasKept());
+    ASSERT_FALSE(a.Log().empty());
+    EXPECT_EQ(a.Log().front().request, stopWrite);
+}
+
+// Modbus exchanges of two threads never share the line: each reply is its own request's.
+TEST_F(LineOwner, ModbusExchangesOfTwoThreadsAreKeptApart) {
+    ASSERT_NO_FATAL_FAILURE(Link(driveA));
+    a.SetRegister(0x0F03, 0x1111);
+    a.SetRegister(0x0F04, 0x2222);
+    const auto reader = [&](int address, int expected, int& wrong) {
+        CRegisterServices services;
+        for (int i = 0; i < 60; ++i) {
+            uint16_t word = 0;
+            if (services.ReadHoldingRegisters(1, address, 1, 0, &word) != ModbusGood || word != expected)
+                ++wrong;
+        }
+    };
+    int wrongA = 0, wrongB = 0;
+    std::thread first(reader, 0x0F03, 0x1111, std::ref(wrongA));
+    std::thread second(reader, 0x0F04, 0x2222, std::ref(wrongB));
+    first.join();
+    second.join();
+    EXPECT_EQ(wrongA, 0);
+    EXPECT_EQ(wrongB, 0);
+}
+
+} // namespace
