@@ -157,14 +157,13 @@ struct ShellUiFixture : ::testing::Test {
         TakeStopRound();
     }
     // Waits until the view's reader has nothing out and the line owner's worker no round out or due
-    // at once, then lets the messages they posted through.
+    // at once.
     void TakeStopRound() {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
         while (View() && View()->StopRoundOut() && std::chrono::steady_clock::now() < until)
             WaitForMessages(std::chrono::milliseconds(5));
         ASSERT_FALSE(View() && View()->StopRoundOut()) << "the stop round or probe did not come back";
         ASSERT_TRUE(app->Line->WaitRoundsIdle(ScaledMs(10000))) << "the stop round did not come back";
-        DispatchPendingMessages();
     }
     // Waits (the window's messages going on) until the line owner's worker has had every kept stop
     // taken, then lets its news through.
@@ -174,6 +173,7 @@ struct ShellUiFixture : ::testing::Test {
             WaitForMessages(std::chrono::milliseconds(5));
         ASSERT_FALSE(app->Line->Stops().HasKept()) << "the kept stops were not taken";
         ASSERT_NO_FATAL_FAILURE(TakeStopRound());
+        DispatchPendingMessages(); // the worker's news
     }
     // The requests the drive answered, in order (those that fell into a freeze or a fault left out).
     std::vector<std::string> AnsweredRequests() const {
