@@ -854,12 +854,17 @@ BOOL CParaEditDlg::ReadAllParameters() {
     CTransferPass pass(services, PassOwner(this, &progressWindow));
     if (pass.Refused())
         return FALSE;
-    if (ShowMessage(Text(IDS_PE_READ_QUESTION), Text(IDS_PE_READ_QUESTION_CAPTION),
-                    MB_YESNO | MB_ICONQUESTION) != IDYES)
+    // While a question is open the line stays free: the status bar goes on.
+    if (pass.Ask([this] {
+            return ShowMessage(Text(IDS_PE_READ_QUESTION), Text(IDS_PE_READ_QUESTION_CAPTION),
+                               MB_YESNO | MB_ICONQUESTION);
+        }) != IDYES)
         return FALSE;
     if (doc->IsModified()) {
-        const int answer = ShowMessage(Text(IDS_SAVE_QUESTION), Text(IDS_PE_SAVE_CAPTION),
-                                       MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+        const int answer = pass.Ask([this] {
+            return ShowMessage(Text(IDS_SAVE_QUESTION), Text(IDS_PE_SAVE_CAPTION),
+                               MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+        });
         if (answer == IDCANCEL)
             return FALSE;
         if (answer == IDYES) {

@@ -96,6 +96,8 @@ ScriptedMessages::~ScriptedMessages() {
 
 int ScriptedMessages::Respond(const MessageRequest& request) {
     shown_.push_back(request);
+    if (showReal && realBox && showReal(request))
+        return realBox(request);
     if (whileShown && !inWhileShown_) {
         inWhileShown_ = true;
         whileShown(request);

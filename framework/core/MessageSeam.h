@@ -134,6 +134,10 @@ public:
     // Runs while a message is open, before it is answered (a user who has not pressed a button
     // yet); not for messages shown meanwhile.
     std::function<void(const MessageRequest&)> whileShown;
+    // When it says so for a message, the message is shown by `realBox` (the program's own box, its
+    // modal loop and all) and answered by whoever presses its button; it is still recorded.
+    std::function<bool(const MessageRequest&)> showReal;
+    MessagePresenter realBox;
 
     // Queues the file chosen in the next file dialog (the default extension is applied to it).
     void AnswerFile(const std::string& path, int filterIndex = 1) {

@@ -299,6 +299,10 @@ QApplication* EnsureQtApplication() {
     return app;
 }
 
+int PresentMessageBox(const MessageRequest& request) {
+    return PresentMessage(request);
+}
+
 void InstallQtPresenters() {
     SetMessagePresenter(PresentMessage);
     SetFileDialogPresenter(PresentFileDialog);

@@ -89,6 +89,8 @@ QApplication* EnsureQtApplication();
 // the file, folder and colour dialogs of framework/ui/FileDialog.h, and the print, printer set-up
 // and print preview dialogs of framework/ui/Print.h.
 void InstallQtPresenters();
+// The program's own message box (what InstallQtPresenters installs): modal, answered by its buttons.
+int PresentMessageBox(const MessageRequest& request);
 
 // The application's message box: the program's title as caption and, when the type names no icon,
 // the icon the platform adds (exclamation for OK and OK/Cancel, question for Yes/No boxes). Returns

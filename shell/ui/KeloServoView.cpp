@@ -994,8 +994,7 @@ void CKeloServoView::OnSeriesChanged(int seriesCode) {
     if (CKeloServoApp* app = KeloServoApp())
         app->ShowSeriesTitle(seriesCode);
     if (LinkOpenIndicator || PortOpenFlag) {
-        PortObject.Close();
-        ConnectedFlag = 0;
+        line_.Close();
         PortOpenFlag = 0;
         LinkOpenIndicator = 0;
     }

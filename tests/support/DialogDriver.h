@@ -83,6 +83,33 @@ inline void Press(CWnd& window, int id) {
     QApplication::sendEvent(hit, &release);
 }
 
+// The program's own message box open now (the top modal window), or null.
+inline QWidget* OpenMessageBox() {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal->inherits("QMessageBox") && modal->isVisible() ? modal : nullptr;
+}
+
+// Clicks the button of the open message box whose text is `text` ("OK", "&Yes"), with the mouse as
+// Press does. Fails when no box is open or it has no such button.
+inline void PressMessageBoxButton(const std::string& text) {
+    QWidget* box = OpenMessageBox();
+    ASSERT_NE(box, nullptr) << "no message box is open";
+    QAbstractButton* button = nullptr;
+    for (QAbstractButton* candidate : box->findChildren<QAbstractButton*>())
+        if (candidate->isVisible() && candidate->text().remove('&').toStdString() == text)
+            button = candidate;
+    ASSERT_NE(button, nullptr) << "the box has no button \"" << text << "\"";
+    const QPoint centre = button->rect().center();
+    QWidget* hit = box->childAt(button->mapTo(box, centre));
+    ASSERT_TRUE(hit == button || (hit && button->isAncestorOf(hit))) << "the button is covered";
+    const QPointF at = button->mapTo(hit, centre);
+    const QPointF global = hit->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(hit, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(hit, &release);
+}
+
 // Clicks tab `index` of a tab control with the mouse: the owner hears TCN_SELCHANGE and shows its page.
 inline void ChooseTab(CWnd& window, int id, int index) {
     CWnd* control = window.GetDlgItem(id);

@@ -12,11 +12,15 @@
 
 namespace ui {
 
-inline void Screenshot(CWnd& window, const std::string& name) {
+inline void Screenshot(QWidget* widget, const std::string& name) {
     const char* folder = std::getenv("KELO_SCREENSHOT_DIR");
-    if (!folder || !*folder || !window.GetWidget())
+    if (!folder || !*folder || !widget)
         return;
-    window.GetWidget()->grab().save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
+    widget->grab().save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
+}
+
+inline void Screenshot(CWnd& window, const std::string& name) {
+    Screenshot(window.GetWidget(), name);
 }
 
 } // namespace ui

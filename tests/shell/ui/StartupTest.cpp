@@ -82,6 +82,33 @@ TEST_F(ShellStartup, EditorOpenedAtStartReadsTheDriveOnItsFirstTickAfterTheAutom
     EXPECT_TRUE(messages.Shown().empty()) << "once per link";
 }
 
+// While the read question waits for the user, the program's own supervision timer goes on reading
+// the drive's status for the status bar.
+TEST_F(ShellStartup, TheStatusBarGoesOnWhileTheReadQuestionIsOpen) {
+    StartDrive();
+    HandOff("1");
+    ASSERT_TRUE(StartApp());
+    CParaEditDlg* editor = View()->EditorWindow;
+    ASSERT_NE(editor, nullptr);
+    bool statusReadWhileOpen = false;
+    messages.whileShown = [&](const MessageRequest& shown) {
+        if (shown.text != "Do you want to read the parameters of the Servo drive?")
+            return;
+        drive.ClearLog();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(5000));
+        while (!statusReadWhileOpen && std::chrono::steady_clock::now() < until) {
+            WaitForMessages(std::chrono::milliseconds(10));
+            const auto log = Requests();
+            statusReadWhileOpen = std::find(log.begin(), log.end(), Read1(0x1702)) != log.end();
+        }
+    };
+    messages.Answer(IDNO);
+    ASSERT_TRUE(FireTimerForTest(editor, ParaEditReadTimer));
+    messages.whileShown = nullptr;
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_TRUE(statusReadWhileOpen) << "the question held the status refresh";
+}
+
 TEST_F(ShellStartup, MissingResourceLibraryEndsTheStartSilently) {
     HandOff("3");
     configure = [](CKeloServoApp& a) { a.ResourceLibraryName = "libNoSuchVimbraHere.so"; };

@@ -3,6 +3,7 @@
 #include "tests/shell/ui/ShellUiFixture.h"
 
 #include "framework/core/Format.h"
+#include "framework/ui/App.h"
 #include "link/InternalCode.h"
 #include "resources/ids/tools.h"
 #include "resources/ids/tuning.h"
@@ -11,6 +12,7 @@
 #include "sim/SimMachine.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/MessageProbe.h"
+#include "tests/support/Screenshot.h"
 #include "tools/ui/MulPosDlg.h"
 #include "tools/ui/ProgramJogDlg.h"
 #include "tuning/JogRun.h"
@@ -21,6 +23,8 @@
 #include "tuning/ui/LowfreDlg.h"
 #include "tuning/ui/NotchDlg.h"
 #include "tuning/ui/Un45JogDlg.h"
+
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -348,39 +352,47 @@ const StrokeWindowCase StrokeWindows[] = {
      [](CKeloServoView& view) -> CJogRunDialog* { return view.ProgramJogWindow; }},
 };
 
-// The lost-link message waits for the user; the stop does not: it reaches the drive on the first
-// ticks after the thaw while the message is still open.
+// The lost-link message waits for the user; the stop does not. The program's own supervision timer
+// finds the frozen drive and opens the real box in its handler; while the box stays open the drive
+// answers again and the stop is the first request it answers; only then is OK pressed on the box.
 TEST_F(JogModeWindow, StopOwedDuringAFreezeGoesOutWhileTheLostLinkMessageIsStillOpen) {
     StartLinked();
     HoldClockwise(100);
     ASSERT_GT(SpeedAfter(1'000'000), 80);
-    drive.Freeze(std::chrono::seconds(30));
-    bool busyWhileOpen = false;
-    std::vector<std::string> sentWhileOpen;
-    messages.whileShown = [&](const MessageRequest& shown) {
-        if (shown.text.rfind("Communicate Error!", 0) != 0)
-            return;
-        busyWhileOpen = View()->ViewBusyFlag != 0;
-        // The view's own timers tick while the box is open, as under its modal loop. The stop went
-        // out at the loss, into the freeze; the drive thaws once that round has come back.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(5000));
-        while (std::chrono::steady_clock::now() < until && View()->StopRoundOut())
-            WaitForMessages(std::chrono::milliseconds(10));
-        drive.Thaw();
-        drive.ClearLog();
-        while (std::chrono::steady_clock::now() < until && View()->Stops.HasKept())
-            WaitForMessages(std::chrono::milliseconds(10));
-        sentWhileOpen = Requests();
+    messages.showReal = [](const MessageRequest& shown) {
+        return shown.text.rfind("Communicate Error!", 0) == 0;
     };
-    Tick(); // the supervision finds the drive silent and tells the user, who does not answer yet
-    messages.whileShown = nullptr;
-    EXPECT_TRUE(busyWhileOpen) << "the message opens inside the tick's busy monitor cycle";
-    ASSERT_FALSE(sentWhileOpen.empty()) << "no stop while the message was open";
-    EXPECT_EQ(sentWhileOpen.front(), JogSpeedWrite(0)) << "the stop is the first request after the thaw";
+    messages.realBox = PresentMessageBox;
+    drive.Freeze(std::chrono::seconds(30));
+    bool thawed = false, pressed = false;
+    std::vector<std::string> answeredWhileOpen;
+    QTimer user; // what the user does while the box is open, at a user's pace
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (pressed || !ui::OpenMessageBox())
+            return;
+        if (!thawed) {
+            ui::Screenshot(ui::OpenMessageBox(), "jog-lost-link-box-open");
+            drive.ClearLog();
+            drive.Thaw();
+            thawed = true;
+        } else if (!View()->Stops.HasKept()) {
+            answeredWhileOpen = AnsweredRequests();
+            ui::PressMessageBoxButton("OK");
+            pressed = true;
+        }
+    });
+    user.start(50);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(20000));
+    while (!pressed && std::chrono::steady_clock::now() < until)
+        WaitForMessages(std::chrono::milliseconds(10));
+    user.stop();
+    ASSERT_TRUE(pressed) << "the box never saw the stop taken while it was open";
+    EXPECT_EQ(ui::OpenMessageBox(), nullptr);
+    ASSERT_FALSE(answeredWhileOpen.empty()) << "no stop while the message was open";
+    EXPECT_EQ(answeredWhileOpen.front(), JogSpeedWrite(0)) << "the stop is the first request after the thaw";
     jog->Sync();
     EXPECT_EQ(jog->SpeedCommand(), 0.0);
     EXPECT_LT(std::abs(SpeedAfter(1'000'000)), 20.0);
-    EXPECT_FALSE(View()->Stops.HasKept());
 }
 
 // A stop whose first write is lost just as the line comes back is sent again, whatever the writes
