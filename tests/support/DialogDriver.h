@@ -52,6 +52,24 @@ inline QPoint ClickPoint(QWidget* widget) {
     return box.isValid() ? box.center() : widget->rect().center();
 }
 
+// A left click at `centre` of `widget` as the platform delivers it: to whatever widget lies there in
+// the top-level window `top` (which must be `widget` or inside it), after the focus moved to it.
+// `what` names it in a failure.
+inline void ClickIn(QWidget* top, QWidget* widget, QPoint centre, const std::string& what) {
+    QWidget* hit = top->childAt(widget->mapTo(top, centre));
+    ASSERT_TRUE(hit == widget || (hit && widget->isAncestorOf(hit)))
+        << what << " is covered by " << DescribeWidget(hit);
+    // A click moves the focus to a control that takes it by the mouse, before the press arrives.
+    if (hit->isEnabled() && (hit->focusPolicy() & Qt::ClickFocus) != 0)
+        hit->setFocus(Qt::MouseFocusReason);
+    const QPointF at = widget->mapTo(hit, centre);
+    const QPointF global = hit->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(hit, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(hit, &release);
+}
+
 // Clicks a button (push, check or radio) with the mouse: a press and a release where the user clicks
 // it (ClickPoint), delivered through the application to whatever widget lies there in its top-level window,
 // as the platform delivers a user's click. Fails when the control is hidden, disabled, covered by
@@ -68,19 +86,7 @@ inline void Press(CWnd& window, int id) {
     QWidget* modal = QApplication::activeModalWidget();
     ASSERT_TRUE(modal == nullptr || modal == top) << "button " << id << " lies behind the modal window \""
                                                   << modal->windowTitle().toStdString() << "\"";
-    const QPoint centre = ClickPoint(widget);
-    QWidget* hit = top->childAt(widget->mapTo(top, centre));
-    ASSERT_TRUE(hit == widget || (hit && widget->isAncestorOf(hit)))
-        << "button " << id << " is covered by " << DescribeWidget(hit);
-    // A click moves the focus to a control that takes it by the mouse, before the press arrives.
-    if (hit->isEnabled() && (hit->focusPolicy() & Qt::ClickFocus) != 0)
-        hit->setFocus(Qt::MouseFocusReason);
-    const QPointF at = widget->mapTo(hit, centre);
-    const QPointF global = hit->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(hit, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(hit, &release);
+    ClickIn(top, widget, ClickPoint(widget), "button " + std::to_string(id));
 }
 
 // The program's own message box open now (the top modal window), or null.
@@ -99,15 +105,7 @@ inline void PressMessageBoxButton(const std::string& text) {
         if (candidate->isVisible() && candidate->text().remove('&').toStdString() == text)
             button = candidate;
     ASSERT_NE(button, nullptr) << "the box has no button \"" << text << "\"";
-    const QPoint centre = button->rect().center();
-    QWidget* hit = box->childAt(button->mapTo(box, centre));
-    ASSERT_TRUE(hit == button || (hit && button->isAncestorOf(hit))) << "the button is covered";
-    const QPointF at = button->mapTo(hit, centre);
-    const QPointF global = hit->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(hit, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(hit, &release);
+    ClickIn(box, button, button->rect().center(), "the box's button \"" + text + "\"");
 }
 
 // Clicks tab `index` of a tab control with the mouse: the owner hears TCN_SELCHANGE and shows its page.
