@@ -4,6 +4,7 @@
 #include "catalogue/DocumentGlobals.h"
 #include "catalogue/KeloServoDoc.h"
 #include "catalogue/ParamCode.h"
+#include "catalogue/ParamTexts.h"
 #include "catalogue/RegisterMap.h"
 #include "online/OnlineRows.h"
 #include "paramedit/ParamPassRules.h"
@@ -51,6 +52,9 @@ TEST(ParameterRanges, ExternalPulseParametersHaveTheDrivesRangeInEveryWindow) {
         ASSERT_NE(doc.FindMinimum(c.code), nullptr);
         EXPECT_EQ(*doc.FindMinimum(c.code), c.minimum) << "the editor's minimum";
         EXPECT_EQ(*doc.FindMaximum(c.code), c.maximum) << "the editor's maximum";
+        EXPECT_EQ(ParamRangeText(c.code, *doc.FindMinimum(c.code), *doc.FindMaximum(c.code), context),
+                  std::to_string(c.minimum) + "~" + std::to_string(c.maximum))
+            << "the editor's range column";
         const std::optional<ParameterLimits> online = LimitsOfCode(c.code, &doc);
         ASSERT_TRUE(online);
         EXPECT_EQ(online->minimum, c.minimum) << "the online editor's";
