@@ -551,10 +551,14 @@ void CJogAutotuningDlg::SetTuningConfirmation(int answer) {
         }
         if (!written)
             ShowMessage(Text(IDS_AG_ANSWER_FAILED), Text(IDS_AG_CAPTION), MB_OK | MB_ICONSTOP);
-        // A kept tuning is what the drive holds now: the conditions show it, so the next Parameter
-        // Write sends the tuned values rather than the ones it had before the run.
-        if (written && answer == 1 && pagesCreated_ && ConnectedFlag)
-            LoadConditions();
+        // The answer decides what the drive holds: the result pages show it (No puts back the old
+        // values), and a kept tuning goes onto the conditions, so the next Parameter Write sends the
+        // tuned values rather than the ones from before the run.
+        if (written && pagesCreated_ && ConnectedFlag) {
+            ReadResults(false, false);
+            if (answer == 1)
+                LoadConditions();
+        }
     }
     EnableAfterRun();
 }

@@ -256,6 +256,10 @@ TEST_F(AutoGainWindow, TheAnswerDecidesWhatTheDriveKeepsAndAllOfItIsInRange) {
             << "Cn025 existing";
         ui::Press(confirmation, c.button);
         EXPECT_EQ(ResultWords(), c.keepsTuned ? tuned : before);
+        const int inertia = c.keepsTuned ? tuned[0] : before[0];
+        EXPECT_EQ(ui::Text(window->ResultPage(0), 6040), Format("%.1f", inertia / 10.0))
+            << "the result page shows what the drive holds";
+        EXPECT_EQ(ui::Text(window->ConditionPage1(), IDC_AG_INERTIA_RATIO), std::to_string(inertia));
         EXPECT_EQ(OverRangeOnReadAll(), std::vector<std::string>{});
     }
 }
