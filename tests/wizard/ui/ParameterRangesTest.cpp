@@ -8,6 +8,10 @@
 #include "catalogue/RegisterMap.h"
 #include "online/OnlineRows.h"
 #include "paramedit/ParamPassRules.h"
+#include "resources/ids/wizardref.h"
+#include "tests/support/DialogDriver.h"
+#include "tests/support/Screenshot.h"
+#include "tests/wizard/ui/RefPageHost.h"
 #include "wizard/ui/ExtPosPages.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +83,25 @@ TEST(ParameterRanges, ExternalPulseParametersHaveTheDrivesRangeInEveryWindow) {
             EXPECT_TRUE(IsValueInRange(c.code, back, doc, context)) << value;
         }
     }
+}
+
+// The position error page as the user types: the table's whole range, and no more.
+class PositionErrorPage : public RefPageHost {};
+
+TEST_F(PositionErrorPage, TakesTheParametersWholeRange) {
+    CSetExtPosPage17Dialog page;
+    Open(page);
+    for (int edit : {IDC_REF_VALUE1, IDC_REF_VALUE2}) {
+        ui::Type(page, edit, "40000");
+        EXPECT_EQ(ui::Text(page, edit), "40000");
+        ui::Type(page, edit, "50000");
+        ui::Type(page, edit, "50001");
+        EXPECT_EQ(ui::Text(page, edit), "50000") << "one more is refused as it is typed";
+    }
+    EXPECT_EQ(page.m_PosErrorPositive, 50000);
+    EXPECT_EQ(page.m_PosErrorNegative, 50000);
+    EXPECT_TRUE(page.CheckPage());
+    ui::Screenshot(page, "wizard-position-error-limits");
 }
 
 } // namespace
