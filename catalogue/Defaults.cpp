@@ -3,9 +3,11 @@
 #include "catalogue/DocumentGlobals.h"
 #include "catalogue/KeloServoDoc.h"
 #include "catalogue/ParamAttributes.h"
+#include "catalogue/ParamLimits.h"
 #include "catalogue/RegisterMap.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 
@@ -157,8 +159,17 @@ const LimitEntry onCLimits[] = {{1, 0, 100, 300},
                                 {68, 0, 10, 200},
                                 {69, 0, 1, 100}};
 
-const LimitEntry pn3Limits[] = {{20, 0, -30000, 30000}, {38, 0, 1, 1000},  {39, 0, 10, 1000},
-                                {41, 0, 10, 1000},      {43, 0, 10, 1000}, {55, 0, 0, 37},
+// Pn302..Pn306 the electronic gear, Pn307 the in-position width (pulses), Pn308/Pn309 the position
+// error limits (0.001 rev, unsigned words).
+const LimitEntry pn3Limits[] = {{2, 6, GearRatioMinimum, GearRatioMaximum},
+                                {7, 0, 0, 41943040},
+                                {8, 9, 0, 50000},
+                                {20, 0, -30000, 30000},
+                                {38, 0, 1, 1000},
+                                {39, 0, 10, 1000},
+                                {41, 0, 10, 1000},
+                                {43, 0, 10, 1000},
+                                {55, 0, 0, 37},
                                 {56, 0, 1, 1000}};
 
 // Digital input defaults of Hn601..Hn616 per control mode; 260 and 261 are the limit inputs with the
@@ -178,6 +189,15 @@ const int dioByMode[14][16] = {
     /* 11 */ {0, 2, 3, 260, 261, 21, 9, 0, 0, 0, 0, 0, 1, 2, 7, 6},
     /* 12 */ {0, 2, 3, 260, 261, 21, 9, 0, 0, 0, 0, 0, 1, 2, 7, 6},
     /* 13 */ {0, 0, 3, 260, 261, 21, 9, 0, 0, 0, 0, 0, 1, 2, 7, 6}};
+
+struct LimitTable {
+    DocGroup group;
+    const LimitEntry* first;
+    const LimitEntry* last;
+};
+template <std::size_t N> LimitTable TableOf(DocGroup group, const LimitEntry (&entries)[N]) {
+    return {group, entries, entries + N};
+}
 
 int RoundHalfUp(double value) {
     return static_cast<int>(value + 0.5);
@@ -210,6 +230,11 @@ void FormatRange(DocGroup group, int number, const CatalogueContext& context, in
         min = 0, max = wide ? INT_MAX : 0xFFFF;
         return;
     default:
+        // An unsigned word reads 0..65535 (the register map's signedness, as every read takes it).
+        if (!wide && IsUnsignedParameter(ParamGroupLetter(code), number, index)) {
+            min = 0, max = 0xFFFF;
+            return;
+        }
         min = wide ? INT_MIN : -32768;
         max = wide ? INT_MAX : 32767;
         return;
@@ -460,4 +485,15 @@ void CKeloServoDoc::InitDependentDefaults() {
     set(DocPn3, 19, 1, rated);
     set(DocPn3, 21, -(MotorEncoderResolution - 1), MotorEncoderResolution - 1);
     set(DocPn3, 54, 0, MotorEncoderResolution);
+}
+
+std::optional<ParamLimits> FixedParamLimits(std::string_view code) {
+    const LimitTable tables[] = {TableOf(DocCn, cnLimits), TableOf(DocTn, tnLimits), TableOf(DocSn, snLimits),
+                                 TableOf(DoconC, onCLimits), TableOf(DocPn3, pn3Limits)};
+    for (const LimitTable& table : tables)
+        for (const LimitEntry* e = table.first; e != table.last; ++e)
+            for (int n = e->first; n <= (e->last ? e->last : e->first); ++n)
+                if (DocParamCode(table.group, n) == code)
+                    return ParamLimits{e->min, e->max};
+    return std::nullopt;
 }

@@ -1,5 +1,8 @@
 #include "catalogue/DocumentGlobals.h"
 
+#include <climits>
+#include <cstdint>
+
 int SeriesCode = -1;
 int ModelCode = StartModelCode;
 int RatedSpeed = StartRatedSpeed;
@@ -10,3 +13,10 @@ int DriveCapacityIndex = StartDriveCapacityIndex;
 int DriveControlMode = 0;
 int FeatureStatusWord = 0;
 bool ForeignSeriesLoadedFlag = false;
+
+int EncoderResolutionFromWords(int high, int low, int current) {
+    const std::int64_t resolution = std::int64_t{high & 0xFFFF} * 65536 + (low & 0xFFFF);
+    if (resolution < 1 || resolution > INT_MAX)
+        return current;
+    return static_cast<int>(resolution);
+}

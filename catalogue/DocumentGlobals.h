@@ -10,7 +10,8 @@ extern int SeriesCode;
 extern int ModelCode;
 // Rated speed of the current motor in rpm.
 extern int RatedSpeed;
-// Encoder resolution of the current motor in pulses per revolution.
+// Encoder resolution of the current motor in pulses per revolution: 1 to INT_MAX, so every user
+// (the limits of Pn321 and Pn354, the document archive's 32-bit word, the wizard) can take it.
 extern int MotorEncoderResolution;
 // Sources of the Cn010 and Cn011 defaults: what the drive reports, 300 and -300 until it does.
 extern int ForwardTorqueLimit;
@@ -31,3 +32,8 @@ constexpr int NewDocumentModelCode = 0x1121;
 constexpr int StartRatedSpeed = 3000;
 constexpr int StartDriveCapacityIndex = 2500;
 constexpr int StartEncoderResolution = 131072;
+
+// The encoder resolution a drive reports in two words (high x 65536 + low, taken in 64 bits). A
+// resolution no drive has (0, or more pulses than MotorEncoderResolution holds) is not taken:
+// `current` comes back.
+int EncoderResolutionFromWords(int high, int low, int current);

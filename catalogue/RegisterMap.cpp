@@ -395,6 +395,10 @@ int BitOf(RegGroup g, int n) {
 
 } // namespace
 
+bool IsUnsignedParameter(char letter, int number, int index) {
+    return IsUnsigned(Resolve(letter, index), number);
+}
+
 int ConvertRawParameterValue(char letter, int number, std::int16_t raw, int index) {
     const RegGroup g = Resolve(letter, index);
     const int word = static_cast<std::uint16_t>(raw);

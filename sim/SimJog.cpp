@@ -18,6 +18,9 @@ constexpr uint16_t RegSpeed = 0x0C28;
 constexpr uint16_t RegDistance = 0x0C29;
 constexpr uint16_t RegUn45 = 0x0635;
 constexpr uint16_t RegTuningEnable = 0x003E;
+constexpr uint16_t RegTuningDistance = 0x003F; // Cn060, 0.1 rev
+constexpr uint16_t RegTuningSpeed = 0x0040;    // Cn061, rpm
+constexpr uint16_t RegTuningStopTime = 0x0C0B; // x 100 ms
 constexpr uint16_t RegTuningStep = 0x1710;
 constexpr uint16_t RegAlarmCode = 0x1711;
 constexpr uint16_t RegAlarmPresent = 0x1712;
@@ -149,22 +152,30 @@ int CSimJog::InertiaRatioTimesTen() const {
     return static_cast<int>(std::lround(mechanism_.loadInertia / mechanism_.motorInertia * 10.0));
 }
 
-double CSimJog::StrokeCommand(int64_t nowUs) {
-    const double speed = drive_.GetRegister(RegSpeed);
-    const double distanceRev = drive_.GetRegister(RegDistance) / 10.0;
-    const double restUs = drive_.GetRegister(RegStopTime) * 1000.0;
-    if (speed <= 0 || distanceRev <= 0)
+CSimJog::StrokeShape CSimJog::JogStroke() const {
+    return {static_cast<double>(drive_.GetRegister(RegSpeed)), drive_.GetRegister(RegDistance) / 10.0,
+            drive_.GetRegister(RegStopTime) * 1000.0, (drive_.GetRegister(RegJogModeWord) >> 4) & 0xF};
+}
+
+CSimJog::StrokeShape CSimJog::TuningStroke() const {
+    // Forward then back over the set range, resting the stop time between strokes.
+    return {static_cast<double>(drive_.GetRegister(RegTuningSpeed)),
+            drive_.GetRegister(RegTuningDistance) / 10.0, drive_.GetRegister(RegTuningStopTime) * 100000.0,
+            0};
+}
+
+double CSimJog::StrokeCommand(int64_t nowUs, const StrokeShape& shape) const {
+    if (shape.rpm <= 0 || shape.distanceRev <= 0)
         return 0;
-    const double moveUs = distanceRev / speed * 60e6;
-    const double cycle = moveUs + restUs;
+    const double moveUs = shape.distanceRev / shape.rpm * 60e6;
+    const double cycle = moveUs + shape.restUs;
     const double t = static_cast<double>(nowUs - strokeStartUs_);
     const auto stroke = static_cast<int64_t>(t / cycle);
     if (std::fmod(t, cycle) >= moveUs)
         return 0;
-    const int pattern = (drive_.GetRegister(RegJogModeWord) >> 4) & 0xF;
     const bool firstStroke = stroke % 2 == 0;
     bool forward = true;
-    switch (pattern) {
+    switch (shape.pattern) {
     case 0:
         forward = firstStroke;
         break;
@@ -177,7 +188,7 @@ double CSimJog::StrokeCommand(int64_t nowUs) {
     default:
         break;
     }
-    return forward ? speed : -speed;
+    return forward ? shape.rpm : -shape.rpm;
 }
 
 void CSimJog::Sync() {
@@ -205,6 +216,8 @@ void CSimJog::Sync() {
             strokeStartUs_ = now;
             runSeconds_ = 0;
         }
+        if (tuning && !tuning_)
+            strokeStartUs_ = now;
         if (stroke_ && stroke)
             runSeconds_ += static_cast<double>(now - lastUs_) / 1e6;
         stroke_ = stroke;
@@ -266,7 +279,9 @@ void CSimJog::Sync() {
         drive_.SetRegister(RegAlarmCode, 35);
     }
     if (stroke)
-        command = StrokeCommand(now);
+        command = StrokeCommand(now, JogStroke());
+    else if (tuning)
+        command = StrokeCommand(now, TuningStroke());
     else if (jogServo && jogEnabled)
         command = drive_.GetRegisterSigned(RegJogSpeed);
     {
@@ -275,15 +290,16 @@ void CSimJog::Sync() {
     }
     if (servoChange)
         drive_.SetServoOn(jogServo);
-    // A stroke run excites the motor for its duration.
-    if (stroke != strokeServo && !jogServo) {
-        drive_.SetServoOn(stroke);
+    // A stroke run, and the tuning run, excite the motor for their duration.
+    const bool running = stroke || tuning;
+    if (running != strokeServo && !jogServo) {
+        drive_.SetServoOn(running);
         std::lock_guard lock(mutex_);
-        strokeServo_ = stroke;
+        strokeServo_ = running;
     }
     // Outside the jog functions the machine keeps whatever command it has (the demonstration profile,
     // or another function's): the jog hands it back only once, when it ends.
-    const bool commanding = stroke || jogServo;
+    const bool commanding = running || jogServo;
     bool wasCommanding;
     {
         std::lock_guard lock(mutex_);

@@ -21,7 +21,10 @@
 // - Inertia estimate: parameter Un45 (load to motor inertia ratio x 10) starts at 0 and settles on
 //   the mechanism's ratio while a stroke runs (time constant one second of running). Every stroke
 //   run estimates afresh: it starts again from 0; after a run Un45 keeps its last estimate.
-// - Auto tuning: while 0x170E is 1 and Cn059 (0x003E) is 1 the drive tunes. Each read of 0x1710
+// - Auto tuning: while 0x170E is 1 and Cn059 (0x003E) is 1 the drive tunes, and moves the motor
+//   back and forth as it does: with the servo on (bit 0 of 0x1703), forward Cn060 (0x003F) x 0.1
+//   rev at Cn061 (0x0040) rpm, a rest of 0x0C0B x 100 ms, the same stroke back, a rest, and so on
+//   until the run ends (the servo then goes off). Each read of 0x1710
 //   reports the next value of the step script (default 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 0; the last value
 //   repeats). Outside a run 0x1710 reads 0. The fourteen result words (Cn025 0x001C, qn501 0x0401,
 //   qn502 0x0402, qn505 0x0405, Cn034 0x0025, Cn013 0x000E, Cn066 0x0045, 0x0A06, 0x0A07, Pn339
@@ -88,7 +91,17 @@ public:
     static std::pair<size_t, size_t> TunedValuesOfStep(int step);
 
 private:
-    double StrokeCommand(int64_t nowUs);
+    // A back-and-forth run: speed, stroke length, rest between strokes, direction pattern (digit 1
+    // of 0x0C25).
+    struct StrokeShape {
+        double rpm;
+        double distanceRev;
+        double restUs;
+        int pattern;
+    };
+    StrokeShape JogStroke() const;
+    StrokeShape TuningStroke() const;
+    double StrokeCommand(int64_t nowUs, const StrokeShape& shape) const;
 
     CSimDrive& drive_;
     CSimMachine& machine_;

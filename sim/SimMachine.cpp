@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr uint16_t RegInputTerminals = 0x0F03; // dn-03
+
 // The monitor words that follow the mechanism (the contract in SimMachine.h).
 struct MonitorWord {
     uint16_t address;
@@ -116,15 +118,24 @@ CSimMachine::CSimMachine(CSimDrive& drive) : drive_(drive) {
                            }});
 }
 
-void CSimMachine::BeforeRequest() {
+void CSimMachine::TakeDriveWords() {
     // The drive's words first, without our lock: the drive's rules take ours under its own.
     const int version = drive_.GetRegister(0x0F04);
     const int driveId = drive_.GetRegister(0x171E);
     const int series = drive_.Series();
     const bool servoOn = (drive_.GetRegister(0x1703) & 1) != 0;
+    // dn-03 reports the input terminals as the recorder samples them: SON is the servo's state.
+    const uint16_t terminals = drive_.GetRegister(RegInputTerminals) & 0x0FFE;
+    drive_.SetRegister(RegInputTerminals, static_cast<uint16_t>(terminals | (servoOn ? 1 : 0)));
     std::lock_guard lock(mutex_);
     trace_.SetDrive(version, driveId, series);
     mechanism_.SetServoOn(servoOn);
+    mechanism_.SetInputTerminals(terminals);
+}
+
+void CSimMachine::BeforeRequest() {
+    TakeDriveWords();
+    std::lock_guard lock(mutex_);
     int64_t target = nowUs_ + stepPerRequestUs_;
     if (realTime_)
         target = std::max(target, realBaseUs_ + std::chrono::duration_cast<std::chrono::microseconds>(
@@ -149,6 +160,8 @@ void CSimMachine::AdvanceTo(int64_t us) {
 }
 
 void CSimMachine::Advance(int64_t us) {
+    // A terminal wired or the servo switched since the last request counts from now on.
+    TakeDriveWords();
     std::lock_guard lock(mutex_);
     AdvanceTo(nowUs_ + std::max<int64_t>(us, 0));
 }

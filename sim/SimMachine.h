@@ -24,6 +24,9 @@
 //   error (pulses), Un24 0x061F multi-turn (rev), Un25 0x0620/0x0621 encoder pulses, Un43 0x0633
 //   electrical angle (degrees), Un49 0x0639 drive temperature (deg C), Un96 0x066C/0x066D actual
 //   position (pulses).
+// Inputs: dn-03 (0x0F03) holds the input terminals DI-1..DI-12 (set it to wire them); its bit 0, SON,
+// reads the servo's state (0x1703 bit 0). The recorder's input bits and the trace's DI channels
+// sample the same word.
 // The pulses count the encoder's resolution (0x1706/0x1707) per turn from where the motor stood at
 // power-on; with the servo off the command follows the motor, so the position error reads 0. A
 // motor left with the servo off coasts to a stop and stays there (friction holds the load), so its
@@ -75,6 +78,8 @@ public:
     int AnalysisMeasurements() const;
 
 private:
+    // The servo state, the input terminals and the identity words the machine follows.
+    void TakeDriveWords();
     void BeforeRequest();
     void AdvanceTo(int64_t us);
 

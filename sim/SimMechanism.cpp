@@ -189,9 +189,7 @@ int32_t CSimMechanism::Value(SimSignal signal) const {
     case SimSignal::StatusWord:
         return servoOn_ ? 0x0637 : 0x0631;
     case SimSignal::InputBits:
-        // SON follows the servo; input 2 toggles every half second, input 3 every second.
-        return (servoOn_ ? 1 : 0) | (static_cast<int>(seconds * 2) & 1) << 1 |
-               (static_cast<int>(seconds) & 1) << 2;
+        return (servoOn_ ? 1 : 0) | (inputTerminals_ & 0x0FFE);
     case SimSignal::OutputBits:
         // Ready, zero speed, in position.
         return 1 | (std::abs(speedRpm) < 10 ? 2 : 0) | (std::abs(positionError) < 100 ? 4 : 0);

@@ -43,7 +43,7 @@ enum class SimSignal {
     ControlWord,      // CIA402 0x6040
     StatusWord,       // CIA402 0x6041
     FollowingError,   // pulses, 32-bit
-    InputBits,        // DI-1..DI-12 in bits 0..11
+    InputBits,        // DI-1..DI-12 in bits 0..11: SON (bit 0) the servo, the rest the terminals
     OutputBits,       // DO-1..DO-8 in bits 0..7
     StepCount,        // internal steps since start, for debug channels
 };
@@ -80,6 +80,8 @@ public:
     void SetSpeedCommand(std::optional<double> rpm);
     // The demonstration profile in place of 0 rpm while no fixed command is set.
     void SetDemonstrationProfile(bool on) { demonstration_ = on; }
+    // The input terminals DI-2..DI-12 (bits 1..11; bit 0 is SON, which follows the servo).
+    void SetInputTerminals(uint16_t bits) { inputTerminals_ = bits; }
     // The drive's torque excitation (N m on the motor) in place of the speed loop, servo or not;
     // nothing: the speed loop again.
     void SetTorqueExcitation(std::optional<double> torque);
@@ -115,6 +117,7 @@ private:
     std::optional<double> positionTarget_;
     double positionRpm_ = 0;
     std::optional<double> excitation_;
+    uint16_t inputTerminals_ = 0;
     int64_t timeUs_ = 0;
     int64_t steps_ = 0;
     // State: angles in rad, speeds in rad/s.

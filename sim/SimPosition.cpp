@@ -14,6 +14,17 @@ constexpr int kFunctionShome = 0x14;
 constexpr int kFunctionOrg = 0x15;
 constexpr int kCommands = 32;
 constexpr double kHomingTurns = 1000.0;
+
+bool TakesInternalPositionCommands(int controlMode) {
+    // Pi, Pi-S, Pi-T and Pi-Pe.
+    return controlMode == 6 || controlMode == 7 || controlMode == 8 || controlMode == 10;
+}
+
+bool TakesPositionCommands(int controlMode) {
+    // The external pulse modes (Pe, Pe-S, Pe-T) home as well.
+    return TakesInternalPositionCommands(controlMode) || controlMode == 2 || controlMode == 3 ||
+           controlMode == 5;
+}
 } // namespace
 
 CSimPosition::CSimPosition(CSimDrive& drive, CSimMachine& machine) : drive_(drive), machine_(machine) {
@@ -28,6 +39,9 @@ CSimPosition::CSimPosition(CSimDrive& drive, CSimMachine& machine) : drive_(driv
 void CSimPosition::SetTerminalInputs(uint16_t bits) {
     std::lock_guard lock(mutex_);
     terminals_ = bits;
+    // dn-03 shows the terminals; its SON bit is the machine's (the servo's state).
+    drive_.SetRegister(RegInputTerminals,
+                       static_cast<uint16_t>((drive_.GetRegister(RegInputTerminals) & 1) | (bits & 0x0FFE)));
 }
 
 int64_t CSimPosition::Resolution() const {
@@ -97,10 +111,18 @@ void CSimPosition::Evaluate() {
         drive_.SetServoOn(wish);
     }
     const bool servoOn = (drive_.GetRegister(RegServoStatus) & 1) != 0;
-    const bool ptrg = FunctionActive(kFunctionPtrg);
-    const bool phold = FunctionActive(kFunctionPhold);
-    const bool shome = FunctionActive(kFunctionShome);
-    const bool org = FunctionActive(kFunctionOrg);
+    // A mode without position commands has no trigger, hold or homing: the inputs do nothing.
+    const int mode = drive_.GetRegister(RegControlMode);
+    const bool internal = TakesInternalPositionCommands(mode);
+    const bool positionMode = TakesPositionCommands(mode);
+    const bool ptrg = internal && FunctionActive(kFunctionPtrg);
+    const bool phold = internal && FunctionActive(kFunctionPhold);
+    const bool shome = positionMode && FunctionActive(kFunctionShome);
+    const bool org = positionMode && FunctionActive(kFunctionOrg);
+    if (!positionMode && (moving_ || homing_)) {
+        Stop();
+        homing_ = false;
+    }
     const int64_t now = machine_.NowUs();
 
     if (!servoOn) {

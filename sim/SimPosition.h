@@ -12,6 +12,10 @@
 //   Servo       0x170E (writable) is the PC run command. The servo is wanted while 0x170E is 1 or
 //               while the SON function (0x01) is active on an input; when that wish changes the servo
 //               follows it in 0x1703 bit 0. 0x1704/0x1705 take writes (the runs keep values there).
+//   Mode        Cn001 (0x0001) decides what the position inputs do: PTRG and PHOLD work in the
+//               internal position modes (6 Pi, 7 Pi-S, 8 Pi-T, 10 Pi-Pe), SHOME and ORG in those and
+//               the external pulse modes (2, 3, 5); in any other mode the motor takes no position
+//               command and a move under way stops where its command stands.
 //   Inputs      DI n (1..12) is virtual when Hn617 (0x0511) bit n-1 is set: its state is Hn618
 //               (0x0512) bit n-1; otherwise its terminal (SetTerminalInputs). Hn601..Hn612
 //               (0x0501..0x050C) give each DI its function (low byte) and contact type (bit 8 set: B,
@@ -58,6 +62,8 @@ inline constexpr uint16_t RegPathMode = 0x0361;        // Pn381
 inline constexpr uint16_t RegDwellFirst = 0x0781;      // Pn497
 inline constexpr uint16_t RegDwellLast = 0x0783;       // Pn499
 inline constexpr uint16_t RegDn02 = 0x0F02;
+inline constexpr uint16_t RegInputTerminals = 0x0F03; // dn-03
+inline constexpr uint16_t RegControlMode = 0x0001;    // Cn001
 inline constexpr uint16_t InPositionBit = 0x0008;
 // Registers of internal position command k (1..32).
 inline constexpr uint16_t CommandRevolutions(int k) {
@@ -77,7 +83,7 @@ public:
     CSimPosition(const CSimPosition&) = delete;
     CSimPosition& operator=(const CSimPosition&) = delete;
 
-    // The terminals' states of DI1..DI12 (bit n-1), for inputs that are not virtual.
+    // The terminals' states of DI1..DI12 (bit n-1), for inputs that are not virtual; dn-03 shows them.
     void SetTerminalInputs(uint16_t bits);
     // The motor's position in drive pulses from the home position, and the command's target.
     int64_t PositionPulses() const;

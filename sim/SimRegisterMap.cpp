@@ -184,7 +184,7 @@ std::vector<RegisterPreset> DefaultRegisters(int series) {
         {0x1711, 0, true},                    // current alarm
         {0x0F01, id.controlMode, true},       // dn01 control mode
         {0x0F02, 0x0005, true},               // dn02 outputs
-        {0x0F03, 0x0003, true},               // dn03 inputs
+        {0x0F03, 0x0002, true},               // dn03 inputs: DI-2 wired on; SON off with the servo
         {0x0F04, id.version, true},           // dn04 software version
         {0x0F08, id.motorCode, true},         // dn08 motor code
         {0x0F09, 101, true},                  // dn09 version

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/ParamLimits.h"
 #include "wizard/ReferencePageRules.h"
 
 enum class Mechanism { BallScrew, ConveyorBelt, IndexPlate };
@@ -47,8 +48,8 @@ bool PulsesResultAccepted(const PulsesResult& result, int maxPulses);
 
 // The gear calculators. The numerator is the encoder resolution (times m where a reduction applies);
 // the denominator the load pulses (times n), rounded.
-inline constexpr std::int64_t GearValueMin = 1;
-inline constexpr std::int64_t GearValueMax = 536870912;
+inline constexpr std::int64_t GearValueMin = GearRatioMinimum;
+inline constexpr std::int64_t GearValueMax = GearRatioMaximum;
 struct GearResult {
     bool computed = false;
     double loadPulses = 0;             // the trial result shown "%.f"

@@ -459,7 +459,7 @@ void CKeloServoView::OpenAndProbe(const std::string& entry, CStopKeeper::Deliver
         doc->m_ArchivedWord1 = word;
     int low = 0, high = 0;
     if (ReadWord(RegEncoderLow, low) && ReadWord(RegEncoderHigh, high))
-        MotorEncoderResolution = high * 65536 + low;
+        MotorEncoderResolution = EncoderResolutionFromWords(high, low, MotorEncoderResolution);
 }
 
 void CKeloServoView::CheckSeries() {

@@ -19,6 +19,8 @@ class PositionSim : public ::testing::Test {
 protected:
     void SetUp() override {
         drive.SetRegister32(RegResolution, 131072);
+        // Pi: the mode in which the drive takes internal position commands.
+        drive.SetRegister(RegControlMode, 6);
         // DI1 SON, DI2 SHOME, DI3 PTRG, DI6 ORG, DI12 PHOLD; DI1..DI6 and DI12 virtual.
         drive.SetRegister(RegDiFunctionFirst + 0, 0x01);
         drive.SetRegister(RegDiFunctionFirst + 1, 0x14);

@@ -123,8 +123,7 @@ BOOL CJogAutotuningDlg::OnInitDialog() {
     if (!view_.Document() || !ConnectedFlag)
         return FALSE;
     CRegisterServices& services = view_.Services();
-    std::optional<int> speedRaw, inertia, command, speed, stop, response, estimate, detection, friction,
-        observer;
+    std::optional<int> speedRaw;
     {
         CBusyHold busy(services);
         // The mode word's other nibble comes from this exchange; unread, it is left alone.
@@ -133,15 +132,6 @@ BOOL CJogAutotuningDlg::OnInitDialog() {
         speedRaw = services.ReadDriveRegister(MaximumSpeed);
         ::SaveRunRegisters(services, saved_);
         m_linear = IsLinearMotorWord(services.ReadDriveRegister(MotorKind).value_or(0));
-        inertia = services.ReadDriveRegister(InertiaRatio);
-        command = services.ReadDriveRegister(CommandNumber);
-        speed = services.ReadDriveRegister(OperationSpeed);
-        stop = services.ReadDriveRegister(StopTime);
-        response = services.ReadDriveRegister(ResponseMode);
-        estimate = services.ReadDriveRegister(InertiaEstimate);
-        detection = services.ReadDriveRegister(DetectionLevel);
-        friction = services.ReadDriveRegister(FrictionSelect);
-        observer = services.ReadDriveRegister(SpeedObserver);
     }
     m_maxSpeed = speedRaw.value_or(0);
     m_speedMax = OperationSpeedMaximum(m_maxSpeed);
@@ -160,33 +150,11 @@ BOOL CJogAutotuningDlg::OnInitDialog() {
     m_para1.m_stopTimeSpin.SetRange32(0, 50);
     m_para1.m_rigiditySpin.SetRange32(0, 21);
     m_para2.m_detectionSpin.SetRange32(0, 1000);
-    m_para1.m_inertiaRatio = inertia.value_or(0);
-    m_para1.m_commandNumber = command.value_or(0);
-    m_para1.m_speed = speed.value_or(0);
-    m_para1.m_stopTime = stop.value_or(0);
     m_para1.m_rigidity = 9;
-    // A mode the list does not hold stays unselected; Parameter Write then refuses it.
-    m_para1.m_responseMode = response ? ((*response & 0xF) > 3 ? 0 : (*response & 0xF) - 1) : -1;
-    m_para1.m_inertiaEstimate = estimate ? ((*estimate & 0xF) > 1 ? 0 : (*estimate & 0xF)) : -1;
     m_para1.m_commandUnit = m_linear ? "pitch" : "0.1rev";
     m_para1.m_speedUnit = m_linear ? "mm/s" : "rpm";
     m_para1.m_speedRange = RangeText(m_speedMin, m_speedMax);
-    m_para1.UpdateData(FALSE);
-    // A value that could not be read is not shown as some other exchange's value.
-    const std::pair<const std::optional<int>*, int> firstPage[] = {{&inertia, IDC_AG_INERTIA_RATIO},
-                                                                   {&command, IDC_AG_COMMAND_NUMBER},
-                                                                   {&speed, IDC_AG_SPEED},
-                                                                   {&stop, IDC_AG_STOP_TIME}};
-    for (const auto& [value, edit] : firstPage)
-        if (!*value)
-            m_para1.GetDlgItem(edit)->SetWindowText("");
-
-    m_para2.m_detectionLevel = detection.value_or(0);
-    m_para2.m_friction = friction ? ((*friction & 0xF) <= 1 ? (*friction & 0xF) : -1) : -1;
-    m_para2.m_observer = observer && *observer >= 0 && *observer <= 1 ? *observer : -1;
-    m_para2.UpdateData(FALSE);
-    if (!detection)
-        m_para2.GetDlgItem(IDC_AG_DETECTION)->SetWindowText("");
+    LoadConditions();
     if (m_linear)
         for (int id : {IDC_AG_DETECTION, IDC_AG_DETECTION_SPIN, IDC_AG_FRICTION, IDC_AG_OBSERVER})
             m_para2.GetDlgItem(id)->EnableWindow(FALSE);
@@ -212,6 +180,46 @@ BOOL CJogAutotuningDlg::OnInitDialog() {
     pagesCreated_ = true;
     ReadResults(false, false);
     return TRUE;
+}
+
+void CJogAutotuningDlg::LoadConditions() {
+    CRegisterServices& services = view_.Services();
+    std::optional<int> inertia, command, speed, stop, response, estimate, detection, friction, observer;
+    {
+        CBusyHold busy(services);
+        inertia = services.ReadDriveRegister(InertiaRatio);
+        command = services.ReadDriveRegister(CommandNumber);
+        speed = services.ReadDriveRegister(OperationSpeed);
+        stop = services.ReadDriveRegister(StopTime);
+        response = services.ReadDriveRegister(ResponseMode);
+        estimate = services.ReadDriveRegister(InertiaEstimate);
+        detection = services.ReadDriveRegister(DetectionLevel);
+        friction = services.ReadDriveRegister(FrictionSelect);
+        observer = services.ReadDriveRegister(SpeedObserver);
+    }
+    m_para1.m_inertiaRatio = inertia.value_or(0);
+    m_para1.m_commandNumber = command.value_or(0);
+    m_para1.m_speed = speed.value_or(0);
+    m_para1.m_stopTime = stop.value_or(0);
+    // A mode the list does not hold stays unselected; Parameter Write then refuses it.
+    m_para1.m_responseMode = response ? ((*response & 0xF) > 3 ? 0 : (*response & 0xF) - 1) : -1;
+    m_para1.m_inertiaEstimate = estimate ? ((*estimate & 0xF) > 1 ? 0 : (*estimate & 0xF)) : -1;
+    m_para1.UpdateData(FALSE);
+    // A value that could not be read is not shown as some other exchange's value.
+    const std::pair<const std::optional<int>*, int> firstPage[] = {{&inertia, IDC_AG_INERTIA_RATIO},
+                                                                   {&command, IDC_AG_COMMAND_NUMBER},
+                                                                   {&speed, IDC_AG_SPEED},
+                                                                   {&stop, IDC_AG_STOP_TIME}};
+    for (const auto& [value, edit] : firstPage)
+        if (!*value)
+            m_para1.GetDlgItem(edit)->SetWindowText("");
+
+    m_para2.m_detectionLevel = detection.value_or(0);
+    m_para2.m_friction = friction ? ((*friction & 0xF) <= 1 ? (*friction & 0xF) : -1) : -1;
+    m_para2.m_observer = observer && *observer >= 0 && *observer <= 1 ? *observer : -1;
+    m_para2.UpdateData(FALSE);
+    if (!detection)
+        m_para2.GetDlgItem(IDC_AG_DETECTION)->SetWindowText("");
 }
 
 void CJogAutotuningDlg::ShowParameterPage(int index) {
@@ -543,6 +551,14 @@ void CJogAutotuningDlg::SetTuningConfirmation(int answer) {
         }
         if (!written)
             ShowMessage(Text(IDS_AG_ANSWER_FAILED), Text(IDS_AG_CAPTION), MB_OK | MB_ICONSTOP);
+        // The answer decides what the drive holds: the result pages show it (No puts back the old
+        // values), and a kept tuning goes onto the conditions, so the next Parameter Write sends the
+        // tuned values rather than the ones from before the run.
+        if (written && pagesCreated_ && ConnectedFlag) {
+            ReadResults(false, false);
+            if (answer == 1)
+                LoadConditions();
+        }
     }
     EnableAfterRun();
 }

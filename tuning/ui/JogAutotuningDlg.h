@@ -81,6 +81,8 @@ private:
     bool ReadResults(bool snapshot, bool stopAtFailure);
     // Cn059, 0x0C25 and 0x170E to 0, through the view's stop keeper.
     StopResult StopRunOnDrive();
+    // The condition pages from what the drive holds (all but the rigidity, which starts at 9).
+    void LoadConditions();
     void ShowParameterPage(int index);
     void ShowResultPage(int index);
     void PlacePage(CDialog& page, CTabCtrl& tab);

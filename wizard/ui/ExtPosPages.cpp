@@ -1,5 +1,6 @@
 #include "wizard/ui/ExtPosPages.h"
 
+#include "catalogue/ParamLimits.h"
 #include "framework/core/Format.h"
 #include "framework/core/MessageSeam.h"
 #include "framework/ui/Edit.h"
@@ -14,6 +15,13 @@ namespace {
 
 constexpr int PositionPageCode(int page) {
     return 39 + page;
+}
+
+// A page allows the parameter's own range, so what the wizard writes reads back in range.
+void TakeParameterLimits(const char* code, int& minimum, int& maximum) {
+    const std::optional<ParamLimits> limits = FixedParamLimits(code);
+    minimum = limits ? limits->minimum : 0;
+    maximum = limits ? limits->maximum : 0;
 }
 
 // The four waveform pictures of a pulse type: positive forward, positive reverse, negative forward,
@@ -240,6 +248,7 @@ CSetExtPosPage6Dialog::CSetExtPosPage6Dialog() : CReferencePage(IDD_SET_EXT_POS_
     const int edits[5] = {IDC_REF_VALUE1, IDC_REF_VALUE2, IDC_REF_VALUE3, IDC_REF_VALUE4, IDC_REF_VALUE5};
     const int spins[5] = {IDC_REF_SPIN1, IDC_REF_SPIN6, IDC_REF_SPIN7, IDC_REF_SPIN8, IDC_REF_SPIN9};
     const char* keys[5] = {"Pn302", "Pn303", "Pn304", "Pn305", "Pn306"};
+    TakeParameterLimits("Pn302", m_GearMin, m_GearMax);
     for (int i = 0; i < 5; ++i) {
         int* member = i < 4 ? &m_Numerator[static_cast<size_t>(i)] : &m_Denominator;
         AddValue({edits[i], spins[i], member, &m_GearMin, &m_GearMax, 9, EditKind::Typed, keys[i], true});
@@ -438,6 +447,7 @@ CSetExtPosPage15Dialog::CSetExtPosPage15Dialog()
 
 CSetExtPosPage16Dialog::CSetExtPosPage16Dialog()
     : CReferencePage(IDD_SET_EXT_POS_PAGE16, PositionPageCode(16)) {
+    TakeParameterLimits("Pn307", m_InPositionWidthMin, m_InPositionWidthMax);
     AddValue({IDC_REF_VALUE1, IDC_REF_SPIN1, &m_InPositionWidth, &m_InPositionWidthMin, &m_InPositionWidthMax,
               8, EditKind::Live, "Pn307"});
     AddSelector({IDC_REF_SELECT1, &m_InpOutput, &m_InpContact, IDC_REF_INP_GROUP, IDC_REF_OPTION1,
@@ -448,6 +458,7 @@ CSetExtPosPage16Dialog::CSetExtPosPage16Dialog()
 
 CSetExtPosPage17Dialog::CSetExtPosPage17Dialog()
     : CReferencePage(IDD_SET_EXT_POS_PAGE17, PositionPageCode(17)) {
+    TakeParameterLimits("Pn308", m_PosErrorMin, m_PosErrorMax);
     AddValue({IDC_REF_VALUE1, IDC_REF_SPIN1, &m_PosErrorPositive, &m_PosErrorMin, &m_PosErrorMax, 5,
               EditKind::LiveCaret, "Pn308"});
     AddValue({IDC_REF_VALUE2, IDC_REF_SPIN2, &m_PosErrorNegative, &m_PosErrorMin, &m_PosErrorMax, 5,

@@ -87,8 +87,9 @@ public:
 
     std::array<int, 4> m_Numerator = {1, 1, 1, 1};
     int m_Denominator = 1;
-    int m_GearMin = 1;
-    int m_GearMax = 536870912;
+    // The ranges below are the parameters' own (catalogue/ParamLimits.h), set by the constructors.
+    int m_GearMin = 0;
+    int m_GearMax = 0;
     int m_Gn1Input = 0;
     int m_Gn2Input = 0;
     int m_Gn1Contact = 0;
@@ -214,7 +215,7 @@ public:
     CSetExtPosPage16Dialog();
     int m_InPositionWidth = 0;
     int m_InPositionWidthMin = 0;
-    int m_InPositionWidthMax = 41943040;
+    int m_InPositionWidthMax = 0;
     int m_InpOutput = 0;
     int m_InpContact = 0;
 };
@@ -225,5 +226,5 @@ public:
     int m_PosErrorPositive = 0;
     int m_PosErrorNegative = 0;
     int m_PosErrorMin = 0;
-    int m_PosErrorMax = 50000;
+    int m_PosErrorMax = 0;
 };

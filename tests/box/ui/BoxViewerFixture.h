@@ -15,6 +15,7 @@
 #include "tests/trace/TraceTestSupport.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,8 @@ protected:
     }
     // Arms the recorder directly (sine on channel 1 at interval 50: 5 ms a sample) and lets the
     // machine run until the record is complete; an open viewer's ready poll then sees it.
-    void RecordOnDrive(int interval = 50);
+    // `inputsHalfway`: the input terminals (dn-03) wired so from the record's middle on.
+    void RecordOnDrive(int interval = 50, std::optional<uint16_t> inputsHalfway = std::nullopt);
     // Trace Setting -> OK with these channel signals (the drive's registers stay as they are).
     void ConfirmSettings(std::array<int, 4> channelSignals);
     // Fires 1120, waits for the thread and fires 1140 until the run has ended.

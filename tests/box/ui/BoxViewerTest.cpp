@@ -72,11 +72,17 @@ std::vector<std::string> BoxViewerFixture::MessageTexts() const {
     return texts;
 }
 
-void BoxViewerFixture::RecordOnDrive(int interval) {
+void BoxViewerFixture::RecordOnDrive(int interval, std::optional<uint16_t> inputsHalfway) {
     for (auto [address, value] :
          {std::pair{0x1525, 0}, {0x1526, 0}, {0x1527, interval}, {0x1521, 0}, {0x1523, 0}, {0x1525, 1}})
         ASSERT_EQ(view.services.WriteDriveRegister(address, value), 1);
-    machine->Advance(int64_t{interval} * 100 * 530);
+    if (inputsHalfway) {
+        machine->Advance(int64_t{interval} * 100 * 256);
+        drive->SetRegister(0x0F03, *inputsHalfway);
+        machine->Advance(int64_t{interval} * 100 * 274);
+    } else {
+        machine->Advance(int64_t{interval} * 100 * 530);
+    }
     // The ready poll of an open viewer sees the record.
     if (IsOpen()) {
         ASSERT_TRUE(FireTimerForTest(viewer, RecordReadyTimer));
@@ -266,7 +272,9 @@ TEST_F(BoxViewer, StartReadsOneRecordAndEndsByItself) {
     ASSERT_EQ(RecordPointCount, 512);
     EXPECT_TRUE(view.keptFlag);
     EXPECT_EQ(view.kept.channelSignals, (std::array<int, 4>{21, 2, 0, 0}));
-    RecordOnDrive();
+    // DI-2 (channel 2) switches off halfway through the record.
+    drive->SetRegister(0x0F03, 0x0002);
+    RecordOnDrive(50, 0x0000);
     ui::Press(*viewer, IDC_BOX_START);
     EXPECT_EQ(viewer->AcquisitionRunning, 1);
     EXPECT_FALSE(Enabled(*viewer, IDC_BOX_OPEN)) << "the file buttons wait";

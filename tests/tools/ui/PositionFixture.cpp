@@ -16,6 +16,8 @@ void PositionFixture::SetUp() {
         return;
     machine = std::make_unique<CSimMachine>(*drive);
     position = std::make_unique<CSimPosition>(*drive, *machine);
+    // Pi, as Position Control's Write leaves the drive: the mode that takes internal position commands.
+    drive->SetRegister(simpos::RegControlMode, 6);
     view.document = doc.get();
     view.services.Document = doc.get();
     MultiPositionRunFlag = 0;

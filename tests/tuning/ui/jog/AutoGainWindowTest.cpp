@@ -256,8 +256,31 @@ TEST_F(AutoGainWindow, TheAnswerDecidesWhatTheDriveKeepsAndAllOfItIsInRange) {
             << "Cn025 existing";
         ui::Press(confirmation, c.button);
         EXPECT_EQ(ResultWords(), c.keepsTuned ? tuned : before);
+        const int inertia = c.keepsTuned ? tuned[0] : before[0];
+        EXPECT_EQ(ui::Text(window->ResultPage(0), 6040), Format("%.1f", inertia / 10.0))
+            << "the result page shows what the drive holds";
+        EXPECT_EQ(ui::Text(window->ConditionPage1(), IDC_AG_INERTIA_RATIO), std::to_string(inertia));
         EXPECT_EQ(OverRangeOnReadAll(), std::vector<std::string>{});
     }
+}
+
+// Yes keeps the tuning on the drive; the conditions then show what the drive holds, so the Parameter
+// Write the next Start asks for sends the tuned inertia ratio, not the one from before the run.
+TEST_F(AutoGainWindow, AnAcceptedTuningStaysThroughTheNextParameterWrite) {
+    Open();
+    const int tuned = CSimJog::TunedValues()[0].second;
+    ASSERT_NE(tuned, 40);
+    RunToTheConfirmation();
+    if (HasFatalFailure())
+        return;
+    ui::Press(*window->Confirmation(), IDOK);
+    EXPECT_EQ(ui::Text(window->ConditionPage1(), IDC_AG_INERTIA_RATIO), std::to_string(tuned));
+    ui::Screenshot(*window, "auto-gain-after-yes");
+    messages->Clear();
+    ui::Press(*window, IDC_AG_PARAMETER_WRITE);
+    EXPECT_EQ(LastMessage(), "Write successfully!!");
+    EXPECT_EQ(drive->GetRegister(0x001C), tuned) << "Cn025 after the Parameter Write";
+    EXPECT_EQ(ui::Text(window->ConditionPage1(), IDC_AG_SPEED), "600") << "the rest as the drive holds it";
 }
 
 TEST_F(AutoGainWindow, NoWritesTwoAndAnUnreadWordWritesNothing) {
