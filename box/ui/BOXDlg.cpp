@@ -1362,6 +1362,7 @@ TraceRecording CBOXDlg::RecordingOfView(bool preZoom) const {
     r.snapshotValid = ExtraFlag;
     r.snapshot1 = ExtraWordsA;
     r.snapshot2 = ExtraWordsB;
+    r.readRows = RecordRows;
     return r;
 }
 
@@ -1376,8 +1377,7 @@ bool CBOXDlg::SaveTraceFile(const std::string& path) {
     }
     // Sample i at its own time from the record's start, as the axis shows it (not the scroll origin);
     // a read cut short leaves out the rows it never reached.
-    const TraceCsvTable csv =
-        RecordingCsvTable(recording, std::move(titles), 0, RecordRows, BoxTimeDivisor, BoxFileVersion);
+    const TraceCsvTable csv = RecordingCsvTable(recording, std::move(titles), BoxTimeDivisor, BoxFileVersion);
     return WriteRecordingOrTell(path, recording, TraceFileForm::Box, csv);
 }
 
