@@ -443,7 +443,11 @@ void CTraceGraphDlg::RestoreDisplaySetup() {
     for (int id : {IDC_TG_SAVE_AS, IDC_TG_SAVE, IDC_TG_PARAMETERS, IDC_TG_START, IDC_TG_REDRAW, IDC_TG_COPY})
         EnableItem(id, TRUE);
     GetDlgItem(IDC_TG_START)->ShowWindow(SW_SHOW);
-    CursorAxisChanged();
+    if (plot_.cursorsShown) {
+        // The set-up's channels on their controls first: the readouts read the selection from them.
+        UpdateData(FALSE);
+        RefreshReadouts();
+    }
     Invalidate(FALSE);
 }
 
