@@ -118,3 +118,9 @@ std::string BoxChannelUnitName(int code, int modelCode) {
     }
     return code == 47 || code == 48 ? "pulse" : " ";
 }
+
+std::string ValueCursorUnitText(int code, int modelCode) {
+    // The legend's unit, but the electrical angle reads in "deg" (the drive's temperature in "degree").
+    const std::string unit = code == 6 ? "deg" : ChannelSourceUnit(code, modelCode);
+    return "[" + unit + "]";
+}

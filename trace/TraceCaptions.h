@@ -10,6 +10,10 @@
 std::string ChannelSourceTitle(int sourceCode, const std::array<int, 24>& dioCodes);
 // Unit of a trace source code; speeds are "mm/s" for a linear motor (model code family 3 or 4).
 std::string ChannelSourceUnit(int sourceCode, int modelCode);
+// The unit beside the value cursors' readouts of a trace source code, in brackets: the legend's unit
+// ("[rpm]" or "[mm/s]", "[%]", "[pulse]", "[V]", "[degree]", ... "[ ]" for none), the electrical angle
+// in "[deg]".
+std::string ValueCursorUnitText(int sourceCode, int modelCode);
 
 // Name of a box signal code; dioWords are the viewer's assignment words (entry c - 1 names code c).
 std::string BoxChannelSignalName(int signalCode, const std::array<int, 24>& dioWords);

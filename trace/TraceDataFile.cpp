@@ -103,6 +103,8 @@ public:
         return failed_;
     }
     bool Failed() const { return failed_; }
+    // Where the body read so far ends.
+    size_t Position() const { return pos_; }
     std::string error;
 
 private:
@@ -313,6 +315,36 @@ template <typename IO> void WalkBody(IO& io, TraceRecording& r, int v, TraceFile
     }
 }
 
+// The rows read of a recording with rows unread, after the body: the tag, the first row, the count.
+constexpr char kRowsTag[4] = {'R', 'O', 'W', 'S'};
+constexpr size_t kRowsTrailerBytes = 12;
+
+std::string RowsTrailer(const TraceRecording& r) {
+    std::string bytes(kRowsTag, sizeof kRowsTag);
+    for (int32_t v : {static_cast<int32_t>(r.readFirstRow), static_cast<int32_t>(r.readRows)})
+        bytes.append(reinterpret_cast<const char*>(&v), 4);
+    return bytes;
+}
+
+// Reads the trailer where the body ended; bytes of anything else there are left alone, as a reader
+// that knows no trailer leaves them. False, with the reason, for a trailer no writer makes.
+bool ReadRowsTrailer(const std::string& bytes, size_t end, TraceRecording& r, std::string& error) {
+    r.readFirstRow = 0;
+    r.readRows = -1;
+    if (bytes.size() - end < kRowsTrailerBytes || bytes.compare(end, 4, kRowsTag, 4) != 0)
+        return true;
+    int32_t first = 0, rows = 0;
+    std::memcpy(&first, bytes.data() + end + 4, 4);
+    std::memcpy(&rows, bytes.data() + end + 8, 4);
+    if (first < 0 || first > r.pointCount || rows < -1 || rows > r.pointCount - first) {
+        error = "the rows read are out of range";
+        return false;
+    }
+    r.readFirstRow = first;
+    r.readRows = rows;
+    return true;
+}
+
 std::string HeaderLines(int version) {
     return Format("; Kelo Servo ZR3 v0.1.%06d\n", version) + kHeaderLine2 + "\n";
 }
@@ -339,6 +371,10 @@ std::string EncodeTraceFile(const TraceRecording& recording, TraceFileForm form)
     BodyWriter writer(form, expected);
     // The writer only reads the fields; the walk is shared with the reader, which fills them.
     WalkBody(writer, const_cast<TraceRecording&>(recording), version, form);
+    // The stop-time form ends right after its assignment words, which is how readers know it: it never
+    // carries the rows read (the box viewer saves a record with rows unread in its full form).
+    if (!recording.WhollyRead() && form != TraceFileForm::BoxStopTime)
+        writer.bytes += RowsTrailer(recording);
     return HeaderLines(version) + writer.bytes;
 }
 
@@ -369,6 +405,8 @@ TraceFileRead DecodeTraceFile(const std::string& bytes, TraceFileForm reader, Tr
         result.error = body.error;
         return result;
     }
+    if (!ReadRowsTrailer(bytes, body.Position(), staged, result.error))
+        return result;
     if (result.version < 181116)
         for (int k = 0; k < 4; ++k)
             staged.sources[k] = TraceFileChannelCode(staged.sources[k]);
@@ -405,14 +443,14 @@ std::string CsvColumnTitle(int channel, const std::string& name, const std::stri
     return Format("ch%d ", channel) + name + "(" + unit + ")";
 }
 
-TraceCsvTable RecordingCsvTable(const TraceRecording& recording, std::vector<std::string> titles,
-                                int firstRow, int rowCount, int divisor, int version) {
+TraceCsvTable RecordingCsvTable(const TraceRecording& recording, std::vector<std::string> titles, int divisor,
+                                int version) {
     TraceCsvTable csv;
     csv.version = version;
-    csv.firstRow = std::clamp(firstRow, 0, std::max(recording.pointCount, 0));
+    csv.firstRow = std::clamp(recording.readFirstRow, 0, std::max(recording.pointCount, 0));
     csv.rows = std::max(recording.pointCount, 0) - csv.firstRow;
-    if (rowCount >= 0)
-        csv.rows = std::min(csv.rows, rowCount);
+    if (recording.readRows >= 0)
+        csv.rows = std::min(csv.rows, recording.readRows);
     csv.titles = std::move(titles);
     for (size_t ch = 0; ch < csv.titles.size() && ch < recording.samples.size(); ++ch)
         csv.columns.push_back(&recording.samples[ch]);

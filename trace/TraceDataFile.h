@@ -68,6 +68,14 @@ struct TraceRecording {
     int channelCountMode = 1;
     std::array<COLORREF, 8> colors{};
     std::array<int32_t, 99> snapshot3{};
+    // The rows that hold what was read: readRows rows from readFirstRow (a Monitor run shorter than
+    // the display leaves the front unread, a record cut short the rows after what came); readRows -1
+    // when every row from readFirstRow does. A record with rows unread carries them after the body
+    // as "ROWS", then the two int32 (the trace and box forms; readers that know nothing of it stop
+    // before it, and a file without it is whole).
+    int readFirstRow = 0;
+    int readRows = -1;
+    bool WhollyRead() const { return readFirstRow == 0 && readRows < 0; }
 };
 
 // The bytes of a .trd file of the given form.
@@ -105,13 +113,13 @@ std::string EncodeTraceCsv(const TraceCsvTable& table);
 // (TimeDisplayDivisorOf; BoxTimeDivisor for a box record), for i = firstRow .. firstRow + rows - 1.
 std::vector<float> CsvRowTimes(int firstRow, int rows, float timeBase, int divisor);
 // The export of a recording from its own samples, so the CSV and the .trd of one recording hold the
-// same rows: rows firstRow .. pointCount - 1 (the front a Monitor run never reached left out), at
-// most rowCount of them when rowCount >= 0 (a record cut short: the rows never read left out), one
-// column per title from channel 1 on. The time column counts from the first row exported: 0, then
-// one sample interval (the recording's time base over divisor) per row. The table points into
+// same rows: the rows read (readFirstRow .. pointCount - 1, at most readRows of them when readRows
+// >= 0: the front a Monitor run never reached and the rows a record cut short never read left out),
+// one column per title from channel 1 on. The time column counts from the first row exported: 0,
+// then one sample interval (the recording's time base over divisor) per row. The table points into
 // recording, which must outlive it.
-TraceCsvTable RecordingCsvTable(const TraceRecording& recording, std::vector<std::string> titles,
-                                int firstRow, int rowCount, int divisor, int version = TraceFileVersion);
+TraceCsvTable RecordingCsvTable(const TraceRecording& recording, std::vector<std::string> titles, int divisor,
+                                int version = TraceFileVersion);
 // A column title: "ch<k> " + name + "(" + unit + ")".
 std::string CsvColumnTitle(int channel, const std::string& name, const std::string& unit);
 

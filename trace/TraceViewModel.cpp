@@ -192,6 +192,20 @@ void CTraceViewModel::ShowCursors(bool on, int division) {
     cursorY = {9 * division, division};
 }
 
+void CTraceViewModel::ResizeCursors(float fromDivision, float toDivision) {
+    if (!cursorsShown || !(fromDivision > 0.0f)) {
+        const int division = static_cast<int>(toDivision);
+        cursorX = {division, 9 * division};
+        cursorY = {9 * division, division};
+        return;
+    }
+    const float ratio = toDivision / fromDivision;
+    for (int& x : cursorX)
+        x = static_cast<int>(std::lround(static_cast<float>(x) * ratio));
+    for (int& y : cursorY)
+        y = static_cast<int>(std::lround(static_cast<float>(y) * ratio));
+}
+
 void CTraceViewModel::UpdateCursorTimes(float division) {
     if (!TimeBaseUsable())
         return;

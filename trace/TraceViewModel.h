@@ -112,6 +112,9 @@ public:
 
     // The cursors on or off; they start one division in from each edge.
     void ShowCursors(bool on, int division);
+    // The plot grew or shrank from one division size to another: shown cursors keep their readings
+    // (their places scale with the plot), hidden ones go back one division in from each edge.
+    void ResizeCursors(float fromDivision, float toDivision);
     // The readings of the time cursors A, B and of the value cursors C, D (on the selected channel).
     void UpdateCursorTimes(float division);
     void UpdateCursorValues(float division);

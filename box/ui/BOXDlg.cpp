@@ -380,6 +380,7 @@ void CBOXDlg::RestoreKeptSettings() {
     RecordShown = 1;
     RecordEmpty = false;
     RecordRows = -1;
+    recordFromFile_ = false;
     if (recordingFile_.Named())
         SetWindowText(recordingFile_.Unname());
     Enable({IDC_BOX_SAVE_AS, IDC_BOX_SAVE, IDC_BOX_CAPTURE}, true);
@@ -477,6 +478,7 @@ void CBOXDlg::OnTraceSetting() {
     RecordShown = 1;
     RecordEmpty = false;
     RecordRows = -1;
+    recordFromFile_ = false;
     if (recordingFile_.Named())
         SetWindowText(recordingFile_.Unname());
     Enable({IDC_BOX_SAVE_AS, IDC_BOX_SAVE, IDC_BOX_CAPTURE}, true);
@@ -493,17 +495,8 @@ bool CBOXDlg::IsRecordReady() {
 }
 
 void CBOXDlg::EndRunAfterThread() {
-    if (ConnectedFlag != 0) {
-        OnStart(); // the stop path, as a press of STOP
-        return;
-    }
-    // The read ended on a lost link, which the view tells the user once: no box of our own. What it
-    // read is the record, for the files as on the plot, its "AUTO" channels scaled to it.
-    KeepRecordCopy();
-    for (int k = 0; k < 4; ++k)
-        ApplyScaleFromList(k);
-    ShowIdleLook(false);
-    AcquisitionRunning = 0;
+    // On a lost link the view tells the user once: the end has no box of its own.
+    EndRead(AcquisitionStopBoundMs);
 }
 
 void CBOXDlg::OnStart() {
@@ -513,48 +506,59 @@ void CBOXDlg::OnStart() {
     if (Zoomed)
         OnZoomOut();
     UpdateData(TRUE);
+    if (AcquisitionRunning) {
+        // STOP, whatever the link: a lost one has the view's one message, and the read ends as any.
+        if (BeginStop())
+            EndRead(AcquisitionStopBoundMs);
+        return;
+    }
     if (!CheckConnected()) {
         ShowIdleLook(false);
         AcquisitionRunning = 0;
         return;
     }
-    if (AcquisitionRunning && !BeginStop())
-        return;
+    // A record is the set-up's (its signals, length, sample time and scales), whatever file was
+    // opened since.
+    if (recordFromFile_ && view_.SettingsKept())
+        RestoreKeptSettings();
     // The busy flag is put back on every way out, a link lost on the way included.
     CBusyHold busy(view_.Services());
-    AcquisitionRunning = AcquisitionRunning ? 0 : 1;
-    ShowIdleLook(AcquisitionRunning != 0);
-    if (AcquisitionRunning) {
-        view_.SetAlternateTraceRead(0);
-        view_.SetBoxCapture(0);
-        for (int i = 1; i <= 4; ++i)
-            SampleVectors[static_cast<size_t>(i)].assign(static_cast<size_t>(RecordPointCount), 0);
-        ClearChannelDeques({0, 1, 2, 5, 6, 11, 12, 13, 14});
-        FirstSampleValue = {};
-        ClearTraceSampleBuffers(RecordPointCount);
-        RecordEmpty = true;
-        RecordRows = -1;
-        SetWindowText(recordingFile_.Unname());
-        Invalidate(FALSE);
-        if (!ConnectedFlag) {
-            // The link went since the check: nothing runs, so the window shows so.
-            AcquisitionRunning = 0;
-            ShowIdleLook(false);
-            return;
-        }
-        view_.Services().Stops.Owe(BoxStopMotion, BoxDisarm(), true);
-        SetTimer(ThreadStartTimer, 100);
+    AcquisitionRunning = 1;
+    ShowIdleLook(true);
+    view_.SetAlternateTraceRead(0);
+    view_.SetBoxCapture(0);
+    for (int i = 1; i <= 4; ++i)
+        SampleVectors[static_cast<size_t>(i)].assign(static_cast<size_t>(RecordPointCount), 0);
+    ClearChannelDeques({0, 1, 2, 5, 6, 11, 12, 13, 14});
+    FirstSampleValue = {};
+    // All of the copy: an earlier, longer record must not be read past this one's end.
+    ClearTraceSampleBuffers(30001);
+    RecordEmpty = true;
+    RecordRows = -1;
+    SetWindowText(recordingFile_.Unname());
+    Invalidate(FALSE);
+    if (!ConnectedFlag) {
+        // The link went since the check: nothing runs, so the window shows so.
+        AcquisitionRunning = 0;
+        ShowIdleLook(false);
         return;
     }
+    view_.Services().Stops.Owe(BoxStopMotion, BoxDisarm(), true);
+    SetTimer(ThreadStartTimer, 100);
+}
+
+void CBOXDlg::EndRead(DWORD waitMs) {
+    CBusyHold busy(view_.Services());
     for (UINT_PTR id : {1120, 1130, 1140, 1150, 1160})
         KillTimer(id);
-    StopBlackBoxThread(stopWaited_ ? 0 : AcquisitionStopBoundMs);
+    const bool stopped = StopBlackBoxThread(waitMs, true);
+    AcquisitionRunning = 0;
     KeepRecordCopy();
     // The record's own rules, whatever mode the trace window last ran in: "AUTO" channels are
     // scaled to the new record, and with "Auto Save" on it goes to the next numbered file.
     for (int k = 0; k < 4; ++k)
         ApplyScaleFromList(k);
-    if (AutoSave)
+    if (AutoSave && stopped && CanSaveRecord())
         WriteAutoSaveFile();
     ClearChannelDeques({11, 12, 13, 14});
     ++AutosaveSetNumber;
@@ -562,6 +566,7 @@ void CBOXDlg::OnStart() {
     Enable({IDC_BOX_AUTOSAVE}, true);
     if (AutoSave)
         Enable({IDC_BOX_AUTOSAVE_NAME, IDC_BOX_AUTOSAVE_LIST, IDC_BOX_AUTOSAVE_REFRESH}, true);
+    ShowIdleLook(false);
     UpdateData(FALSE);
 }
 
@@ -580,7 +585,7 @@ void CBOXDlg::ApplyScaleFromList(int channel) {
 bool CBOXDlg::BeginStop() {
     // The thread leaves between two blocks; the window keeps its message loop meanwhile and
     // finishes the stop when the thread has gone (BoxStopTimer).
-    if (stopWaited_ || !pendingStop_.Begin(ReadThread, StopEvent))
+    if (!pendingStop_.Begin(ReadThread, StopEvent))
         return true;
     for (UINT_PTR id : {ThreadStartTimer, RecordCollectTimer})
         KillTimer(id);
@@ -593,21 +598,12 @@ void CBOXDlg::StopWaitTick() {
     if (!pendingStop_.Due(ReadThread, StopEvent))
         return;
     KillTimer(BoxStopTimer);
-    if (ConnectedFlag == 0) {
-        // A link lost while the thread was leaving has the view's one message: none of our own.
-        StopBlackBoxThread(0);
-        EndRunAfterThread();
-    } else {
-        // The stop path proper, the thread waited for already: one still running now is kept.
-        stopWaited_ = true;
-        OnStart();
-        stopWaited_ = false;
-    }
+    EndRead(0); // the thread waited for already: one still running now is kept
     // As before the stop began; the ready poll judges it again on its next tick.
     Enable({IDC_BOX_START}, true);
 }
 
-bool CBOXDlg::StopBlackBoxThread(DWORD waitMs) {
+bool CBOXDlg::StopBlackBoxThread(DWORD waitMs, bool takeRecord) {
     bool stopped = true;
     bool disarmLeft = false;
     if (ReadThread) {
@@ -623,6 +619,9 @@ bool CBOXDlg::StopBlackBoxThread(DWORD waitMs) {
         ReadThread = nullptr;
         StopEvent.ResetEvent();
     }
+    // What the thread handed over before it left is the record, however the read ended.
+    if (takeRecord && stopped)
+        TakeRecord();
     // The disarm owed since START is settled only once the drive took it; one it did not answer
     // stays owed and goes out when the line answers again.
     CRegisterServices& services = view_.Services();
@@ -637,7 +636,8 @@ bool CBOXDlg::StopBlackBoxThread(DWORD waitMs) {
     ClearChannelDeques({0, 1, 2, 5, 6});
     if (locked)
         mutex.Unlock();
-    if (!stopped)
+    // A thread that has not left: the user is told, unless the link went (the view told of that).
+    if (!stopped && ConnectedFlag != 0)
         ShowMessage(LoadResString(IDS_TG_STOP_UNCONFIRMED), LoadResString(IDS_TG_STOP_UNCONFIRMED_CAPTION),
                     MB_OK | MB_ICONWARNING);
     return stopped;
@@ -776,12 +776,10 @@ void CBOXDlg::CloseViewer() {
         KillTimer(BoxStopTimer);
         pendingStop_.Cancel();
     }
-    if (AcquisitionRunning) {
+    if (AcquisitionRunning)
+        EndRead(AcquisitionStopBoundMs);
+    else if (ReadThread)
         StopBlackBoxThread();
-        EndRunAfterThread();
-    } else if (ReadThread) {
-        StopBlackBoxThread();
-    }
     for (UINT_PTR id : {1120, 1130, 1140, 1150, 1160})
         KillTimer(id);
     view_.KeptSettings().scaleIndices = ChannelScaleIndex;
@@ -1362,6 +1360,7 @@ TraceRecording CBOXDlg::RecordingOfView(bool preZoom) const {
     r.snapshotValid = ExtraFlag;
     r.snapshot1 = ExtraWordsA;
     r.snapshot2 = ExtraWordsB;
+    r.readRows = RecordRows;
     return r;
 }
 
@@ -1376,8 +1375,7 @@ bool CBOXDlg::SaveTraceFile(const std::string& path) {
     }
     // Sample i at its own time from the record's start, as the axis shows it (not the scroll origin);
     // a read cut short leaves out the rows it never reached.
-    const TraceCsvTable csv =
-        RecordingCsvTable(recording, std::move(titles), 0, RecordRows, BoxTimeDivisor, BoxFileVersion);
+    const TraceCsvTable csv = RecordingCsvTable(recording, std::move(titles), BoxTimeDivisor, BoxFileVersion);
     return WriteRecordingOrTell(path, recording, TraceFileForm::Box, csv);
 }
 
@@ -1399,8 +1397,10 @@ std::string CBOXDlg::AutoSaveFilePath() const {
 
 void CBOXDlg::WriteAutoSaveFile() {
     // The record shown (just copied from the display): the box thread fills no mirror queues.
+    // A record with rows unread goes in the full form, the only one that says which rows were read.
     const TraceRecording recording = RecordingOfView(false);
-    WriteRecordingOrTell(AutoSaveFilePath(), recording, TraceFileForm::BoxStopTime, {});
+    WriteRecordingOrTell(AutoSaveFilePath(), recording,
+                         recording.WhollyRead() ? TraceFileForm::BoxStopTime : TraceFileForm::Box, {});
 }
 
 // The list looks where the files are written (the autosave folder), so every listed name opens.
@@ -1453,6 +1453,10 @@ bool CBOXDlg::LoadTraceFile(const std::string& path, bool openOnly) {
     // The file's mode field is left alone: the record's times follow its own sample period, and
     // the trace window's mode is not the viewer's to change.
     const bool wasShown = RecordShown != 0;
+    // The set-up's own scales are kept for its next record, which START shows again.
+    if (!recordFromFile_ && view_.SettingsKept())
+        view_.KeptSettings().scaleIndices = ChannelScaleIndex;
+    recordFromFile_ = true;
     for (size_t k = 0; k < 4; ++k) {
         ChannelSignal[k] = r.sources[k]; // the reader has translated the codes of old files
         ChannelColorIndex[k] = r.colorIndices[k];
@@ -1548,7 +1552,8 @@ bool CBOXDlg::LoadTraceFile(const std::string& path, bool openOnly) {
     }
     RecordShown = 1;
     RecordEmpty = false;
-    RecordRows = -1;
+    // What the file says was read of it (a record cut short).
+    RecordRows = r.readFirstRow == 0 ? r.readRows : -1;
     ZoomDragActive = 0;
     Zoomed = false;
     Enable({IDC_BOX_COPY, IDC_BOX_SAVE_AS, IDC_BOX_SAVE}, true);

@@ -57,10 +57,16 @@ public:
     void OnStart();
     // A read whose thread has ended: the stop path, or on a lost link an end without a box.
     void EndRunAfterThread();
+    // The one end of every read (STOP, the close, the thread's end, a STOP that met a lost link): the
+    // thread ended (waiting at most waitMs), what it handed over taken as the record, the drive
+    // disarmed where the link allows (the keeper owes it otherwise), and the record made the one the
+    // files, cursors and AUTO scales use, whichever way came first.
+    void EndRead(DWORD waitMs);
     void OnTimer(UINT_PTR id);
     // Stops the reading thread within the graph windows' bound; a thread still running then is handed
-    // to the kept threads (never deleted running). True when it had ended.
-    bool StopBlackBoxThread(DWORD waitMs = AcquisitionStopBoundMs);
+    // to the kept threads (never deleted running). True when it had ended; takeRecord: what it handed
+    // over is then taken as the record shown.
+    bool StopBlackBoxThread(DWORD waitMs = AcquisitionStopBoundMs, bool takeRecord = false);
     // STOP was pressed and the thread has not left yet.
     bool Stopping() const { return pendingStop_.Pending(); }
     void ToggleCapture();
@@ -116,6 +122,8 @@ public:
     int AcquisitionRunning = 0;
     int CaptureActive = 0;
     RecordingFile recordingFile_;
+    // The record shown came from a file: the next START takes the set-up again.
+    bool recordFromFile_ = false;
     int TracePollStopped = 0;
     CBOXThread* ReadThread = nullptr;
     int FixedScale = 0;
@@ -207,7 +215,6 @@ private:
     bool closed_ = false;
     bool listsHaveAuto_ = true;
     PendingStop pendingStop_;
-    bool stopWaited_ = false;
     // Asks a running thread to leave; true when nothing runs and the stop path may go on now.
     bool BeginStop();
     void StopWaitTick();

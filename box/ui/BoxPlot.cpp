@@ -208,10 +208,13 @@ void DrawBoxPlot(CDC& dc, CBoxViewModel& m, const BoxPlotLook& look) {
     if (m.RecordShown) {
         for (int k : m.ChannelDrawOrder)
             DrawCurve(dc, m, look, g, k);
-        dc.FillSolidRect(CRect(L, 0, T(L + P + 20), Tp), Black);
-        dc.FillSolidRect(CRect(T(L + P + 2), Tp, T(L + P + 20), T(Tp + P + 2)), Black);
-        dc.FillSolidRect(CRect(L, T(Tp + P + 1), T(L + P + 20), T(Tp + P + 70)), Black);
-        dc.FillSolidRect(CRect(0, 0, L, T(P + 100)), Black);
+        // Everything the curves drew outside the plot goes, up to the buffer's edges: a zoomed curve
+        // runs on past the right edge, where channel 4's value labels stand.
+        const int right = T(P + 400), bottom = T(P + 100);
+        dc.FillSolidRect(CRect(L, 0, right, Tp), Black);
+        dc.FillSolidRect(CRect(T(L + P + 1), Tp, right, T(Tp + P + 2)), Black);
+        dc.FillSolidRect(CRect(L, T(Tp + P + 1), right, bottom), Black);
+        dc.FillSolidRect(CRect(0, 0, L, bottom), Black);
 
         dc.SelectObject(font.get());
         dc.SetTextAlign(TA_LEFT | TA_TOP);

@@ -383,6 +383,15 @@ TEST_F(Captions, TraceSourceTitlesAndUnits) {
                  {49, 0, " "},       {0, 0, " "},         {60, 0, " "}};
     for (const auto& u : units)
         EXPECT_EQ(ChannelSourceUnit(u.code, u.model), u.unit) << u.code;
+    // Beside the value cursors: the electrical angle in "deg", the drive's temperature in "degree".
+    struct {
+        int code, model;
+        const char* label;
+    } labels[] = {{1, 0x0202, "[rpm]"}, {35, 0x0202, "[rpm]"}, {2, 0x3101, "[mm/s]"}, {3, 0, "[%]"},
+                  {45, 0, "[%]"},       {51, 0, "[pulse]"},    {6, 0, "[deg]"},       {36, 0, "[V]"},
+                  {37, 0, "[degree]"},  {46, 0, "[rev]"},      {9, 0, "[ ]"},         {0, 0, "[ ]"}};
+    for (const auto& l : labels)
+        EXPECT_EQ(ValueCursorUnitText(l.code, l.model), l.label) << l.code;
 }
 
 TEST_F(Captions, BoxSignalNamesAndUnits) {

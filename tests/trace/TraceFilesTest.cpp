@@ -522,15 +522,71 @@ TEST(TraceFiles, TheCsvOfARecordingHoldsItsOwnSamplesFromTimeZero) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const TraceCsvTable csv = RecordingCsvTable(r, {"ch1 a(x)", "ch2 b(y)"}, c.firstRow, c.rowCount, 1);
+        r.readFirstRow = c.firstRow;
+        r.readRows = c.rowCount;
+        const TraceCsvTable csv = RecordingCsvTable(r, {"ch1 a(x)", "ch2 b(y)"}, 1);
         ASSERT_EQ(csv.columns.size(), 2u);
         const std::string text = EncodeTraceCsv(csv);
         const size_t body = text.find("ch2 b(y),\n");
         ASSERT_NE(body, std::string::npos) << text;
         EXPECT_EQ(text.substr(body + 10), c.rows);
     }
-    EXPECT_EQ(RecordingCsvTable(r, {"t"}, 9, -1, 1).rows, 0) << "a first row past the end leaves none";
-    EXPECT_EQ(RecordingCsvTable(r, {"t"}, 0, 0, 1).rows, 0) << "a record that read nothing";
+    r.readFirstRow = 9;
+    r.readRows = -1;
+    EXPECT_EQ(RecordingCsvTable(r, {"t"}, 1).rows, 0) << "a first row past the end leaves none";
+    r.readFirstRow = 0;
+    r.readRows = 0;
+    EXPECT_EQ(RecordingCsvTable(r, {"t"}, 1).rows, 0) << "a record that read nothing";
+}
+
+// The rows read of a recording with rows unread travel after the body of the trace and box forms:
+// read back as written; a whole recording's bytes are as before (no trailer); a reader that knows no
+// trailer finds every field it reads where it was; bytes after the body that are no trailer are left
+// alone, and a trailer no writer makes is refused.
+TEST(TraceFiles, TheRowsReadOfARecordingTravelAfterItsBody) {
+    for (TraceFileForm form : {TraceFileForm::Trace, TraceFileForm::Box}) {
+        SCOPED_TRACE(static_cast<int>(form));
+        TraceRecording whole;
+        whole.pointCount = 10;
+        for (auto& samples : whole.samples)
+            samples.assign(11, 3);
+        const std::string wholeBytes = EncodeTraceFile(whole, form);
+        EXPECT_EQ(wholeBytes.find("ROWS"), std::string::npos) << "a whole recording as before";
+        struct Case {
+            int first, rows;
+        };
+        for (const Case c : {Case{0, 4}, Case{6, -1}, Case{2, 0}}) {
+            TraceRecording cut = whole;
+            cut.readFirstRow = c.first;
+            cut.readRows = c.rows;
+            const std::string bytes = EncodeTraceFile(cut, form);
+            ASSERT_EQ(bytes, wholeBytes + "ROWS" + std::string(reinterpret_cast<const char*>(&c.first), 4) +
+                                 std::string(reinterpret_cast<const char*>(&c.rows), 4));
+            TraceRecording back;
+            ASSERT_TRUE(DecodeTraceFile(bytes, form, back).ok);
+            EXPECT_EQ(back.readFirstRow, c.first);
+            EXPECT_EQ(back.readRows, c.rows);
+            EXPECT_EQ(back.samples[0], whole.samples[0]);
+        }
+        TraceRecording back;
+        back.readRows = 5;
+        ASSERT_TRUE(DecodeTraceFile(wholeBytes, form, back).ok);
+        EXPECT_TRUE(back.WhollyRead()) << "a file without the trailer is whole";
+        ASSERT_TRUE(DecodeTraceFile(wholeBytes + "something else", form, back).ok);
+        EXPECT_TRUE(back.WhollyRead());
+        const int32_t past = 11, minusTwo = -2, zero = 0;
+        for (const std::string& trailer :
+             {std::string("ROWS") + std::string(reinterpret_cast<const char*>(&past), 4) +
+                  std::string(reinterpret_cast<const char*>(&zero), 4),
+              std::string("ROWS") + std::string(reinterpret_cast<const char*>(&zero), 4) +
+                  std::string(reinterpret_cast<const char*>(&minusTwo), 4)})
+            EXPECT_FALSE(DecodeTraceFile(wholeBytes + trailer, form, back).ok);
+    }
+    // The box viewer's stop-time form ends at its assignment words, which is how readers know it.
+    TraceRecording cut;
+    cut.pointCount = 10;
+    cut.readRows = 4;
+    EXPECT_EQ(EncodeTraceFile(cut, TraceFileForm::BoxStopTime).find("ROWS"), std::string::npos);
 }
 
 TEST(TraceFiles, NumberedRecordingNamesFormatOnlyTheNumbers) {

@@ -439,9 +439,15 @@ void CTraceGraphDlg::RestoreDisplaySetup() {
     for (int ch = 0; ch < (plot_.channelCountMode == 1 ? 8 : 4); ++ch)
         ApplyScaleSelection(ch);
     dataPresent_ = true;
+    recordFromFile_ = false;
     for (int id : {IDC_TG_SAVE_AS, IDC_TG_SAVE, IDC_TG_PARAMETERS, IDC_TG_START, IDC_TG_REDRAW, IDC_TG_COPY})
         EnableItem(id, TRUE);
     GetDlgItem(IDC_TG_START)->ShowWindow(SW_SHOW);
+    if (plot_.cursorsShown) {
+        // The set-up's channels on their controls first: the readouts read the selection from them.
+        UpdateData(FALSE);
+        RefreshReadouts();
+    }
     Invalidate(FALSE);
 }
 
@@ -471,6 +477,7 @@ void CTraceGraphDlg::OnScaleChange(UINT id) {
         return;
     plot_.BringChannelToFront(ch);
     ApplyScaleSelection(ch);
+    CursorAxisChanged();
 }
 
 void CTraceGraphDlg::OnTimeBaseChange() {
@@ -478,7 +485,13 @@ void CTraceGraphDlg::OnTimeBaseChange() {
     if (!plot_.ChangeTimeBase(combo->GetCurSel()))
         return;
     SyncScrollBar();
+    CursorAxisChanged();
     Invalidate(FALSE);
+}
+
+void CTraceGraphDlg::CursorAxisChanged() {
+    if (plot_.cursorsShown)
+        RefreshReadouts();
 }
 
 void CTraceGraphDlg::UpdateScrollRange() {
@@ -506,6 +519,7 @@ void CTraceGraphDlg::OnOffsetStep(UINT id) {
     if (ch < 0)
         return;
     plot_.StepOffset(ch, up >= 0);
+    CursorAxisChanged();
     Invalidate(FALSE);
 }
 
@@ -552,33 +566,29 @@ void CTraceGraphDlg::OnStart() {
     if (plot_.zoomed)
         OnZoomOut();
     UpdateData(TRUE);
+    if (running_ != 0) {
+        // STOP, whatever the link: a lost one has the view's one message, and the run ends as any.
+        if (BeginStop())
+            EndRun(RunEnd::Stopped);
+        return;
+    }
     if (!CheckConnected()) {
         SetRunning(false);
         ResetStartButton();
         return;
     }
-    if (running_ != 0 && !BeginStop())
-        return;
-    SetRunning(running_ == 0);
+    // A record is the set-up's, whatever recording was opened since.
+    if (recordFromFile_ && view_.Settings().valid != 0)
+        RestoreDisplaySetup();
+    SetRunning(true);
     CBusyHold busy(view_.Services());
     ResetStartButton();
-    if (running_ != 0)
-        StartPath();
-    else
-        StopPath();
+    StartPath();
 }
 
 void CTraceGraphDlg::EndRunAfterThread() {
-    if (ConnectedFlag != 0) {
-        OnStart(); // the stop path, as a press of STOP
-        return;
-    }
-    // The thread ended on a lost link, which the view tells the user once: no box of our own. What
-    // it read is the record, scaled and kept as a stop keeps it.
-    DeleteEndedThread();
-    KeepRecordShown();
-    SetRunning(false);
-    ResetStartButton();
+    // On a lost link the view tells the user once: the end has no box of its own.
+    EndRun(RunEnd::Stopped);
 }
 
 void CTraceGraphDlg::StartPath() {
@@ -657,39 +667,47 @@ void CTraceGraphDlg::StopWaitTick() {
         return;
     KillTimer(TraceStopTimer);
     EnableItem(IDC_TG_START, TRUE);
-    // A link lost while the thread was leaving has the view's one message: none of the window's own.
-    if (ConnectedFlag == 0) {
-        StopAcquisition(0);
-        SetRunning(false);
-        ResetStartButton();
-        return;
-    }
-    SetRunning(false);
-    CBusyHold busy(view_.Services());
-    ResetStartButton();
-    StopPath(0); // waited already: a thread still running now is kept and the user told so
+    EndRun(RunEnd::Stopped, 0); // waited already: a thread still running now is kept
 }
 
-void CTraceGraphDlg::StopPath(DWORD waitMs) {
+void CTraceGraphDlg::EndRun(RunEnd how, DWORD waitMs) {
+    CBusyHold busy(view_.Services());
     for (UINT_PTR id :
          {TraceStartTimer, TraceMonitorTimer, TraceSingleTimer, TraceCycleTimer, TraceCycleRepeatTimer})
         KillTimer(id);
-    const bool stopped = StopAcquisition(waitMs);
-    // Only once the thread has left the line: the snapshot shares the link with it.
-    if (stopped)
-        ReadParameterSnapshot();
-    // The disarm owed since START is settled only once the drive took it; one it did not answer
-    // stays owed and goes out when the line answers again.
     CRegisterServices& services = view_.Services();
-    if (SendDisarm(services, TraceDisarm()) == CStopKeeper::Sent::Taken)
+    bool stopped = true;
+    if (how == RunEnd::WholeRecord) {
+        // The thread read the whole record, then the parameters, and disarmed the drive: the run ends
+        // without another exchange on this thread.
+        snapshot_ = thread_ && thread_->Snapshot ? *thread_->Snapshot : ParameterSnapshot{};
+        DeleteEndedThread();
+        {
+            CSingleLock lock(&view_.LinkLock(), true);
+            ClearChannelDeques({0, 1, 2, 5, 6});
+        }
         services.Stops.Settle(TraceStopMotion);
-    if (TraceMode == TraceModeMonitor)
-        ShowQueuedMonitorSamples();
+    } else {
+        stopped = StopAcquisition(waitMs);
+        // Only once the thread has left the line: the snapshot shares the link with it. On a lost link
+        // nothing is read, and the snapshot of an earlier run is not this one's.
+        if (stopped)
+            ReadParameterSnapshot();
+        // The disarm owed since START is settled only once the drive took it; one it did not answer
+        // (or a lost link never sent) stays owed and goes out when the line answers again.
+        if (SendDisarm(services, TraceDisarm()) == CStopKeeper::Sent::Taken)
+            services.Stops.Settle(TraceStopMotion);
+        if (TraceMode == TraceModeMonitor)
+            ShowQueuedMonitorSamples();
+    }
+    SetRunning(false);
     KeepRecordShown();
     if (TraceMode == TraceModeMonitor && autosave_->load() && stopped)
         WriteNumberedRecording(true);
+    ResetStartButton();
     ShowStopped();
-    if (!stopped)
+    // A thread that has not left: the user is told, unless the link went (the view told of that).
+    if (!stopped && ConnectedFlag != 0)
         ShowMessage(LoadResString(IDS_TG_STOP_UNCONFIRMED), LoadResString(IDS_TG_STOP_UNCONFIRMED_CAPTION),
                     MB_OK | MB_ICONWARNING);
 }
@@ -701,24 +719,6 @@ void CTraceGraphDlg::ShowStopped() {
             EnableItem(id, TRUE);
     SaveTraceIni(ProgramFolderFile("trace.ini"), view_.Settings());
     UpdateData(FALSE);
-}
-
-void CTraceGraphDlg::EndReadRecord() {
-    // The thread read the whole record, then the parameters, and disarmed the drive: the run ends
-    // without another exchange on this thread.
-    snapshot_ = thread_->Snapshot ? *thread_->Snapshot : ParameterSnapshot{};
-    DeleteEndedThread();
-    for (UINT_PTR id : {TraceStartTimer, TraceSingleTimer})
-        KillTimer(id);
-    {
-        CSingleLock lock(&view_.LinkLock(), true);
-        ClearChannelDeques({0, 1, 2, 5, 6});
-    }
-    view_.Services().Stops.Settle(TraceStopMotion);
-    SetRunning(false);
-    ResetStartButton();
-    KeepRecordShown();
-    ShowStopped();
 }
 
 void CTraceGraphDlg::WholeRecordShown() {
@@ -740,6 +740,7 @@ void CTraceGraphDlg::KeepRecordShown() {
             display_[ch].CopyTo(TraceSampleBuffers[ch].data(), std::min(count, display_[ch].Size()));
     if (TraceMode == TraceModeSingle || TraceMode == TraceModeCycle)
         AutoScaleChannels();
+    CursorAxisChanged();
 }
 
 bool CTraceGraphDlg::StopAcquisition(DWORD waitMs) {
@@ -781,9 +782,7 @@ void CTraceGraphDlg::OnClose() {
     if (running_ != 0) {
         // STOP's path, without asking after the link: a link lost before or during the close has
         // the view's one message, and a disarm the drive could not take is left to the keeper.
-        SetRunning(false);
-        CBusyHold busy(view_.Services());
-        StopPath();
+        EndRun(RunEnd::Stopped);
     }
     for (size_t ch = 0; ch < 4; ++ch)
         view_.Settings().scaleSelections[ch] = plot_.scaleSelection[ch];
@@ -977,7 +976,7 @@ void CTraceGraphDlg::SingleTick() {
     }
     recordRows_ = rows < TracePointCount ? rows : -1;
     if (running_ != 0 && thread_->RecordEnded && ConnectedFlag != 0)
-        EndReadRecord();
+        EndRun(RunEnd::WholeRecord);
     else if (running_ != 0)
         EndRunAfterThread();
     else
@@ -994,7 +993,8 @@ void CTraceGraphDlg::CycleTick(bool repeat) {
     if (ThreadEnded()) {
         StopAcquisition();
         DeleteEndedThread();
-        if (repeat && running_ != 0)
+        // Before the first buffer as after it: a run whose thread has gone is over.
+        if (running_ != 0)
             EndRunAfterThread();
         return;
     }
@@ -1052,6 +1052,8 @@ void CTraceGraphDlg::WriteNumberedRecording(bool atStop) {
         NumberedRecordingPath(autosaveFolder_, autosaveName_, autosaveFileNumber_, autosaveSubNumber_);
     // The window's whole state as Save writes it; only the samples come from the run's queues.
     TraceRecording recording = CurrentRecording();
+    recording.readFirstRow = 0; // the run's own samples, as many as the recording holds
+    recording.readRows = -1;
     const int count = recording.pointCount + 1;
     std::array<std::vector<int32_t>, 8> mirrors;
     {
@@ -1457,6 +1459,8 @@ void CTraceGraphDlg::OnSize(UINT type, int cx, int cy) {
         float zoom = PlotScaleForGaps(gapX, InitialPlotGapX, 150, gapY, InitialPlotGapY, 100).value_or(1.0f);
         if (!std::isfinite(zoom) || zoom <= 0.1f)
             zoom = 0.1f;
+        if (zoom != PlotZoom)
+            plot_.ResizeCursors(GridCellPixels * PlotZoom, GridCellPixels * zoom);
         PlotZoom = zoom;
     }
     MoveSecondLabelRow();
@@ -1492,6 +1496,7 @@ void CTraceGraphDlg::OnHScroll(UINT code, UINT position, CScrollBar* bar) {
     if (!plot_.ScrollTime(static_cast<int>(code), position))
         return;
     bar->SetScrollPos(plot_.scrollPosition);
+    CursorAxisChanged();
     Invalidate(FALSE);
 }
 
@@ -1503,6 +1508,7 @@ void CTraceGraphDlg::OnVScroll(UINT code, UINT position, CScrollBar* bar) {
     }
     auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(TraceOffsetSliders[static_cast<size_t>(ch)]));
     slider->SetPos(plot_.ScrollChannel(ch, static_cast<int>(code), slider->GetPos()));
+    CursorAxisChanged();
     Invalidate(FALSE);
 }
 
@@ -1587,7 +1593,9 @@ TraceRecording CTraceGraphDlg::CurrentRecording() const {
         r.upperOffsets[ch] = plot_.offset[ch + 4];
     }
     r.sliderPositions = plot_.sliderPosition;
-    r.frontChannel = plot_.drawOrder[plot_.channelCountMode == 1 ? 7 : 3]; // the channel drawn last
+    // The reader makes the front channel the one the value cursors read: the selected one, so the
+    // cursors' values come back on the channel they were read on.
+    r.frontChannel = std::clamp(plot_.selectedChannel, 0, plot_.channelCountMode == 1 ? 7 : 3);
     const int count = r.pointCount + 1;
     for (size_t ch = 0; ch < 8; ++ch) {
         r.samples[ch].resize(static_cast<size_t>(count));
@@ -1618,10 +1626,13 @@ TraceRecording CTraceGraphDlg::CurrentRecording() const {
         r.timeDivisionSelection = plot_.zoomSave.timeSelection;
     r.channelCountMode = plot_.channelCountMode;
     r.colors = colours_;
+    r.readFirstRow = monitorUnfilled_;
+    r.readRows = recordRows_;
     return r;
 }
 
 bool CTraceGraphDlg::WriteRecording(const std::string& path) {
+    CursorAxisChanged(); // the cursors' readings as they are shown
     const TraceRecording recording = CurrentRecording();
     std::vector<std::string> titles;
     for (size_t ch = 0; ch < 8; ++ch)
@@ -1630,8 +1641,7 @@ bool CTraceGraphDlg::WriteRecording(const std::string& path) {
                                         ChannelSourceUnit(plot_.sources[ch], ModelCode)));
     // Only rows that hold samples: a Monitor run shorter than the display leaves zeros at its front,
     // a Single record cut short the rows it never read after the ones it read.
-    const TraceCsvTable csv =
-        RecordingCsvTable(recording, std::move(titles), monitorUnfilled_, recordRows_, TimeDisplayDivisor());
+    const TraceCsvTable csv = RecordingCsvTable(recording, std::move(titles), TimeDisplayDivisor());
     return WriteRecordingOrTell(path, recording, TraceFileForm::Trace, csv);
 }
 
@@ -1655,6 +1665,10 @@ void CTraceGraphDlg::OnOpen() {
 }
 
 void CTraceGraphDlg::TakeRecording(const TraceRecording& r, const std::string& path) {
+    // The set-up's own scales are kept for its next record, which START shows again.
+    if (!recordFromFile_)
+        view_.Settings().scaleSelections = plot_.scaleSelection;
+    recordFromFile_ = true;
     const int previousMode = TraceMode;
     TraceMode = r.traceMode;
     plot_.sources = r.sources;
@@ -1700,8 +1714,10 @@ void CTraceGraphDlg::TakeRecording(const TraceRecording& r, const std::string& p
     SetWindowText(recordingFile_.Name(path));
     BuildLegendNames();
     ShowTriggerSummary();
-    monitorUnfilled_ = 0;
     WholeRecordShown();
+    // What the file says was read of it (a record cut short, a Monitor run shorter than the display).
+    monitorUnfilled_ = r.readFirstRow;
+    recordRows_ = r.readRows;
     ResetTimeAxis();
     // The time per division and the scroll position the recording was saved with.
     if (auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_TG_TIME_BASE));
@@ -1810,6 +1826,10 @@ void CTraceGraphDlg::RefreshReadouts() {
         SetDlgItemText(IDC_TG_READOUT_C, Format("%.1f", plot_.cursorValue[0]));
         SetDlgItemText(IDC_TG_READOUT_D, Format("%.1f", plot_.cursorValue[1]));
         SetDlgItemText(IDC_TG_READOUT_DC, Format("%.1f", plot_.cursorValue[1] - plot_.cursorValue[0]));
+        SetDlgItemText(
+            IDC_TG_VALUE_UNIT_CD,
+            ValueCursorUnitText(plot_.sources[static_cast<size_t>(std::clamp(plot_.selectedChannel, 0, 7))],
+                                ModelCode));
     }
 }
 
@@ -2040,6 +2060,11 @@ void CTraceGraphDlg::OnTraceSetting() {
                    IDC_TG_CURSOR_SHOW})
         EnableItem(id, TRUE);
     EnableItem(IDC_TG_ZOOM_OUT, FALSE);
+    // The cursors measure the new axis and channel: no longer on a curve, read anew where they stand.
+    grabbed_ = -1;
+    plot_.snapped = false;
+    plot_.snappedIndex = {-1, -1, -1, -1};
+    CursorAxisChanged();
     SaveTraceIni(ProgramFolderFile("trace.ini"), settings);
     Invalidate(TRUE);
 }
@@ -2051,6 +2076,7 @@ void CTraceGraphDlg::OnZeroToMiddle(UINT id) {
     if (ch < 0)
         return;
     plot_.ZeroToMiddle(ch);
+    CursorAxisChanged();
     Invalidate(TRUE);
 }
 
@@ -2066,6 +2092,7 @@ void CTraceGraphDlg::OnCentreData(UINT id) {
     int32_t highest = 0;
     display_[c].MinMax(0, count, lowest, highest);
     plot_.CentreData(ch, lowest, highest);
+    CursorAxisChanged();
     Invalidate(TRUE);
 }
 
@@ -2146,6 +2173,8 @@ void CTraceGraphDlg::ResetTimeAxis() {
 void CTraceGraphDlg::OnRedisplay() {
     if (!CheckConnected())
         return;
+    if (!redisplay_ && recordFromFile_ && view_.Settings().valid != 0)
+        RestoreDisplaySetup(); // the drive's record is the set-up's, whatever file was opened since
     redisplay_ = !redisplay_;
     if (!redisplay_) {
         AutoScaleChannels();

@@ -75,8 +75,6 @@ public:
     void WholeRecordShown();
     // The controls and saved set-up of a stopped window.
     void ShowStopped();
-    // The end of a Single run whose thread read the whole record and sent what its end needs.
-    void EndReadRecord();
     bool StopAcquisition(DWORD waitMs = AcquisitionStopBoundMs);
     // Closes the window through its close path (stops first when running); the object deletes
     // itself once its window is gone.
@@ -169,6 +167,8 @@ private:
     // Zoom with a box in divisions (left, top, width, height) drawn with the mouse, or the button's step.
     void ZoomIn(const ZoomBox* box);
     void RefreshReadouts();
+    // The axis or a channel's scale changed: the cursors' readouts are worked out anew where they stand.
+    void CursorAxisChanged();
     void DrawCursors(CDC& dc);
     void OnCopyToClipboard();
     void OnOnlineEdit();
@@ -200,7 +200,13 @@ private:
     // Asks a running thread to leave; true when nothing runs and the stop path may go on now.
     bool BeginStop();
     void StopWaitTick();
-    void StopPath(DWORD waitMs = AcquisitionStopBoundMs);
+    // How a run ended: stopped (STOP, the close, the thread's end on a lost link), or a Single record
+    // whose thread read it whole, read the parameters and disarmed the drive.
+    enum class RunEnd { Stopped, WholeRecord };
+    // The one end of every run: the thread ended (waiting at most waitMs), the drive disarmed where the
+    // link allows (the keeper owes it otherwise), and the record shown made the one the files,
+    // cursors and AUTO scales use, so the window shows, saves and scales it alike whichever came first.
+    void EndRun(RunEnd how, DWORD waitMs = AcquisitionStopBoundMs);
     void ResetStartButton();
     void SetRunning(bool running);
     void StartThread();
@@ -278,6 +284,9 @@ private:
     // Rows of a Single record that hold what the drive sent, from row 0 (a record cut short: the
     // rest, never read, follow them and stay out of the CSV); -1 when every row does.
     int recordRows_ = -1;
+    // The record shown came from a file (Open or the autosave list): the next record takes the set-up
+    // again, its lengths, times and scales.
+    bool recordFromFile_ = false;
     // A record START emptied that got no block (a Single record cut short before its first, a Monitor
     // run ended before its first sample): nothing to save.
     bool CanSave() const { return recordRows_ != 0; }

@@ -12,15 +12,34 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
 
-using BoxViewerMouse = BoxViewerFixture;
+class BoxViewerMouse : public BoxViewerFixture {
+protected:
+    // The client point of a plot point (pixels from the grid's top-left corner).
+    CPoint ClientOfGrid(int gx, int gy) const {
+        const CPoint corner = PictureRect().TopLeft();
+        return CPoint(corner.x + GridMarginLeft + gx, corner.y + GridMarginTop + gy);
+    }
+    // The viewer at 1000 x 700 showing a record of these signals that START read.
+    void OpenWithRecord(std::array<int, 4> channelSignals) {
+        Open();
+        viewer->MoveWindow(0, 0, 1000, 700);
+        ConfirmSettings(channelSignals);
+        RecordOnDrive();
+        ui::Press(*viewer, IDC_BOX_START);
+        RunRecordRead();
+        ASSERT_EQ(viewer->AcquisitionRunning, 0);
+    }
+};
 
 // What the screen shows of a control: its rectangle in the top-level window's backing store, as the
 // last paints left it (no paint is forced, unlike a grab).
@@ -43,18 +62,7 @@ int PixelsOf(const QImage& image, COLORREF colour) {
 }
 
 TEST_F(BoxViewerMouse, ACursorLineFollowsEveryDragFromIt) {
-    // The client point of a plot point (pixels from the grid's top-left corner).
-    const auto clientOfGrid = [&](int gx, int gy) {
-        const CPoint corner = PictureRect().TopLeft();
-        return CPoint(corner.x + GridMarginLeft + gx, corner.y + GridMarginTop + gy);
-    };
-    Open();
-    viewer->MoveWindow(0, 0, 1000, 700);
-    ConfirmSettings({21, 2, 23, 25});
-    RecordOnDrive();
-    ui::Press(*viewer, IDC_BOX_START);
-    RunRecordRead();
-    ASSERT_EQ(viewer->AcquisitionRunning, 0);
+    ASSERT_NO_FATAL_FAILURE(OpenWithRecord({21, 2, 23, 25}));
     ui::SetChecked(*viewer, IDC_BOX_CURSOR, true);
     ui::Choose(*viewer, IDC_BOX_CURSOR_SHAPE, 1); // full lines
     QCoreApplication::processEvents();
@@ -76,13 +84,59 @@ TEST_F(BoxViewerMouse, ACursorLineFollowsEveryDragFromIt) {
                             Step{"A", &CBOXDlg::CursorAX, -division, IDC_BOX_TIME_A}}) {
         const int before = viewer->*step.x;
         const std::string shownBefore = ui::Text(*viewer, step.readout);
-        ui::Drag(*viewer, clientOfGrid(before, gy), clientOfGrid(before + step.by, gy));
+        ui::Drag(*viewer, ClientOfGrid(before, gy), ClientOfGrid(before + step.by, gy));
         EXPECT_NEAR(viewer->*step.x, before + step.by, 2) << "time cursor " << step.name;
         EXPECT_NE(ui::Text(*viewer, step.readout), shownBefore) << "readout of time cursor " << step.name;
         EXPECT_EQ(viewer->DragTimeA + viewer->DragTimeB + viewer->DragValueA + viewer->DragValueB, 0)
             << "the release ends the drag";
     }
     ui::Screenshot(*viewer, "box-cursors-dragged");
+}
+
+// A record zoomed in with the mouse and then by the button, its full-scale sine running far past
+// the plot's edges: at every zoom step and every scroll position the curve ends at the plot's edge,
+// nothing of it over the value labels right of the plot or above or below it.
+TEST_F(BoxViewerMouse, AZoomedCurveEndsAtThePlotsEdgeWhereverTheViewIs) {
+    // Pixels of channel 1's colour in the picture outside the plot, right of it, above and below
+    // it (down to the time labels' row; the legend below is the channel's own text).
+    const auto strayPixels = [&]() {
+        QCoreApplication::processEvents();
+        const QImage shown = viewer->GetWidget()->grab().toImage();
+        const CRect picture = PictureRect();
+        const int p = static_cast<int>(viewer->GridSize());
+        const CRect plot(picture.left + GridMarginLeft, picture.top + GridMarginTop,
+                         picture.left + GridMarginLeft + p, picture.top + GridMarginTop + p);
+        const COLORREF c = viewer->ChannelColorValue[0];
+        const QRgb wanted = qRgb(GetRValue(c), GetGValue(c), GetBValue(c)) & 0xFFFFFF;
+        int stray = 0;
+        for (int y = picture.top; y < std::min(picture.bottom, shown.height()); ++y)
+            for (int x = plot.left; x < std::min(picture.right, shown.width()); ++x) {
+                const bool outside =
+                    x > plot.right || y < plot.top || (y > plot.bottom && y < plot.bottom + 5);
+                stray += outside && (shown.pixel(x, y) & 0xFFFFFF) == wanted ? 1 : 0;
+            }
+        return stray;
+    };
+    ASSERT_NO_FATAL_FAILURE(OpenWithRecord({21, 0, 0, 0}));
+    ASSERT_EQ(strayPixels(), 0) << "the whole record";
+
+    // A box over the middle of the plot: fewer samples a division, a smaller scale.
+    const int d = static_cast<int>(viewer->DivisionPx());
+    ui::Drag(*viewer, ClientOfGrid(3 * d + d / 2, 2 * d + d / 2), ClientOfGrid(6 * d + d / 2, 7 * d + d / 2));
+    ASSERT_TRUE(viewer->Zoomed) << "the box zoomed in";
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        // The time bar's right arrow, a line at a time, to the record's end.
+        auto* bar = static_cast<QScrollBar*>(viewer->GetDlgItem(IDC_BOX_TIME_SCROLL)->GetWidget());
+        for (int line = 0; line <= viewer->TimeScrollMax; ++line) {
+            ASSERT_EQ(strayPixels(), 0) << "scroll position " << viewer->TimeScrollPos;
+            bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        }
+        if (!ui::Enabled(*viewer, IDC_BOX_ZOOM_IN))
+            break;
+        ui::Press(*viewer, IDC_BOX_ZOOM_IN);
+    }
+    ui::Screenshot(*viewer, "box-zoomed-curve-inside-its-plot");
 }
 
 TEST_F(BoxViewerMouse, ConfirmedColoursReachTheChannelLabelsOnTheScreen) {

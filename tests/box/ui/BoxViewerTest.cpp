@@ -418,6 +418,162 @@ TEST_F(BoxViewer, ALinkLostAfterSomeBlocksKeepsEverySampleAtItsOwnRowAndTime) {
         << "a row never read: " << line;
 }
 
+// However a read ends after three of its blocks (STOP while the fourth comes in, a STOP that meets
+// the lost link, the thread's own loss), the viewer shows those blocks at their rows, the copy the
+// files, scales and cursors read is that record, Save offers it, and no box of the viewer's own
+// tells of a loss.
+TEST_F(BoxViewer, EveryWayAReadEndsShowsSavesAndScalesTheBlocksRead) {
+    enum class End { StopDuringABlock, StopMeetsTheLoss, ThreadsLoss };
+    const End ends[] = {End::ThreadsLoss, End::StopMeetsTheLoss, End::StopDuringABlock};
+    auto blockReads = [&] {
+        const auto log = drive->Log();
+        return std::count_if(log.begin(), log.end(),
+                             [](const SimLogEntry& e) { return e.kind == SimRequestKind::MakerBlockRead; });
+    };
+    for (End end : ends) {
+        SCOPED_TRACE(static_cast<int>(end));
+        Open();
+        ConfirmSettings({21, 32, 0, 0});
+        RecordOnDrive();
+        if (end != End::StopDuringABlock)
+            drive->AddFault({.kind = SimFaultKind::Freeze,
+                             .requestKind = SimRequestKind::MakerBlockRead,
+                             .skip = 3,
+                             .delay = std::chrono::seconds(30)});
+        else {
+            // A slow line, whose time-outs wait for the block that comes late.
+            ASSERT_EQ(PortObject.SetupReadTimer(4800, ScaledMs(177)), ErrNone);
+            drive->AddFault({.kind = SimFaultKind::Delay,
+                             .requestKind = SimRequestKind::MakerBlockRead,
+                             .skip = 3,
+                             .count = 1,
+                             .delay = std::chrono::milliseconds(1500)});
+        }
+        drive->ClearLog();
+        messages->Clear();
+        ui::Press(*viewer, IDC_BOX_START);
+        if (end == End::ThreadsLoss) {
+            RunRecordRead();
+        } else {
+            ASSERT_TRUE(FireTimerForTest(viewer, ThreadStartTimer));
+            ASSERT_TRUE(SpinUntil([&] { return blockReads() >= 4; }, ScaledMs(20000)));
+            ui::Press(*viewer, IDC_BOX_START); // STOP
+            ASSERT_TRUE(SpinUntil([&] { return viewer->AcquisitionRunning == 0 && !viewer->Stopping(); },
+                                  ScaledMs(20000)));
+        }
+        drive->Thaw();
+        std::vector<SimLogEntry> answered;
+        for (const SimLogEntry& e : drive->Log())
+            if (!e.reply.empty())
+                answered.push_back(e);
+        const tracetest::DriveRecords sent = tracetest::RecordsTheDriveSent(answered);
+        const size_t rows = end == End::StopDuringABlock ? 256u : 192u;
+        ASSERT_EQ(sent.records.size(), rows);
+        EXPECT_EQ(viewer->AcquisitionRunning, 0);
+        EXPECT_EQ(viewer->ReadThread, nullptr);
+        EXPECT_TRUE(MessageTexts().empty()) << (MessageTexts().empty() ? "" : MessageTexts()[0]);
+        EXPECT_EQ(ConnectedFlag.load() == 0, end != End::StopDuringABlock);
+        const auto& shown = viewer->SampleVectors[1];
+        ASSERT_EQ(shown.size(), 512u);
+        for (size_t row = 0; row < shown.size(); ++row) {
+            // (The log keeps no words of an answer the drive held back: its rows are only known read.)
+            if (row >= rows || sent.records[row][0] == row) {
+                const int32_t expected = row < rows ? static_cast<int16_t>(sent.records[row][1]) : 0;
+                ASSERT_EQ(shown[row], expected) << "row " << row;
+            }
+            ASSERT_EQ(TraceSampleBuffers[0][row], shown[row]) << "the copy, row " << row;
+        }
+        EXPECT_TRUE(Enabled(*viewer, IDC_BOX_SAVE_AS));
+        EXPECT_TRUE(Enabled(*viewer, IDC_BOX_SAVE));
+        EXPECT_TRUE(Enabled(*viewer, IDC_BOX_OPEN));
+        if (end == End::StopMeetsTheLoss)
+            ui::Screenshot(*viewer, "box-viewer-stop-met-the-loss");
+        viewer->CloseViewer();
+        drive->ClearFaults();
+        ASSERT_EQ(PortObject.SetupReadTimer(115200, ScaledMs(177)), ErrNone);
+        ConnectedFlag = 1;
+        ++LinkEpoch;
+        view.services.Stops.Settle("box record");
+    }
+}
+
+// A recording of another length and sample time opened, then START: the record read is the
+// set-up's, and Save As writes its 512 rows at its own sample time, AUTO scaled to it alone; a record
+// cut short and saved comes back from its file still cut short.
+TEST_F(BoxViewer, ARecordAfterAnOpenedFileOfAnotherLengthIsTheSetupsAndACutOneStaysCut) {
+    Open();
+    ConfirmSettings({21, 32, 0, 0});
+    TraceRecording other;
+    other.sources = {21, 32, 0, 0};
+    other.timeBase = 777.0f;
+    other.pointCount = 2000;
+    for (size_t k = 0; k < 4; ++k)
+        other.samples[k].assign(2001, 2000000);
+    const std::string otherPath = home_->Path("other.trd");
+    ASSERT_TRUE(SaveTraceFile(otherPath, other, TraceFileForm::Box, TraceCsvTable{}));
+    messages->AnswerFile(otherPath);
+    ui::Press(*viewer, IDC_BOX_OPEN);
+    ASSERT_EQ(viewer->PointCount, 2000);
+
+    RecordOnDrive();
+    ui::Press(*viewer, IDC_BOX_START);
+    RunRecordRead();
+    const tracetest::DriveRecords sent = tracetest::RecordsTheDriveSent(drive->Log());
+    ASSERT_EQ(sent.records.size(), 512u);
+    EXPECT_LT(viewer->ChannelScale[0], 100000) << "AUTO from the record's samples only";
+    const std::string csvPath = home_->Path("record.csv"), trdPath = home_->Path("record.trd");
+    for (const std::string& path : {csvPath, trdPath}) {
+        messages->AnswerFile(path);
+        ui::Press(*viewer, IDC_BOX_SAVE_AS);
+    }
+    const double interval = view.kept.samplePeriodRaw / 1000.0 / BoxTimeDivisor;
+    std::ifstream csv(csvPath);
+    std::string line;
+    for (int header = 0; header < 3; ++header)
+        std::getline(csv, line);
+    size_t rows = 0;
+    for (; std::getline(csv, line) && line.find(',') != std::string::npos; ++rows) {
+        ASSERT_LT(rows, 512u) << "a row past the record: " << line;
+        EXPECT_NEAR(std::strtod(line.c_str(), nullptr), interval * static_cast<double>(rows), 0.006)
+            << "CSV row " << rows;
+        ASSERT_EQ(std::strtol(line.c_str() + line.find(',') + 1, nullptr, 10),
+                  static_cast<int16_t>(sent.records[rows][1]))
+            << "CSV row " << rows;
+    }
+    EXPECT_EQ(rows, 512u);
+    TraceRecording saved;
+    ASSERT_TRUE(ReadTraceFile(trdPath, TraceFileForm::Box, saved).ok);
+    EXPECT_EQ(saved.pointCount, view.kept.pointCount);
+    EXPECT_FLOAT_EQ(saved.timeBase, static_cast<float>(view.kept.samplePeriodRaw));
+    for (size_t row = 0; row < 512; ++row)
+        ASSERT_EQ(saved.samples[0][row], static_cast<int16_t>(sent.records[row][1])) << ".trd row " << row;
+
+    // Cut short after three blocks, saved, opened again: the CSV of it holds the 192 rows read.
+    RecordOnDrive();
+    drive->AddFault(
+        {.kind = SimFaultKind::DropLink, .requestKind = SimRequestKind::MakerBlockRead, .skip = 3});
+    ui::Press(*viewer, IDC_BOX_START);
+    RunRecordRead();
+    ASSERT_EQ(ConnectedFlag.load(), 0);
+    const std::string cutPath = home_->Path("cut.trd");
+    messages->AnswerFile(cutPath);
+    ui::Press(*viewer, IDC_BOX_SAVE_AS);
+    messages->AnswerFile(cutPath);
+    ui::Press(*viewer, IDC_BOX_OPEN);
+    const std::string reopenedCsv = home_->Path("reopened.csv");
+    messages->AnswerFile(reopenedCsv);
+    ui::Press(*viewer, IDC_BOX_SAVE_AS);
+    std::ifstream reopened(reopenedCsv);
+    size_t reopenedRows = 0;
+    for (int header = 0; header < 3; ++header)
+        std::getline(reopened, line);
+    while (std::getline(reopened, line) && line.find(',') != std::string::npos)
+        ++reopenedRows;
+    EXPECT_EQ(reopenedRows, 192u) << "the rows read, no more";
+    drive->ClearFaults();
+    ConnectedFlag = 1;
+}
+
 TEST_F(BoxViewer, StartDuringThePollStopsIt) {
     Open();
     ConfirmSettings({21, 0, 0, 0});

@@ -198,3 +198,86 @@ TEST_F(TraceRecordCutShort, AMonitorRunLostBeforeItsFirstSampleHasNothingToSave)
     EXPECT_TRUE(ui::Enabled(*window, IDC_TG_OPEN));
     drive->ClearFaults();
 }
+
+// A record cut short, saved as .trd and opened again, is still the rows read: its CSV holds them and
+// no more, and saved again as .trd it opens the same way.
+TEST_F(TraceRecordCutShort, ARecordCutShortStaysCutShortThroughItsFile) {
+    RecordCutShortAfter(3);
+    const std::string first = home_->Path("cut.trd"), again = home_->Path("again.trd");
+    messages->AnswerFile(first);
+    ui::Press(*window, IDC_TG_SAVE_AS);
+    const int32_t row100 = window->Display(0).At(100);
+    for (const std::string& path : {first, again}) {
+        SCOPED_TRACE(path);
+        messages->AnswerFile(path);
+        ui::Press(*window, IDC_TG_OPEN);
+        ASSERT_EQ(window->TitleText(), path);
+        EXPECT_EQ(window->Display(0).At(100), row100);
+        const std::string csvPath = home_->Path("reopened.csv");
+        messages->AnswerFile(csvPath);
+        ui::Press(*window, IDC_TG_SAVE_AS);
+        const std::vector<CsvRow> csv = CsvRows(csvPath);
+        EXPECT_EQ(csv.size(), 192u) << "the rows read, no more";
+        messages->AnswerFile(again);
+        ui::Press(*window, IDC_TG_SAVE_AS);
+    }
+    EXPECT_TRUE(messages->Shown().empty());
+}
+
+// A recording of another length opened, then a record of the set-up: what Save and Save As write is
+// that record, its rows and its times, not the file's length or sample time.
+TEST_F(TraceRecordCutShort, ARecordAfterAnOpenedFileOfAnotherLengthSavesItsOwnRowsAndTimes) {
+    UseSetup(TraceModeSingle, true, kCutSources);
+    ASSERT_NE(Open(), nullptr);
+    for (int points : {2000, 300}) {
+        SCOPED_TRACE(points);
+        // A four-channel recording of another length at 0.5 ms a sample.
+        TraceRecording other;
+        other.traceMode = TraceModeSingle;
+        other.channelCountMode = 0;
+        other.sources = {1, 2, 3, 4, 0, 0, 0, 0};
+        other.timeBase = 50000.0f / 100.0f;
+        other.interval = 10;
+        other.pointCount = points;
+        for (auto& samples : other.samples)
+            samples.assign(static_cast<size_t>(points) + 1, 777);
+        const std::string otherPath = home_->Path("other.trd");
+        ASSERT_TRUE(SaveTraceFile(otherPath, other, TraceFileForm::Trace, TraceCsvTable{}));
+        messages->AnswerFile(otherPath);
+        ui::Press(*window, IDC_TG_OPEN);
+        ASSERT_EQ(window->TitleText(), otherPath);
+
+        ui::Press(*window, IDC_TG_START);
+        ASSERT_TRUE(window->Running());
+        machine->Advance(250000);
+        drive->ClearLog();
+        Fire(TraceStartTimer);
+        ASSERT_TRUE(FireUntil(TraceSingleTimer, [&] { return !window->Running(); }));
+        const DriveRecords sent = AnsweredRecords(drive->Log());
+        ASSERT_EQ(sent.records.size(), 1024u) << "the set-up's record: eight channels";
+        const std::string csvPath = home_->Path("record.csv"), trdPath = home_->Path("record.trd");
+        for (const std::string& path : {csvPath, trdPath}) {
+            messages->AnswerFile(path);
+            ui::Press(*window, IDC_TG_SAVE_AS);
+        }
+        ui::Press(*window, IDC_TG_SAVE); // the named file (the .trd) again
+        const std::vector<CsvRow> csv = CsvRows(csvPath);
+        ASSERT_EQ(csv.size(), 1024u) << "one row a sample of the record";
+        for (size_t row : {size_t{0}, size_t{1}, size_t{511}, size_t{1023}}) {
+            char time[16];
+            std::snprintf(time, sizeof time, "%.2f", 0.1 * static_cast<double>(row));
+            EXPECT_EQ(csv[row].time, time) << "CSV row " << row << ": the set-up's 100 us a sample";
+            EXPECT_EQ(csv[row].first, static_cast<int16_t>(sent.records[row][1])) << "CSV row " << row;
+        }
+        TraceRecording saved;
+        ASSERT_TRUE(ReadTraceFile(trdPath, TraceFileForm::Trace, saved).ok);
+        EXPECT_EQ(saved.pointCount, 1024);
+        EXPECT_EQ(saved.channelCountMode, 1);
+        EXPECT_EQ(saved.sources, kCutSources);
+        EXPECT_FLOAT_EQ(saved.timeBase, 10000.0f);
+        ASSERT_GE(saved.samples[0].size(), 1024u);
+        for (size_t row = 0; row < 1024; ++row)
+            ASSERT_EQ(saved.samples[0][row], static_cast<int16_t>(sent.records[row][1]))
+                << ".trd row " << row;
+    }
+}

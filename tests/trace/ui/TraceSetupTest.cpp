@@ -5,8 +5,10 @@
 
 #include "resources/ids/trace.h"
 #include "tests/support/DialogDriver.h"
+#include "tests/support/LabelFit.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/UserDocument.h"
+#include "trace/TraceDataFile.h"
 #include "trace/TraceSetupRules.h"
 #include "trace/ui/TraceSetupDlg.h"
 
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -399,4 +402,74 @@ TEST_F(TraceSetup, EachColourListShowsTheColourOfItsSwatch) {
     });
     EXPECT_EQ(view.settings.colorIndices[0], 0) << "Data1 is drawn red";
     EXPECT_EQ(view.settings.colorIndices[2], 5);
+}
+
+// The cursors measure the axis and the channel shown: after the set-up changes the axis (Single to
+// Monitor at another interval) both readout columns are the new axis's at the cursors' places, the
+// unit beside C and D is that of the channel they read, a recording saves what the readouts show,
+// and opening it puts the cursors back where they were saved.
+TEST_F(TraceSetup, CursorsReadTheNewAxisAfterTheSetupAndARecordingKeepsThem) {
+    OpenWithSingleRecord({1, 2, 36, 37, 0, 0, 0, 0});
+    ASSERT_FALSE(HasFatalFailure());
+    ui::SetChecked(*window, IDC_TG_CURSOR_SHOW, true);
+    ASSERT_TRUE(window->CursorsShown());
+    const double d = window->Division();
+    // Time in ms at a cursor's place for an axis of `record` ms; the value at a line for a channel.
+    auto timeAt = [&](int which, double record) { return record * window->CursorX(which) / (10.0 * d); };
+    auto valueAt = [&](int which, int ch) {
+        return window->Offset(ch) - window->Scale(ch) / d * window->CursorY(which);
+    };
+    auto shown = [&](int id) { return std::strtod(ui::Text(*window, id).c_str(), nullptr); };
+    EXPECT_EQ(ui::Text(*window, IDC_TG_VALUE_UNIT_CD), "[rpm]") << "channel 1: a speed";
+    ui::Choose(*window, IDC_TG_UNIT_SELECT, 3);
+    EXPECT_EQ(ui::Text(*window, IDC_TG_VALUE_UNIT_CD), "[degree]") << "channel 4: the drive's temperature";
+    EXPECT_TRUE(ui::TextsFit(*window));
+    ui::Screenshot(*window, "trace-cursor-unit-of-the-temperature");
+    ui::Choose(*window, IDC_TG_UNIT_SELECT, 2);
+    EXPECT_EQ(ui::Text(*window, IDC_TG_VALUE_UNIT_CD), "[V]") << "channel 3: the bus voltage";
+    EXPECT_NEAR(shown(IDC_TG_READOUT_C), valueAt(0, 2), 0.051);
+
+    RunSetup([&](CTraceSetupDlg& d) {
+        ui::Choose(d, IDC_TS_MODE, 2);
+        ui::Type(d, IDC_TS_INTERVAL, "2");
+        ui::Press(d, IDOK);
+    });
+    ASSERT_EQ(view.settings.traceMode, TraceModeMonitor);
+    // 102,400 samples of 2 ms.
+    const double record = 204800.0;
+    EXPECT_NEAR(shown(IDC_TG_READOUT_A), timeAt(0, record), 2.0);
+    EXPECT_NEAR(shown(IDC_TG_READOUT_B), timeAt(1, record), 2.0);
+    EXPECT_NEAR(shown(IDC_TG_READOUT_BA), timeAt(1, record) - timeAt(0, record), 2.0);
+    EXPECT_NEAR(shown(IDC_TG_READOUT_C), valueAt(0, window->SelectedChannel()), 0.051);
+    EXPECT_NEAR(shown(IDC_TG_READOUT_D), valueAt(1, window->SelectedChannel()), 0.051);
+    EXPECT_EQ(ui::Text(*window, IDC_TG_VALUE_UNIT_CD), "[rpm]") << "the set-up reads channel 1 again";
+
+    // A and C somewhere else, then saved; then moved again before the recording is opened.
+    const CPoint o = window->PlotOrigin();
+    const int ax = window->CursorX(0);
+    ui::Drag(*window, CPoint(o.x + ax, o.y + static_cast<int>(5.5 * d)),
+             CPoint(o.x + ax + static_cast<int>(2 * d), o.y + static_cast<int>(5.5 * d)));
+    ASSERT_NE(window->CursorX(0), ax) << "A dragged";
+    const std::array<int, 4> saved = {window->CursorX(0), window->CursorX(1), window->CursorY(0),
+                                      window->CursorY(1)};
+    const std::string readoutA = ui::Text(*window, IDC_TG_READOUT_A);
+    EXPECT_NEAR(shown(IDC_TG_READOUT_A), timeAt(0, record), 2.0);
+    const std::string path = home_->Path("cursors.trd");
+    messages->AnswerFile(path);
+    ui::Press(*window, IDC_TG_SAVE_AS);
+    TraceRecording file;
+    ASSERT_TRUE(ReadTraceFile(path, TraceFileForm::Trace, file).ok);
+    EXPECT_NEAR(file.cursors[0] / 10.0, shown(IDC_TG_READOUT_A), 0.01) << "what the readout shows";
+
+    ui::Drag(*window, CPoint(o.x + saved[0], o.y + static_cast<int>(5.5 * d)),
+             CPoint(o.x + saved[0] + static_cast<int>(d), o.y + static_cast<int>(5.5 * d)));
+    ASSERT_NE(window->CursorX(0), saved[0]);
+    messages->AnswerFile(path);
+    ui::Press(*window, IDC_TG_OPEN);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_NEAR(window->CursorX(k), saved[static_cast<size_t>(k)], 1) << "time cursor " << k;
+        EXPECT_NEAR(window->CursorY(k), saved[static_cast<size_t>(2 + k)], 1) << "value cursor " << k;
+    }
+    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_A), readoutA);
+    ui::Screenshot(*window, "trace-cursors-after-setup-and-reopen");
 }

@@ -450,6 +450,87 @@ TEST_F(TraceWindow, AStopThatMeetsALostLinkEndsWithoutAMessageOfItsOwn) {
     drive->Thaw();
 }
 
+// Every way a Monitor run ends leaves the window alike: stopped, no box of its own for a loss (the
+// view tells the user once), the files' copy of the record refreshed from what is shown, and Save
+// offered exactly when the run brought a sample; a lost link leaves the disarm to the keeper.
+TEST_F(TraceWindow, EveryWayARunEndsShowsSavesAndScalesTheSameRecord) {
+    enum class End { Stop, StopAfterTheLoss, StopMeetsTheLoss, ThreadsLoss };
+    struct Case {
+        const char* name;
+        End end;
+        bool samples; // the drive handed over samples before the end
+    } cases[] = {
+        {"STOP", End::Stop, false},
+        {"STOP after the loss", End::StopAfterTheLoss, true},
+        {"STOP after the loss, no sample", End::StopAfterTheLoss, false},
+        {"STOP meets the loss", End::StopMeetsTheLoss, false},
+        {"the thread's loss", End::ThreadsLoss, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseSetup(TraceModeMonitor, true, kSources);
+        ASSERT_NE(Open(), nullptr);
+        ui::Press(*window, IDC_TG_START);
+        if (c.samples) {
+            machine->SetStepPerRequest(2000);
+            Fire(TraceStartTimer);
+            ASSERT_TRUE(FireUntil(TraceMonitorTimer, [&] { return window->Display(0).Rolled() > 50; }));
+            machine->SetStepPerRequest(0);
+        } else {
+            Fire(TraceStartTimer); // the clock stands still: the drive has no sample to hand over
+        }
+        messages->Clear();
+        if (c.end != End::Stop)
+            drive->Freeze(std::chrono::seconds(30));
+        if (c.end == End::Stop) {
+            PressStopAndWait();
+        } else if (c.end == End::StopAfterTheLoss) {
+            // The thread finds the drive silent; STOP comes after the loss, before the timer saw it.
+            const auto bound = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(20000));
+            while (ConnectedFlag.load() != 0 && std::chrono::steady_clock::now() < bound)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ASSERT_EQ(ConnectedFlag.load(), 0);
+            PressStopAndWait();
+        } else if (c.end == End::StopMeetsTheLoss) {
+            ASSERT_TRUE(SpinUntil([&] { return drive->IsFrozen(); }));
+            PressStopAndWait();
+        } else {
+            ASSERT_TRUE(FireUntil(TraceMonitorTimer, [&] { return !window->Running(); }));
+        }
+        drive->Thaw();
+        EXPECT_FALSE(window->Running());
+        EXPECT_FALSE(window->HasThread());
+        EXPECT_FALSE(view.acquiring);
+        EXPECT_TRUE(messages->Shown().empty())
+            << (messages->Shown().empty() ? "" : messages->Shown()[0].text);
+        EXPECT_EQ(ui::Enabled(*window, IDC_TG_SAVE_AS), c.samples);
+        EXPECT_EQ(ui::Enabled(*window, IDC_TG_SAVE), c.samples);
+        EXPECT_TRUE(ui::Enabled(*window, IDC_TG_OPEN));
+        EXPECT_TRUE(ui::Enabled(*window, IDC_TG_START));
+        if (c.end != End::Stop) {
+            EXPECT_EQ(ConnectedFlag.load(), 0);
+            EXPECT_EQ(view.services.Stops.OwedMotions(), std::vector<std::string>{"trace"})
+                << "for the keeper";
+        }
+        for (int ch = 0; ch < 8; ++ch) {
+            const DisplayRing& shown = window->Display(ch);
+            const int first = shown.Size() - std::max(shown.Rolled(), 1);
+            for (int row : {first, shown.Size() - 1})
+                ASSERT_EQ(TraceSampleBuffers[static_cast<size_t>(ch)][static_cast<size_t>(row)],
+                          shown.At(row))
+                    << "channel " << ch + 1 << ", row " << row << ": the files' copy";
+        }
+        if (c.samples) {
+            EXPECT_GT(window->Display(0).Rolled(), 50);
+        }
+        CloseForNextCase();
+        view.services.Stops.Settle("trace");
+        drive->ClearFaults();
+        ConnectedFlag = 1;
+        ++LinkEpoch;
+    }
+}
+
 TEST_F(TraceWindow, ClosingARunningWindowStopsTheDriveBeforeItGoes) {
     ASSERT_NO_FATAL_FAILURE(StartMonitorRun());
     Fire(TraceMonitorTimer);
