@@ -387,7 +387,8 @@ int CInternalCode::NoteUnfinished(int result) {
 // inside the port library: another thread's request never lands between the two.
 class CInternalCode::ExchangeLock {
 public:
-    explicit ExchangeLock(CSerialExt& port) : port_(port), held_(port.PortMutex.Lock(CSerial::kMutexWaitMs)) {}
+    explicit ExchangeLock(CSerialExt& port)
+        : port_(port), held_(port.PortMutex.Lock(CSerial::kMutexWaitMs)) {}
     ~ExchangeLock() {
         if (held_)
             port_.PortMutex.Unlock();

@@ -24,8 +24,8 @@ std::function<void()>& Notice() {
 
 // 0: no stop round on this thread; 1: a round whose line is up; -1: a round whose line was lost.
 thread_local int StopRoundState = 0;
-// The port the round is sent on, and its unanswered exchanges when the round began: one more and the line is silent, so the
-// round's writes after it go no further than this test (each would wait as long for nothing).
+// The port the round is sent on, and its unanswered exchanges when the round began: one more and the line is
+// silent, so the round's writes after it go no further than this test (each would wait as long for nothing).
 thread_local unsigned StopRoundUnfinished = 0;
 thread_local const CSerialExt* StopRoundPort = nullptr;
 
