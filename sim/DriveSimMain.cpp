@@ -96,6 +96,15 @@ bool Control(CSimDrive& drive, const std::string& line, std::string* error) {
             return false;
         for (const SimFault& fault : faults)
             drive.AddFault(fault);
+    } else if (command == "set") {
+        std::string address, value;
+        int a = 0, v = 0;
+        if (!(words >> address >> value) || !ParseInt(("0x" + address).c_str(), a) || a > 0xFFFF ||
+            !ParseInt(value.c_str(), v) || v < -32768 || v > 0xFFFF) {
+            *error = "set needs a register (hex) and a value";
+            return false;
+        }
+        drive.SetRegister(static_cast<uint16_t>(a), static_cast<uint16_t>(v));
     } else if (command == "clear") {
         drive.ClearFaults();
     } else {

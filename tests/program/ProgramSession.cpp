@@ -142,11 +142,13 @@ std::string ReadLineFrom(int fd, int ms) {
     return line;
 }
 
+// The fields of a line, an empty last one among them (a window without a title).
 std::vector<std::string> Split(const std::string& line, char by) {
     std::vector<std::string> parts;
-    std::stringstream stream(line);
-    for (std::string part; std::getline(stream, part, by);)
-        parts.push_back(part);
+    size_t start = 0;
+    for (size_t end; (end = line.find(by, start)) != std::string::npos; start = end + 1)
+        parts.push_back(line.substr(start, end - start));
+    parts.push_back(line.substr(start));
     return parts;
 }
 
@@ -444,6 +446,13 @@ std::optional<std::vector<Window>> ProgramSession::Inventory() {
 
 std::optional<Window> ProgramSession::WaitForWindow(const std::string& title, int ms,
                                                     const std::string& text) {
+    return WaitForWindow(
+        title, [&](const Window& w) { return text.empty() || w.Texts().find(text) != std::string::npos; },
+        ms);
+}
+
+std::optional<Window> ProgramSession::WaitForWindow(const std::string& title,
+                                                    const std::function<bool(const Window&)>& holds, int ms) {
     const std::regex pattern(title);
     std::optional<Window> found;
     WaitUntil(
@@ -452,8 +461,7 @@ std::optional<Window> ProgramSession::WaitForWindow(const std::string& title, in
             if (!windows)
                 return false;
             for (const Window& w : *windows)
-                if (std::regex_search(w.title, pattern) &&
-                    (text.empty() || w.Texts().find(text) != std::string::npos)) {
+                if (std::regex_search(w.title, pattern) && holds(w)) {
                     found = w;
                     return true;
                 }
@@ -512,6 +520,13 @@ bool ProgramSession::Release() {
     return pid > 0 && Reap(pid, 5000) == 0;
 }
 
+bool ProgramSession::Keys(const std::vector<std::string>& keys) {
+    std::vector<std::string> argv = {"/usr/bin/xdotool", "key", "--delay", "50"};
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    const pid_t pid = Spawn(argv, Environment(state_->environment), -1, -1);
+    return pid > 0 && Reap(pid, 5000) == 0;
+}
+
 bool ProgramSession::Answer(const std::string& title, const std::string& button, int ms) {
     const std::optional<Window> box = WaitForWindow(title, ms);
     EXPECT_TRUE(box) << "no box \"" << title << "\"";
@@ -519,33 +534,70 @@ bool ProgramSession::Answer(const std::string& title, const std::string& button,
 }
 
 bool ProgramSession::ChooseMenu(const std::string& menu, const std::string& item) {
-    const auto windows = Inventory();
-    if (!windows)
-        return false;
-    for (const Window& w : *windows)
-        for (const MenuItem& entry : w.items)
-            if (Shown(entry.text) == menu && entry.enabled) {
-                if (!ClickAt(entry.rect.CentreX(), entry.rect.CentreY(), "click 1"))
-                    return false;
-                // The menu opens as a window of its own, listing its items.
-                std::optional<MenuItem> target;
-                WaitUntil(
-                    [&] {
-                        const auto now = Inventory();
-                        if (now)
-                            for (const Window& open : *now)
-                                for (const MenuItem& i : open.items)
-                                    if (Shown(i.text).rfind(item, 0) == 0)
-                                        target = i;
-                        return target.has_value();
-                    },
-                    5000);
-                EXPECT_TRUE(target) << "no item \"" << item << "\" in the menu \"" << menu << "\"";
-                EXPECT_TRUE(!target || target->enabled) << "\"" << item << "\" is disabled";
-                return target && ClickAt(target->rect.CentreX(), target->rect.CentreY(), "click 1");
-            }
-    ADD_FAILURE() << "no menu \"" << menu << "\" on a menu bar";
+    // A user who clicked and saw no menu (or not the item yet) clicks again.
+    std::string seen;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto windows = Inventory();
+        const MenuItem* entry = nullptr;
+        if (windows)
+            for (const Window& w : *windows)
+                for (const MenuItem& i : w.items)
+                    if (Shown(i.text) == menu && i.enabled)
+                        entry = &i;
+        if (!entry) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            continue;
+        }
+        if (!ClickAt(entry->rect.CentreX(), entry->rect.CentreY(), "click 1"))
+            return false;
+        // The menu opens as a window of its own, listing its items.
+        std::optional<MenuItem> target;
+        WaitUntil(
+            [&] {
+                const auto now = Inventory();
+                if (now)
+                    for (const Window& open : *now)
+                        for (const MenuItem& i : open.items)
+                            if (Shown(i.text).rfind(item, 0) == 0)
+                                target = i;
+                return target.has_value();
+            },
+            3000);
+        if (target) {
+            EXPECT_TRUE(target->enabled) << "\"" << item << "\" is disabled";
+            return target->enabled && ClickAt(target->rect.CentreX(), target->rect.CentreY(), "click 1");
+        }
+        Keys({"Escape"});
+    }
+    ADD_FAILURE() << "the menu \"" << menu << "\" did not show \"" << item << "\"";
     return false;
+}
+
+std::string ProgramSession::Describe() {
+    State& s = *state_;
+    std::ostringstream out;
+    Screenshot("failure");
+    if (const auto windows = Inventory()) {
+        out << "windows:\n";
+        for (const Window& w : *windows) {
+            out << "  \"" << w.title << "\"" << (w.modal ? " (modal)" : "") << "\n";
+            for (const Control& c : w.controls)
+                if (c.visible && !c.text.empty())
+                    out << "    " << c.kind << " " << c.id << (c.enabled ? "" : " disabled") << ": " << c.text
+                        << "\n";
+        }
+    } else {
+        out << "the program shows nothing (busy or gone)\n";
+    }
+    for (const auto& drive : s.drives) {
+        const std::vector<DriveLogLine> log = drive->Log();
+        out << drive->Port() << ", the newest of " << log.size() << " requests:\n";
+        for (size_t i = log.size() > 40 ? log.size() - 40 : 0; i < log.size(); ++i)
+            out << "  " << std::fixed << log[i].time << " " << log[i].request << " " << log[i].fate << "\n";
+    }
+    std::ifstream errors(s.folder.Path("program.stderr"));
+    out << "KeloServo's error output:\n" << errors.rdbuf();
+    return out.str();
 }
 
 void ProgramSession::Screenshot(const std::string& moment) {

@@ -130,6 +130,9 @@ public:
     // Waits for a visible window whose title matches `title` (and, when given, that shows `text`).
     std::optional<Window> WaitForWindow(const std::string& title, int ms = 10000,
                                         const std::string& text = "");
+    // Waits for a visible window whose title matches and for which `holds` is true.
+    std::optional<Window> WaitForWindow(const std::string& title,
+                                        const std::function<bool(const Window&)>& holds, int ms = 10000);
     // Waits until no visible window's title matches; false when one stayed.
     bool WaitForNoWindow(const std::string& title, int ms = 10000);
 
@@ -138,6 +141,8 @@ public:
     bool Press(const Window& window, int id);
     bool Hold(const Window& window, const std::string& control);
     bool Release();
+    // Keys as a user types them, to whatever has the focus (xdotool key names: "Down", "Return").
+    bool Keys(const std::vector<std::string>& keys);
     // Answers the message box whose title matches by a click on its button; false when none opened.
     bool Answer(const std::string& title, const std::string& button, int ms = 10000);
     // A menu as a user opens it: a click on the menu bar's entry, then on the item of the menu.
@@ -147,6 +152,9 @@ public:
     void Screenshot(const std::string& moment);
     // The folder of this session's files (logs, home).
     std::string Folder() const;
+    // What a failed test shows of the session: the windows, the newest lines of each drive's log, the
+    // program's error output; and a screenshot.
+    std::string Describe();
 
 private:
     struct State;

@@ -202,8 +202,11 @@ TEST(SimProgram, LogsEveryRequestWithItsTimeAndItsFateAndTakesControlCommands) {
         {read, 7, read + " answered"},
         {"fault silent:read#1", 0, "# fault silent:read#1"},
         {read, 0, read + " unanswered fault"},
+        {"set 1000 0x1234", 0, "# set 1000 0x1234"},
+        {modbusRead, 15, modbusRead.substr(0, modbusRead.size() - 2) + " answered"},
         {"bogus", 0, "# refused: bogus"},
     };
+    std::vector<std::string> replies;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.logged);
         if (step.logged[0] == '#') {
@@ -213,11 +216,15 @@ TEST(SimProgram, LogsEveryRequestWithItsTimeAndItsFateAndTakesControlCommands) {
                 client.Exchange(step.request, std::max<size_t>(step.replyLength, 1),
                                 std::chrono::milliseconds(step.replyLength ? 2000 : 200));
             EXPECT_EQ(reply.size(), step.replyLength);
+            if (step.request == modbusRead && reply.size() == step.replyLength)
+                replies.push_back(reply.substr(7, 4)); // the word read
         }
         const std::vector<LogLine> lines = WaitForLastLine(log, step.logged);
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back().text, step.logged);
     }
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[1], "1234") << "the register set by the control channel";
     const double ended = MonotonicNow();
     const std::vector<LogLine> lines = ReadLog(log);
     ASSERT_EQ(lines.size(), std::size(steps)) << "one line a request or command, nothing else";
