@@ -3,6 +3,7 @@
 #include "framework/ui/Wnd.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -74,6 +75,17 @@ void WriteItems(QTextStream& out, const QWidget* owner, const QList<QAction*>& a
     }
 }
 
+// The entries of a combo box's open list, where they show.
+void WriteListItems(QTextStream& out, const QComboBox& combo) {
+    const QAbstractItemView* view = combo.view();
+    for (int row = 0; row < combo.count(); ++row) {
+        const QRect rect = view->visualRect(view->model()->index(row, combo.modelColumn()));
+        if (rect.isEmpty())
+            continue;
+        out << "item\t1\t" << Rect(view->viewport(), rect) << '\t' << OneLine(combo.itemText(row)) << '\n';
+    }
+}
+
 void WriteInventory(const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -93,6 +105,8 @@ void WriteInventory(const QString& path) {
                 continue;
             if (auto* bar = qobject_cast<QMenuBar*>(widget); bar && bar->isVisible())
                 WriteItems(out, bar, bar->actions(), [bar](QAction* a) { return bar->actionGeometry(a); });
+            if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->view()->isVisible())
+                WriteListItems(out, *combo);
             out << "control\t" << widget->metaObject()->className() << '\t'
                 << (control ? control->GetDlgCtrlID() : -1) << '\t' << int(widget->isEnabled()) << '\t'
                 << int(widget->isVisible()) << '\t' << Rect(widget, widget->rect()) << '\t'

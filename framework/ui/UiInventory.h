@@ -7,7 +7,8 @@
 // The file, one line an item, fields split by tabs, texts last with line breaks written as "\n":
 //   window  <x> <y> <width> <height> <active 0|1> <modal 0|1> <title>
 //   control <class> <id> <enabled 0|1> <visible 0|1> <x> <y> <width> <height> <text>
-//   item    <enabled 0|1> <x> <y> <width> <height> <text>     (a menu bar's or an open menu's entry)
+//   item    <enabled 0|1> <x> <y> <width> <height> <text>     (an entry of a menu bar, an open menu or
+//                                                              a combo box's open list)
 // Rectangles are in screen pixels; a control or item belongs to the window line above it; a control
 // without an id of the program (a message box's button) has id -1.
 #include <memory>

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <type_traits>
 
 using namespace program;
 
@@ -20,7 +21,10 @@ struct {
     const char* mayStillTurn = "motor may still turn";
     const char* exitQuestion = "then exit";
     const char* stopTaken = "the drive took it";
+    const char* stopNotTaken = "did not take";
 } const Says;
+
+constexpr int kPortCombo = 2009; // Port Set's list of ports
 
 // The stop writes each motion's window sends (registers in tuning/JogRun.h, trace/TraceRegisters.h).
 const std::string JogStop = Maker("W102010000");          // jog speed 2-01 = 0
@@ -31,8 +35,23 @@ const std::string TraceStatusClear = Maker("W115030000"); // trace status 0x1503
 // How long after the drive answers again its stop may take to reach it.
 constexpr int kStopWithinMs = 2000;
 
+// The monitor cycle reads the servo status (0x1703) about once a second while the link is up.
+const std::string StatusRead = Maker("R11703");
+
 bool IsJogRun(const DriveLogLine& line) {
     return line.request.rfind("W10201", 0) == 0 && line.request != JogStop && line.fate == "answered";
+}
+
+// The cases of a table are named (in the test's name and its failure) by their `name`.
+struct ByName {
+    template <class Case> std::string operator()(const testing::TestParamInfo<Case>& info) const {
+        return info.param.name;
+    }
+};
+template <class Case>
+requires std::is_same_v<decltype(Case::name), const char*>
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
 }
 
 struct OwnerScenario : testing::Test {
@@ -111,6 +130,52 @@ struct OwnerScenario : testing::Test {
         ASSERT_TRUE(drive->WaitFor(Request(Maker("W115050001"), "answered", pressed)))
             << "the trace was not armed";
     }
+    // The drive stalls while CW is held; the user lets go and presses OK on the lost-link box. The
+    // jog stop is kept and the drive stays silent.
+    void LoseTheLinkWhileJogging() {
+        ASSERT_NO_FATAL_FAILURE(HoldClockwise());
+        ASSERT_TRUE(drive->Tell("silent"));
+        const std::optional<Window> box = WaitForBox(Says.mayStillTurn);
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(session.Release());
+        ASSERT_TRUE(session.Press(*box, "OK"));
+        ASSERT_TRUE(session.WaitForNoWindow("^" + box->title + "$"));
+    }
+    // Connect > Connect..., the port of `to` chosen in Port Set and Connect pressed; the time of the press.
+    std::optional<double> ConnectTo(const SimDrive& to, const std::function<void()>& beforePress = {}) {
+        EXPECT_TRUE(session.ChooseMenu("Connect", "Connect..."));
+        std::optional<Window> portSet = session.WaitForWindow("^Port Set$");
+        EXPECT_TRUE(portSet);
+        if (!portSet || !session.Choose(*portSet, kPortCombo, to.PortEntry()))
+            return std::nullopt;
+        portSet = session.WaitForWindow("^Port Set$", 10000, to.PortEntry());
+        EXPECT_TRUE(portSet) << "Port Set does not show " << to.PortEntry();
+        if (!portSet)
+            return std::nullopt;
+        if (beforePress)
+            beforePress();
+        const double pressed = Now();
+        return session.Press(*portSet, "Connect") ? std::optional<double>(pressed) : std::nullopt;
+    }
+    // The link to `to` is up some time after `since`: its monitor cycle reads the drive for seconds on.
+    static bool LinkUp(const SimDrive& to, double since) {
+        return to.WaitFor(Request(StatusRead, "answered", since + 2.0), 10000).has_value();
+    }
+    // Answers the boxes the program shows, one after another, each within `ms` of the last, as a user
+    // who reads them does: OK, or No to the question whether to read the drive. Their texts.
+    std::vector<std::string> ReadTheBoxes(int ms = 3000) {
+        std::vector<std::string> texts;
+        for (int box = 0; box < 4; ++box) {
+            const std::optional<Window> shown = session.WaitForWindow(
+                "", [](const Window& w) { return w.modal && (w.Find("OK") || w.title == "Read Parameter"); },
+                ms);
+            if (!shown || !session.Press(*shown, shown->title == "Read Parameter" ? "No" : "OK"))
+                break;
+            texts.push_back(shown->Texts());
+            session.WaitForNoWindow("^" + shown->title + "$", 5000);
+        }
+        return texts;
+    }
     // The modal box that shows `phrase`, waited for.
     std::optional<Window> WaitForBox(const std::string& phrase, int ms = 20000) {
         std::optional<Window> box = session.WaitForWindow("", ms, phrase);
@@ -150,10 +215,6 @@ struct StopWhileBoxOpen {
     // What the box says: a stop the user is told of, or only the loss (a recorder's quiet disarm).
     const char* box = Says.mayStillTurn;
 };
-
-void PrintTo(const StopWhileBoxOpen& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class LostLinkBoxOpen : public OwnerScenario, public testing::WithParamInterface<StopWhileBoxOpen> {};
 
@@ -198,5 +259,147 @@ INSTANTIATE_TEST_SUITE_P(Item1, LostLinkBoxOpen, testing::ValuesIn(StopsWhileBox
                          [](const testing::TestParamInfo<StopWhileBoxOpen>& info) {
                              return info.param.name;
                          });
+
+// Item 6: Exit while a stop the user was told of is kept, Yes: the program ends by itself once the
+// drive took the stop, with no further box to press, whether the drive took it before or after Yes.
+struct ExitCase {
+    const char* name;
+    bool takenBeforeYes; // the drive answered again (and took the stop) while the question was open
+};
+class ExitWhileStopKept : public OwnerScenario, public testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitWhileStopKept, YesEndsTheProgramOnceTheDriveTookTheStopWithNoFurtherBox) {
+    ASSERT_NO_FATAL_FAILURE(StartConnected());
+    ASSERT_NO_FATAL_FAILURE(LoseTheLinkWhileJogging());
+    ASSERT_TRUE(session.ChooseMenu("File", "Exit"));
+    const std::optional<Window> question = WaitForBox(Says.exitQuestion);
+    ASSERT_TRUE(question);
+    session.Screenshot("exit-question");
+    if (GetParam().takenBeforeYes) {
+        const std::optional<double> answering = drive->Tell("answer");
+        ASSERT_TRUE(answering);
+        ASSERT_NO_FATAL_FAILURE(ExpectStopWithin(*drive, {JogStop}, *answering));
+    }
+    ASSERT_TRUE(session.Press(*question, "Yes"));
+    if (!GetParam().takenBeforeYes) {
+        const std::optional<double> answering = drive->Tell("answer");
+        ASSERT_TRUE(answering);
+        ASSERT_NO_FATAL_FAILURE(ExpectStopWithin(*drive, {JogStop}, *answering));
+    }
+    EXPECT_TRUE(session.WaitForProgramEnd(5000)) << "KeloServo still runs";
+}
+
+const ExitCase ExitCases[] = {{"YesBeforeTheDriveTookTheStop", false}, {"YesAfterTheDriveTookTheStop", true}};
+INSTANTIATE_TEST_SUITE_P(Item6, ExitWhileStopKept, testing::ValuesIn(ExitCases), ByName());
+
+// Item 2: after the loss the drive answers again and the user connects to it at once, while a stop
+// round may still be out: the link comes back and the stop reaches the drive.
+TEST_F(OwnerScenario, Item2_ConnectWhileAStopRoundIsOutBringsTheLinkBack) {
+    ASSERT_NO_FATAL_FAILURE(StartConnected());
+    ASSERT_NO_FATAL_FAILURE(LoseTheLinkWhileJogging());
+    std::optional<double> answering;
+    const std::optional<double> pressed = ConnectTo(*drive, [&] { answering = drive->Tell("answer"); });
+    ASSERT_TRUE(pressed);
+    ASSERT_TRUE(answering);
+    ExpectStopWithin(*drive, {JogStop}, *answering);
+    ReadTheBoxes();
+    EXPECT_TRUE(LinkUp(*drive, *pressed)) << "Connect did not bring the link back";
+}
+
+// Item 3: after the loss the user connects to another drive. The stop stays owed to the drive whose
+// motor turns: it reaches that drive once it answers, and never the other, whether the Connect to the
+// other failed (it is silent) or succeeded.
+struct OtherPortCase {
+    const char* name;
+    bool otherAnswers;
+};
+class ConnectToAnotherPort : public OwnerScenario, public testing::WithParamInterface<OtherPortCase> {};
+
+TEST_P(ConnectToAnotherPort, TheStopStaysOwedToTheTurningDrive) {
+    ASSERT_TRUE(session.Ok());
+    SimDrive& other = session.StartDrive("ttySIM1");
+    ASSERT_FALSE(other.Port().empty());
+    if (!GetParam().otherAnswers) {
+        ASSERT_TRUE(other.Tell("silent"));
+    }
+    ASSERT_NO_FATAL_FAILURE(StartConnected("ttySIM0"));
+    ASSERT_NO_FATAL_FAILURE(LoseTheLinkWhileJogging());
+    const std::optional<double> pressed = ConnectTo(other);
+    ASSERT_TRUE(pressed);
+    session.Screenshot("connected-elsewhere");
+    ReadTheBoxes();
+    if (GetParam().otherAnswers) {
+        EXPECT_TRUE(LinkUp(other, *pressed)) << "Connect to the other drive failed";
+    }
+    // The turning drive answers again.
+    const std::optional<double> answering = drive->Tell("answer");
+    ASSERT_TRUE(answering);
+    ExpectStopWithin(*drive, {JogStop}, *answering);
+    const std::vector<DriveLogLine> log = other.Log();
+    EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const DriveLogLine& l) {
+        return l.request == JogStop;
+    })) << "the jog stop was written to the other drive";
+}
+
+const OtherPortCase OtherPorts[] = {{"OtherDriveSilent", false}, {"OtherDriveAnswers", true}};
+INSTANTIATE_TEST_SUITE_P(Item3, ConnectToAnotherPort, testing::ValuesIn(OtherPorts), ByName());
+
+// Item 4: File > New after the loss: the stop is still sent, with no Connect, once the drive answers.
+TEST_F(OwnerScenario, Item4_NewDocumentAfterTheLossKeepsSendingTheStop) {
+    ASSERT_NO_FATAL_FAILURE(StartConnected());
+    ASSERT_NO_FATAL_FAILURE(LoseTheLinkWhileJogging());
+    ASSERT_TRUE(session.ChooseMenu("File", "New"));
+    session.Screenshot("new-document");
+    const std::optional<double> answering = drive->Tell("answer");
+    ASSERT_TRUE(answering);
+    ExpectStopWithin(*drive, {JogStop}, *answering);
+}
+
+// Item 5: the link's re-check finds the drive gone (its probe, alone, goes unanswered) while a
+// stroke jog runs, and the user chooses Connect while the probe is out: the user is told the link was
+// lost all the same.
+TEST_F(OwnerScenario, Item5_ConnectWhileTheRecheckFindsTheLossStillTellsOfIt) {
+    ASSERT_NO_FATAL_FAILURE(StartConnected());
+    ASSERT_NO_FATAL_FAILURE(StartStroke());
+    const std::optional<double> from = drive->Tell("fault silent@0F03"); // dn-03, the re-check's probe
+    ASSERT_TRUE(from);
+    // The menu is open when the probe goes out; Connect... is clicked as soon as it went unanswered.
+    const std::optional<MenuItem> connect = session.OpenMenu("Connect", "Connect...");
+    ASSERT_TRUE(connect);
+    ASSERT_TRUE(drive->WaitFor(Request(Maker("R10F03"), "unanswered", *from), 30000)) << "no re-check came";
+    ASSERT_TRUE(session.Click(*connect));
+    // The user goes through what follows: Port Set's button (Connect, or Disconnect while the link
+    // is taken as up), and the boxes, read and answered.
+    std::vector<std::string> told;
+    if (const std::optional<Window> portSet = session.WaitForWindow("^Port Set$", 5000)) {
+        ASSERT_TRUE(session.Press(*portSet, 1));
+    }
+    session.Screenshot("after-connect");
+    told = ReadTheBoxes(5000);
+    EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const std::string& text) {
+        return text.find(Says.lostLink) != std::string::npos;
+    })) << "the loss the re-check found was never told";
+}
+
+// Item 7: a stop the drive took and the user was told of is never reported not taken afterwards,
+// also after a Connect that failed while it was kept.
+TEST_F(OwnerScenario, Item7_AStopReportedTakenIsNeverReportedNotTakenLater) {
+    ASSERT_NO_FATAL_FAILURE(StartConnected());
+    ASSERT_NO_FATAL_FAILURE(LoseTheLinkWhileJogging());
+    ASSERT_TRUE(ConnectTo(*drive)); // fails: the drive is silent
+    ReadTheBoxes();                 // what the failed Connect says
+    const std::optional<double> answering = drive->Tell("answer");
+    ASSERT_TRUE(answering);
+    ASSERT_NO_FATAL_FAILURE(ExpectStopWithin(*drive, {JogStop}, *answering));
+    const std::optional<Window> taken = WaitForBox(Says.stopTaken);
+    ASSERT_TRUE(taken);
+    ASSERT_TRUE(session.Press(*taken, "OK"));
+    const std::optional<double> connected = ConnectTo(*drive);
+    ASSERT_TRUE(connected);
+    for (const std::string& text : ReadTheBoxes())
+        EXPECT_EQ(text.find(Says.stopNotTaken), std::string::npos)
+            << "told a taken stop was not taken: " << text;
+    EXPECT_TRUE(LinkUp(*drive, *connected)) << "Connect did not bring the link back";
+}
 
 } // namespace

@@ -520,6 +520,31 @@ bool ProgramSession::Release() {
     return pid > 0 && Reap(pid, 5000) == 0;
 }
 
+// The first entry (of a menu bar, a menu, a list) that starts with `text`, as now shown; nullopt when
+// none showed within `ms`.
+std::optional<MenuItem> ProgramSession::WaitForItem(const std::string& text, int ms) {
+    std::optional<MenuItem> found;
+    WaitUntil(
+        [&] {
+            if (const auto now = Inventory())
+                for (const Window& open : *now)
+                    for (const MenuItem& i : open.items)
+                        if (!found && Shown(i.text).rfind(text, 0) == 0)
+                            found = i;
+            return found.has_value();
+        },
+        ms);
+    return found;
+}
+
+bool ProgramSession::Choose(const Window& window, int comboId, const std::string& entry) {
+    if (!Press(window, comboId))
+        return false;
+    const std::optional<MenuItem> item = WaitForItem(entry, 5000);
+    EXPECT_TRUE(item) << "the list " << comboId << " has no entry \"" << entry << "\"";
+    return item && ClickAt(item->rect.CentreX(), item->rect.CentreY(), "click 1");
+}
+
 bool ProgramSession::Keys(const std::vector<std::string>& keys) {
     std::vector<std::string> argv = {"/usr/bin/xdotool", "key", "--delay", "50"};
     argv.insert(argv.end(), keys.begin(), keys.end());
@@ -534,8 +559,13 @@ bool ProgramSession::Answer(const std::string& title, const std::string& button,
 }
 
 bool ProgramSession::ChooseMenu(const std::string& menu, const std::string& item) {
+    const std::optional<MenuItem> target = OpenMenu(menu, item);
+    EXPECT_TRUE(!target || target->enabled) << "\"" << item << "\" is disabled";
+    return target && target->enabled && Click(*target);
+}
+
+std::optional<MenuItem> ProgramSession::OpenMenu(const std::string& menu, const std::string& item) {
     // A user who clicked and saw no menu (or not the item yet) clicks again.
-    std::string seen;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const auto windows = Inventory();
         const MenuItem* entry = nullptr;
@@ -548,29 +578,19 @@ bool ProgramSession::ChooseMenu(const std::string& menu, const std::string& item
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             continue;
         }
-        if (!ClickAt(entry->rect.CentreX(), entry->rect.CentreY(), "click 1"))
-            return false;
+        if (!Click(*entry))
+            return std::nullopt;
         // The menu opens as a window of its own, listing its items.
-        std::optional<MenuItem> target;
-        WaitUntil(
-            [&] {
-                const auto now = Inventory();
-                if (now)
-                    for (const Window& open : *now)
-                        for (const MenuItem& i : open.items)
-                            if (Shown(i.text).rfind(item, 0) == 0)
-                                target = i;
-                return target.has_value();
-            },
-            3000);
-        if (target) {
-            EXPECT_TRUE(target->enabled) << "\"" << item << "\" is disabled";
-            return target->enabled && ClickAt(target->rect.CentreX(), target->rect.CentreY(), "click 1");
-        }
+        if (const std::optional<MenuItem> target = WaitForItem(item, 3000))
+            return target;
         Keys({"Escape"});
     }
     ADD_FAILURE() << "the menu \"" << menu << "\" did not show \"" << item << "\"";
-    return false;
+    return std::nullopt;
+}
+
+bool ProgramSession::Click(const MenuItem& item) {
+    return ClickAt(item.rect.CentreX(), item.rect.CentreY(), "click 1");
 }
 
 std::string ProgramSession::Describe() {

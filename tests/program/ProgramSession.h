@@ -141,12 +141,18 @@ public:
     bool Press(const Window& window, int id);
     bool Hold(const Window& window, const std::string& control);
     bool Release();
+    // Chooses an entry of a combo box (by its id) as a user does: a click opens the list, a click on
+    // the entry chooses it.
+    bool Choose(const Window& window, int comboId, const std::string& entry);
     // Keys as a user types them, to whatever has the focus (xdotool key names: "Down", "Return").
     bool Keys(const std::vector<std::string>& keys);
     // Answers the message box whose title matches by a click on its button; false when none opened.
     bool Answer(const std::string& title, const std::string& button, int ms = 10000);
     // A menu as a user opens it: a click on the menu bar's entry, then on the item of the menu.
     bool ChooseMenu(const std::string& menu, const std::string& item);
+    // Opens the menu and finds the item, without clicking it; Click() clicks it (or any entry) later.
+    std::optional<MenuItem> OpenMenu(const std::string& menu, const std::string& item);
+    bool Click(const MenuItem& item);
 
     // The screen as a PNG in KELO_SCREENSHOT_DIR (when set), named after the test and `moment`.
     void Screenshot(const std::string& moment);
@@ -160,6 +166,7 @@ private:
     struct State;
     std::unique_ptr<State> state_;
     bool ClickAt(int x, int y, const char* action);
+    std::optional<MenuItem> WaitForItem(const std::string& text, int ms);
 };
 
 } // namespace program
