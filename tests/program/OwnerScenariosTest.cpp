@@ -134,9 +134,11 @@ struct OwnerScenario : testing::Test {
     // jog stop is kept and the drive stays silent.
     void LoseTheLinkWhileJogging() {
         ASSERT_NO_FATAL_FAILURE(HoldClockwise());
-        ASSERT_TRUE(drive->Tell("silent"));
+        const std::optional<double> silent = drive->Tell("silent");
+        ASSERT_TRUE(silent);
         const std::optional<Window> box = WaitForBox(Says.mayStillTurn);
         ASSERT_TRUE(box);
+        drive->WaitFor(Request(JogStop, "unanswered", *silent), 3000); // what was sent at the loss is lost
         ASSERT_TRUE(session.Release());
         ASSERT_TRUE(session.Press(*box, "OK"));
         ASSERT_TRUE(session.WaitForNoWindow("^" + box->title + "$"));
@@ -222,12 +224,16 @@ TEST_P(LostLinkBoxOpen, TheStopReachesTheDriveWithinTwoSecondsOfItsAnswerWhileTh
     const StopWhileBoxOpen& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(StartConnected());
     ASSERT_NO_FATAL_FAILURE(c.start(*this));
-    ASSERT_TRUE(drive->Tell("silent"));
+    const std::optional<double> silent = drive->Tell("silent");
+    ASSERT_TRUE(silent);
     if (c.release == StopWhileBoxOpen::IntoTheSilence) {
         ASSERT_TRUE(session.Release());
     }
     ASSERT_TRUE(WaitForBox(c.box));
     session.Screenshot("lost-link-box");
+    // The stall lasts until what the program sent at the loss is lost (at most 3 s), as a drive that
+    // stalls for seconds does; a stop that got through at the loss would prove nothing.
+    drive->WaitFor(Request(c.stop.front(), "unanswered", *silent), 3000);
     if (c.release == StopWhileBoxOpen::WhileSilent) {
         ASSERT_TRUE(session.Release());
     }
