@@ -16,7 +16,6 @@
 #include <fstream>
 #include <map>
 #include <poll.h>
-#include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -57,10 +56,10 @@ std::vector<std::string> Environment(const std::map<std::string, std::string>& c
     return env;
 }
 
-// Starts a program in a process group of its own, its stdout to `out` (-1: /dev/null), its stderr to
-// `err`, and `extraFd` as descriptor 3 when given. -1 when it could not start.
+// Starts a program in process group `group` (0: a new one, its own), its stdout to `out` (-1:
+// /dev/null), its stderr to `err`, and `extraFd` as descriptor 3 when given. -1 when it could not start.
 pid_t Spawn(std::vector<std::string> argv, const std::vector<std::string>& env, int out, int err,
-            int extraFd = -1) {
+            int extraFd = -1, pid_t group = 0) {
     std::vector<char*> args;
     for (std::string& a : argv)
         args.push_back(a.data());
@@ -70,34 +69,34 @@ pid_t Spawn(std::vector<std::string> argv, const std::vector<std::string>& env, 
     for (std::string& e : envCopy)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (out >= 0)
-        posix_spawn_file_actions_adddup2(&actions, out, 1);
-    else
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (err >= 0)
-        posix_spawn_file_actions_adddup2(&actions, err, 2);
-    if (extraFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, extraFd, 3);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (int s : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGPIPE})
-        sigaddset(&defaults, s);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, args[0], &actions, &attributes, args.data(), envp.data()) != 0)
-        pid = -1;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only calls that are safe after fork in a threaded process, up to exec.
+        setpgid(0, group);
+        // Out of the way of 0..3 first, so no target number is taken by another of them.
+        const auto high = [](int fd) { return fd >= 0 ? fcntl(fd, F_DUPFD_CLOEXEC, 10) : -1; };
+        const int in = high(null), toOut = high(out >= 0 ? out : null), toErr = high(err),
+                  extra = high(extraFd);
+        dup2(in, 0);
+        dup2(toOut, 1);
+        if (toErr >= 0)
+            dup2(toErr, 2);
+        if (extra >= 0)
+            dup2(extra, 3);
+        for (int s : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGPIPE})
+            signal(s, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        execve(args[0], args.data(), envp.data());
+        _exit(127);
+    }
+    // The parent sets the group too, so it is set before either goes on (a second child may join it).
+    if (pid > 0)
+        setpgid(pid, group > 0 ? group : pid);
+    if (null >= 0)
+        close(null);
     return pid;
 }
 
@@ -116,14 +115,14 @@ std::optional<int> Reap(pid_t pid, int ms) {
     return status;
 }
 
-// Ends a child and its process group: SIGTERM, then SIGKILL when it does not go in time.
+// Ends a child by its process id: SIGTERM, then SIGKILL when it does not go in time.
 void End(pid_t pid, int ms) {
     if (pid <= 0)
         return;
-    kill(-pid, SIGTERM);
+    kill(pid, SIGTERM);
     if (Reap(pid, ms))
         return;
-    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
 }
 
@@ -306,7 +305,8 @@ std::function<bool(const DriveLogLine&)> Request(const std::string& request, con
 struct ProgramSession::State {
     ScratchFolder folder{"kelo-program"};
     std::string display;
-    pid_t xvfb = -1;
+    pid_t xvfb = -1;     // also the process group of everything the session starts
+    pid_t watchdog = -1; // ends that group should the test process die
     pid_t program = -1;
     std::optional<int> programStatus;
     std::vector<std::unique_ptr<SimDrive>> drives;
@@ -331,6 +331,13 @@ ProgramSession::ProgramSession() : state_(std::make_unique<State>()) {
     close(numbers[1]);
     if (xlog >= 0)
         close(xlog);
+    // Everything the session starts joins the display's process group. Should the test process be
+    // killed (a ctest time-out), this watchdog in the group ends the whole group.
+    if (s.xvfb > 0)
+        s.watchdog = Spawn({"/bin/sh", "-c",
+                            "while kill -0 " + std::to_string(getpid()) +
+                                " 2>/dev/null; do sleep 0.5; done; kill -KILL -" + std::to_string(s.xvfb)},
+                           Environment({}), -1, -1, -1, s.xvfb);
     const std::string number = ReadLineFrom(numbers[0], 10000);
     close(numbers[0]);
     if (s.xvfb <= 0 || number.empty())
@@ -359,6 +366,11 @@ ProgramSession::~ProgramSession() {
             close(drive->control_);
     }
     End(s.xvfb, 3000);
+    // Only the watchdog (and its sleep) is left in the group by now.
+    if (s.watchdog > 0) {
+        kill(-s.xvfb, SIGKILL);
+        waitpid(s.watchdog, nullptr, 0);
+    }
 }
 
 bool ProgramSession::Ok() const {
@@ -385,7 +397,7 @@ SimDrive& ProgramSession::StartDrive(const std::string& name,
     int out[2];
     if (pipe2(out, O_CLOEXEC) == 0) {
         const int err = open(s.folder.Path(name + ".stderr").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        drive->pid_ = Spawn(argv, Environment(s.environment), out[1], err);
+        drive->pid_ = Spawn(argv, Environment(s.environment), out[1], err, -1, s.xvfb);
         close(out[1]);
         if (err >= 0)
             close(err);
@@ -411,7 +423,7 @@ bool ProgramSession::StartProgram(const SimDrive& drive) {
         handoff << "1\r\n1\r\n" << drive.PortEntry() << "\r\n0\r\n";
     }
     const int err = open(s.folder.Path("program.stderr").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    s.program = Spawn({KELO_PROGRAM}, Environment(s.environment), err, err);
+    s.program = Spawn({KELO_PROGRAM}, Environment(s.environment), err, err, -1, s.xvfb);
     if (err >= 0)
         close(err);
     // The program answers the inventory's signal only once it watches for it: it then writes a first
@@ -487,7 +499,7 @@ bool ProgramSession::ClickAt(int x, int y, const char* action) {
     std::vector<std::string> argv = {"/usr/bin/xdotool", "mousemove", std::to_string(x), std::to_string(y)};
     for (const std::string& word : Split(action, ' '))
         argv.push_back(word);
-    const pid_t pid = Spawn(argv, Environment(state_->environment), -1, -1);
+    const pid_t pid = Spawn(argv, Environment(state_->environment), -1, -1, -1, state_->xvfb);
     if (pid <= 0)
         return false;
     const std::optional<int> status = Reap(pid, 5000);
@@ -516,7 +528,8 @@ bool ProgramSession::Hold(const Window& window, const std::string& control) {
 }
 
 bool ProgramSession::Release() {
-    const pid_t pid = Spawn({"/usr/bin/xdotool", "mouseup", "1"}, Environment(state_->environment), -1, -1);
+    const pid_t pid = Spawn({"/usr/bin/xdotool", "mouseup", "1"}, Environment(state_->environment), -1, -1,
+                            -1, state_->xvfb);
     return pid > 0 && Reap(pid, 5000) == 0;
 }
 
@@ -548,7 +561,7 @@ bool ProgramSession::Choose(const Window& window, int comboId, const std::string
 bool ProgramSession::Keys(const std::vector<std::string>& keys) {
     std::vector<std::string> argv = {"/usr/bin/xdotool", "key", "--delay", "50"};
     argv.insert(argv.end(), keys.begin(), keys.end());
-    const pid_t pid = Spawn(argv, Environment(state_->environment), -1, -1);
+    const pid_t pid = Spawn(argv, Environment(state_->environment), -1, -1, -1, state_->xvfb);
     return pid > 0 && Reap(pid, 5000) == 0;
 }
 
@@ -629,7 +642,7 @@ void ProgramSession::Screenshot(const std::string& moment) {
     const std::string path = std::string(folder) + "/" + TestName() + "-" + std::to_string(++state_->shots) +
                              "-" + moment + ".png";
     const pid_t pid = Spawn({"/usr/bin/import", "-display", state_->display, "-window", "root", path},
-                            Environment(state_->environment), -1, -1);
+                            Environment(state_->environment), -1, -1, -1, state_->xvfb);
     if (pid > 0 && !Reap(pid, 10000))
         End(pid, 1000);
 }

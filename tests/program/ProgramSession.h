@@ -13,8 +13,9 @@
 //     session.Hold(jog, "CW");  ...  session.Release();
 //     drive.WaitFor(Request("W102010000"));
 //
-// Every process it starts runs in a process group of its own and is ended by that group's id when
-// the session ends, whatever happened. Every wait is bounded (ScaledMs); a wait that runs out
+// Every process it starts is ended by its process id when the session ends, whatever happened. All
+// of them share the display's process group, with a watchdog that ends the group should the test
+// process itself be killed (a ctest time-out). Every wait is bounded (ScaledMs); a wait that runs out
 // returns nothing and the test fails on it.
 #include <chrono>
 #include <functional>
