@@ -4,18 +4,29 @@
 #include "sim/SimDriveFunctions.h"
 #include "sim/SimPtyServer.h"
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
 #include <iostream>
+#include <mutex>
+#include <poll.h>
+#include <sstream>
 #include <string>
 #include <sys/prctl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
 const char kUsage[] =
     "usage: kelo-drive-sim --series N [--name ttySIM0] [--wire-baud B] [--station S]\n"
-    "                      [--no-register] [--fault SPEC]...\n"
+    "                      [--no-register] [--fault SPEC]... [--log FILE] [--control FIFO]\n"
     "SPEC: see sim/README.md (e.g. refuse@0F04, silent:read, delay=200@0201, drop:write#1,\n"
     "      slow=3000:block for a slow line, corrupt=2:block for a noisy one,\n"
     "      freeze=7000:write+3 for a drive that stalls 7 s)\n";
@@ -29,6 +40,146 @@ bool ParseInt(const char* text, int& value) {
     return true;
 }
 
+// The request log file: one line a request as the drive takes it, and one a control command, each
+// written and flushed at once, so a test reads what reached the drive while it still serves.
+class LogFile {
+public:
+    bool Open(const std::string& path) {
+        file_ = std::fopen(path.c_str(), "w");
+        return file_ != nullptr;
+    }
+    ~LogFile() {
+        if (file_)
+            std::fclose(file_);
+    }
+    // "<seconds>.<microseconds> <text>": CLOCK_MONOTONIC, which a test on the same machine reads too.
+    void Write(const std::string& text) {
+        if (!file_)
+            return;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        std::lock_guard lock(mutex_);
+        std::fprintf(file_, "%lld.%06ld %s\n", static_cast<long long>(now.tv_sec), now.tv_nsec / 1000,
+                     text.c_str());
+        std::fflush(file_);
+    }
+
+private:
+    std::FILE* file_ = nullptr;
+    std::mutex mutex_;
+};
+
+// A drive that stays silent until told otherwise: a freeze longer than any test.
+constexpr std::chrono::hours kSilentForGood{24 * 365};
+
+// Carries out one control line; false when it is not understood.
+bool Control(CSimDrive& drive, const std::string& line, std::string* error) {
+    std::istringstream words(line);
+    std::string command;
+    words >> command;
+    if (command == "freeze") {
+        int ms = 0;
+        std::string count;
+        if (!(words >> count) || !ParseInt(count.c_str(), ms) || ms <= 0) {
+            *error = "freeze needs a time in ms";
+            return false;
+        }
+        drive.Freeze(std::chrono::milliseconds(ms));
+    } else if (command == "silent") {
+        drive.Freeze(kSilentForGood);
+    } else if (command == "answer") {
+        drive.Thaw();
+    } else if (command == "fault") {
+        std::string spec;
+        std::vector<SimFault> faults;
+        if (!(words >> spec) || !sim::ParseFaultSpec(spec, faults, error))
+            return false;
+        for (const SimFault& fault : faults)
+            drive.AddFault(fault);
+    } else if (command == "set") {
+        std::string address, value;
+        int a = 0, v = 0;
+        if (!(words >> address >> value) || !ParseInt(("0x" + address).c_str(), a) || a > 0xFFFF ||
+            !ParseInt(value.c_str(), v) || v < -32768 || v > 0xFFFF) {
+            *error = "set needs a register (hex) and a value";
+            return false;
+        }
+        drive.SetRegister(static_cast<uint16_t>(a), static_cast<uint16_t>(v));
+    } else if (command == "clear") {
+        drive.ClearFaults();
+    } else {
+        *error = "unknown control command";
+        return false;
+    }
+    return true;
+}
+
+// Reads control lines from a FIFO until Stop(). The FIFO is opened for reading and writing, so a
+// writer that closes it does not end the reading.
+class ControlChannel {
+public:
+    ControlChannel(CSimDrive& drive, LogFile& log) : drive_(drive), log_(log) {}
+    ~ControlChannel() { Stop(); }
+
+    bool Start(const std::string& path, std::string* error) {
+        if (mkfifo(path.c_str(), 0600) != 0 && errno != EEXIST) {
+            *error = "cannot make the control FIFO " + path;
+            return false;
+        }
+        fifo_ = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (fifo_ < 0 || pipe2(wake_, O_CLOEXEC) != 0) {
+            *error = "cannot open the control FIFO " + path;
+            return false;
+        }
+        thread_ = std::thread([this] { Serve(); });
+        return true;
+    }
+    void Stop() {
+        if (thread_.joinable()) {
+            [[maybe_unused]] const ssize_t written = write(wake_[1], "x", 1);
+            thread_.join();
+        }
+        for (int fd : {fifo_, wake_[0], wake_[1]})
+            if (fd >= 0)
+                close(fd);
+        fifo_ = wake_[0] = wake_[1] = -1;
+    }
+
+private:
+    void Serve() {
+        std::string pending;
+        for (;;) {
+            pollfd fds[2] = {{fifo_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+            if (poll(fds, 2, -1) < 0 && errno != EINTR)
+                return;
+            if (fds[1].revents)
+                return;
+            char buffer[256];
+            const ssize_t count = read(fifo_, buffer, sizeof buffer);
+            if (count <= 0)
+                continue;
+            pending.append(buffer, static_cast<size_t>(count));
+            for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+                const std::string line = pending.substr(0, end);
+                pending.erase(0, end + 1);
+                std::string error;
+                if (Control(drive_, line, &error)) {
+                    log_.Write("# " + line);
+                } else {
+                    log_.Write("# refused: " + line);
+                    std::cerr << "kelo-drive-sim: control \"" << line << "\": " << error << std::endl;
+                }
+            }
+        }
+    }
+
+    CSimDrive& drive_;
+    LogFile& log_;
+    int fifo_ = -1;
+    int wake_[2] = {-1, -1};
+    std::thread thread_;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -36,6 +187,8 @@ int main(int argc, char** argv) {
     int station = 1;
     SimPtyOptions options;
     std::vector<SimFault> faults;
+    std::string logPath;
+    std::string controlPath;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](const char* what) -> const char* {
@@ -71,6 +224,10 @@ int main(int argc, char** argv) {
                 std::cerr << "kelo-drive-sim: " << error << "\n";
                 return 2;
             }
+        } else if (arg == "--log") {
+            logPath = value("a file");
+        } else if (arg == "--control") {
+            controlPath = value("a FIFO");
         } else if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
             return 0;
@@ -97,8 +254,17 @@ int main(int argc, char** argv) {
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 
     CSimDrive drive(series);
-    // Nothing reads the request log of the served drive; kept, it would only grow while it serves.
+    // Nothing reads the in-memory log of the served drive; kept, it would only grow while it serves.
+    // The log file, when asked for, takes every request as the drive logs it.
     drive.SetLogCapacity(0);
+    LogFile log;
+    if (!logPath.empty()) {
+        if (!log.Open(logPath)) {
+            std::cerr << "kelo-drive-sim: cannot write the log " << logPath << "\n";
+            return 2;
+        }
+        drive.SetLogListener([&log](const SimLogEntry& entry) { log.Write(SimLogLine(entry)); });
+    }
     drive.SetStationNumber(station);
     for (const SimFault& fault : faults)
         drive.AddFault(fault);
@@ -112,6 +278,11 @@ int main(int argc, char** argv) {
         std::cerr << "kelo-drive-sim: " << error << "\n";
         return 1;
     }
+    ControlChannel control(drive, log);
+    if (!controlPath.empty() && !control.Start(controlPath, &error)) {
+        std::cerr << "kelo-drive-sim: " << error << "\n";
+        return 2;
+    }
     std::cout << server.PortName() << std::endl;
     std::cerr << "kelo-drive-sim: series " << series << " on " << server.DevicePath();
     if (!server.VirtualPortPath().empty())
@@ -120,6 +291,8 @@ int main(int argc, char** argv) {
 
     int signal = 0;
     sigwait(&stopSignals, &signal);
+    control.Stop();
     server.Stop();
+    drive.SetLogListener({});
     return 0;
 }

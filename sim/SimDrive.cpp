@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <deque>
 #include <random>
 #include <thread>
@@ -107,6 +108,7 @@ struct CSimDrive::State {
     std::function<std::optional<std::string>(const std::string&)> hook;
     std::vector<ActiveFault> faults;
     std::deque<SimLogEntry> log; // the newest logCapacity requests, oldest first
+    std::function<void(const SimLogEntry&)> logListener;
     size_t logCapacity = CSimDrive::kDefaultLogCapacity;
     size_t requestCount = 0; // every request since the last ClearLog, logged or not
     std::vector<SimMemoryModel> models;
@@ -120,6 +122,8 @@ struct CSimDrive::State {
 
     void Log(SimLogEntry entry) {
         ++requestCount;
+        if (logListener)
+            logListener(entry);
         if (logCapacity == 0)
             return;
         if (log.size() >= logCapacity)
@@ -780,4 +784,35 @@ void CSimDrive::SetLogCapacity(size_t entries) {
 size_t CSimDrive::LogCapacity() const {
     std::lock_guard lock(m_mutex);
     return d->logCapacity;
+}
+
+void CSimDrive::SetLogListener(std::function<void(const SimLogEntry&)> listener) {
+    std::lock_guard lock(m_mutex);
+    d->logListener = std::move(listener);
+}
+
+std::string SimLogLine(const SimLogEntry& entry) {
+    std::string shown = entry.request;
+    if (shown.size() >= 2 && shown.front() == ':' && shown.compare(shown.size() - 2, 2, "\r\n") == 0)
+        shown.resize(shown.size() - 2);
+    const bool printable =
+        !shown.empty() && std::all_of(shown.begin(), shown.end(), [](char c) { return c > ' ' && c < 0x7F; });
+    if (!printable) {
+        shown = "hex:";
+        for (char c : entry.request)
+            shown += sim::Hex2(static_cast<uint8_t>(c));
+    }
+    const std::string& reply = entry.reply;
+    bool refused = reply == "!";
+    if (reply.size() >= 2 && entry.request.size() >= 2 && reply[0] == entry.request[0]) {
+        if (reply[0] == ':' && reply.size() >= 5)
+            refused =
+                std::strtol(reply.substr(3, 2).c_str(), nullptr, 16) >= 0x80; // ASCII: station, function
+        else if (reply[0] != ':')
+            refused = (static_cast<uint8_t>(reply[1]) & 0x80) != 0; // RTU: station, function
+    }
+    shown += reply.empty() ? " unanswered" : refused ? " refused" : " answered";
+    if (entry.faulted && !entry.frozen)
+        shown += " fault";
+    return shown;
 }

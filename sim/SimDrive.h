@@ -128,6 +128,13 @@ struct SimLogEntry {
     bool frozen = false;  // arrived while the drive was frozen (or started a freeze): unanswered
 };
 
+// One logged request as a line of text: the request (maker and Modbus ASCII requests as their
+// characters, without a Modbus ASCII frame's CR LF; anything else, Modbus RTU among it, as "hex:"
+// and two hex digits a byte), a space and what became of it: "answered", "refused" (maker "!",
+// a Modbus exception) or "unanswered" (silent, frozen, the link dropped), then " fault" when an
+// injected fault changed the answer.
+std::string SimLogLine(const SimLogEntry& entry);
+
 // Per-register behaviour. Registers without an entry are plain read/write words.
 struct SimRegisterRule {
     bool readOnly = false;           // writes refused (the drive's own status and identity words)
@@ -239,6 +246,10 @@ public:
     // How many requests the log keeps (0: none); the oldest go first.
     void SetLogCapacity(size_t entries);
     size_t LogCapacity() const;
+    // Called with every request as it is logged (whatever the capacity), in the order the drive took
+    // them; a served drive writes its log to a file this way. Runs with the drive's lock held: do not
+    // call back into the drive. An empty function ends it.
+    void SetLogListener(std::function<void(const SimLogEntry& entry)> listener);
 
 private:
     struct State;

@@ -6,6 +6,7 @@
 #include "framework/ui/FileDialog.h"
 #include "framework/ui/Print.h"
 #include "framework/ui/TerminationSignals.h"
+#include "framework/ui/UiInventory.h"
 #include "framework/ui/WndInternal.h"
 
 #include <QAbstractButton>
@@ -365,6 +366,7 @@ int AfxWinMain(int argc, char** argv, CWinApp* app) {
         SetMessageCaption(app->m_pszAppName);
     InstallQtPresenters();
     const TerminationSignalWatch signalWatch([app](int) { app->EndSession(); });
+    const UiInventoryWatch inventory; // only for tests that run the program (KELO_UI_INVENTORY)
     int code = 0;
     if (app->InitInstance())
         code = app->Run();

@@ -4,13 +4,17 @@
 #include "catalogue/RegisterMap.h"
 #include "framework/core/Paths.h"
 #include "sim/SimFactoryDefaults.h"
+#include "tests/support/TestTime.h"
 
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 
 using namespace simtest;
 namespace fs = std::filesystem;
@@ -115,4 +119,120 @@ TEST(SimProgram, RefusesBadArguments) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << testing::PrintToString(args);
         close(sim.out);
     }
+}
+
+namespace {
+
+// A line of the drive's log file: its time and the rest ("R1171D.. answered", "# silent").
+struct LogLine {
+    double time = 0;
+    std::string text;
+};
+
+std::vector<LogLine> ReadLog(const std::string& path) {
+    std::vector<LogLine> lines;
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);) {
+        const size_t space = line.find(' ');
+        lines.push_back({std::stod(line.substr(0, space)), line.substr(space + 1)});
+    }
+    return lines;
+}
+
+// Waits until the log's last line is `text`; the log as it then is.
+std::vector<LogLine> WaitForLastLine(const std::string& path, const std::string& text) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(5000));
+    std::vector<LogLine> lines = ReadLog(path);
+    while ((lines.empty() || lines.back().text != text) && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        lines = ReadLog(path);
+    }
+    return lines;
+}
+
+double MonotonicNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string HexOf(const std::string& bytes) {
+    std::string hex = "hex:";
+    for (char c : bytes)
+        hex += sim::Hex2(static_cast<uint8_t>(c));
+    return hex;
+}
+
+} // namespace
+
+// The log file shows every request as it reached the drive, on the test's own clock, with what
+// became of it; the control channel starts and ends a silence when the test says so.
+TEST(SimProgram, LogsEveryRequestWithItsTimeAndItsFateAndTakesControlCommands) {
+    ScopedTempFolder temp;
+    const std::string log = temp.Path() + "/drive.log";
+    const std::string control = temp.Path() + "/control";
+    Started sim = StartSimulator(
+        {"--series", "8", "--name", "ttySIM6", "--fault", "refuse@0F04", "--log", log, "--control", control});
+    ASSERT_GT(sim.pid, 0);
+    ASSERT_EQ(ReadLine(sim.out), "ttySIM6");
+    const double started = MonotonicNow();
+    PtyClient client(VirtualPortsFolder() + "ttySIM6");
+    ASSERT_TRUE(client.IsOpen());
+    const int fifo = open(control.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fifo, 0);
+    const auto tell = [&](const std::string& command) {
+        const std::string line = command + "\n";
+        ASSERT_EQ(write(fifo, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    };
+
+    struct Step {
+        std::string request;
+        size_t replyLength;
+        std::string logged; // what the log says after the request
+    };
+    const std::string read = Maker("R1171D");
+    const std::string modbusRead = Ascii(1, 3, 0x1000, 1);
+    const std::string modbusRefused = Rtu(1, 3, 0x0F04, 1);
+    const Step steps[] = {
+        {read, 7, read + " answered"},
+        {Maker("R10F04"), 1, Maker("R10F04") + " refused fault"},
+        {modbusRead, 15, modbusRead.substr(0, modbusRead.size() - 2) + " answered"},
+        {modbusRefused, 5, HexOf(modbusRefused) + " refused fault"},
+        {"silent", 0, "# silent"},
+        {read, 0, read + " unanswered"},
+        {"answer", 0, "# answer"},
+        {read, 7, read + " answered"},
+        {"fault silent:read#1", 0, "# fault silent:read#1"},
+        {read, 0, read + " unanswered fault"},
+        {"set 1000 0x1234", 0, "# set 1000 0x1234"},
+        {modbusRead, 15, modbusRead.substr(0, modbusRead.size() - 2) + " answered"},
+        {"bogus", 0, "# refused: bogus"},
+    };
+    std::vector<std::string> replies;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.logged);
+        if (step.logged[0] == '#') {
+            tell(step.request);
+        } else {
+            const std::string reply =
+                client.Exchange(step.request, std::max<size_t>(step.replyLength, 1),
+                                std::chrono::milliseconds(step.replyLength ? 2000 : 200));
+            EXPECT_EQ(reply.size(), step.replyLength);
+            if (step.request == modbusRead && reply.size() == step.replyLength)
+                replies.push_back(reply.substr(7, 4)); // the word read
+        }
+        const std::vector<LogLine> lines = WaitForLastLine(log, step.logged);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().text, step.logged);
+    }
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[1], "1234") << "the register set by the control channel";
+    const double ended = MonotonicNow();
+    const std::vector<LogLine> lines = ReadLog(log);
+    ASSERT_EQ(lines.size(), std::size(steps)) << "one line a request or command, nothing else";
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_GE(lines[i].time, i ? lines[i - 1].time : started) << "the test's own clock, in order";
+        EXPECT_LE(lines[i].time, ended);
+    }
+    close(fifo);
+    EXPECT_EQ(StopAndWait(sim.pid, SIGTERM), 0);
+    close(sim.out);
 }

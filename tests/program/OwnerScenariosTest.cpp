@@ -1,0 +1,411 @@
+// What a user meets when the drive stops answering while a stop is owed to it, run as the user runs
+// KeloServo: real presses, the program's own boxes left open or answered by a press on their button,
+// and what reached each drive read from its request log. Each scenario is an item of issue 48.
+#include "tests/program/ProgramSession.h"
+#include "tests/support/TestTime.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <type_traits>
+
+using namespace program;
+
+namespace {
+
+// What the boxes say, as far as a scenario looks: key phrases, so new wording around them holds.
+struct {
+    const char* lostLink = "Communicate Error!";
+    const char* mayStillTurn = "motor may still turn";
+    const char* exitQuestion = "then exit";
+    const char* stopTaken = "the drive took it";
+    const char* stopNotTaken = "did not take";
+} const Says;
+
+constexpr int kPortCombo = 2009; // Port Set's list of ports
+
+// The stop writes each motion's window sends (registers in tuning/JogRun.h, trace/TraceRegisters.h).
+const std::string JogStop = Maker("W102010000");          // jog speed 2-01 = 0
+const std::string StrokeStop = Maker("W1170E0000");       // run command 0x170E = 0
+const std::string TraceRunStop = Maker("W115050000");     // trace run 0x1505 = 0
+const std::string TraceStatusClear = Maker("W115030000"); // trace status 0x1503 = 0
+
+// How long after the drive answers again its stop may take to reach it.
+constexpr int kStopWithinMs = 2000;
+
+// The monitor cycle reads the servo status (0x1703) about once a second while the link is up.
+const std::string StatusRead = Maker("R11703");
+
+bool IsJogRun(const DriveLogLine& line) {
+    return line.request.rfind("W10201", 0) == 0 && line.request != JogStop && line.fate == "answered";
+}
+
+// The cases of a table are named (in the test's name and its failure) by their `name`.
+struct ByName {
+    template <class Case> std::string operator()(const testing::TestParamInfo<Case>& info) const {
+        return info.param.name;
+    }
+};
+template <class Case>
+requires std::is_same_v<decltype(Case::name), const char*>
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+struct OwnerScenario : testing::Test {
+    ProgramSession session;
+    SimDrive* drive = nullptr;
+
+    void TearDown() override {
+        if (HasFailure())
+            std::cout << session.Describe();
+    }
+
+    // KeloServo connected to a drive on `port`, the start-up question whether to read it answered No.
+    void StartConnected(const std::string& port = "ttySIM0") {
+        ASSERT_TRUE(session.Ok()) << "no X display";
+        drive = &session.StartDrive(port);
+        ASSERT_FALSE(drive->Port().empty()) << "the drive did not start";
+        ASSERT_TRUE(session.StartProgram(*drive)) << "KeloServo did not start";
+        ASSERT_TRUE(session.Answer("^Read Parameter$", "No"));
+        ASSERT_TRUE(session.WaitForNoWindow("^Read Parameter$"));
+    }
+    // The JOG window with the jog servo on and CW held; the run reached the drive.
+    void HoldClockwise() {
+        ASSERT_TRUE(session.ChooseMenu("Adjust", "JOG Mode..."));
+        std::optional<Window> jog = session.WaitForWindow("^JOG Mode");
+        ASSERT_TRUE(jog);
+        ASSERT_TRUE(session.Press(*jog, "Enter SON"));
+        jog = session.WaitForWindow("^JOG Mode", 10000, "Cancel SON");
+        ASSERT_TRUE(jog);
+        ASSERT_TRUE(session.Hold(*jog, "CW"));
+        ASSERT_TRUE(drive->WaitFor(IsJogRun)) << "the jog run did not reach the drive";
+    }
+    // The inertia estimation's stroke jog running on the drive.
+    void StartStroke() {
+        // Stroke settings the window accepts, as a drive set up for it holds them.
+        for (const char* set : {"set 1704 5", "set 1705 7", "set 1321 100", "set 1322 200", "set 1323 300",
+                                "set 1324 100", "set 1719 0x20"})
+            ASSERT_TRUE(drive->Tell(set));
+        ASSERT_TRUE(session.ChooseMenu("Adjust", "Inertia Estimation..."));
+        std::optional<Window> stroke = session.WaitForWindow("^Inertia estimation");
+        ASSERT_TRUE(stroke);
+        ASSERT_TRUE(session.Press(*stroke, "Parameter Write"));
+        ASSERT_TRUE(session.Answer("^Write Message$", "OK"));
+        const double pressed = Now();
+        stroke = session.WaitForWindow("^Inertia estimation", [](const Window& w) {
+            const Control* start = w.Find("Start");
+            return start && start->enabled;
+        });
+        ASSERT_TRUE(stroke);
+        ASSERT_TRUE(session.Press(*stroke, "Start"));
+        ASSERT_TRUE(drive->WaitFor(Request(Maker("W1170E0001"), "answered", pressed)))
+            << "the stroke run did not reach the drive";
+    }
+    // The Wave Trace window recording in Monitor mode, which keeps the drive's recorder armed.
+    void StartTrace() {
+        ASSERT_TRUE(session.ChooseMenu("Monitor", "Wave Trace..."));
+        std::optional<Window> trace = session.WaitForWindow("^Wave Trace");
+        ASSERT_TRUE(trace);
+        ASSERT_TRUE(session.Press(*trace, 1007)); // Trace Setting
+        std::optional<Window> setting = session.WaitForWindow("^Trace Setting$");
+        ASSERT_TRUE(setting);
+        // The mode list (2018): opened with the mouse, Monitor mode (the last entry) chosen with the keys.
+        if (setting->Find(2018) && setting->Find(2018)->text != "Monitor mode") {
+            ASSERT_TRUE(session.Press(*setting, 2018));
+            ASSERT_TRUE(session.Keys({"End", "Return"}));
+        }
+        setting = session.WaitForWindow("^Trace Setting$", 10000, "Monitor mode");
+        ASSERT_TRUE(setting) << "Monitor mode was not chosen";
+        ASSERT_TRUE(session.Press(*setting, "OK"));
+        trace = session.WaitForWindow("^Wave Trace", [](const Window& w) {
+            const Control* start = w.Find(1066);
+            return start && start->enabled;
+        });
+        ASSERT_TRUE(trace) << "START stayed disabled";
+        const double pressed = Now();
+        ASSERT_TRUE(session.Press(*trace, 1066)); // START
+        ASSERT_TRUE(drive->WaitFor(Request(Maker("W115050001"), "answered", pressed)))
+            << "the trace was not armed";
+    }
+    // The drive stalls while CW is held; the user lets go and presses OK on the lost-link box. The
+    // jog stop is kept and the drive stays silent.
+    void LoseTheLinkWhileJogging() {
+        ASSERT_NO_FATAL_FAILURE(HoldClockwise());
+        const std::optional<double> silent = drive->Tell("silent");
+        ASSERT_TRUE(silent);
+        const std::optional<Window> box = WaitForBox(Says.mayStillTurn);
+        ASSERT_TRUE(box);
+        drive->WaitFor(Request(JogStop, "unanswered", *silent), 3000); // what was sent at the loss is lost
+        ASSERT_TRUE(session.Release());
+        ASSERT_TRUE(session.Press(*box, "OK"));
+        ASSERT_TRUE(session.WaitForNoWindow("^" + box->title + "$"));
+    }
+    // Connect > Connect..., the port of `to` chosen in Port Set and Connect pressed; the time of the press.
+    std::optional<double> ConnectTo(const SimDrive& to, const std::function<void()>& beforePress = {}) {
+        EXPECT_TRUE(session.ChooseMenu("Connect", "Connect..."));
+        std::optional<Window> portSet = session.WaitForWindow("^Port Set$");
+        EXPECT_TRUE(portSet);
+        if (!portSet || !session.Choose(*portSet, kPortCombo, to.PortEntry()))
+            return std::nullopt;
+        portSet = session.WaitForWindow("^Port Set$", 10000, to.PortEntry());
+        EXPECT_TRUE(portSet) << "Port Set does not show " << to.PortEntry();
+        if (!portSet)
+            return std::nullopt;
+        if (beforePress)
+            beforePress();
+        const double pressed = Now();
+        return session.Press(*portSet, "Connect") ? std::optional<double>(pressed) : std::nullopt;
+    }
+    // The link to `to` is up some time after `since`: its monitor cycle reads the drive for seconds on.
+    static bool LinkUp(const SimDrive& to, double since) {
+        return to.WaitFor(Request(StatusRead, "answered", since + 2.0), 10000).has_value();
+    }
+    // Answers the boxes the program shows, one after another, each within `ms` of the last, as a user
+    // who reads them does: OK, or No to the question whether to read the drive. Their texts.
+    std::vector<std::string> ReadTheBoxes(int ms = 3000) {
+        std::vector<std::string> texts;
+        for (int box = 0; box < 4; ++box) {
+            const std::optional<Window> shown = session.WaitForWindow(
+                "", [](const Window& w) { return w.modal && (w.Find("OK") || w.title == "Read Parameter"); },
+                ms);
+            if (!shown || !session.Press(*shown, shown->title == "Read Parameter" ? "No" : "OK"))
+                break;
+            texts.push_back(shown->Texts());
+            session.WaitForNoWindow("^" + shown->title + "$", 5000);
+        }
+        return texts;
+    }
+    // The modal box that shows `phrase`, waited for.
+    std::optional<Window> WaitForBox(const std::string& phrase, int ms = 20000) {
+        std::optional<Window> box = session.WaitForWindow("", ms, phrase);
+        EXPECT_TRUE(box) << "no box saying \"" << phrase << "\"";
+        EXPECT_TRUE(!box || box->modal) << "\"" << phrase << "\" is not a modal box";
+        return box;
+    }
+    // The box is still there, unanswered.
+    void ExpectStillOpen(const std::string& phrase) {
+        const auto windows = session.Inventory();
+        ASSERT_TRUE(windows) << "the program did not answer";
+        EXPECT_TRUE(std::any_of(windows->begin(), windows->end(),
+                                [&](const Window& w) { return w.Texts().find(phrase) != std::string::npos; }))
+            << "the box \"" << phrase << "\" closed without a press";
+    }
+    // Every write of `stop` reached `to` answered within the bound after `answering`.
+    void ExpectStopWithin(SimDrive& to, const std::vector<std::string>& stop, double answering) {
+        const double bound = kStopWithinMs * TestTimeScale() / 1000.0;
+        for (const std::string& write : stop) {
+            const std::optional<DriveLogLine> taken =
+                to.WaitFor(Request(write, "answered", answering), static_cast<int>(bound * 1000) + 500);
+            ASSERT_TRUE(taken) << write << " did not reach " << to.Port() << " after it answered again";
+            EXPECT_LE(taken->time - answering, bound) << write << " came late";
+        }
+    }
+};
+
+// Item 1: the drive stalls while a motion runs and answers again while the lost-link box is open;
+// the stop reaches it within 2 s, the box still open.
+struct StopWhileBoxOpen {
+    const char* name;
+    std::function<void(OwnerScenario&)> start; // the motion runs and owes its stop
+    std::vector<std::string> stop;
+    // When a held mouse button (CW) is let go: after the test, while the lost-link box is open and the
+    // drive silent, once the drive answers again, or before the loss was found.
+    enum { Held, WhileSilent, AfterTheAnswer, IntoTheSilence } release = Held;
+    // What the box says: a stop the user is told of, or only the loss (a recorder's quiet disarm).
+    const char* box = Says.mayStillTurn;
+};
+
+class LostLinkBoxOpen : public OwnerScenario, public testing::WithParamInterface<StopWhileBoxOpen> {};
+
+TEST_P(LostLinkBoxOpen, TheStopReachesTheDriveWithinTwoSecondsOfItsAnswerWhileTheBoxStaysOpen) {
+    const StopWhileBoxOpen& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartConnected());
+    ASSERT_NO_FATAL_FAILURE(c.start(*this));
+    const std::optional<double> silent = drive->Tell("silent");
+    ASSERT_TRUE(silent);
+    if (c.release == StopWhileBoxOpen::IntoTheSilence) {
+        ASSERT_TRUE(session.Release());
+    }
+    ASSERT_TRUE(WaitForBox(c.box));
+    session.Screenshot("lost-link-box");
+    // The stall lasts until what the program sent at the loss is lost (at most 3 s), as a drive that
+    // stalls for seconds does; a stop that got through at the loss would prove nothing.
+    drive->WaitFor(Request(c.stop.front(), "unanswered", *silent), 3000);
+    if (c.release == StopWhileBoxOpen::WhileSilent) {
+        ASSERT_TRUE(session.Release());
+    }
+    const std::optional<double> answering = drive->Tell("answer");
+    ASSERT_TRUE(answering);
+    if (c.release == StopWhileBoxOpen::AfterTheAnswer) {
+        ASSERT_TRUE(session.Release());
+    }
+    ExpectStopWithin(*drive, c.stop, *answering);
+    session.Screenshot("after-the-stop");
+    ExpectStillOpen(c.box);
+    session.Release(); // the user lets go at last
+}
+
+const auto Jog = [](OwnerScenario& s) { s.HoldClockwise(); };
+const StopWhileBoxOpen StopsWhileBoxOpen[] = {
+    {"JogCwHeld", Jog, {JogStop}, StopWhileBoxOpen::Held},
+    {"JogCwReleasedWhileTheDriveIsSilent", Jog, {JogStop}, StopWhileBoxOpen::WhileSilent},
+    {"JogCwReleasedAfterTheDriveAnswers", Jog, {JogStop}, StopWhileBoxOpen::AfterTheAnswer},
+    {"JogCwReleasedIntoTheSilence", Jog, {JogStop}, StopWhileBoxOpen::IntoTheSilence},
+    {"InertiaEstimationStroke", [](OwnerScenario& s) { s.StartStroke(); }, {StrokeStop}},
+    {"TraceDisarm",
+     [](OwnerScenario& s) { s.StartTrace(); },
+     {TraceRunStop, TraceStatusClear},
+     StopWhileBoxOpen::Held,
+     Says.lostLink},
+};
+INSTANTIATE_TEST_SUITE_P(Item1, LostLinkBoxOpen, testing::ValuesIn(StopsWhileBoxOpen),
+                         [](const testing::TestParamInfo<StopWhileBoxOpen>& info) {
+                             return info.param.name;
+                         });
+
+// Item 6: Exit while a stop the user was told of is kept, Yes: the program ends by itself once the
+// drive took the stop, with no further box to press, whether the drive took it before or after Yes.
+struct ExitCase {
+    const char* name;
+    bool takenBeforeYes; // the drive answered again (and took the stop) while the question was open
+};
+class ExitWhileStopKept : public OwnerScenario, public testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitWhileStopKept, YesEndsTheProgramOnceTheDriveTookTheStopWithNoFurtherBox) {
+    ASSERT_NO_FATAL_FAILURE(StartConnected());
+    ASSERT_NO_FATAL_FAILURE(LoseTheLinkWhileJogging());
+    ASSERT_TRUE(session.ChooseMenu("File", "Exit"));
+    const std::optional<Window> question = WaitForBox(Says.exitQuestion);
+    ASSERT_TRUE(question);
+    session.Screenshot("exit-question");
+    if (GetParam().takenBeforeYes) {
+        const std::optional<double> answering = drive->Tell("answer");
+        ASSERT_TRUE(answering);
+        ASSERT_NO_FATAL_FAILURE(ExpectStopWithin(*drive, {JogStop}, *answering));
+    }
+    ASSERT_TRUE(session.Press(*question, "Yes"));
+    if (!GetParam().takenBeforeYes) {
+        const std::optional<double> answering = drive->Tell("answer");
+        ASSERT_TRUE(answering);
+        ASSERT_NO_FATAL_FAILURE(ExpectStopWithin(*drive, {JogStop}, *answering));
+    }
+    EXPECT_TRUE(session.WaitForProgramEnd(5000)) << "KeloServo still runs";
+}
+
+const ExitCase ExitCases[] = {{"YesBeforeTheDriveTookTheStop", false}, {"YesAfterTheDriveTookTheStop", true}};
+INSTANTIATE_TEST_SUITE_P(Item6, ExitWhileStopKept, testing::ValuesIn(ExitCases), ByName());
+
+// Item 2: after the loss the drive answers again and the user connects to it at once, while a stop
+// round may still be out: the link comes back and the stop reaches the drive.
+TEST_F(OwnerScenario, Item2_ConnectWhileAStopRoundIsOutBringsTheLinkBack) {
+    ASSERT_NO_FATAL_FAILURE(StartConnected());
+    ASSERT_NO_FATAL_FAILURE(LoseTheLinkWhileJogging());
+    std::optional<double> answering;
+    const std::optional<double> pressed = ConnectTo(*drive, [&] { answering = drive->Tell("answer"); });
+    ASSERT_TRUE(pressed);
+    ASSERT_TRUE(answering);
+    ExpectStopWithin(*drive, {JogStop}, *answering);
+    ReadTheBoxes();
+    EXPECT_TRUE(LinkUp(*drive, *pressed)) << "Connect did not bring the link back";
+}
+
+// Item 3: after the loss the user connects to another drive. The stop stays owed to the drive whose
+// motor turns: it reaches that drive once it answers, and never the other, whether the Connect to the
+// other failed (it is silent) or succeeded.
+struct OtherPortCase {
+    const char* name;
+    bool otherAnswers;
+};
+class ConnectToAnotherPort : public OwnerScenario, public testing::WithParamInterface<OtherPortCase> {};
+
+TEST_P(ConnectToAnotherPort, TheStopStaysOwedToTheTurningDrive) {
+    ASSERT_TRUE(session.Ok());
+    SimDrive& other = session.StartDrive("ttySIM1");
+    ASSERT_FALSE(other.Port().empty());
+    if (!GetParam().otherAnswers) {
+        ASSERT_TRUE(other.Tell("silent"));
+    }
+    ASSERT_NO_FATAL_FAILURE(StartConnected("ttySIM0"));
+    ASSERT_NO_FATAL_FAILURE(LoseTheLinkWhileJogging());
+    const std::optional<double> pressed = ConnectTo(other);
+    ASSERT_TRUE(pressed);
+    session.Screenshot("connected-elsewhere");
+    ReadTheBoxes();
+    if (GetParam().otherAnswers) {
+        EXPECT_TRUE(LinkUp(other, *pressed)) << "Connect to the other drive failed";
+    }
+    // The turning drive answers again.
+    const std::optional<double> answering = drive->Tell("answer");
+    ASSERT_TRUE(answering);
+    ExpectStopWithin(*drive, {JogStop}, *answering);
+    const std::vector<DriveLogLine> log = other.Log();
+    EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const DriveLogLine& l) {
+        return l.request == JogStop;
+    })) << "the jog stop was written to the other drive";
+}
+
+const OtherPortCase OtherPorts[] = {{"OtherDriveSilent", false}, {"OtherDriveAnswers", true}};
+INSTANTIATE_TEST_SUITE_P(Item3, ConnectToAnotherPort, testing::ValuesIn(OtherPorts), ByName());
+
+// Item 4: File > New after the loss: the stop is still sent, with no Connect, once the drive answers.
+TEST_F(OwnerScenario, Item4_NewDocumentAfterTheLossKeepsSendingTheStop) {
+    ASSERT_NO_FATAL_FAILURE(StartConnected());
+    ASSERT_NO_FATAL_FAILURE(LoseTheLinkWhileJogging());
+    ASSERT_TRUE(session.ChooseMenu("File", "New"));
+    session.Screenshot("new-document");
+    const std::optional<double> answering = drive->Tell("answer");
+    ASSERT_TRUE(answering);
+    ExpectStopWithin(*drive, {JogStop}, *answering);
+}
+
+// Item 5: the link's re-check finds the drive gone (its probe, alone, goes unanswered) while a
+// stroke jog runs, and the user chooses Connect while the probe is out: the user is told the link was
+// lost all the same.
+TEST_F(OwnerScenario, Item5_ConnectWhileTheRecheckFindsTheLossStillTellsOfIt) {
+    ASSERT_NO_FATAL_FAILURE(StartConnected());
+    ASSERT_NO_FATAL_FAILURE(StartStroke());
+    const std::optional<double> from = drive->Tell("fault silent@0F03"); // dn-03, the re-check's probe
+    ASSERT_TRUE(from);
+    // The menu is open when the probe goes out; Connect... is clicked as soon as it went unanswered.
+    const std::optional<MenuItem> connect = session.OpenMenu("Connect", "Connect...");
+    ASSERT_TRUE(connect);
+    ASSERT_TRUE(drive->WaitFor(Request(Maker("R10F03"), "unanswered", *from), 30000)) << "no re-check came";
+    ASSERT_TRUE(session.Click(*connect));
+    // The user goes through what follows: Port Set's button (Connect, or Disconnect while the link
+    // is taken as up), and the boxes, read and answered.
+    std::vector<std::string> told;
+    if (const std::optional<Window> portSet = session.WaitForWindow("^Port Set$", 5000)) {
+        ASSERT_TRUE(session.Press(*portSet, 1));
+    }
+    session.Screenshot("after-connect");
+    told = ReadTheBoxes(5000);
+    EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const std::string& text) {
+        return text.find(Says.lostLink) != std::string::npos;
+    })) << "the loss the re-check found was never told";
+}
+
+// Item 7: a stop the drive took and the user was told of is never reported not taken afterwards,
+// also after a Connect that failed while it was kept.
+TEST_F(OwnerScenario, Item7_AStopReportedTakenIsNeverReportedNotTakenLater) {
+    ASSERT_NO_FATAL_FAILURE(StartConnected());
+    ASSERT_NO_FATAL_FAILURE(LoseTheLinkWhileJogging());
+    ASSERT_TRUE(ConnectTo(*drive)); // fails: the drive is silent
+    ReadTheBoxes();                 // what the failed Connect says
+    const std::optional<double> answering = drive->Tell("answer");
+    ASSERT_TRUE(answering);
+    ASSERT_NO_FATAL_FAILURE(ExpectStopWithin(*drive, {JogStop}, *answering));
+    const std::optional<Window> taken = WaitForBox(Says.stopTaken);
+    ASSERT_TRUE(taken);
+    ASSERT_TRUE(session.Press(*taken, "OK"));
+    const std::optional<double> connected = ConnectTo(*drive);
+    ASSERT_TRUE(connected);
+    for (const std::string& text : ReadTheBoxes())
+        EXPECT_EQ(text.find(Says.stopNotTaken), std::string::npos)
+            << "told a taken stop was not taken: " << text;
+    EXPECT_TRUE(LinkUp(*drive, *connected)) << "Connect did not bring the link back";
+}
+
+} // namespace

@@ -1,0 +1,650 @@
+#include "tests/program/ProgramSession.h"
+
+#include "sim/SimProtocol.h"
+#include "tests/support/PrivateHome.h"
+#include "tests/support/TestTime.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <poll.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace program {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Polls `done` every 20 ms until it holds or `ms` (scaled) passed.
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+    const auto until = Clock::now() + std::chrono::milliseconds(ScaledMs(ms));
+    while (!done()) {
+        if (Clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The test process's environment with some variables set and some removed (empty value).
+std::vector<std::string> Environment(const std::map<std::string, std::string>& changes) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (!changes.count(entry.substr(0, entry.find('='))))
+            env.push_back(entry);
+    }
+    for (const auto& [name, value] : changes)
+        if (!value.empty())
+            env.push_back(name + "=" + value);
+    return env;
+}
+
+// Starts a program in process group `group` (0: a new one, its own), its stdout to `out` (-1:
+// /dev/null), its stderr to `err`, and `extraFd` as descriptor 3 when given. -1 when it could not start.
+pid_t Spawn(std::vector<std::string> argv, const std::vector<std::string>& env, int out, int err,
+            int extraFd = -1, pid_t group = 0) {
+    std::vector<char*> args;
+    for (std::string& a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    std::vector<std::string> envCopy = env;
+    std::vector<char*> envp;
+    for (std::string& e : envCopy)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only calls that are safe after fork in a threaded process, up to exec.
+        setpgid(0, group);
+        // Out of the way of 0..3 first, so no target number is taken by another of them.
+        const auto high = [](int fd) { return fd >= 0 ? fcntl(fd, F_DUPFD_CLOEXEC, 10) : -1; };
+        const int in = high(null), toOut = high(out >= 0 ? out : null), toErr = high(err),
+                  extra = high(extraFd);
+        dup2(in, 0);
+        dup2(toOut, 1);
+        if (toErr >= 0)
+            dup2(toErr, 2);
+        if (extra >= 0)
+            dup2(extra, 3);
+        for (int s : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGPIPE})
+            signal(s, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        execve(args[0], args.data(), envp.data());
+        _exit(127);
+    }
+    // The parent sets the group too, so it is set before either goes on (a second child may join it).
+    if (pid > 0)
+        setpgid(pid, group > 0 ? group : pid);
+    if (null >= 0)
+        close(null);
+    return pid;
+}
+
+// Waits for a child to end (at most `ms`, scaled); its exit status, or nullopt while it runs.
+std::optional<int> Reap(pid_t pid, int ms) {
+    std::optional<int> status;
+    WaitUntil(
+        [&] {
+            int raw = 0;
+            const pid_t ended = waitpid(pid, &raw, WNOHANG);
+            if (ended == pid || (ended < 0 && errno == ECHILD))
+                status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+            return status.has_value();
+        },
+        ms);
+    return status;
+}
+
+// Ends a child by its process id: SIGTERM, then SIGKILL when it does not go in time.
+void End(pid_t pid, int ms) {
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    if (Reap(pid, ms))
+        return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+std::string ReadLineFrom(int fd, int ms) {
+    std::string line;
+    const auto until = Clock::now() + std::chrono::milliseconds(ScaledMs(ms));
+    char c = 0;
+    while (Clock::now() < until) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 50) <= 0)
+            continue;
+        if (read(fd, &c, 1) != 1 || c == '\n')
+            break;
+        line += c;
+    }
+    return line;
+}
+
+// The fields of a line, an empty last one among them (a window without a title).
+std::vector<std::string> Split(const std::string& line, char by) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t end; (end = line.find(by, start)) != std::string::npos; start = end + 1)
+        parts.push_back(line.substr(start, end - start));
+    parts.push_back(line.substr(start));
+    return parts;
+}
+
+std::string Unescape(const std::string& text) {
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            plain += text[i + 1] == 'n' ? '\n' : text[i + 1];
+            ++i;
+        } else {
+            plain += text[i];
+        }
+    }
+    return plain;
+}
+
+ScreenRect RectFrom(const std::vector<std::string>& f, size_t at) {
+    return {std::stoi(f[at]), std::stoi(f[at + 1]), std::stoi(f[at + 2]), std::stoi(f[at + 3])};
+}
+
+std::vector<Window> ParseInventory(const std::string& path) {
+    std::vector<Window> windows;
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);) {
+        const std::vector<std::string> f = Split(line, '\t');
+        if (f.empty())
+            continue;
+        const std::string text = Unescape(f.back());
+        if (f[0] == "window" && f.size() >= 8) {
+            windows.push_back({RectFrom(f, 1), f[5] == "1", f[6] == "1", text, {}, {}});
+        } else if (f[0] == "control" && f.size() >= 10 && !windows.empty()) {
+            windows.back().controls.push_back(
+                {f[1], std::stoi(f[2]), f[3] == "1", f[4] == "1", RectFrom(f, 5), text});
+        } else if (f[0] == "item" && f.size() >= 7 && !windows.empty()) {
+            windows.back().items.push_back({f[1] == "1", RectFrom(f, 2), text});
+        }
+    }
+    return windows;
+}
+
+std::string TestName() {
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    if (!info)
+        return "program";
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    return name;
+}
+
+} // namespace
+
+double Now() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+std::string Shown(const std::string& text) {
+    std::string shown;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size())
+            ++i;
+        else if (text[i] == '&')
+            continue;
+        shown += text[i];
+    }
+    return shown;
+}
+
+const Control* Window::Find(const std::string& text) const {
+    for (const Control& c : controls)
+        if (c.visible && Shown(c.text) == text)
+            return &c;
+    return nullptr;
+}
+
+const Control* Window::Find(int id) const {
+    for (const Control& c : controls)
+        if (c.visible && c.id == id)
+            return &c;
+    return nullptr;
+}
+
+std::string Window::Texts() const {
+    std::string all;
+    for (const Control& c : controls)
+        if (c.visible && !c.text.empty())
+            all += c.text + "\n";
+    return all;
+}
+
+std::string Maker(const std::string& body) {
+    return sim::WithMakerChecksum(body);
+}
+
+std::string SimDrive::PortEntry() const {
+    return port_ + " : " + description_;
+}
+
+std::optional<double> SimDrive::Tell(const std::string& command) {
+    const std::string line = command + "\n";
+    if (control_ < 0 || write(control_, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+        return std::nullopt;
+    const std::optional<DriveLogLine> logged =
+        WaitFor([&](const DriveLogLine& l) { return l.request == "# " + command; }, 5000);
+    return logged ? std::optional<double>(logged->time) : std::nullopt;
+}
+
+std::vector<DriveLogLine> SimDrive::Log() const {
+    std::vector<DriveLogLine> lines;
+    std::ifstream file(logPath_);
+    for (std::string line; std::getline(file, line);) {
+        const size_t space = line.find(' ');
+        if (space == std::string::npos)
+            continue;
+        DriveLogLine entry;
+        entry.time = std::stod(line.substr(0, space));
+        const std::string rest = line.substr(space + 1);
+        if (rest.rfind("# ", 0) == 0) {
+            entry.request = rest;
+        } else {
+            const std::vector<std::string> words = Split(rest, ' ');
+            entry.request = words.empty() ? "" : words[0];
+            entry.fate = words.size() > 1 ? words[1] : "";
+            entry.faulted = words.size() > 2 && words[2] == "fault";
+        }
+        lines.push_back(entry);
+    }
+    return lines;
+}
+
+std::optional<DriveLogLine> SimDrive::WaitFor(const std::function<bool(const DriveLogLine&)>& match,
+                                              int ms) const {
+    std::optional<DriveLogLine> found;
+    WaitUntil(
+        [&] {
+            for (const DriveLogLine& line : Log())
+                if (match(line)) {
+                    found = line;
+                    return true;
+                }
+            return false;
+        },
+        ms);
+    return found;
+}
+
+std::function<bool(const DriveLogLine&)> Request(const std::string& request, const std::string& fate,
+                                                 double after) {
+    return [=](const DriveLogLine& line) {
+        return line.request == request && line.fate == fate && line.time >= after;
+    };
+}
+
+struct ProgramSession::State {
+    ScratchFolder folder{"kelo-program"};
+    std::string display;
+    pid_t xvfb = -1;     // also the process group of everything the session starts
+    pid_t watchdog = -1; // ends that group should the test process die
+    pid_t program = -1;
+    std::optional<int> programStatus;
+    std::vector<std::unique_ptr<SimDrive>> drives;
+    std::map<std::string, std::string> environment;
+    std::string inventory;
+    int shots = 0;
+};
+
+ProgramSession::ProgramSession() : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    if (!s.folder.Ok())
+        return;
+    for (const char* sub : {"home", "runtime", "config"})
+        mkdir(s.folder.Path(sub).c_str(), 0700);
+    // The display: Xvfb picks a free number and writes it to descriptor 3.
+    int numbers[2];
+    if (pipe2(numbers, O_CLOEXEC) != 0)
+        return;
+    const int xlog = open(s.folder.Path("xvfb.log").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    s.xvfb = Spawn({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                   Environment({}), xlog, xlog, numbers[1]);
+    close(numbers[1]);
+    if (xlog >= 0)
+        close(xlog);
+    // Everything the session starts joins the display's process group. Should the test process be
+    // killed (a ctest time-out), this watchdog in the group ends the whole group.
+    if (s.xvfb > 0)
+        s.watchdog = Spawn({"/bin/sh", "-c",
+                            "while kill -0 " + std::to_string(getpid()) +
+                                " 2>/dev/null; do sleep 0.5; done; kill -KILL -" + std::to_string(s.xvfb)},
+                           Environment({}), -1, -1, -1, s.xvfb);
+    const std::string number = ReadLineFrom(numbers[0], 10000);
+    close(numbers[0]);
+    if (s.xvfb <= 0 || number.empty())
+        return;
+    s.display = ":" + number;
+    s.inventory = s.folder.Path("inventory.txt");
+    s.environment = {
+        {"DISPLAY", s.display},
+        {"HOME", s.folder.Path("home")},
+        {"XDG_RUNTIME_DIR", s.folder.Path("runtime")},
+        {"XDG_CONFIG_HOME", s.folder.Path("config")},
+        {"QT_QPA_PLATFORM", "xcb"},
+        {"KELO_UI_INVENTORY", s.inventory},
+        {"WAYLAND_DISPLAY", ""},
+    };
+}
+
+ProgramSession::~ProgramSession() {
+    State& s = *state_;
+    // The program first: it closes as a session end does, while its display and drives are still up.
+    if (s.program > 0 && !s.programStatus)
+        End(s.program, 5000);
+    for (auto& drive : s.drives) {
+        End(drive->pid_, 3000);
+        if (drive->control_ >= 0)
+            close(drive->control_);
+    }
+    End(s.xvfb, 3000);
+    // Only the watchdog (and its sleep) is left in the group by now.
+    if (s.watchdog > 0) {
+        kill(-s.xvfb, SIGKILL);
+        waitpid(s.watchdog, nullptr, 0);
+    }
+}
+
+bool ProgramSession::Ok() const {
+    return !state_->display.empty();
+}
+
+std::string ProgramSession::Display() const {
+    return state_->display;
+}
+
+std::string ProgramSession::Folder() const {
+    return state_->folder.Path();
+}
+
+SimDrive& ProgramSession::StartDrive(const std::string& name,
+                                     const std::vector<std::string>& extraArguments) {
+    State& s = *state_;
+    auto drive = std::make_unique<SimDrive>();
+    drive->logPath_ = s.folder.Path(name + ".log");
+    drive->controlPath_ = s.folder.Path(name + ".control");
+    std::vector<std::string> argv = {KELO_DRIVE_SIM, "--series",      "4",         "--name",           name,
+                                     "--log",        drive->logPath_, "--control", drive->controlPath_};
+    argv.insert(argv.end(), extraArguments.begin(), extraArguments.end());
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) == 0) {
+        const int err = open(s.folder.Path(name + ".stderr").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        drive->pid_ = Spawn(argv, Environment(s.environment), out[1], err, -1, s.xvfb);
+        close(out[1]);
+        if (err >= 0)
+            close(err);
+        drive->port_ = ReadLineFrom(out[0], 10000);
+        close(out[0]);
+    }
+    std::ifstream description(s.folder.Path("runtime") + "/ports/" + name + ".description");
+    std::getline(description, drive->description_);
+    if (!drive->port_.empty())
+        drive->control_ = open(drive->controlPath_.c_str(), O_WRONLY | O_CLOEXEC);
+    s.drives.push_back(std::move(drive));
+    return *s.drives.back();
+}
+
+bool ProgramSession::StartProgram(const SimDrive& drive) {
+    State& s = *state_;
+    if (!Ok() || drive.Port().empty())
+        return false;
+    // What the launcher writes once it found the drive: series code, automatic, the port entry, its
+    // index (scripts/run --direct writes the same).
+    {
+        std::ofstream handoff(s.folder.Path("runtime") + "/curfile.ini", std::ios::binary);
+        handoff << "1\r\n1\r\n" << drive.PortEntry() << "\r\n0\r\n";
+    }
+    const int err = open(s.folder.Path("program.stderr").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    s.program = Spawn({KELO_PROGRAM}, Environment(s.environment), err, err, -1, s.xvfb);
+    if (err >= 0)
+        close(err);
+    // The program answers the inventory's signal only once it watches for it: it then writes a first
+    // inventory. Before that the signal would end it.
+    return s.program > 0 && WaitUntil([&] { return fs::exists(s.inventory); }, 20000);
+}
+
+pid_t ProgramSession::ProgramPid() const {
+    return state_->program;
+}
+
+std::optional<int> ProgramSession::WaitForProgramEnd(int ms) {
+    State& s = *state_;
+    if (!s.programStatus && s.program > 0)
+        s.programStatus = Reap(s.program, ms);
+    return s.programStatus;
+}
+
+std::optional<std::vector<Window>> ProgramSession::Inventory() {
+    State& s = *state_;
+    if (s.program <= 0 || s.programStatus)
+        return std::nullopt;
+    std::error_code ignored;
+    fs::remove(s.inventory, ignored);
+    if (kill(s.program, SIGUSR1) != 0)
+        return std::nullopt;
+    // The window thread writes it between two events: a thread busy on the line answers late.
+    if (!WaitUntil([&] { return fs::exists(s.inventory); }, 3000))
+        return std::nullopt;
+    return ParseInventory(s.inventory);
+}
+
+std::optional<Window> ProgramSession::WaitForWindow(const std::string& title, int ms,
+                                                    const std::string& text) {
+    return WaitForWindow(
+        title, [&](const Window& w) { return text.empty() || w.Texts().find(text) != std::string::npos; },
+        ms);
+}
+
+std::optional<Window> ProgramSession::WaitForWindow(const std::string& title,
+                                                    const std::function<bool(const Window&)>& holds, int ms) {
+    const std::regex pattern(title);
+    std::optional<Window> found;
+    WaitUntil(
+        [&] {
+            const auto windows = Inventory();
+            if (!windows)
+                return false;
+            for (const Window& w : *windows)
+                if (std::regex_search(w.title, pattern) && holds(w)) {
+                    found = w;
+                    return true;
+                }
+            return false;
+        },
+        ms);
+    return found;
+}
+
+bool ProgramSession::WaitForNoWindow(const std::string& title, int ms) {
+    const std::regex pattern(title);
+    return WaitUntil(
+        [&] {
+            const auto windows = Inventory();
+            return windows && std::none_of(windows->begin(), windows->end(), [&](const Window& w) {
+                       return std::regex_search(w.title, pattern);
+                   });
+        },
+        ms);
+}
+
+bool ProgramSession::ClickAt(int x, int y, const char* action) {
+    std::vector<std::string> argv = {"/usr/bin/xdotool", "mousemove", std::to_string(x), std::to_string(y)};
+    for (const std::string& word : Split(action, ' '))
+        argv.push_back(word);
+    const pid_t pid = Spawn(argv, Environment(state_->environment), -1, -1, -1, state_->xvfb);
+    if (pid <= 0)
+        return false;
+    const std::optional<int> status = Reap(pid, 5000);
+    if (!status)
+        End(pid, 1000);
+    return status == 0;
+}
+
+bool ProgramSession::Press(const Window& window, const std::string& control) {
+    const Control* c = window.Find(control);
+    EXPECT_NE(c, nullptr) << "no control \"" << control << "\" in \"" << window.title << "\"";
+    EXPECT_TRUE(!c || c->enabled) << "\"" << control << "\" is disabled";
+    return c && ClickAt(c->rect.CentreX(), c->rect.CentreY(), "click 1");
+}
+
+bool ProgramSession::Press(const Window& window, int id) {
+    const Control* c = window.Find(id);
+    EXPECT_NE(c, nullptr) << "no control " << id << " in \"" << window.title << "\"";
+    return c && ClickAt(c->rect.CentreX(), c->rect.CentreY(), "click 1");
+}
+
+bool ProgramSession::Hold(const Window& window, const std::string& control) {
+    const Control* c = window.Find(control);
+    EXPECT_NE(c, nullptr) << "no control \"" << control << "\" in \"" << window.title << "\"";
+    return c && ClickAt(c->rect.CentreX(), c->rect.CentreY(), "mousedown 1");
+}
+
+bool ProgramSession::Release() {
+    const pid_t pid = Spawn({"/usr/bin/xdotool", "mouseup", "1"}, Environment(state_->environment), -1, -1,
+                            -1, state_->xvfb);
+    return pid > 0 && Reap(pid, 5000) == 0;
+}
+
+// The first entry (of a menu bar, a menu, a list) that starts with `text`, as now shown; nullopt when
+// none showed within `ms`.
+std::optional<MenuItem> ProgramSession::WaitForItem(const std::string& text, int ms) {
+    std::optional<MenuItem> found;
+    WaitUntil(
+        [&] {
+            if (const auto now = Inventory())
+                for (const Window& open : *now)
+                    for (const MenuItem& i : open.items)
+                        if (!found && Shown(i.text).rfind(text, 0) == 0)
+                            found = i;
+            return found.has_value();
+        },
+        ms);
+    return found;
+}
+
+bool ProgramSession::Choose(const Window& window, int comboId, const std::string& entry) {
+    if (!Press(window, comboId))
+        return false;
+    const std::optional<MenuItem> item = WaitForItem(entry, 5000);
+    EXPECT_TRUE(item) << "the list " << comboId << " has no entry \"" << entry << "\"";
+    return item && ClickAt(item->rect.CentreX(), item->rect.CentreY(), "click 1");
+}
+
+bool ProgramSession::Keys(const std::vector<std::string>& keys) {
+    std::vector<std::string> argv = {"/usr/bin/xdotool", "key", "--delay", "50"};
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    const pid_t pid = Spawn(argv, Environment(state_->environment), -1, -1, -1, state_->xvfb);
+    return pid > 0 && Reap(pid, 5000) == 0;
+}
+
+bool ProgramSession::Answer(const std::string& title, const std::string& button, int ms) {
+    const std::optional<Window> box = WaitForWindow(title, ms);
+    EXPECT_TRUE(box) << "no box \"" << title << "\"";
+    return box && Press(*box, button);
+}
+
+bool ProgramSession::ChooseMenu(const std::string& menu, const std::string& item) {
+    const std::optional<MenuItem> target = OpenMenu(menu, item);
+    EXPECT_TRUE(!target || target->enabled) << "\"" << item << "\" is disabled";
+    return target && target->enabled && Click(*target);
+}
+
+std::optional<MenuItem> ProgramSession::OpenMenu(const std::string& menu, const std::string& item) {
+    // A user who clicked and saw no menu (or not the item yet) clicks again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto windows = Inventory();
+        const MenuItem* entry = nullptr;
+        if (windows)
+            for (const Window& w : *windows)
+                for (const MenuItem& i : w.items)
+                    if (Shown(i.text) == menu && i.enabled)
+                        entry = &i;
+        if (!entry) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            continue;
+        }
+        if (!Click(*entry))
+            return std::nullopt;
+        // The menu opens as a window of its own, listing its items.
+        if (const std::optional<MenuItem> target = WaitForItem(item, 3000))
+            return target;
+        Keys({"Escape"});
+    }
+    ADD_FAILURE() << "the menu \"" << menu << "\" did not show \"" << item << "\"";
+    return std::nullopt;
+}
+
+bool ProgramSession::Click(const MenuItem& item) {
+    return ClickAt(item.rect.CentreX(), item.rect.CentreY(), "click 1");
+}
+
+std::string ProgramSession::Describe() {
+    State& s = *state_;
+    std::ostringstream out;
+    Screenshot("failure");
+    if (const auto windows = Inventory()) {
+        out << "windows:\n";
+        for (const Window& w : *windows) {
+            out << "  \"" << w.title << "\"" << (w.modal ? " (modal)" : "") << "\n";
+            for (const Control& c : w.controls)
+                if (c.visible && !c.text.empty())
+                    out << "    " << c.kind << " " << c.id << (c.enabled ? "" : " disabled") << ": " << c.text
+                        << "\n";
+        }
+    } else {
+        out << "the program shows nothing (busy or gone)\n";
+    }
+    for (const auto& drive : s.drives) {
+        const std::vector<DriveLogLine> log = drive->Log();
+        out << drive->Port() << ", the newest of " << log.size() << " requests:\n";
+        for (size_t i = log.size() > 40 ? log.size() - 40 : 0; i < log.size(); ++i)
+            out << "  " << std::fixed << log[i].time << " " << log[i].request << " " << log[i].fate << "\n";
+    }
+    std::ifstream errors(s.folder.Path("program.stderr"));
+    out << "KeloServo's error output:\n" << errors.rdbuf();
+    return out.str();
+}
+
+void ProgramSession::Screenshot(const std::string& moment) {
+    const char* folder = std::getenv("KELO_SCREENSHOT_DIR");
+    if (!folder || !*folder || !Ok())
+        return;
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+    const std::string path = std::string(folder) + "/" + TestName() + "-" + std::to_string(++state_->shots) +
+                             "-" + moment + ".png";
+    const pid_t pid = Spawn({"/usr/bin/import", "-display", state_->display, "-window", "root", path},
+                            Environment(state_->environment), -1, -1, -1, state_->xvfb);
+    if (pid > 0 && !Reap(pid, 10000))
+        End(pid, 1000);
+}
+
+} // namespace program

@@ -1,0 +1,173 @@
+#pragma once
+// Runs the built programs as a user meets them, for tests: an X display of the test's own (Xvfb),
+// a private home, simulated drives (kelo-drive-sim with its request log and control channel) and
+// KeloServo, pressed with real X input events (xdotool). Where to press comes from the program's
+// window inventory (framework/ui/UiInventory.h); what reached a drive, and when, from its log.
+//
+//     ProgramSession session;
+//     SimDrive& drive = session.StartDrive("ttySIM0");
+//     session.StartProgram(drive);                       // connected, as the launcher hands it over
+//     session.Answer("Read Parameter", "No");
+//     session.ChooseMenu("Adjust", "JOG Mode...");
+//     Window jog = session.WaitForWindow("^JOG Mode");
+//     session.Hold(jog, "CW");  ...  session.Release();
+//     drive.WaitFor(Request("W102010000"));
+//
+// Every process it starts is ended by its process id when the session ends, whatever happened. All
+// of them share the display's process group, with a watchdog that ends the group should the test
+// process itself be killed (a ctest time-out). Every wait is bounded (ScaledMs); a wait that runs out
+// returns nothing and the test fails on it.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace program {
+
+// Seconds of CLOCK_MONOTONIC, the clock of the drives' logs.
+double Now();
+
+struct ScreenRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    int CentreX() const { return x + width / 2; }
+    int CentreY() const { return y + height / 2; }
+};
+
+// What the inventory tells of a window, a control of it and a menu entry.
+struct Control {
+    std::string kind; // the widget's class ("QPushButton", "QLabel", ...)
+    int id = -1;      // the program's control id; -1 for a message box's own parts
+    bool enabled = false;
+    bool visible = false;
+    ScreenRect rect;
+    std::string text;
+};
+struct MenuItem {
+    bool enabled = false;
+    ScreenRect rect;
+    std::string text;
+};
+struct Window {
+    ScreenRect rect;
+    bool active = false;
+    bool modal = false;
+    std::string title;
+    std::vector<Control> controls;
+    std::vector<MenuItem> items;
+
+    // The visible control with this text (mnemonic '&' ignored) or nullptr.
+    const Control* Find(const std::string& text) const;
+    const Control* Find(int id) const;
+    // Every visible text of the window (a message box's message among them), joined by new lines.
+    std::string Texts() const;
+};
+
+// A text as shown: the mnemonic markers '&' gone ("&&" stays one '&').
+std::string Shown(const std::string& text);
+
+// One line of a drive's request log.
+struct DriveLogLine {
+    double time = 0;
+    std::string request; // as sim/README.md shows it; for a control command: "# <command>"
+    std::string fate;    // "answered", "refused", "unanswered" ("" for a control command)
+    bool faulted = false;
+    bool IsControl() const { return request.rfind("# ", 0) == 0; }
+};
+
+// A maker request with its checksum, as the log shows it ("W102010000" -> "W102010000" + CC).
+std::string Maker(const std::string& body);
+
+class SimDrive {
+public:
+    const std::string& Port() const { return port_; }
+    // The port entry the program lists: "<name> : <description>".
+    std::string PortEntry() const;
+    // Sends a control command ("silent", "answer", "freeze 3000", "fault SPEC") and waits until the
+    // drive logged it; the time it took effect (on Now()'s clock), nullopt when it did not.
+    std::optional<double> Tell(const std::string& command);
+    std::vector<DriveLogLine> Log() const;
+    // Waits (at most `ms`, scaled) until a logged line matches; the first match, nullopt when none came.
+    std::optional<DriveLogLine> WaitFor(const std::function<bool(const DriveLogLine&)>& match,
+                                        int ms = 5000) const;
+
+private:
+    friend class ProgramSession;
+    std::string port_;
+    std::string description_;
+    std::string logPath_;
+    std::string controlPath_;
+    int control_ = -1;
+    pid_t pid_ = -1;
+};
+
+// Matches a request answered (or of another fate) in a drive's log, after a time.
+std::function<bool(const DriveLogLine&)> Request(const std::string& request,
+                                                 const std::string& fate = "answered", double after = 0);
+
+class ProgramSession {
+public:
+    ProgramSession();  // the display, the home; a failure shows in Ok()
+    ~ProgramSession(); // ends the program, the drives and the display, in that order
+    ProgramSession(const ProgramSession&) = delete;
+    ProgramSession& operator=(const ProgramSession&) = delete;
+
+    bool Ok() const;
+    std::string Display() const;
+
+    // A simulated drive of series 4 on a virtual port of that name, with a log and control channel.
+    SimDrive& StartDrive(const std::string& name, const std::vector<std::string>& extraArguments = {});
+    // KeloServo, started as the launcher starts it once it found `drive`: connected to its port.
+    bool StartProgram(const SimDrive& drive);
+    pid_t ProgramPid() const;
+    // Whether the program has ended by itself (within `ms`, scaled); its exit status then.
+    std::optional<int> WaitForProgramEnd(int ms);
+
+    // What the program shows now; nullopt when it did not answer (busy, gone).
+    std::optional<std::vector<Window>> Inventory();
+    // Waits for a visible window whose title matches `title` (and, when given, that shows `text`).
+    std::optional<Window> WaitForWindow(const std::string& title, int ms = 10000,
+                                        const std::string& text = "");
+    // Waits for a visible window whose title matches and for which `holds` is true.
+    std::optional<Window> WaitForWindow(const std::string& title,
+                                        const std::function<bool(const Window&)>& holds, int ms = 10000);
+    // Waits until no visible window's title matches; false when one stayed.
+    bool WaitForNoWindow(const std::string& title, int ms = 10000);
+
+    // The mouse on a control (by its shown text or its id): a click, or a press held until Release().
+    bool Press(const Window& window, const std::string& control);
+    bool Press(const Window& window, int id);
+    bool Hold(const Window& window, const std::string& control);
+    bool Release();
+    // Chooses an entry of a combo box (by its id) as a user does: a click opens the list, a click on
+    // the entry chooses it.
+    bool Choose(const Window& window, int comboId, const std::string& entry);
+    // Keys as a user types them, to whatever has the focus (xdotool key names: "Down", "Return").
+    bool Keys(const std::vector<std::string>& keys);
+    // Answers the message box whose title matches by a click on its button; false when none opened.
+    bool Answer(const std::string& title, const std::string& button, int ms = 10000);
+    // A menu as a user opens it: a click on the menu bar's entry, then on the item of the menu.
+    bool ChooseMenu(const std::string& menu, const std::string& item);
+    // Opens the menu and finds the item, without clicking it; Click() clicks it (or any entry) later.
+    std::optional<MenuItem> OpenMenu(const std::string& menu, const std::string& item);
+    bool Click(const MenuItem& item);
+
+    // The screen as a PNG in KELO_SCREENSHOT_DIR (when set), named after the test and `moment`.
+    void Screenshot(const std::string& moment);
+    // The folder of this session's files (logs, home).
+    std::string Folder() const;
+    // What a failed test shows of the session: the windows, the newest lines of each drive's log, the
+    // program's error output; and a screenshot.
+    std::string Describe();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    bool ClickAt(int x, int y, const char* action);
+    std::optional<MenuItem> WaitForItem(const std::string& text, int ms);
+};
+
+} // namespace program
