@@ -192,20 +192,31 @@ void CMainFrame::OnClose() {
 }
 
 bool CMainFrame::ExitAllowed() {
-    if (exitWhenStopsTaken_)
-        return ProgramLine().Stops().KeptMotionsToTell().empty();
+    // Asked again each time: a second Exit may choose to end at once.
+    exitWhenStopsTaken_ = false;
     const std::vector<std::string> motions = ProgramLine().Stops().KeptMotionsToTell();
     if (motions.empty())
         return true;
-    if (ShowMessage(CStopKeeper::ExitText(motions), CStopKeeper::Caption(), MB_YESNO | MB_ICONSTOP) != IDYES)
+    // News of the stops that comes while the question is open waits for its answer: a box of its own
+    // would cover the question.
+    askingExit_ = true;
+    const int answer =
+        ShowMessage(CStopKeeper::ExitText(motions), CStopKeeper::Caption(), MB_YESNO | MB_ICONSTOP);
+    askingExit_ = false;
+    if (answer != IDYES)
         return true;
     // The owner goes on sending; the frame closes as soon as it reports them taken, which may have
     // happened while the question was open.
     exitWhenStopsTaken_ = true;
-    return ProgramLine().Stops().KeptMotionsToTell().empty();
+    if (ProgramLine().Stops().KeptMotionsToTell().empty())
+        return true;
+    PostMessage(WM_LINE_NEWS); // what came meanwhile
+    return false;
 }
 
 LRESULT CMainFrame::OnLineNews(WPARAM, LPARAM) {
+    if (askingExit_)
+        return 0; // taken once the Exit question is answered
     CLineOwner& line = ProgramLine();
     const CStopKeeper::Delivery news = line.Stops().Latest(line.TakeNews());
     if (exitWhenStopsTaken_) {

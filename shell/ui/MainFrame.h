@@ -68,6 +68,7 @@ private:
     // frame closes as soon as the drive has taken them) and exiting anyway.
     bool ExitAllowed();
     bool exitWhenStopsTaken_ = false;
+    bool askingExit_ = false;
     void OnPortRemoved(const std::string& port);
     void OnPortArrived(const std::string& port);
     std::string storedPath_;

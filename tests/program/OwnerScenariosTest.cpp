@@ -112,10 +112,9 @@ struct OwnerScenario : testing::Test {
         ASSERT_TRUE(session.Press(*trace, 1007)); // Trace Setting
         std::optional<Window> setting = session.WaitForWindow("^Trace Setting$");
         ASSERT_TRUE(setting);
-        // The mode list (2018): opened with the mouse, Monitor mode (the last entry) chosen with the keys.
+        // The mode list (2018): opened with the mouse, Monitor mode clicked in it once it shows.
         if (setting->Find(2018) && setting->Find(2018)->text != "Monitor mode") {
-            ASSERT_TRUE(session.Press(*setting, 2018));
-            ASSERT_TRUE(session.Keys({"End", "Return"}));
+            ASSERT_TRUE(session.Choose(*setting, 2018, "Monitor mode"));
         }
         setting = session.WaitForWindow("^Trace Setting$", 10000, "Monitor mode");
         ASSERT_TRUE(setting) << "Monitor mode was not chosen";
