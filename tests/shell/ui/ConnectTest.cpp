@@ -344,6 +344,12 @@ TEST_F(ShellConnect, ALinkChangeWhileTheRechecksProbeIsOutGivesNoSecondMessage) 
          [&] { InjectDeviceChange(false, portName); },
          {"Communicate Error!\n\nThe USB port hardware device has been removed! !\n\nDisconnect !!"}},
         {"Disconnect", [&] { View()->SendMessage(WM_COMMAND, ID_DISCONNECT); }, {}},
+        {"Connect",
+         [&] {
+             app->AutoConnect = {true, Entry(), 0};
+             View()->SendMessage(WM_COMMAND, ID_CONNECT);
+         },
+         {"Communicate Error!\n\nDisconnect !!", "Communicate between PC and Servo Error!"}},
     };
     StartDrive();
     HandOff("1");
