@@ -7,6 +7,7 @@ void DisplayRing::Assign(int count) {
     data_.assign(static_cast<std::size_t>(count > 0 ? count : 0), 0);
     start_ = 0;
     rolled_ = 0;
+    rolls_ = 0;
 }
 
 void DisplayRing::Set(int i, int32_t value) {
@@ -20,6 +21,7 @@ void DisplayRing::Roll(int32_t value) {
     if (data_.empty())
         return;
     data_[start_] = value; // the oldest slot becomes the newest
+    ++rolls_;
     if (rolled_ < data_.size())
         ++rolled_;
     if (++start_ == data_.size())

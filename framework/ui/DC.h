@@ -234,6 +234,11 @@ public:
     bool BitBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, unsigned rop);
     bool StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, int srcWidth,
                     int srcHeight, unsigned rop);
+    // Lays the source's pixels over the target as their alpha says: the clear pixels of a layer
+    // (CBitmap::CreateLayerBitmap) leave what lies under them.
+    bool OverlayBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc);
+    // Makes the rectangle clear (on a layer; black on an opaque bitmap).
+    void ClearRect(const CRect& rect);
     // Copies with the pixels of one colour left out.
     bool TransparentBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, int srcWidth,
                         int srcHeight, COLORREF transparent);
@@ -288,6 +293,9 @@ private:
     LineEnd ToLineEnd(int x, int y) const;
     // What a line can touch: the device, within the clip region's bounds.
     QRect DrawableBox() const;
+    bool DirectImage() const;
+    // Sets the pixels (within the drawable box) to an opaque colour; false when the painter must.
+    bool SetImagePixels(const QRect& pixels, COLORREF colour);
     QRect ToDeviceRect(int left, int top, int right, int bottom) const; // normalised, right/bottom outside
     int DevicePenWidth() const;
     QFont MakeQFont(const LOGFONT& font) const;
@@ -314,6 +322,15 @@ private:
     CBitmap* bitmap_ = nullptr;
     std::vector<Saved> saved_;
     PaintedLabels* labels_ = nullptr;
+    struct FontMemo {
+        std::optional<QFont> font;
+        LOGFONT logFont;
+        const QPaintDevice* device = nullptr;
+        double scaleX = 0;
+        double scaleY = 0;
+        int dpi = 0;
+    };
+    mutable FontMemo fontMemo_;
 };
 
 class CWnd;
