@@ -28,7 +28,10 @@ void DisplayRing::Roll(int32_t value) {
         start_ = 0;
 }
 
-void DisplayRing::MinMax(int first, int end, int32_t& lowest, int32_t& highest) const {
+// The vector compares of 32-bit minimum and maximum came with SSE4.1; a processor that has them
+// runs that copy of the scan, any other the plain one.
+__attribute__((target_clones("avx2", "sse4.1", "default"))) void
+DisplayRing::MinMax(int first, int end, int32_t& lowest, int32_t& highest) const {
     first = std::max(first, 0);
     end = std::min(end, Size());
     if (first >= end) {

@@ -762,17 +762,24 @@ bool CDC::SetImagePixels(const QRect& pixels, COLORREF colour) {
     const QRgb value = qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour));
     if (area.isEmpty())
         return true;
-    uchar* bits = image_->bits();
-    const qsizetype stride = image_->bytesPerLine();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(bits + stride * y);
-        std::fill(line + area.left(), line + area.right() + 1, value);
+    const qsizetype stride = image_->bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    QRgb* pixel = reinterpret_cast<QRgb*>(image_->bits()) + stride * area.top() + area.left();
+    if (area.width() == 1) {
+        // A column: the plot's strokes.
+        for (int rows = area.height(); rows > 0; --rows, pixel += stride)
+            *pixel = value;
+        return true;
     }
+    for (int rows = area.height(); rows > 0; --rows, pixel += stride)
+        std::fill(pixel, pixel + area.width(), value);
     return true;
 }
 
 QRect CDC::DrawableBox() const {
-    QRect box = device_ ? QRect(0, 0, device_->width(), device_->height()) : QRect();
+    // An image's size is at hand; another device is asked through its metrics.
+    QRect box = image_ && device_ == image_ ? image_->rect()
+                : device_                   ? QRect(0, 0, device_->width(), device_->height())
+                                            : QRect();
     if (state_.clip)
         box &= state_.clip->boundingRect();
     return box;
@@ -1017,6 +1024,8 @@ QFont CDC::MakeQFont(const LOGFONT& lf) const {
     if (!memo.font || memo.device != device_ || memo.scaleX != scaleX || memo.scaleY != scaleY ||
         memo.dpi != dpi || std::memcmp(&memo.logFont, &lf, sizeof lf) != 0) {
         memo.font = QFontOfLogFont(lf, device_, scaleX, scaleY, dpi);
+        memo.metrics.reset();
+        memo.widths.clear();
         memo.logFont = lf;
         memo.device = device_;
         memo.scaleX = scaleX;
@@ -1066,9 +1075,20 @@ bool CDC::TextOut(int x, int y, const std::string& text) {
     const QPoint origin =
         updateCp ? ToDevicePoint(state_.position.x, state_.position.y) : ToDevicePoint(x, y);
     const QFont font = CurrentQFont();
-    QFontMetricsF metrics(font, device_);
     const QString s = ToQString(text);
-    const double width = metrics.horizontalAdvance(s);
+    // The font's metrics and the widths of the texts written in it, kept with the font: a plot's
+    // labels repeat the same numbers for every channel.
+    FontMemo& memo = fontMemo_;
+    if (!memo.metrics)
+        memo.metrics.emplace(font, device_);
+    const QFontMetricsF& metrics = *memo.metrics;
+    auto known = memo.widths.find(text);
+    if (known == memo.widths.end()) {
+        if (memo.widths.size() > 512)
+            memo.widths.clear();
+        known = memo.widths.emplace(text, metrics.horizontalAdvance(s)).first;
+    }
+    const double width = known->second;
     const double height = metrics.height();
     double left = 0;
     if ((state_.textAlign & TA_CENTER) == TA_CENTER)

@@ -8,6 +8,7 @@
 #include "framework/ui/Gdi.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRegion>
 
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QPaintDevice;
@@ -324,6 +326,8 @@ private:
     PaintedLabels* labels_ = nullptr;
     struct FontMemo {
         std::optional<QFont> font;
+        std::optional<QFontMetricsF> metrics;
+        std::unordered_map<std::string, double> widths;
         LOGFONT logFont;
         const QPaintDevice* device = nullptr;
         double scaleX = 0;
