@@ -1278,6 +1278,9 @@ bool CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc,
                      int srcHeight, unsigned rop) {
     if (!painter_ || !source || !source->image_)
         return false;
+    if (rop == SRCCOPY && PaintFromImage(x, y, width, height, source, xSrc, ySrc, srcWidth, srcHeight,
+                                         QPainter::CompositionMode_Source))
+        return true;
     QRect target;
     QImage part = SourcePart(x, y, width, height, source,
                              CRect(xSrc, ySrc, xSrc + srcWidth, ySrc + srcHeight), &target);
@@ -1315,9 +1318,27 @@ void CDC::PaintImage(QPoint at, const QImage& image, QPainter::CompositionMode m
     painter_->restore();
 }
 
+bool CDC::PaintFromImage(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, int srcWidth,
+                         int srcHeight, QPainter::CompositionMode mode) {
+    // Another image's pixels, unscaled and all inside it, are painted from where they lie: no copy.
+    const QRect target = ToDeviceRect(x, y, x + width, y + height);
+    const QRect area = source->ToDeviceRect(xSrc, ySrc, xSrc + srcWidth, ySrc + srcHeight);
+    if (source->image_ == image_ || target.isEmpty() || area.size() != target.size() ||
+        !source->image_->rect().contains(area))
+        return false;
+    painter_->save();
+    painter_->setCompositionMode(mode);
+    painter_->drawImage(target.topLeft(), *source->image_, area);
+    painter_->restore();
+    return true;
+}
+
 bool CDC::OverlayBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc) {
     if (!painter_ || !source || !source->image_)
         return false;
+    if (PaintFromImage(x, y, width, height, source, xSrc, ySrc, width, height,
+                       QPainter::CompositionMode_SourceOver))
+        return true;
     QRect target;
     const QImage part =
         SourcePart(x, y, width, height, source, CRect(xSrc, ySrc, xSrc + width, ySrc + height), &target);

@@ -303,6 +303,8 @@ private:
     QFont MakeQFont(const LOGFONT& font) const;
     void DeviceLine(LineEnd from, LineEnd to);
     void PaintImage(QPoint at, const QImage& image, QPainter::CompositionMode mode);
+    bool PaintFromImage(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, int srcWidth,
+                        int srcHeight, QPainter::CompositionMode mode);
     QImage SourcePart(int x, int y, int width, int height, CDC* source, const CRect& from,
                       QRect* target) const;
     void PixelLine(LineEnd from, LineEnd to);
