@@ -7,6 +7,7 @@ void DisplayRing::Assign(int count) {
     data_.assign(static_cast<std::size_t>(count > 0 ? count : 0), 0);
     start_ = 0;
     rolled_ = 0;
+    rolls_ = 0;
 }
 
 void DisplayRing::Set(int i, int32_t value) {
@@ -20,13 +21,17 @@ void DisplayRing::Roll(int32_t value) {
     if (data_.empty())
         return;
     data_[start_] = value; // the oldest slot becomes the newest
+    ++rolls_;
     if (rolled_ < data_.size())
         ++rolled_;
     if (++start_ == data_.size())
         start_ = 0;
 }
 
-void DisplayRing::MinMax(int first, int end, int32_t& lowest, int32_t& highest) const {
+// The vector compares of 32-bit minimum and maximum came with SSE4.1; a processor that has them
+// runs that copy of the scan, any other the plain one.
+__attribute__((target_clones("avx2", "sse4.1", "default"))) void
+DisplayRing::MinMax(int first, int end, int32_t& lowest, int32_t& highest) const {
     first = std::max(first, 0);
     end = std::min(end, Size());
     if (first >= end) {

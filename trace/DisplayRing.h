@@ -24,6 +24,8 @@ public:
     // Samples rolled in since the last Assign, at most Size(): the rest at the front are still the
     // zeros Assign left.
     int Rolled() const { return rolled_ < data_.size() ? static_cast<int>(rolled_) : Size(); }
+    // Samples rolled in since the last Assign, however many: how far the oldest has moved on.
+    std::uint64_t Rolls() const { return rolls_; }
     // The smallest and largest of samples first .. end - 1 (clipped to the ring; both 0 when that
     // leaves none). Scans the stored array directly: a plot frame looks at every sample once.
     void MinMax(int first, int end, int32_t& lowest, int32_t& highest) const;
@@ -35,4 +37,5 @@ private:
     std::vector<int32_t> data_;
     std::size_t start_ = 0;
     std::size_t rolled_ = 0;
+    std::uint64_t rolls_ = 0;
 };

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -647,10 +648,12 @@ void CDC::PixelLine(LineEnd from, LineEnd to) {
             std::min(from.x, to.x + (to.x < from.x ? 1 : 0)) + std::max<int64_t>(a, 1) - 1, boxRight);
         const int64_t bottom = std::min(
             std::min(from.y, to.y + (to.y < from.y ? 1 : 0)) + std::max<int64_t>(b, 1) - 1, boxBottom);
-        if (left <= right && top <= bottom)
-            painter_->fillRect(QRect(static_cast<int>(left), static_cast<int>(top),
-                                     static_cast<int>(right - left + 1), static_cast<int>(bottom - top + 1)),
-                               ToQColor(state_.pen.lopnColor));
+        if (left <= right && top <= bottom) {
+            const QRect pixels(static_cast<int>(left), static_cast<int>(top),
+                               static_cast<int>(right - left + 1), static_cast<int>(bottom - top + 1));
+            if (!SetImagePixels(pixels, state_.pen.lopnColor))
+                painter_->fillRect(pixels, ToQColor(state_.pen.lopnColor));
+        }
         return;
     }
     const int sx = from.x < to.x ? 1 : -1;
@@ -684,9 +687,18 @@ void CDC::PixelLine(LineEnd from, LineEnd to) {
         return s > 0 ? std::pair{firstReaching(at, s, low, false), firstReaching(at, s, high, true)}
                      : std::pair{firstReaching(at, s, high, false), firstReaching(at, s, low, true)};
     };
-    const auto [x0, x1] = inside(xAt, sx, boxLeft, boxRight);
-    const auto [y0, y1] = inside(yAt, sy, boxTop, boxBottom);
-    const int64_t first = std::max(x0, y0), last = std::min(x1, y1);
+    // A line whose two ends lie in the box is walked whole: the search for where it enters and
+    // leaves is for lines that cross the box's edge (a plot draws thousands of short ones inside).
+    const auto within = [&](int64_t x, int64_t y) {
+        return x >= boxLeft && x <= boxRight && y >= boxTop && y <= boxBottom;
+    };
+    int64_t first = 0, last = n;
+    if (!within(from.x, from.y) || !within(to.x, to.y)) {
+        const auto [x0, x1] = inside(xAt, sx, boxLeft, boxRight);
+        const auto [y0, y1] = inside(yAt, sy, boxTop, boxBottom);
+        first = std::max(x0, y0);
+        last = std::min(x1, y1);
+    }
     if (first >= last)
         return;
 
@@ -710,16 +722,64 @@ void CDC::PixelLine(LineEnd from, LineEnd to) {
         if (e2 <= a)
             err += a, y += sy;
     }
-    painter_->setPen(QPen(ToQColor(state_.pen.lopnColor), 0));
-    painter_->drawPoints(on.data(), static_cast<int>(on.size()));
+    if (DirectImage() && state_.clip.value_or(QRegion()).rectCount() <= 1) {
+        // Inside the drawable box, which the clip rectangle bounds: the pixels are set as they are.
+        const COLORREF colour = state_.pen.lopnColor;
+        const QRgb value = qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+        uchar* bits = image_->bits();
+        const qsizetype stride = image_->bytesPerLine();
+        for (const QPoint& p : on)
+            reinterpret_cast<QRgb*>(bits + stride * p.y())[p.x()] = value;
+    } else {
+        const QPen pen(ToQColor(state_.pen.lopnColor), 0);
+        if (painter_->pen() != pen)
+            painter_->setPen(pen);
+        painter_->drawPoints(on.data(), static_cast<int>(on.size()));
+    }
     if (!off.empty()) {
         painter_->setPen(QPen(ToQColor(state_.bkColour), 0));
         painter_->drawPoints(off.data(), static_cast<int>(off.size()));
     }
 }
 
+// A memory DC drawing opaque pixels straight into its image: no transform, plain painting, a
+// format whose pixels are one 32-bit word. A plot's thousands of short strokes cost a store each
+// there, where the painter takes a thousand instructions a call.
+bool CDC::DirectImage() const {
+    if (!image_ || !painter_ || device_ != image_ || !painter_->transform().isIdentity() ||
+        painter_->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QImage::Format format = image_->format();
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied ||
+           format == QImage::Format_ARGB32;
+}
+
+bool CDC::SetImagePixels(const QRect& pixels, COLORREF colour) {
+    // A clip of more than one rectangle is the painter's to follow; one rectangle bounds the box.
+    if (!DirectImage() || state_.clip.value_or(QRegion()).rectCount() > 1)
+        return false;
+    const QRect area = pixels & DrawableBox();
+    const QRgb value = qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    if (area.isEmpty())
+        return true;
+    const qsizetype stride = image_->bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    QRgb* pixel = reinterpret_cast<QRgb*>(image_->bits()) + stride * area.top() + area.left();
+    if (area.width() == 1) {
+        // A column: the plot's strokes.
+        for (int rows = area.height(); rows > 0; --rows, pixel += stride)
+            *pixel = value;
+        return true;
+    }
+    for (int rows = area.height(); rows > 0; --rows, pixel += stride)
+        std::fill(pixel, pixel + area.width(), value);
+    return true;
+}
+
 QRect CDC::DrawableBox() const {
-    QRect box = device_ ? QRect(0, 0, device_->width(), device_->height()) : QRect();
+    // An image's size is at hand; another device is asked through its metrics.
+    QRect box = image_ && device_ == image_ ? image_->rect()
+                : device_                   ? QRect(0, 0, device_->width(), device_->height())
+                                            : QRect();
     if (state_.clip)
         box &= state_.clip->boundingRect();
     return box;
@@ -955,7 +1015,24 @@ COLORREF CDC::GetPixel(int x, int y) const {
 // ---- text
 
 QFont CDC::MakeQFont(const LOGFONT& lf) const {
-    return QFontOfLogFont(lf, device_, std::abs(ScaleX()), std::abs(ScaleY()), GetDeviceCaps(LOGPIXELSY));
+    // A plot frame writes a hundred labels in one font: matching the face is the dear part of a
+    // text, so the font of the last call is kept for the next (LOGFONT holds no padding).
+    const double scaleX = std::abs(ScaleX());
+    const double scaleY = std::abs(ScaleY());
+    const int dpi = GetDeviceCaps(LOGPIXELSY);
+    FontMemo& memo = fontMemo_;
+    if (!memo.font || memo.device != device_ || memo.scaleX != scaleX || memo.scaleY != scaleY ||
+        memo.dpi != dpi || std::memcmp(&memo.logFont, &lf, sizeof lf) != 0) {
+        memo.font = QFontOfLogFont(lf, device_, scaleX, scaleY, dpi);
+        memo.metrics.reset();
+        memo.widths.clear();
+        memo.logFont = lf;
+        memo.device = device_;
+        memo.scaleX = scaleX;
+        memo.scaleY = scaleY;
+        memo.dpi = dpi;
+    }
+    return *memo.font;
 }
 
 QFont CDC::CurrentQFont() const {
@@ -998,9 +1075,20 @@ bool CDC::TextOut(int x, int y, const std::string& text) {
     const QPoint origin =
         updateCp ? ToDevicePoint(state_.position.x, state_.position.y) : ToDevicePoint(x, y);
     const QFont font = CurrentQFont();
-    QFontMetricsF metrics(font, device_);
     const QString s = ToQString(text);
-    const double width = metrics.horizontalAdvance(s);
+    // The font's metrics and the widths of the texts written in it, kept with the font: a plot's
+    // labels repeat the same numbers for every channel.
+    FontMemo& memo = fontMemo_;
+    if (!memo.metrics)
+        memo.metrics.emplace(font, device_);
+    const QFontMetricsF& metrics = *memo.metrics;
+    auto known = memo.widths.find(text);
+    if (known == memo.widths.end()) {
+        if (memo.widths.size() > 512)
+            memo.widths.clear();
+        known = memo.widths.emplace(text, metrics.horizontalAdvance(s)).first;
+    }
+    const double width = known->second;
     const double height = metrics.height();
     double left = 0;
     if ((state_.textAlign & TA_CENTER) == TA_CENTER)
@@ -1190,6 +1278,9 @@ bool CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc,
                      int srcHeight, unsigned rop) {
     if (!painter_ || !source || !source->image_)
         return false;
+    if (rop == SRCCOPY && PaintFromImage(x, y, width, height, source, xSrc, ySrc, srcWidth, srcHeight,
+                                         QPainter::CompositionMode_Source))
+        return true;
     QRect target;
     QImage part = SourcePart(x, y, width, height, source,
                              CRect(xSrc, ySrc, xSrc + srcWidth, ySrc + srcHeight), &target);
@@ -1224,6 +1315,45 @@ void CDC::PaintImage(QPoint at, const QImage& image, QPainter::CompositionMode m
     painter_->save();
     painter_->setCompositionMode(mode);
     painter_->drawImage(at, image);
+    painter_->restore();
+}
+
+bool CDC::PaintFromImage(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, int srcWidth,
+                         int srcHeight, QPainter::CompositionMode mode) {
+    // Another image's pixels, unscaled and all inside it, are painted from where they lie: no copy.
+    const QRect target = ToDeviceRect(x, y, x + width, y + height);
+    const QRect area = source->ToDeviceRect(xSrc, ySrc, xSrc + srcWidth, ySrc + srcHeight);
+    if (source->image_ == image_ || target.isEmpty() || area.size() != target.size() ||
+        !source->image_->rect().contains(area))
+        return false;
+    painter_->save();
+    painter_->setCompositionMode(mode);
+    painter_->drawImage(target.topLeft(), *source->image_, area);
+    painter_->restore();
+    return true;
+}
+
+bool CDC::OverlayBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc) {
+    if (!painter_ || !source || !source->image_)
+        return false;
+    if (PaintFromImage(x, y, width, height, source, xSrc, ySrc, width, height,
+                       QPainter::CompositionMode_SourceOver))
+        return true;
+    QRect target;
+    const QImage part =
+        SourcePart(x, y, width, height, source, CRect(xSrc, ySrc, xSrc + width, ySrc + height), &target);
+    if (!part.isNull())
+        PaintImage(target.topLeft(), part, QPainter::CompositionMode_SourceOver);
+    return true;
+}
+
+void CDC::ClearRect(const CRect& rect) {
+    if (!painter_)
+        return;
+    const QRect area = ToDeviceRect(rect.left, rect.top, rect.right, rect.bottom);
+    painter_->save();
+    painter_->setCompositionMode(QPainter::CompositionMode_Clear);
+    painter_->fillRect(area, Qt::transparent);
     painter_->restore();
 }
 

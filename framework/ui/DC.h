@@ -8,6 +8,7 @@
 #include "framework/ui/Gdi.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRegion>
 
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QPaintDevice;
@@ -234,6 +236,11 @@ public:
     bool BitBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, unsigned rop);
     bool StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, int srcWidth,
                     int srcHeight, unsigned rop);
+    // Lays the source's pixels over the target as their alpha says: the clear pixels of a layer
+    // (CBitmap::CreateLayerBitmap) leave what lies under them.
+    bool OverlayBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc);
+    // Makes the rectangle clear (on a layer; black on an opaque bitmap).
+    void ClearRect(const CRect& rect);
     // Copies with the pixels of one colour left out.
     bool TransparentBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, int srcWidth,
                         int srcHeight, COLORREF transparent);
@@ -288,11 +295,16 @@ private:
     LineEnd ToLineEnd(int x, int y) const;
     // What a line can touch: the device, within the clip region's bounds.
     QRect DrawableBox() const;
+    bool DirectImage() const;
+    // Sets the pixels (within the drawable box) to an opaque colour; false when the painter must.
+    bool SetImagePixels(const QRect& pixels, COLORREF colour);
     QRect ToDeviceRect(int left, int top, int right, int bottom) const; // normalised, right/bottom outside
     int DevicePenWidth() const;
     QFont MakeQFont(const LOGFONT& font) const;
     void DeviceLine(LineEnd from, LineEnd to);
     void PaintImage(QPoint at, const QImage& image, QPainter::CompositionMode mode);
+    bool PaintFromImage(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, int srcWidth,
+                        int srcHeight, QPainter::CompositionMode mode);
     QImage SourcePart(int x, int y, int width, int height, CDC* source, const CRect& from,
                       QRect* target) const;
     void PixelLine(LineEnd from, LineEnd to);
@@ -314,6 +326,17 @@ private:
     CBitmap* bitmap_ = nullptr;
     std::vector<Saved> saved_;
     PaintedLabels* labels_ = nullptr;
+    struct FontMemo {
+        std::optional<QFont> font;
+        std::optional<QFontMetricsF> metrics;
+        std::unordered_map<std::string, double> widths;
+        LOGFONT logFont;
+        const QPaintDevice* device = nullptr;
+        double scaleX = 0;
+        double scaleY = 0;
+        int dpi = 0;
+    };
+    mutable FontMemo fontMemo_;
 };
 
 class CWnd;

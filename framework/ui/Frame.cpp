@@ -202,9 +202,11 @@ bool CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
 void CFrameWnd::StartIdleUpdates() {
     auto* timer = new QTimer(GetWidget());
     idleTimer_ = timer;
+    // Only the tool bars show command states all the time: a menu asks for its items' states as it
+    // opens, and a shortcut asks as it is pressed, so the idle pass leaves the menus alone.
     QObject::connect(timer, &QTimer::timeout, timer, [this] {
         if (GetWidget() && GetWidget()->isVisible())
-            UpdateCommandUI();
+            UpdateToolBars();
     });
     timer->start(kIdleUpdateMs);
 }
@@ -339,6 +341,10 @@ void CFrameWnd::UpdateCommandUI() {
                 menu = childMenu;
     if (menu)
         menu->UpdateCommandUI(this, m_bAutoMenuEnable);
+    UpdateToolBars();
+}
+
+void CFrameWnd::UpdateToolBars() {
     for (CWnd* child : GetChildren())
         if (auto* bar = dynamic_cast<CToolBar*>(child))
             bar->OnUpdateCmdUI(this, true);

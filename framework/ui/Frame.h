@@ -77,6 +77,8 @@ public:
 
     // Update-UI of the menu and of every toolbar of this frame.
     void UpdateCommandUI();
+    // Update-UI of every toolbar of this frame: what the idle pass keeps current.
+    void UpdateToolBars();
 
     // The toolbar or status bar with this id (AFX_IDW_TOOLBAR, AFX_IDW_STATUS_BAR); a document
     // window answers with its main frame's bars. nullptr when there is none.

@@ -285,6 +285,14 @@ bool CBitmap::CreateCompatibleBitmap(CDC*, int width, int height) {
     return true;
 }
 
+bool CBitmap::CreateLayerBitmap(int width, int height) {
+    if (!CreateCompatibleBitmap(nullptr, width, height))
+        return false;
+    image_ = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    image_.fill(Qt::transparent);
+    return !image_.isNull();
+}
+
 bool CBitmap::CreateBitmap(int width, int height, unsigned, unsigned bitsPerPixel, const void* bits) {
     if (!CreateCompatibleBitmap(nullptr, width, height))
         return false;

@@ -232,6 +232,8 @@ public:
     ~CBitmap() override;
     // A bitmap of the given size in the format of the device (device colours, initially black).
     bool CreateCompatibleBitmap(CDC* dc, int width, int height);
+    // A bitmap with an alpha channel, all clear: a layer laid over another with CDC::OverlayBlt.
+    bool CreateLayerBitmap(int width, int height);
     bool CreateBitmap(int width, int height, unsigned planes = 1, unsigned bitsPerPixel = 32,
                       const void* bits = nullptr);
     // Loads a bitmap of the resource module; false when there is no such image or it cannot be decoded.

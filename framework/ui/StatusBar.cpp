@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStatusBar>
 
@@ -25,9 +26,9 @@ public:
     CStatusBar* Owner() const { return dynamic_cast<CStatusBar*>(CWnd::FromWidget(this)); }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
-        painter.fillRect(rect(), ToQColor(GetSysColor(COLOR_BTNFACE)));
+        painter.fillRect(event->rect(), ToQColor(GetSysColor(COLOR_BTNFACE)));
         CStatusBar* bar = Owner();
         if (!bar)
             return;
@@ -36,6 +37,8 @@ protected:
             CRect r;
             bar->GetItemRect(i, &r);
             const QRect box(r.left, r.top, r.Width(), r.Height());
+            if (!event->rect().intersects(box))
+                continue; // a pane that did not change
             if (pane.background != kPaneDefaultColour)
                 painter.fillRect(box, ToQColor(pane.background));
             if (!(pane.style & SBPS_NOBORDERS)) {
@@ -137,8 +140,8 @@ bool CStatusBar::SetPaneText(int index, const std::string& text, bool update) {
     if (current == text)
         return true;
     current = text;
-    if (update && GetWidget())
-        GetWidget()->update();
+    if (update)
+        UpdatePane(index);
     return true;
 }
 
@@ -149,9 +152,8 @@ std::string CStatusBar::GetPaneText(int index) const {
 void CStatusBar::SetPaneBackgroundColor(int index, COLORREF colour, bool redraw) {
     if (index < 0 || index >= GetCount())
         return;
-    if (std::exchange(panes_[static_cast<std::size_t>(index)].background, colour) != colour && redraw &&
-        GetWidget())
-        GetWidget()->update();
+    if (std::exchange(panes_[static_cast<std::size_t>(index)].background, colour) != colour && redraw)
+        UpdatePane(index);
 }
 
 COLORREF CStatusBar::GetPaneBackgroundColor(int index) const {
@@ -162,14 +164,20 @@ COLORREF CStatusBar::GetPaneBackgroundColor(int index) const {
 void CStatusBar::SetPaneTextColor(int index, COLORREF colour, bool redraw) {
     if (index < 0 || index >= GetCount())
         return;
-    if (std::exchange(panes_[static_cast<std::size_t>(index)].textColour, colour) != colour && redraw &&
-        GetWidget())
-        GetWidget()->update();
+    if (std::exchange(panes_[static_cast<std::size_t>(index)].textColour, colour) != colour && redraw)
+        UpdatePane(index);
 }
 
 COLORREF CStatusBar::GetPaneTextColor(int index) const {
     return index >= 0 && index < GetCount() ? panes_[static_cast<std::size_t>(index)].textColour
                                             : kPaneDefaultColour;
+}
+
+// A pane's text or colours changed: only its box is painted again, the other panes stand.
+void CStatusBar::UpdatePane(int index) {
+    CRect box;
+    if (GetItemRect(index, &box))
+        GetWidget()->update(box.left, box.top, box.Width(), box.Height());
 }
 
 bool CStatusBar::GetItemRect(int index, CRect* rect) const {

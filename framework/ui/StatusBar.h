@@ -58,5 +58,6 @@ public:
     const std::vector<Pane>& Panes() const { return panes_; }
 
 private:
+    void UpdatePane(int index);
     std::vector<Pane> panes_;
 };

@@ -1200,11 +1200,13 @@ QFont QFontFromLogFont(const LOGFONT& lf) {
 // ---- Painting ----
 
 void CWnd::Invalidate(BOOL) {
+    ++invalidations_;
     if (widget_)
         widget_->update();
 }
 
 void CWnd::InvalidateRect(const CRect* rect, BOOL) {
+    ++invalidations_;
     if (!widget_)
         return;
     if (rect)

@@ -146,6 +146,9 @@ public:
     void UpdateWindow();
     BOOL RedrawWindow(const CRect* rect = nullptr, void* region = nullptr,
                       UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    // How often the window was invalidated: a window that keeps its picture between paints tells
+    // from it whether anything but its own known change asked for the paint.
+    unsigned InvalidationCount() const { return invalidations_; }
 
     // ---- Geometry (pixels) ----
     void GetClientRect(CRect* rect) const;
@@ -249,6 +252,7 @@ private:
     void FireTimer(UINT_PTR id);
 
     QWidget* widget_ = nullptr;
+    unsigned invalidations_ = 0;
     WndBridge* bridge_ = nullptr;
     int id_ = 0;
     DWORD style_ = 0;

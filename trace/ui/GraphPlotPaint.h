@@ -1,13 +1,66 @@
 #pragma once
 // How both graph windows (trace and box viewer) put their plot on the screen.
 #include "framework/core/PaintedLabels.h"
+#include "framework/ui/DC.h"
 
+#include <cstdint>
 #include <functional>
-
-class CDC;
-struct CRect;
+#include <vector>
 
 // Draws the plot into buffer, keeping the labels it drew, then copies the buffer to where on the
 // window's dc; the labels are then in the window's client coordinates, where the user sees them.
 void ShowBufferedPlot(CDC& dc, CDC& buffer, const CRect& where, PaintedLabels& labels,
                       const std::function<void(CDC&)>& draw);
+
+// The curves of a plot kept on a clear layer of their own between frames, beside a copy of what
+// lies under them (background, grid, the axis), all within the box where curves show. A frame in
+// which only samples rolled in moves the kept curves by whole columns and draws again only the
+// columns whose samples changed, then lays the curves over the kept background there: the same
+// pixels a whole frame gives, for a few columns' work.
+class KeptCurves {
+public:
+    // A whole frame: keeps what buffer holds in box as the background and starts a clear layer;
+    // the curves go on the layer's dc (clipped to box), then Finish lays them over the buffer.
+    CDC& Start(CDC& buffer, const CRect& box);
+    void Finish(CDC& buffer);
+    // Forgets the curves: the next frame is a whole one.
+    void Drop() { kept_ = false; }
+    bool Kept() const { return kept_; }
+    const CRect& Box() const { return box_; }
+
+    // Moves the kept curves columns pixels to the left; what comes in at the right is clear.
+    void Shift(int columns);
+    // Clears the columns left .. right - 1 of the box on the layer and returns its dc clipped to
+    // them, for the curves to be drawn there again.
+    CDC& Redraw(int left, int right);
+    // Background and curves of the columns left .. right - 1 of the box into buffer.
+    void Compose(CDC& buffer, int left, int right);
+
+    // Paint bookkeeping: a window notes each invalidation of its own that only rolled samples in;
+    // at its paint it asks whether anything else invalidated it since the last paint.
+    void NoteRoll() { ++rolls_; }
+    bool OnlyRolledSince(unsigned invalidations) const {
+        return rolls_ > 0 && invalidations - invalidationsAtPaint_ == rolls_;
+    }
+    void NotePaint(unsigned invalidations) {
+        invalidationsAtPaint_ = invalidations;
+        rolls_ = 0;
+    }
+
+    // What the kept frame was drawn for, as its window describes it (view and sample counts).
+    std::vector<double> view;
+    // How many samples each curve had rolled in by the kept frame.
+    std::vector<std::uint64_t> rolls;
+    // Frames brought up to date from the kept one rather than drawn whole.
+    unsigned framesRolled = 0;
+
+private:
+    CBitmap layer_;
+    CBitmap background_;
+    CDC layerDc_;
+    CDC backgroundDc_;
+    CRect box_;
+    bool kept_ = false;
+    unsigned rolls_ = 0;
+    unsigned invalidationsAtPaint_ = 0;
+};

@@ -919,7 +919,7 @@ void CTraceGraphDlg::MonitorTick() {
     }
     // Samples arrive a segment at a time: a tick that moved none leaves the picture as it is.
     if (n > 0)
-        InvalidatePlot();
+        InvalidateRolledCurves();
 }
 
 // At STOP the thread has ended: every sample still queued is shown, the newest included (the timer
@@ -1142,9 +1142,14 @@ void CTraceGraphDlg::OnPaint() {
     }
     memory.SelectObject(&backBuffer_);
     const CPoint origin = PlotOrigin();
-    ShowBufferedPlot(dc, memory,
-                     CRect(CPoint(origin.x - PlotBufferLeft, origin.y - PlotBufferTop), backBufferSize_),
-                     plotLabels_, [this](CDC& plot) { DrawPlot(plot); });
+    const CRect where(CPoint(origin.x - PlotBufferLeft, origin.y - PlotBufferTop), backBufferSize_);
+    // Only samples rolled in since the last frame: the kept frame moves on, the labels stay.
+    const bool rolled = keptCurves_.OnlyRolledSince(InvalidationCount()) && RollKeptFrame(memory);
+    keptCurves_.NotePaint(InvalidationCount());
+    if (rolled)
+        dc.BitBlt(where.left, where.top, where.Width(), where.Height(), &memory, 0, 0, SRCCOPY);
+    else
+        ShowBufferedPlot(dc, memory, where, plotLabels_, [this](CDC& plot) { DrawPlot(plot); });
     // The label of the highest-numbered highlighted channel gets a frame.
     for (int ch = 7; ch >= 0; --ch) {
         if (labelHighlight_[static_cast<size_t>(ch)] == 0)
@@ -1196,12 +1201,20 @@ void CTraceGraphDlg::DrawPlot(CDC& dc) {
     }
 
     const int channels = plot_.channelCountMode == 1 ? 8 : 4;
+    keptCurves_.Drop();
     if (!dataPresent_)
         for (auto& marks : plot_.curvePoints)
             marks.clear();
     if (dataPresent_) {
+        // The curves go on a layer of their own, kept for the next frame (RollKeptFrame).
+        CDC& curves = keptCurves_.Start(dc, CurveBox());
         for (int k = 0; k < channels; ++k)
-            DrawChannelCurve(dc, plot_.drawOrder[static_cast<size_t>(k)]);
+            DrawChannelCurve(curves, plot_.drawOrder[static_cast<size_t>(k)]);
+        keptCurves_.Finish(dc);
+        keptCurves_.view = PlotFrameView();
+        keptCurves_.rolls.clear();
+        for (const DisplayRing& ring : display_)
+            keptCurves_.rolls.push_back(ring.Rolls());
         if (rubberBand_) {
             const CPoint o = PlotOrigin();
             CPen red(PS_DOT, 1, RGB(255, 0, 0));
@@ -1293,6 +1306,28 @@ void CTraceGraphDlg::DrawPlot(CDC& dc) {
     // The time axis speaks in the legend's font.
     if (textFont != nullptr)
         dc.SelectObject(textFont);
+    DrawEdgeTicksAndBorders(dc);
+    // Time labels every two divisions.
+    dc.SetTextColor(RGB(255, 255, 255));
+    dc.SetTextAlign(TA_CENTER | TA_TOP);
+    const int divisor = TimeDisplayDivisor();
+    for (int m = 0; m <= 5; ++m) {
+        const int x = L + static_cast<int>(static_cast<float>(2 * m) * d);
+        if (x > L + W + 5)
+            break;
+        dc.TextOut(
+            x, T + W + 5,
+            TimeLabelText(plot_.leftTime + static_cast<float>(2 * m) * plot_.timePerDivision, divisor));
+    }
+    dc.TextOut(L + 5 * D, T + W + 21, timeCaption);
+}
+
+void CTraceGraphDlg::DrawEdgeTicksAndBorders(CDC& dc) {
+    const float d = Division();
+    const int W = static_cast<int>(10.0f * d);
+    const int L = PlotBufferLeft;
+    const int T = PlotBufferTop;
+    CPen white(PS_SOLID, 1, RGB(255, 255, 255));
     dc.SelectObject(&white);
     for (int j = 0; j <= 10; ++j) {
         const int y = T + static_cast<int>(static_cast<float>(j) * d);
@@ -1314,45 +1349,145 @@ void CTraceGraphDlg::DrawPlot(CDC& dc) {
             dc.LineTo(x, T + W);
         }
     }
-    // Time labels every two divisions.
-    dc.SetTextColor(RGB(255, 255, 255));
-    dc.SetTextAlign(TA_CENTER | TA_TOP);
-    const int divisor = TimeDisplayDivisor();
-    for (int m = 0; m <= 5; ++m) {
-        const int x = L + static_cast<int>(static_cast<float>(2 * m) * d);
-        if (x > L + W + 5)
-            break;
-        dc.TextOut(
-            x, T + W + 5,
-            TimeLabelText(plot_.leftTime + static_cast<float>(2 * m) * plot_.timePerDivision, divisor));
+}
+
+// Where curves show in the finished frame: the black bands of DrawPlot cover the rest.
+CRect CTraceGraphDlg::CurveBox() const {
+    const int W = static_cast<int>(10.0f * Division());
+    return CRect(PlotBufferLeft, PlotBufferTop, PlotBufferLeft + W + 2, PlotBufferTop + W + 1);
+}
+
+std::vector<double> CTraceGraphDlg::PlotFrameView() const {
+    std::vector<double> view = {Division(),
+                                plot_.timePerDivision,
+                                plot_.intervalTime,
+                                plot_.leftTime,
+                                static_cast<double>(plot_.points),
+                                static_cast<double>(plot_.channelCountMode),
+                                static_cast<double>(backBufferSize_.cx),
+                                static_cast<double>(backBufferSize_.cy),
+                                static_cast<double>(dataPresent_),
+                                static_cast<double>(plot_.cursorsShown),
+                                static_cast<double>(rubberBand_)};
+    for (size_t c = 0; c < 8; ++c) {
+        view.insert(view.end(), {static_cast<double>(plot_.scale[c]), static_cast<double>(plot_.offset[c]),
+                                 static_cast<double>(plot_.shown[c]), static_cast<double>(plot_.sources[c]),
+                                 static_cast<double>(colours_[c]), static_cast<double>(plot_.drawOrder[c]),
+                                 static_cast<double>(display_[c].Size())});
     }
-    dc.TextOut(L + 5 * D, T + W + 21, timeCaption);
+    return view;
+}
+
+bool CTraceGraphDlg::RollKeptFrame(CDC& buffer) {
+    // Cursors mark every column of a curve, and a dragged zoom box lies over the curves: those
+    // frames are drawn whole.
+    if (!keptCurves_.Kept() || !dataPresent_ || plot_.cursorsShown || rubberBand_ ||
+        PlotFrameView() != keptCurves_.view || keptCurves_.rolls.size() != display_.size())
+        return false;
+    const int channels = plot_.channelCountMode == 1 ? 8 : 4;
+    const CRect box = keptCurves_.Box();
+    // Every curve must have moved by the same samples and whole columns; then the kept curves move
+    // with them, and what changed is the oldest column at the left and the newest at the right.
+    std::optional<uint64_t> rolled;
+    std::optional<int> shift;
+    int leftEnd = box.left;
+    int rightStart = box.right;
+    std::vector<int> drawn;
+    for (int k = 0; k < channels; ++k) {
+        const int channel = plot_.drawOrder[static_cast<size_t>(k)];
+        const size_t c = static_cast<size_t>(channel);
+        if (!plot_.ChannelDrawn(channel))
+            continue;
+        const uint64_t before = keptCurves_.rolls[c];
+        const uint64_t now = display_[c].Rolls();
+        if (now < before || (rolled && *rolled != now - before))
+            return false; // cleared meanwhile, or the channels moved unevenly
+        rolled = now - before;
+        CurveColumns columns = CurveColumnsOf(display_[c]);
+        if (!columns.usable)
+            return false;
+        const double wholeNow = columns.wholeColumnsRolled;
+        columns.rolls = before;
+        columns.wholeColumnsRolled =
+            std::floor(std::min(static_cast<double>(before) * columns.pixelsPerSample, 4.0e18));
+        const double moved = wholeNow - columns.wholeColumnsRolled;
+        if (moved > box.Width() || (shift && *shift != static_cast<int>(moved)))
+            return false;
+        shift = static_cast<int>(moved);
+        if (columns.first < columns.last) {
+            const uint64_t kept = static_cast<uint64_t>(columns.last - 1 - columns.first);
+            if (*rolled > kept)
+                return false; // nothing of the kept curve is left
+            // The newest kept sample, where it stands now.
+            rightStart = std::min(rightStart, columns.X(columns.last - 1) - *shift);
+            columns.rolls = now;
+            columns.wholeColumnsRolled = wholeNow;
+            leftEnd = std::max(leftEnd, columns.X(columns.first) + 2);
+        }
+        drawn.push_back(channel);
+    }
+    if (!rolled || *rolled == 0)
+        return rolled.has_value(); // nothing new: the kept frame stands
+    rightStart = std::min(rightStart, box.right - *shift);
+    keptCurves_.Shift(*shift);
+    auto redraw = [&](int left, int right) {
+        CDC& layer = keptCurves_.Redraw(left, right);
+        for (int channel : drawn)
+            DrawChannelCurve(layer, channel, left, right);
+    };
+    if (leftEnd >= rightStart) {
+        redraw(box.left, box.right);
+    } else {
+        redraw(box.left, leftEnd);
+        redraw(rightStart, box.right);
+    }
+    // The kept background and the curves, then what DrawPlot draws over them there.
+    auto compose = [&](int left, int right) {
+        keptCurves_.Compose(buffer, left, right);
+        buffer.IntersectClipRect(left, box.top, right, box.bottom);
+        DrawEdgeTicksAndBorders(buffer);
+        buffer.SelectClipRgn(nullptr);
+    };
+    if (*shift > 0 || leftEnd >= rightStart) {
+        compose(box.left, box.right);
+    } else {
+        compose(box.left, leftEnd);
+        compose(rightStart, box.right);
+    }
+    for (size_t c = 0; c < display_.size(); ++c)
+        keptCurves_.rolls[c] = display_[c].Rolls();
+    ++keptCurves_.framesRolled;
+    return true;
+}
+
+void CTraceGraphDlg::InvalidateRolledCurves() {
+    const CPoint origin = PlotOrigin();
+    CRect curves = CurveBox();
+    curves.OffsetRect(origin.x - PlotBufferLeft, origin.y - PlotBufferTop);
+    InvalidateRect(&curves, FALSE);
+    keptCurves_.NoteRoll();
 }
 
 // One channel's curve, at most one vertical stroke per pixel column: the span of samples that fall
 // into a column is drawn from its smallest to its largest value, so a long record costs no more than
 // the plot is wide.
-void CTraceGraphDlg::DrawChannelCurve(CDC& dc, int channel) {
+void CTraceGraphDlg::DrawChannelCurve(CDC& dc, int channel, int fromColumn, int toColumn) {
     const size_t c = static_cast<size_t>(channel);
+    const bool banded = fromColumn != INT32_MIN || toColumn != INT32_MAX;
     // A curve not drawn now offers no points to snap to.
-    plot_.curvePoints[c].clear();
+    if (!banded)
+        plot_.curvePoints[c].clear();
     if (!plot_.ChannelDrawn(channel))
         return;
-    const float d = Division();
-    const int W = static_cast<int>(10.0f * d);
-    if (!UsableTimeBase(plot_.timePerDivision, plot_.intervalTime) || W <= 0)
-        return; // no time base: nothing to walk
-    const double samplesPerDivision = static_cast<double>(plot_.timePerDivision) / plot_.intervalTime;
-    const double pixelsPerSample = d / samplesPerDivision;
-    if (!(pixelsPerSample > 0.0) || !std::isfinite(pixelsPerSample))
-        return;
-    const double startOffset = static_cast<double>(plot_.leftTime) / plot_.timePerDivision * d;
     const DisplayRing& ring = display_[c];
-    // Bounded by the display array, whatever the point count says.
-    const int last = std::min({ring.Size(), std::max(plot_.points, 0) + 1,
-                               SaturatedInt((W + startOffset) / pixelsPerSample + 1.0)});
-    // SaturatedInt: a time base of almost nothing puts the left edge beyond what an int holds.
-    const int first = std::max(0, SaturatedInt(startOffset / pixelsPerSample));
+    const CurveColumns columns = CurveColumnsOf(ring);
+    if (!columns.usable)
+        return;
+    const float d = Division();
+    const double pixelsPerSample = columns.pixelsPerSample;
+    const double startOffset = columns.startOffset;
+    const int first = columns.first;
+    const int last = columns.last;
     if (first >= last)
         return;
     const bool digital = SourceKind(plot_.sources[c]) == 2;
@@ -1365,10 +1500,7 @@ void CTraceGraphDlg::DrawChannelCurve(CDC& dc, int channel) {
         return static_cast<int>(
             std::clamp(y0 - v * d / scale, PlotBufferTop - 1.0, PlotBufferTop + 10.0 * d + 1.0));
     };
-    auto xOf = [&](int index) {
-        return PlotBufferLeft +
-               SaturatedInt(static_cast<double>(index) * pixelsPerSample + 0.5 - startOffset);
-    };
+    auto xOf = [&](int index) { return columns.X(index); };
     CPen pen(PS_SOLID, 1, colours_[c]);
     dc.SelectObject(&pen);
     // One mark per pixel column is enough to put a cursor on the curve.
@@ -1378,14 +1510,39 @@ void CTraceGraphDlg::DrawChannelCurve(CDC& dc, int channel) {
         return CurvePoint{SaturatedInt((plot_.offset[c] - v) * d / scale),
                           SaturatedInt(static_cast<double>(index) * pixelsPerSample + 0.5), index};
     };
-    int32_t before = first > 0 ? ring.At(first - 1) : preValue_[c];
-    dc.MoveTo(xOf(first - 1 < 0 ? 0 : first - 1), yOf(before));
-    auto valueOf = [&](int32_t raw) { return digital ? (raw != 0 ? 1 : 0) : raw; };
+    // The first sample at or right of column x (last when none).
+    auto firstAtOrRightOf = [&](int x) {
+        int low = first, high = last;
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            if (xOf(middle) >= x)
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return low;
+    };
     int i = first;
+    if (banded) {
+        // A band starts with the column before it, whose stroke runs into the band.
+        const int inBand = firstAtOrRightOf(fromColumn);
+        if (inBand > first)
+            i = firstAtOrRightOf(xOf(inBand - 1));
+    }
+    if (i == first) {
+        const int32_t before = first > 0 ? ring.At(first - 1) : preValue_[c];
+        dc.MoveTo(xOf(first - 1 < 0 ? 0 : first - 1), yOf(before));
+    } else {
+        dc.MoveTo(xOf(i - 1), yOf(ring.At(i - 1))); // where the whole walk stood after column i - 1
+    }
+    auto valueOf = [&](int32_t raw) { return digital ? (raw != 0 ? 1 : 0) : raw; };
     while (i < last) {
         const int column = xOf(i);
         // The samples of this pixel column: found from the column's edge, then made exact.
-        int end = SaturatedInt((column + 1 - PlotBufferLeft + startOffset - 0.5) / pixelsPerSample);
+        int end = SaturatedInt((static_cast<double>(column + 1 - PlotBufferLeft) +
+                                columns.wholeColumnsRolled + startOffset - 0.5) /
+                                   pixelsPerSample -
+                               static_cast<double>(columns.rolls));
         end = std::clamp(end, i + 1, last);
         while (end > i + 1 && xOf(end - 1) > column)
             --end;
@@ -1406,7 +1563,7 @@ void CTraceGraphDlg::DrawChannelCurve(CDC& dc, int channel) {
             }
         }
         dc.LineTo(column, yOf(entry));
-        if (plot_.cursorsShown)
+        if (plot_.cursorsShown && !banded)
             marks.push_back(markOf(i, ring.At(i)));
         if (highest != lowest) {
             // Larger values are higher up: the smallest y belongs to the highest value.
@@ -1415,7 +1572,42 @@ void CTraceGraphDlg::DrawChannelCurve(CDC& dc, int channel) {
             dc.MoveTo(column, yOf(exit));
         }
         i = end;
+        if (column >= toColumn)
+            break; // the column right of the band, whose stroke in runs from inside it
     }
+}
+
+CTraceGraphDlg::CurveColumns CTraceGraphDlg::CurveColumnsOf(const DisplayRing& ring) const {
+    CurveColumns columns;
+    const float d = Division();
+    const int W = static_cast<int>(10.0f * d);
+    if (!UsableTimeBase(plot_.timePerDivision, plot_.intervalTime) || W <= 0)
+        return columns; // no time base: nothing to walk
+    const double samplesPerDivision = static_cast<double>(plot_.timePerDivision) / plot_.intervalTime;
+    columns.pixelsPerSample = d / samplesPerDivision;
+    if (!(columns.pixelsPerSample > 0.0) || !std::isfinite(columns.pixelsPerSample))
+        return columns;
+    columns.startOffset = static_cast<double>(plot_.leftTime) / plot_.timePerDivision * d;
+    // Bounded by the display array, whatever the point count says.
+    columns.last = std::min({ring.Size(), std::max(plot_.points, 0) + 1,
+                             SaturatedInt((W + columns.startOffset) / columns.pixelsPerSample + 1.0)});
+    // SaturatedInt: a time base of almost nothing puts the left edge beyond what an int holds.
+    columns.first = std::max(0, SaturatedInt(columns.startOffset / columns.pixelsPerSample));
+    // A rolling display places each sample by its number since the display was cleared, less the
+    // whole columns the rolls have moved the curve by: a sample keeps its column until the curve
+    // moves on by a whole one, and a frame that only rolled moves the last one by whole columns.
+    columns.rolls = ring.Rolls();
+    columns.wholeColumnsRolled =
+        std::floor(std::min(static_cast<double>(columns.rolls) * columns.pixelsPerSample, 4.0e18));
+    columns.usable = true;
+    return columns;
+}
+
+int CTraceGraphDlg::CurveColumns::X(int index) const {
+    const double x =
+        (static_cast<double>(index) + static_cast<double>(rolls)) * pixelsPerSample + 0.5 - startOffset;
+    const double whole = std::isnan(x) ? 0.0 : std::trunc(std::clamp(x, -4.0e18, 4.0e18));
+    return PlotBufferLeft + SaturatedInt(whole - wholeColumnsRolled);
 }
 
 // ---- Sizing and scrolling -------------------------------------------------------------------

@@ -24,12 +24,15 @@
 #include "trace/TraceIni.h"
 #include "trace/TraceViewModel.h"
 #include "trace/ui/GraphButtons.h"
+#include "trace/ui/GraphPlotPaint.h"
 #include "trace/ui/TraceViewLink.h"
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CTraceReadDlg;
 
@@ -131,6 +134,7 @@ public:
     bool Highlighted(int channel) const { return labelHighlight_[static_cast<size_t>(channel)] != 0; }
     // The texts the last paint drew into the plot's picture, in client coordinates.
     const PaintedLabels& PlotLabels() const { return plotLabels_; }
+    const KeptCurves& KeptPlotCurves() const { return keptCurves_; }
 
     // The timers (public so tests fire them as the framework would).
     void OnTimer(UINT_PTR id);
@@ -220,7 +224,29 @@ private:
 
     // Drawing.
     void DrawPlot(CDC& dc);
-    void DrawChannelCurve(CDC& dc, int channel);
+    // The curve of a channel; with a band, only what lies in columns fromColumn .. toColumn - 1.
+    void DrawChannelCurve(CDC& dc, int channel, int fromColumn = INT32_MIN, int toColumn = INT32_MAX);
+    // The ticks of both edges and the plot's borders, drawn over everything else.
+    void DrawEdgeTicksAndBorders(CDC& dc);
+    // Where the samples of a ring stand on the plot: sample i in column X(i) of the back buffer,
+    // first .. last - 1 the samples a curve walks.
+    struct CurveColumns {
+        bool usable = false;
+        double pixelsPerSample = 0;
+        double startOffset = 0;
+        int first = 0;
+        int last = 0;
+        std::uint64_t rolls = 0;
+        double wholeColumnsRolled = 0;
+        int X(int index) const;
+    };
+    CurveColumns CurveColumnsOf(const DisplayRing& ring) const;
+    // The box of the back buffer where curves show, and what a frame depends on besides samples.
+    CRect CurveBox() const;
+    std::vector<double> PlotFrameView() const;
+    // Brings the kept frame up to the samples rolled in since it was drawn; false when it cannot
+    // (the view changed, or the channels rolled unevenly) and a whole frame is due.
+    bool RollKeptFrame(CDC& buffer);
     int TimeDisplayDivisor() const;
     void BuildLegendNames();
     // The trigger condition in fields 1070, 1071, 6070 and 6071.
@@ -241,6 +267,8 @@ private:
     void ApplyChannelControlRules();
     // Repaints only the plot's picture (the timers' new samples change nothing else).
     void InvalidatePlot();
+    // Repaints the curves after the Monitor timer rolled samples in, and only them.
+    void InvalidateRolledCurves();
     // The window's recording as the file holds it, and a read recording taken into the window.
     TraceRecording CurrentRecording() const;
     void TakeRecording(const TraceRecording& recording, const std::string& path);
@@ -316,6 +344,8 @@ private:
     // The back buffer, kept between paints while the plot keeps its size.
     CBitmap backBuffer_;
     CSize backBufferSize_;
+    // The curves of the frame in the back buffer, kept so a Monitor tick draws only what is new.
+    KeptCurves keptCurves_;
 
     GraphToolRow tools_;
     std::weak_ptr<int> lifeCheck_;

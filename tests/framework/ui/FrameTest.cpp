@@ -21,7 +21,9 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDialog>
+#include <QPaintEvent>
 #include <QPrinter>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
@@ -302,6 +304,60 @@ TEST_F(FrameTest, StatusBarPanesHoldTextsWidthsAndColours) {
 
     bar.OnPaneDoubleClick(CPoint(plain.left + 5, plain.top + 3));
     EXPECT_EQ(routeLog, (std::vector<std::string>{"pane double-click"}));
+}
+
+namespace {
+// The areas a widget is asked to paint.
+class PaintProbe : public QObject {
+public:
+    explicit PaintProbe(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion painted;
+};
+// Delivers the pending repaints: posted update requests become paint events at once.
+void DeliverRepaints() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+} // namespace
+
+// The status refresh sets every pane several times a second: a pane whose text or colour changed
+// is painted again alone, and one set to what it holds is not painted at all.
+TEST_F(FrameTest, AStatusPaneIsPaintedAgainOnlyWhenWhatItShowsChanged) {
+    CStatusBar& bar = frame->statusBar;
+    bar.SetPaneInfo(0, kPane, SBPS_NORMAL, 120);
+    bar.SetPaneInfo(1, 0, SBPS_NORMAL, 80);
+    frame->GetWidget()->show();
+    DeliverRepaints();
+    CRect first, second;
+    ASSERT_TRUE(bar.GetItemRect(0, &first));
+    ASSERT_TRUE(bar.GetItemRect(1, &second));
+    const QRect firstBox(first.left, first.top, first.Width(), first.Height());
+    const QRect secondBox(second.left, second.top, second.Width(), second.Height());
+    PaintProbe probe(bar.GetWidget());
+
+    bar.SetPaneText(1, "Servo Online");
+    DeliverRepaints();
+    EXPECT_TRUE(probe.painted.contains(secondBox)) << "the changed pane";
+    EXPECT_FALSE(probe.painted.intersects(firstBox)) << "the other pane stands";
+
+    probe.painted = QRegion();
+    bar.SetPaneText(1, "Servo Online");
+    bar.SetPaneBackgroundColor(0, kPaneDefaultColour);
+    bar.SetPaneInfo(0, kPane, SBPS_NORMAL, 120);
+    DeliverRepaints();
+    EXPECT_TRUE(probe.painted.isEmpty()) << "nothing changed";
+
+    bar.SetPaneBackgroundColor(0, RGB(0, 255, 0));
+    DeliverRepaints();
+    EXPECT_TRUE(probe.painted.contains(firstBox));
+    EXPECT_FALSE(probe.painted.intersects(secondBox));
+    EXPECT_EQ(bar.GetWidget()->grab().toImage().pixelColor(first.right - 2, first.top + 2),
+              QColor(Qt::green));
 }
 
 TEST_F(FrameTest, ClosingAskToSaveAndCancelKeepsEverything) {
