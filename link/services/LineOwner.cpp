@@ -230,27 +230,26 @@ void CLineOwner::Wake() {
     changed_.notify_all();
 }
 
-std::string CLineOwner::DueDevice() {
+std::vector<std::string> CLineOwner::DueDevices() {
+    std::vector<std::string> due;
     for (const std::string& device : Stops().KeptDevices()) {
         std::lock_guard lock(mutex_);
-        if (device.empty() || device == heldDevice_)
-            continue;
-        // While the link is up on the device its own exchanges go first; a stop still kept there
-        // waits for the link's next loss (or goes out on it, as any exchange, once due).
-        return device;
+        // A device a link is being opened on is the Connect's: its kept stops go first on it.
+        if (!device.empty() && device != heldDevice_)
+            due.push_back(device);
     }
-    return {};
+    return due;
 }
 
 void CLineOwner::WorkerMain() {
     std::unique_lock lock(mutex_);
     while (!stop_) {
         lock.unlock();
-        const std::string device = DueDevice();
+        const std::vector<std::string> devices = DueDevices();
         lock.lock();
         if (stop_)
             break;
-        if (device.empty()) {
+        if (devices.empty()) {
             wake_ = false;
             changed_.notify_all();
             changed_.wait(lock, [this] { return stop_ || wake_; });
@@ -261,23 +260,32 @@ void CLineOwner::WorkerMain() {
             continue;
         }
         wake_ = false;
-        roundOut_ = true;
-        roundDevice_ = device;
-        const LineSettings line = lines_.count(device) ? lines_[device] : LineSettings{};
+        // Every device with stops owed gets its round at this pace, however many there are and
+        // however long one of them stays silent.
+        bool news = false;
+        for (const std::string& device : devices) {
+            if (stop_ || device == heldDevice_)
+                continue;
+            roundOut_ = true;
+            roundDevice_ = device;
+            const LineSettings line = lines_.count(device) ? lines_[device] : LineSettings{};
+            lock.unlock();
+            const CStopKeeper::Delivery delivery = SendRoundTo(device, line);
+            lock.lock();
+            roundOut_ = false;
+            roundDevice_.clear();
+            if (!delivery.taken.empty() || !delivery.refused.empty()) {
+                news_.Add({delivery.taken, delivery.refused, delivery.refused});
+                news = true;
+            }
+            changed_.notify_all(); // a Connect waiting for this device's round
+        }
+        ++roundsDone_;
         lock.unlock();
-        const CStopKeeper::Delivery delivery = SendRoundTo(device, line);
         const int silent = Stops().SilentRounds();
         lock.lock();
-        roundOut_ = false;
-        ++roundsDone_;
-        roundDevice_.clear();
         nextRound_ = std::chrono::steady_clock::now() +
                      std::chrono::milliseconds(silent >= SilentRoundsBeforeSlow ? RetrySlowMs : RetryFastMs);
-        const bool news = !delivery.taken.empty() || !delivery.refused.empty();
-        if (news) {
-            CStopKeeper::Delivery told{delivery.taken, delivery.refused, delivery.refused};
-            news_.Add(told);
-        }
         changed_.notify_all();
         if (news && newsNotice_)
             newsNotice_();

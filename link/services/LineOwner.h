@@ -97,8 +97,8 @@ public:
 private:
     void WorkerMain();
     void Wake();
-    // The device whose kept stops are due (the link is not up there), or "" when none.
-    std::string DueDevice();
+    // The devices whose kept stops are due, oldest stop first.
+    std::vector<std::string> DueDevices();
     CStopKeeper::Delivery SendRoundTo(const std::string& device, const LineSettings& line);
     void StartWorker();
 

@@ -82,6 +82,24 @@ TEST_F(LineOwner, AStopGoesOnlyToTheDriveItsMotionRanOnWhateverTheLinkIsOn) {
     EXPECT_EQ(line.Stops().Latest(line.TakeNews()).taken, std::vector<std::string>{"jog"});
 }
 
+// Stops owed to two drives: one drive silent for good keeps the other's stop waiting not at all.
+TEST_F(LineOwner, ADriveSilentForGoodHoldsBackNoOtherDrivesStop) {
+    ASSERT_NO_FATAL_FAILURE(Link(driveA));
+    line.Stops().Owe("jog", [](CRegisterServices& s) { return s.WriteDriveRegister(0x0201, 0) != 0; });
+    a.Freeze(std::chrono::seconds(60));
+    line.Lost();
+    ASSERT_NO_FATAL_FAILURE(Link(driveB));
+    line.Stops().Owe("homing", [](CRegisterServices& s) { return s.WriteDriveRegister(0x0201, 0) != 0; });
+    b.Freeze(std::chrono::seconds(60));
+    line.Lost();
+    ASSERT_EQ(line.Stops().KeptMotions(), (std::vector<std::string>{"jog", "homing"}));
+    b.Thaw();
+    ASSERT_TRUE(Wait([&] { return line.Stops().KeptMotions() == std::vector<std::string>{"jog"}; }))
+        << "the second drive never got its stop";
+    EXPECT_TRUE(Wrote(b, stopWrite));
+    EXPECT_FALSE(Wrote(a, stopWrite));
+}
+
 // Connect to the drive a round is out on waits for the round and sends what is still kept first.
 TEST_F(LineOwner, ALinkToTheDriveOfTheKeptStopsWaitsForTheRoundAndSendsThemFirst) {
     ASSERT_NO_FATAL_FAILURE(Link(driveA));
