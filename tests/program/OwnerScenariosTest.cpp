@@ -1,6 +1,6 @@
 // What a user meets when the drive stops answering while a stop is owed to it, run as the user runs
 // KeloServo: real presses, the program's own boxes left open or answered by a press on their button,
-// and what reached each drive read from its request log. Each scenario is an item of issue 48.
+// and what reached each drive read from its request log.
 #include "tests/program/ProgramSession.h"
 #include "tests/support/TestTime.h"
 
@@ -204,7 +204,7 @@ struct OwnerScenario : testing::Test {
     }
 };
 
-// Item 1: the drive stalls while a motion runs and answers again while the lost-link box is open;
+// The drive stalls while a motion runs and answers again while the lost-link box is open;
 // the stop reaches it within 2 s, the box still open.
 struct StopWhileBoxOpen {
     const char* name;
@@ -260,12 +260,12 @@ const StopWhileBoxOpen StopsWhileBoxOpen[] = {
      StopWhileBoxOpen::Held,
      Says.lostLink},
 };
-INSTANTIATE_TEST_SUITE_P(Item1, LostLinkBoxOpen, testing::ValuesIn(StopsWhileBoxOpen),
+INSTANTIATE_TEST_SUITE_P(StopOwed, LostLinkBoxOpen, testing::ValuesIn(StopsWhileBoxOpen),
                          [](const testing::TestParamInfo<StopWhileBoxOpen>& info) {
                              return info.param.name;
                          });
 
-// Item 6: Exit while a stop the user was told of is kept, Yes: the program ends by itself once the
+// Exit while a stop the user was told of is kept, Yes: the program ends by itself once the
 // drive took the stop, with no further box to press, whether the drive took it before or after Yes.
 struct ExitCase {
     const char* name;
@@ -295,11 +295,11 @@ TEST_P(ExitWhileStopKept, YesEndsTheProgramOnceTheDriveTookTheStopWithNoFurtherB
 }
 
 const ExitCase ExitCases[] = {{"YesBeforeTheDriveTookTheStop", false}, {"YesAfterTheDriveTookTheStop", true}};
-INSTANTIATE_TEST_SUITE_P(Item6, ExitWhileStopKept, testing::ValuesIn(ExitCases), ByName());
+INSTANTIATE_TEST_SUITE_P(StopOwed, ExitWhileStopKept, testing::ValuesIn(ExitCases), ByName());
 
-// Item 2: after the loss the drive answers again and the user connects to it at once, while a stop
+// After the loss the drive answers again and the user connects to it at once, while a stop
 // round may still be out: the link comes back and the stop reaches the drive.
-TEST_F(OwnerScenario, Item2_ConnectWhileAStopRoundIsOutBringsTheLinkBack) {
+TEST_F(OwnerScenario, ConnectWhileAStopRoundIsOutBringsTheLinkBack) {
     ASSERT_NO_FATAL_FAILURE(StartConnected());
     ASSERT_NO_FATAL_FAILURE(LoseTheLinkWhileJogging());
     std::optional<double> answering;
@@ -311,7 +311,7 @@ TEST_F(OwnerScenario, Item2_ConnectWhileAStopRoundIsOutBringsTheLinkBack) {
     EXPECT_TRUE(LinkUp(*drive, *pressed)) << "Connect did not bring the link back";
 }
 
-// Item 3: after the loss the user connects to another drive. The stop stays owed to the drive whose
+// After the loss the user connects to another drive. The stop stays owed to the drive whose
 // motor turns: it reaches that drive once it answers, and never the other, whether the Connect to the
 // other failed (it is silent) or succeeded.
 struct OtherPortCase {
@@ -347,10 +347,10 @@ TEST_P(ConnectToAnotherPort, TheStopStaysOwedToTheTurningDrive) {
 }
 
 const OtherPortCase OtherPorts[] = {{"OtherDriveSilent", false}, {"OtherDriveAnswers", true}};
-INSTANTIATE_TEST_SUITE_P(Item3, ConnectToAnotherPort, testing::ValuesIn(OtherPorts), ByName());
+INSTANTIATE_TEST_SUITE_P(StopOwed, ConnectToAnotherPort, testing::ValuesIn(OtherPorts), ByName());
 
-// Item 4: File > New after the loss: the stop is still sent, with no Connect, once the drive answers.
-TEST_F(OwnerScenario, Item4_NewDocumentAfterTheLossKeepsSendingTheStop) {
+// File > New after the loss: the stop is still sent, with no Connect, once the drive answers.
+TEST_F(OwnerScenario, NewDocumentAfterTheLossKeepsSendingTheStop) {
     ASSERT_NO_FATAL_FAILURE(StartConnected());
     ASSERT_NO_FATAL_FAILURE(LoseTheLinkWhileJogging());
     ASSERT_TRUE(session.ChooseMenu("File", "New"));
@@ -360,10 +360,10 @@ TEST_F(OwnerScenario, Item4_NewDocumentAfterTheLossKeepsSendingTheStop) {
     ExpectStopWithin(*drive, {JogStop}, *answering);
 }
 
-// Item 5: the link's re-check finds the drive gone (its probe, alone, goes unanswered) while a
+// The link's re-check finds the drive gone (its probe, alone, goes unanswered) while a
 // stroke jog runs, and the user chooses Connect while the probe is out: the user is told the link was
 // lost all the same.
-TEST_F(OwnerScenario, Item5_ConnectWhileTheRecheckFindsTheLossStillTellsOfIt) {
+TEST_F(OwnerScenario, ConnectWhileTheRecheckFindsTheLossStillTellsOfIt) {
     ASSERT_NO_FATAL_FAILURE(StartConnected());
     ASSERT_NO_FATAL_FAILURE(StartStroke());
     const std::optional<double> from = drive->Tell("fault silent@0F03"); // dn-03, the re-check's probe
@@ -386,9 +386,9 @@ TEST_F(OwnerScenario, Item5_ConnectWhileTheRecheckFindsTheLossStillTellsOfIt) {
     })) << "the loss the re-check found was never told";
 }
 
-// Item 7: a stop the drive took and the user was told of is never reported not taken afterwards,
+// A stop the drive took and the user was told of is never reported not taken afterwards,
 // also after a Connect that failed while it was kept.
-TEST_F(OwnerScenario, Item7_AStopReportedTakenIsNeverReportedNotTakenLater) {
+TEST_F(OwnerScenario, AStopReportedTakenIsNeverReportedNotTakenLater) {
     ASSERT_NO_FATAL_FAILURE(StartConnected());
     ASSERT_NO_FATAL_FAILURE(LoseTheLinkWhileJogging());
     ASSERT_TRUE(ConnectTo(*drive)); // fails: the drive is silent
