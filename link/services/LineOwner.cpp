@@ -14,6 +14,8 @@ constexpr int kLinkQueue = 20000;
 constexpr int kReplyTurnaroundMs = 177;
 constexpr int kStopOpenBaud = 19200;
 constexpr int kStopQueue = 2048;
+// The register the re-check's probe reads (dn-03).
+constexpr int kRegDn03 = 0x0F03;
 
 void SetUpPort(CSerialExt& port, const LineSettings& line) {
     port.Setup(line.baud, line.dataBits, line.parity, line.stopBits);
@@ -54,6 +56,9 @@ void CLineOwner::Shutdown() {
     state_ = State::Closed;
     newsNotice_ = nullptr;
     lossNotice_ = nullptr;
+    probeNotice_ = nullptr;
+    probeOut_ = false;
+    probe_.reset();
 }
 
 // ---- The link -----------------------------------------------------------------------------------
@@ -220,14 +225,77 @@ void CLineOwner::SetLossNotice(std::function<void()> notice) {
 
 // ---- The worker ---------------------------------------------------------------------------------
 
+void CLineOwner::EnsureWorker() {
+    if (!worker_.joinable() && !stop_)
+        worker_ = std::thread([this] { WorkerMain(); });
+}
+
 void CLineOwner::Wake() {
     if (!Stops().HasKept())
         return;
     std::lock_guard lock(mutex_);
     wake_ = true;
-    if (!worker_.joinable() && !stop_)
-        worker_ = std::thread([this] { WorkerMain(); });
+    EnsureWorker();
     changed_.notify_all();
+}
+
+bool CLineOwner::StartProbe() {
+    std::lock_guard lock(mutex_);
+    if (state_ != State::Up || probeOut_ || stop_)
+        return false;
+    probeOut_ = true;
+    probeDue_ = true;
+    probe_.reset();
+    EnsureWorker();
+    changed_.notify_all();
+    return true;
+}
+
+bool CLineOwner::ProbeOut() const {
+    std::lock_guard lock(mutex_);
+    return probeOut_;
+}
+
+std::optional<CLineOwner::Probe> CLineOwner::TakeProbe() {
+    std::lock_guard lock(mutex_);
+    if (!probe_)
+        return std::nullopt;
+    probeOut_ = false;
+    return std::exchange(probe_, std::nullopt);
+}
+
+bool CLineOwner::WaitProbe(unsigned timeoutMs) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [this] { return !probeOut_ || probe_.has_value(); });
+}
+
+void CLineOwner::SetProbeNotice(std::function<void()> notice) {
+    std::lock_guard lock(mutex_);
+    probeNotice_ = std::move(notice);
+}
+
+void CLineOwner::RunProbe(std::unique_lock<std::mutex>& lock) {
+    probeDue_ = false;
+    Probe probe;
+    probe.generation = generation_;
+    lock.unlock();
+    // One exchange on the link's port, between its other exchanges; a loss it finds is reported as
+    // any exchange reports one.
+    if (ModbusMode) {
+        uint16_t word = 0;
+        probe.good = lineServices_.ReadHoldingRegisters(StationNumber, kRegDn03, 1, ModbusAsciiFlag, &word) ==
+                     ModbusGood;
+        probe.dn03 = word;
+    } else if (const std::optional<int> word = lineServices_.ReadDriveRegister(kRegDn03)) {
+        probe.good = true;
+        probe.dn03 = *word;
+    }
+    lock.lock();
+    probe_ = probe;
+    changed_.notify_all();
+    if (probeNotice_)
+        probeNotice_();
 }
 
 std::vector<std::string> CLineOwner::DueDevices() {
@@ -244,6 +312,10 @@ std::vector<std::string> CLineOwner::DueDevices() {
 void CLineOwner::WorkerMain() {
     std::unique_lock lock(mutex_);
     while (!stop_) {
+        if (probeDue_) {
+            RunProbe(lock);
+            continue;
+        }
         lock.unlock();
         const std::vector<std::string> devices = DueDevices();
         lock.lock();
@@ -252,11 +324,11 @@ void CLineOwner::WorkerMain() {
         if (devices.empty()) {
             wake_ = false;
             changed_.notify_all();
-            changed_.wait(lock, [this] { return stop_ || wake_; });
+            changed_.wait(lock, [this] { return stop_ || wake_ || probeDue_; });
             continue;
         }
         if (!wake_ && std::chrono::steady_clock::now() < nextRound_) {
-            changed_.wait_until(lock, nextRound_, [this] { return stop_ || wake_; });
+            changed_.wait_until(lock, nextRound_, [this] { return stop_ || wake_ || probeDue_; });
             continue;
         }
         wake_ = false;

@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,9 +87,25 @@ public:
     // What the worker's rounds found since the last call (the window's thread shows it).
     CStopKeeper::Delivery TakeNews();
 
+    // --- The link re-check ------------------------------------------------------------------
+    // Sends the re-check's probe (dn-03 on the link's port) from the worker, so a frozen drive holds
+    // no window; false when the link is not up or a probe is out. What it found is announced by the
+    // probe notice and taken with TakeProbe; until then the probe counts as out.
+    bool StartProbe();
+    bool ProbeOut() const;
+    struct Probe {
+        bool good = false;
+        int dn03 = 0;
+        unsigned generation = 0; // the link it was made on
+    };
+    std::optional<Probe> TakeProbe();
+    // Waits until the probe out has its result; false after timeoutMs.
+    bool WaitProbe(unsigned timeoutMs) const;
+
     // Run on the worker's or a loss's thread: they only post (an empty function removes them).
     void SetNewsNotice(std::function<void()> notice);
     void SetLossNotice(std::function<void()> notice);
+    void SetProbeNotice(std::function<void()> notice);
 
     static constexpr unsigned RetryFastMs = 500;
     static constexpr unsigned RetrySlowMs = 2000;
@@ -97,6 +114,9 @@ public:
 private:
     void WorkerMain();
     void Wake();
+    // Starts the worker thread if it is not running (the owner's lock held).
+    void EnsureWorker();
+    void RunProbe(std::unique_lock<std::mutex>& lock);
     // The devices whose kept stops are due, oldest stop first.
     std::vector<std::string> DueDevices();
     CStopKeeper::Delivery SendRoundTo(const std::string& device, const LineSettings& line);
@@ -124,6 +144,10 @@ private:
     std::string heldDevice_; // a link is being opened there: no round starts on it
     std::chrono::steady_clock::time_point nextRound_{};
     CStopKeeper::Delivery news_;
+    bool probeDue_ = false;
+    bool probeOut_ = false; // from StartProbe until TakeProbe
+    std::optional<Probe> probe_;
+    std::function<void()> probeNotice_;
     std::function<void()> newsNotice_;
     std::function<void()> lossNotice_;
     std::thread worker_;

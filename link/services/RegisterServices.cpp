@@ -8,6 +8,7 @@
 #include "framework/core/MessageSeam.h"
 #include "link/LinkState.h"
 #include "link/SerialExt.h"
+#include "link/services/LineOwner.h"
 #include "link/services/TransferPass.h"
 
 #include <array>
@@ -102,6 +103,11 @@ CRegisterServices::CRegisterServices(CStopKeeper* sharedStops)
     : ownStops_(sharedStops ? nullptr : std::make_unique<CStopKeeper>(*this)),
       Stops(sharedStops ? *sharedStops : *ownStops_) {}
 CRegisterServices::~CRegisterServices() = default;
+
+bool CRegisterServices::LineBusy() const {
+    return ViewBusyFlag != 0 || AcquisitionThreadCount.load() > 0 ||
+           (watchedLine_ && watchedLine_->ProbeOut());
+}
 
 std::string CRegisterServices::FailureText(const std::string& step) {
     return std::string(kErrorWord) + ":\n\n" + step;

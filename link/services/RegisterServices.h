@@ -27,6 +27,7 @@
 #include <vector>
 
 class CKeloServoDoc;
+class CLineOwner;
 
 // Bit 0 of register 0x1703 as the status refresh or the servo status tick last read it.
 extern std::atomic<int> ServoOnFlag;
@@ -76,12 +77,13 @@ public:
     // 1 while a long transfer runs; the link supervision leaves the drive alone meanwhile.
     int ViewBusyFlag = 0;
     // A long transfer runs, or an acquisition thread holds the line for its block reads (a block
-    // takes seconds on a slow line), or the link re-check's probe is out on the view's reader (a
-    // frozen drive keeps it for a reply wait): the window's periodic reads keep off it, so the window
-    // never waits for the port behind them.
-    bool LineBusy() const { return ViewBusyFlag != 0 || AcquisitionThreadCount.load() > 0 || RecheckOut; }
-    // The link re-check's probe is out on the view's reader thread (set and cleared on this one).
-    bool RecheckOut = false;
+    // takes seconds on a slow line), or the link re-check's probe is out on the line owner's worker
+    // (a frozen drive keeps it for a reply wait): the window's periodic reads keep off it, so the
+    // window never waits for the port behind them.
+    bool LineBusy() const;
+    // The owner of the line these services' windows use (the program's view names it), whose probe
+    // LineBusy asks about.
+    void WatchLine(const CLineOwner& line) { watchedLine_ = &line; }
     // Set (by the memory-image progress window) when the user cancels; tested between requests.
     int CancelRequest = 0;
     // A transfer pass is running (a second one is refused).
@@ -95,6 +97,7 @@ public:
     std::function<void()> PeekAndPump; // dispatches one pending window message
 private:
     std::unique_ptr<CStopKeeper> ownStops_;
+    const CLineOwner* watchedLine_ = nullptr;
 
 public:
     // Every motion window's stop goes through here (kept while it cannot reach the drive).

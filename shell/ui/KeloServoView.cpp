@@ -92,6 +92,7 @@ const RigidityTableSet CKeloServoView::RigidityTables = {&RigidityPn310, &Rigidi
                                                          &RigidityCn034};
 
 CKeloServoView::CKeloServoView() : CRegisterServices(&ProgramLine().Stops()), line_(ProgramLine()) {
+    WatchLine(line_);
     Progress = &progress_;
     OwnerLife = CWnd::Life();
     PeekAndPump = [this] { PeekAndPumpOnce(); };
@@ -157,6 +158,7 @@ const MessageMap* CKeloServoView::GetMessageMap() const {
             msg::Message(WM_SINGLE_VALUE_WRITE, &CKeloServoView::OnSingleValueWrite),
             msg::Message(WM_LINK_LOST, &CKeloServoView::OnLinkLost),
             msg::Message(WM_CYCLE_READ, &CKeloServoView::OnCycleRead),
+            msg::Message(WM_PROBE_DONE, &CKeloServoView::OnProbeDone),
             msg::SetCursor(&CKeloServoView::OnSetCursor),
         });
     return &map;
@@ -183,6 +185,10 @@ void CKeloServoView::OnInitialUpdate() {
         if (HWND window = LinkNoticeWindow.load())
             ::PostMessage(window, WM_LINK_LOST);
     });
+    line_.SetProbeNotice([] {
+        if (HWND window = LinkNoticeWindow.load())
+            ::PostMessage(window, WM_PROBE_DONE);
+    });
     // Posted by handle from the reader's thread, like the link's notice.
     cycleReader_ = std::make_unique<CBackgroundReader>(
         [window = GetSafeHwnd()] { ::PostMessage(window, WM_CYCLE_READ); });
@@ -195,7 +201,6 @@ void CKeloServoView::OnInitialUpdate() {
 
 void CKeloServoView::OnDestroy() {
     // The cycle reader's reads use the view's members and the windows' plans: it stops first.
-    RecheckOut = false;
     if (cycleReader_)
         cycleReader_->Stop();
     // The feature windows hold on to the view's members: they go first, the graph windows (and
@@ -522,16 +527,19 @@ void CKeloServoView::RecheckLink() {
 }
 
 void CKeloServoView::StartRecheck() {
-    const unsigned generation = line_.Generation();
-    RecheckOut = cycleReader_->Start([this, generation]() -> CBackgroundReader::Show {
-        const RecheckProbe probe = ProbeLink();
-        return [this, probe, generation] {
-            RecheckOut = false;
-            ApplyRecheck(probe, generation);
-            // A loss the probe's own exchange reported waited for this result.
-            TakeLinkLoss();
-        };
-    });
+    line_.StartProbe();
+}
+
+void CKeloServoView::TakeRecheck() {
+    if (const std::optional<CLineOwner::Probe> probe = line_.TakeProbe())
+        ApplyRecheck({probe->good, probe->dn03}, probe->generation);
+    // A loss the probe's own exchange reported waited for this result.
+    TakeLinkLoss();
+}
+
+LRESULT CKeloServoView::OnProbeDone(WPARAM, LPARAM) {
+    TakeRecheck();
+    return 0;
 }
 
 CKeloServoView::RecheckProbe CKeloServoView::ProbeLink() {
@@ -567,15 +575,18 @@ void CKeloServoView::ApplyRecheck(const RecheckProbe& probe, unsigned generation
 }
 
 void CKeloServoView::FinishCycleReads() {
+    if (line_.ProbeOut()) {
+        line_.WaitProbe(ProbeWaitMs);
+        TakeRecheck();
+    }
     if (!cycleReader_ || !cycleReader_->Busy())
         return;
     cycleReader_->WaitIdle();
     ShowCycleReads();
-    RecheckOut = false;
 }
 
 bool CKeloServoView::StopRoundOut() const {
-    return line_.RoundOut() || RecheckOut;
+    return line_.RoundOut() || line_.ProbeOut();
 }
 
 void CKeloServoView::ReportKeptStops(const CStopKeeper::Delivery& delivery) {
@@ -633,7 +644,7 @@ void CKeloServoView::TakeLinkLoss() {
     RefreshAllPanes();
     // A transfer pass reports its failure first; the next supervision tick after it ends the link.
     // A re-check whose probe is out ends it when its result is taken back.
-    if (ViewBusyFlag || RecheckOut)
+    if (ViewBusyFlag || line_.ProbeOut())
         return;
     DropLink(line_.TakeQuietLoss() ? std::string() : LostLinkText());
 }
@@ -660,20 +671,17 @@ void CKeloServoView::LinkSupervisionTick() {
     if (!ConnectedFlag)
         return;
     // The re-check keeps off a line an acquisition thread holds: its probe would wait for the port
-    // behind the block reads, and the window with it. Its probe goes out on the cycle reader (a
-    // frozen drive holds no window) and its result is taken back by a later message; while the
-    // reader is not free it waits for a later tick, and the tick's cycle waits for the probe.
+    // behind the block reads. Its probe goes out on the line owner's worker (a frozen drive holds no
+    // window) and its result is taken back by a later message; while the cycle reader is not free
+    // it waits for a later tick, and the tick's cycle waits for the probe.
     if (!LinkOpenIndicator || LineBusy() || RecheckCounter < RecheckTickCount) {
         if (++RecheckCounter >= 1000)
             RecheckCounter = 0;
-    } else if (!cycleReader_) {
-        RecheckCounter = 0;
-        RecheckLink();
-    } else if (!cycleReader_->Busy()) {
+    } else if (!cycleReader_ || !cycleReader_->Busy()) {
         RecheckCounter = 0;
         StartRecheck();
     }
-    const bool readsOut = cycleReader_ && cycleReader_->Busy();
+    const bool readsOut = (cycleReader_ && cycleReader_->Busy()) || line_.ProbeOut();
     if (ConnectedFlag && !ViewBusyFlag && !DioDialogBusyFlag && !readsOut) {
         ++MonitorCycleStep;
         if (AcquisitionThreadCount.load() > 0 && cycleReader_) {

@@ -62,6 +62,8 @@ inline constexpr UINT WM_SINGLE_VALUE_WRITE = 0x84C;
 inline constexpr UINT WM_LINK_LOST = WM_APP + 0x114;
 // The cycle's reads made while an acquisition held the line are in; the view shows them.
 inline constexpr UINT WM_CYCLE_READ = WM_APP + 0x115;
+// The line owner's worker has the re-check probe's result; the view takes it.
+inline constexpr UINT WM_PROBE_DONE = WM_APP + 0x117;
 
 // The step dialog that WM_STEP_MONITOR drives.
 class IStepDialog {
@@ -194,8 +196,8 @@ public:
     void Disconnect();
     // A stop round of the line owner or the link re-check's probe is out.
     bool StopRoundOut() const;
-    // Waits for what the cycle reader is doing (a re-check probe, the cycle's reads) and shows it,
-    // before the port is touched here.
+    // Waits for the re-check's probe out and for what the cycle reader is doing (the cycle's reads)
+    // and shows them, before the port is touched here.
     void FinishCycleReads();
     // The owner of the line, which outlives this view.
     CLineOwner& Line() { return line_; }
@@ -403,17 +405,21 @@ private:
     void ReportKeptStops(const CStopKeeper::Delivery& delivery);
     // The line settings of a link (and the Modbus framing they imply).
     LineSettings LinkLineSettings();
-    // The supervision's re-check: its probe (dn-03 on the link's open port) runs on the cycle reader
-    // and touches no window; what it found is taken back here (ApplyRecheck), and counts only for the
-    // link it was made on (the owner's generation). RecheckLink does both on this thread (at the
-    // initial update, before the reader has work).
+    // The supervision's re-check: its probe (dn-03 on the link's open port) goes out on the line
+    // owner's worker and touches no window; what it found is taken back here (TakeRecheck,
+    // ApplyRecheck), and counts only for the link it was made on (the owner's generation).
+    // RecheckLink does both on this thread (at the initial update).
     struct RecheckProbe {
         bool good = false;
         int dn03 = 0;
     };
     RecheckProbe ProbeLink();
     void StartRecheck();
+    void TakeRecheck();
+    LRESULT OnProbeDone(WPARAM, LPARAM);
     void ApplyRecheck(const RecheckProbe& probe, unsigned generation);
+    // The longest a link change waits for the probe out (its exchange's time-out is far less).
+    static constexpr unsigned ProbeWaitMs = 30000;
 
     void LinkSupervisionTick();
     void ServoStatusTick();
