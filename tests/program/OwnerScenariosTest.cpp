@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <type_traits>
@@ -349,16 +350,39 @@ TEST_P(ConnectToAnotherPort, TheStopStaysOwedToTheTurningDrive) {
 const OtherPortCase OtherPorts[] = {{"OtherDriveSilent", false}, {"OtherDriveAnswers", true}};
 INSTANTIATE_TEST_SUITE_P(StopOwed, ConnectToAnotherPort, testing::ValuesIn(OtherPorts), ByName());
 
-// File > New after the loss: the stop is still sent, with no Connect, once the drive answers.
-TEST_F(OwnerScenario, NewDocumentAfterTheLossKeepsSendingTheStop) {
+// File > New or File > Open after the loss: the stop is still sent, with no Connect, once the drive
+// answers.
+struct DocumentCase {
+    const char* name;
+    std::function<void(OwnerScenario&)> choose; // the user starts the other document
+};
+class DocumentAfterTheLoss : public OwnerScenario, public testing::WithParamInterface<DocumentCase> {};
+
+TEST_P(DocumentAfterTheLoss, TheStopIsStillSentOnceTheDriveAnswers) {
     ASSERT_NO_FATAL_FAILURE(StartConnected());
     ASSERT_NO_FATAL_FAILURE(LoseTheLinkWhileJogging());
-    ASSERT_TRUE(session.ChooseMenu("File", "New"));
-    session.Screenshot("new-document");
+    ASSERT_NO_FATAL_FAILURE(GetParam().choose(*this));
+    session.Screenshot("other-document");
     const std::optional<double> answering = drive->Tell("answer");
     ASSERT_TRUE(answering);
     ExpectStopWithin(*drive, {JogStop}, *answering);
 }
+
+const DocumentCase DocumentCases[] = {
+    {"New", [](OwnerScenario& s) { ASSERT_TRUE(s.session.ChooseMenu("File", "New")); }},
+    {"Open",
+     [](OwnerScenario& s) {
+         const std::string file = s.session.Folder() + "/saved.zpf";
+         std::filesystem::copy_file(std::string(KELO_FIXTURES) + "/document-current.zpf", file);
+         ASSERT_TRUE(s.session.ChooseMenu("File", "Open"));
+         ASSERT_TRUE(s.session.WaitForWindow("^Open$")) << "no file dialog";
+         ASSERT_TRUE(s.session.Type(file));
+         ASSERT_TRUE(s.session.Keys({"Return"}));
+         ASSERT_TRUE(s.session.WaitForNoWindow("^Open$"));
+         ASSERT_TRUE(s.session.WaitForWindow("saved", 10000)) << "the file did not open";
+     }},
+};
+INSTANTIATE_TEST_SUITE_P(StopOwed, DocumentAfterTheLoss, testing::ValuesIn(DocumentCases), ByName());
 
 // The link's re-check finds the drive gone (its probe, alone, goes unanswered) while a
 // stroke jog runs, and the user chooses Connect while the probe is out: the user is told the link was

@@ -565,6 +565,12 @@ bool ProgramSession::Keys(const std::vector<std::string>& keys) {
     return pid > 0 && Reap(pid, 5000) == 0;
 }
 
+bool ProgramSession::Type(const std::string& text) {
+    const pid_t pid = Spawn({"/usr/bin/xdotool", "type", "--delay", "20", text},
+                            Environment(state_->environment), -1, -1, -1, state_->xvfb);
+    return pid > 0 && Reap(pid, 10000) == 0;
+}
+
 bool ProgramSession::Answer(const std::string& title, const std::string& button, int ms) {
     const std::optional<Window> box = WaitForWindow(title, ms);
     EXPECT_TRUE(box) << "no box \"" << title << "\"";

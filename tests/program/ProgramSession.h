@@ -147,6 +147,8 @@ public:
     bool Choose(const Window& window, int comboId, const std::string& entry);
     // Keys as a user types them, to whatever has the focus (xdotool key names: "Down", "Return").
     bool Keys(const std::vector<std::string>& keys);
+    // Text typed as a user types it, to whatever has the focus.
+    bool Type(const std::string& text);
     // Answers the message box whose title matches by a click on its button; false when none opened.
     bool Answer(const std::string& title, const std::string& button, int ms = 10000);
     // A menu as a user opens it: a click on the menu bar's entry, then on the item of the menu.
