@@ -3,6 +3,7 @@
 #include "PtyClient.h"
 #include "SimTestSupport.h"
 #include "framework/core/Paths.h"
+#include "tests/support/TestTime.h"
 
 #include <filesystem>
 #include <fstream>
@@ -142,10 +143,11 @@ TEST_F(SimPtyServerTest, FrozenDriveStaysSilentAndAnswersOnlyNewRequestsAfter) {
     StartServer();
     PtyClient client(server.DevicePath());
     drive.SetRegister(0x0010, 0);
-    drive.Freeze(300ms);
+    // Long enough, on a loaded machine too, for both requests to reach the drive while it is frozen.
+    drive.Freeze(std::chrono::milliseconds(ScaledMs(1000)));
     EXPECT_EQ(client.Exchange(Maker("W100100001"), 1, 100ms), "");
     EXPECT_EQ(client.Exchange(Maker("R10F04"), 7, 100ms), "");
-    ASSERT_TRUE(drive.WaitUntilThawed(5s));
+    ASSERT_TRUE(drive.WaitUntilThawed(std::chrono::milliseconds(ScaledMs(5000))));
     // Nothing of the frozen requests comes late: the next bytes answer the next request.
     EXPECT_EQ(client.Exchange(Maker("R10010"), 7), Maker("%0000"));
     EXPECT_EQ(client.Receive(1, 100ms), "");
