@@ -82,6 +82,24 @@ TEST_F(LineOwner, AStopGoesOnlyToTheDriveItsMotionRanOnWhateverTheLinkIsOn) {
     EXPECT_EQ(line.Stops().Latest(line.TakeNews()).taken, std::vector<std::string>{"jog"});
 }
 
+// The user disconnects from the drive linked now: the stop owed to the other drive goes on being
+// sent there.
+TEST_F(LineOwner, ADisconnectLeavesAStopOwedAndStillSent) {
+    ASSERT_NO_FATAL_FAILURE(Link(driveA));
+    line.Stops().Owe("jog", [](CRegisterServices& s) { return s.WriteDriveRegister(0x0201, 0) != 0; });
+    a.Freeze(std::chrono::seconds(30));
+    line.Lost();
+    ASSERT_NO_FATAL_FAILURE(Link(driveB));
+    line.Close();
+    EXPECT_EQ(line.LinkState(), CLineOwner::State::Closed);
+    const unsigned roundsAtClose = line.RoundsDone();
+    a.Thaw();
+    ASSERT_TRUE(Wait([&] { return !line.Stops().HasKept(); })) << "the stop was dropped at the Disconnect";
+    EXPECT_GT(line.RoundsDone(), roundsAtClose);
+    EXPECT_TRUE(Wrote(a, stopWrite));
+    EXPECT_FALSE(Wrote(b, stopWrite));
+}
+
 // Stops owed to two drives: one drive silent for good keeps the other's stop waiting not at all.
 TEST_F(LineOwner, ADriveSilentForGoodHoldsBackNoOtherDrivesStop) {
     ASSERT_NO_FATAL_FAILURE(Link(driveA));
