@@ -64,6 +64,20 @@ TEST_F(HealthyLine, JogClockwiseHeldAndReleasedStartsThenStopsTheMotor) {
     })) << "a run after the stop";
 }
 
+// The start-up question whether to read the drive waits for the user; the line does not: the
+// status bar's reads go on while the question is open.
+TEST_F(HealthyLine, TheStatusReadsGoOnWhileTheReadQuestionIsOpen) {
+    ASSERT_TRUE(session.Ok()) << "no X display";
+    SimDrive& drive = session.StartDrive("ttySIM0");
+    ASSERT_TRUE(session.StartProgram(drive));
+    ASSERT_TRUE(session.WaitForWindow("^Read Parameter$"));
+    const double opened = Now();
+    EXPECT_TRUE(StatusReadAfter(drive, opened + 0.5)) << "the question held the status reads";
+    session.Screenshot("read-question-open");
+    EXPECT_TRUE(session.WaitForWindow("^Read Parameter$", 100)) << "the question closed by itself";
+    ASSERT_TRUE(session.Answer("^Read Parameter$", "No"));
+}
+
 // Connect as the user meets it: Disconnect ends the monitor cycle, Connect with the drive's port
 // chosen from Port Set's list brings it back.
 TEST_F(HealthyLine, DisconnectAndConnectAgainThroughPortSet) {
