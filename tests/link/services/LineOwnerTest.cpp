@@ -38,6 +38,13 @@ struct LineOwner : ::testing::Test {
         ASSERT_EQ(line.OpenLink(server.DevicePath(), {115200, 8, 0, 0}), ErrNone);
         line.LinkOpened();
     }
+    // Linked to drive A, a jog owes its stop when A goes silent (for good, as far as a test runs).
+    void LoseDriveAWhileItOwesAJogStop() {
+        ASSERT_NO_FATAL_FAILURE(Link(driveA));
+        line.Stops().Owe("jog", [](CRegisterServices& s) { return s.WriteDriveRegister(0x0201, 0) != 0; });
+        a.Freeze(std::chrono::seconds(60));
+        line.Lost();
+    }
     static bool Wait(const std::function<bool()>& done) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
         while (!done() && std::chrono::steady_clock::now() < until)
@@ -59,10 +66,7 @@ struct LineOwner : ::testing::Test {
 };
 
 TEST_F(LineOwner, AStopGoesOnlyToTheDriveItsMotionRanOnWhateverTheLinkIsOn) {
-    ASSERT_NO_FATAL_FAILURE(Link(driveA));
-    line.Stops().Owe("jog", [](CRegisterServices& s) { return s.WriteDriveRegister(0x0201, 0) != 0; });
-    a.Freeze(std::chrono::seconds(30));
-    line.Lost(); // the drive went silent while the motor turned
+    ASSERT_NO_FATAL_FAILURE(LoseDriveAWhileItOwesAJogStop());
     EXPECT_EQ(ConnectedFlag.load(), 0);
     EXPECT_EQ(line.Stops().KeptMotions(), std::vector<std::string>{"jog"});
 
@@ -85,10 +89,7 @@ TEST_F(LineOwner, AStopGoesOnlyToTheDriveItsMotionRanOnWhateverTheLinkIsOn) {
 // The user disconnects from the drive linked now: the stop owed to the other drive goes on being
 // sent there.
 TEST_F(LineOwner, ADisconnectLeavesAStopOwedAndStillSent) {
-    ASSERT_NO_FATAL_FAILURE(Link(driveA));
-    line.Stops().Owe("jog", [](CRegisterServices& s) { return s.WriteDriveRegister(0x0201, 0) != 0; });
-    a.Freeze(std::chrono::seconds(30));
-    line.Lost();
+    ASSERT_NO_FATAL_FAILURE(LoseDriveAWhileItOwesAJogStop());
     ASSERT_NO_FATAL_FAILURE(Link(driveB));
     line.Close();
     EXPECT_EQ(line.LinkState(), CLineOwner::State::Closed);
@@ -102,10 +103,7 @@ TEST_F(LineOwner, ADisconnectLeavesAStopOwedAndStillSent) {
 
 // Stops owed to two drives: one drive silent for good keeps the other's stop waiting not at all.
 TEST_F(LineOwner, ADriveSilentForGoodHoldsBackNoOtherDrivesStop) {
-    ASSERT_NO_FATAL_FAILURE(Link(driveA));
-    line.Stops().Owe("jog", [](CRegisterServices& s) { return s.WriteDriveRegister(0x0201, 0) != 0; });
-    a.Freeze(std::chrono::seconds(60));
-    line.Lost();
+    ASSERT_NO_FATAL_FAILURE(LoseDriveAWhileItOwesAJogStop());
     ASSERT_NO_FATAL_FAILURE(Link(driveB));
     line.Stops().Owe("homing", [](CRegisterServices& s) { return s.WriteDriveRegister(0x0201, 0) != 0; });
     b.Freeze(std::chrono::seconds(60));
@@ -120,10 +118,7 @@ TEST_F(LineOwner, ADriveSilentForGoodHoldsBackNoOtherDrivesStop) {
 
 // Connect to the drive a round is out on waits for the round and sends what is still kept first.
 TEST_F(LineOwner, ALinkToTheDriveOfTheKeptStopsWaitsForTheRoundAndSendsThemFirst) {
-    ASSERT_NO_FATAL_FAILURE(Link(driveA));
-    line.Stops().Owe("jog", [](CRegisterServices& s) { return s.WriteDriveRegister(0x0201, 0) != 0; });
-    a.Freeze(std::chrono::seconds(30));
-    line.Lost();
+    ASSERT_NO_FATAL_FAILURE(LoseDriveAWhileItOwesAJogStop());
     ASSERT_TRUE(Wait([&] { return line.RoundsDone() > 0; }));
     a.Thaw();
     a.ClearLog();
