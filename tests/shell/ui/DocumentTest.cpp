@@ -199,6 +199,8 @@ TEST_F(ShellDocuments, ARefusedOpenKeepsTheDocumentItsTitleAndItsEdits) {
     CKeloServoDocument* doc = Doc();
     const std::string frameTitle = Frame()->GetWindowText();
     const std::string childTitle = Frame()->MDIGetActive()->GetWindowText();
+    // The drive reports the word too, so the status poll going on meanwhile keeps it as it is.
+    drive.SetRegister(0x170A, 0x35);
     const int featureWord = FeatureStatusWord = 0x35;
 
     for (const std::string name : {"garbage.zpf", "short.zpf"}) {
