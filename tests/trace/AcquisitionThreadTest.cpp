@@ -531,13 +531,16 @@ TEST_F(AcquisitionThreads, MonitorAtIntervalOnePollsAFewTimesAHandOverAndLosesNo
     EXPECT_EQ(ChannelDeques[1].size(), numbers.size());
 }
 
-// A slow line, each block answer seconds on the wire: a stop while a block comes in ends the
-// thread with that block, well before another block could have come, and nothing more is sent.
+// A slow line, each block answer seconds in coming: a stop while a block is awaited ends the thread
+// with that block, well before another block could have come, and nothing more is sent. The answer
+// comes whole at its end: one dripped by the simulated drive's thread over the seconds ends at the
+// port's inter-character gap (58 ms at 4800 baud) whenever a loaded machine keeps that thread off a
+// core for longer, and the lost block then ends the run as a lost link.
 TEST_F(AcquisitionThreads, StopInTheMiddleOfASlowBlockEndsWithThatBlock) {
     constexpr auto kBlockTime = std::chrono::milliseconds(3000);
     ASSERT_EQ(PortObject.SetupReadTimer(4800, ScaledMs(177)), ErrNone) << "time-outs of a slow line";
     drive.AddFault(
-        {.kind = SimFaultKind::Slow, .requestKind = SimRequestKind::MakerBlockRead, .delay = kBlockTime});
+        {.kind = SimFaultKind::Delay, .requestKind = SimRequestKind::MakerBlockRead, .delay = kBlockTime});
     for (int mode : {TraceModeSingle, TraceModeCycle, TraceModeMonitor}) {
         SCOPED_TRACE(mode);
         ResetStore();
