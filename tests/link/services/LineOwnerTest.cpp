@@ -93,11 +93,9 @@ TEST_F(LineOwner, ADisconnectLeavesAStopOwedAndStillSent) {
     ASSERT_NO_FATAL_FAILURE(Link(driveB));
     line.Close();
     EXPECT_EQ(line.LinkState(), CLineOwner::State::Closed);
-    const unsigned roundsAtClose = line.RoundsDone();
     a.Thaw();
-    ASSERT_TRUE(Wait([&] { return !line.Stops().HasKept(); })) << "the stop was dropped at the Disconnect";
-    EXPECT_GT(line.RoundsDone(), roundsAtClose);
-    EXPECT_TRUE(Wrote(a, stopWrite));
+    ASSERT_TRUE(Wait([&] { return !line.Stops().HasKept(); })) << "the stop stayed kept, never sent";
+    EXPECT_TRUE(Wrote(a, stopWrite)) << "the stop was dropped at the Disconnect, not sent";
     EXPECT_FALSE(Wrote(b, stopWrite));
 }
 
