@@ -308,6 +308,15 @@ TEST_F(OwnerScenario, ConnectWhileAStopRoundIsOutBringsTheLinkBack) {
     ASSERT_TRUE(pressed);
     ASSERT_TRUE(answering);
     ExpectStopWithin(*drive, {JogStop}, *answering);
+    // The box that tells the stop was taken opens over Port Set as the round ends. When it opened
+    // just as Connect was pressed, it took the press (its OK lies where Connect does), as it would a
+    // user's: the user, who read it, presses Connect again.
+    if (!session.WaitForNoWindow("^Port Set$", 2000)) {
+        ReadTheBoxes(1000);
+        const std::optional<Window> portSet = session.WaitForWindow("^Port Set$", 1000);
+        ASSERT_TRUE(portSet) << "Port Set closed without Connect";
+        ASSERT_TRUE(session.Press(*portSet, "Connect"));
+    }
     ReadTheBoxes();
     EXPECT_TRUE(LinkUp(*drive, *pressed)) << "Connect did not bring the link back";
 }
