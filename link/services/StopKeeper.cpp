@@ -105,21 +105,11 @@ CStopKeeper::Delivery CStopKeeper::Latest(Delivery delivery) const {
 }
 
 std::vector<std::string> CStopKeeper::KeptMotionsToTell() const {
-    std::lock_guard lock(mutex_);
-    std::vector<std::string> motions;
-    for (const Kept& kept : kept_)
-        if (!kept.quiet)
-            motions.push_back(kept.motion);
-    return motions;
+    return MotionsOf(kept_, [](const Kept& kept) { return !kept.quiet; });
 }
 
 std::vector<std::string> CStopKeeper::KeptMotionsToTellOn(const std::string& device) const {
-    std::lock_guard lock(mutex_);
-    std::vector<std::string> motions;
-    for (const Kept& kept : kept_)
-        if (!kept.quiet && kept.device == device)
-            motions.push_back(kept.motion);
-    return motions;
+    return MotionsOf(kept_, [&](const Kept& kept) { return !kept.quiet && kept.device == device; });
 }
 
 std::vector<std::string> CStopKeeper::KeptDevices() const {
@@ -147,18 +137,20 @@ int CStopKeeper::SilentRounds() const {
 }
 
 std::vector<std::string> CStopKeeper::KeptMotions() const {
-    std::lock_guard lock(mutex_);
-    std::vector<std::string> motions;
-    for (const Kept& kept : kept_)
-        motions.push_back(kept.motion);
-    return motions;
+    return MotionsOf(kept_);
 }
 
 std::vector<std::string> CStopKeeper::OwedMotions() const {
+    return MotionsOf(owed_);
+}
+
+std::vector<std::string> CStopKeeper::MotionsOf(const std::vector<Kept>& list,
+                                                const std::function<bool(const Kept&)>& pick) const {
     std::lock_guard lock(mutex_);
     std::vector<std::string> motions;
-    for (const Kept& owed : owed_)
-        motions.push_back(owed.motion);
+    for (const Kept& entry : list)
+        if (!pick || pick(entry))
+            motions.push_back(entry.motion);
     return motions;
 }
 

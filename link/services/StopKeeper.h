@@ -147,6 +147,9 @@ private:
     void Keep(Kept kept);
     void Forget(const std::string& motion);
     static void Erase(std::vector<Kept>& list, const std::string& motion);
+    // The motions of `list` that `pick` takes, in order, under the lock.
+    std::vector<std::string> MotionsOf(const std::vector<Kept>& list,
+                                       const std::function<bool(const Kept&)>& pick = {}) const;
     Kept* FindKept(const std::string& motion);
 
     CRegisterServices& services_;
