@@ -26,6 +26,9 @@ constexpr UINT kIndicators[StatusPaneCount] = {
     IDS_PANE_MOTOR_TYPE,   IDS_PANE_MESSAGE,    IDS_PANE_POSITION, IDS_PANE_ALARM,
 };
 
+// What a double-click on the link pane shows: the pane offers no command of its own.
+constexpr const char* LinkPaneDoubleClickText = "Status bar pane double-click...";
+
 int PaneKind(int pane) {
     CKeloServoApp* app = KeloServoApp();
     if (!app || pane < 0 || pane >= StatusbarSetStored)
@@ -283,8 +286,5 @@ void CMainFrame::OnPortArrived(const std::string& port) {
 }
 
 void CMainFrame::OnLinkPaneDoubleClick() {
-    // A double-click on the link pane is a shortcut to Connect while no link is open.
-    CKeloServoView* view = ActiveKeloView();
-    if (view && !view->LinkOpenIndicator)
-        view->Connect();
+    ShowMessage(LinkPaneDoubleClickText, std::string(), MB_OK);
 }

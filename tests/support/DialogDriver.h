@@ -150,6 +150,15 @@ inline void MouseEvent(CWnd& window, CPoint client, QEvent::Type type, Qt::Mouse
     QApplication::sendEvent(hit, &event);
 }
 
+// A double-click with the left button at `client` as the platform delivers it: press, release, the
+// second press as a double-click, release.
+inline void DoubleClick(CWnd& window, CPoint client) {
+    MouseEvent(window, client, QEvent::MouseButtonPress, Qt::LeftButton);
+    MouseEvent(window, client, QEvent::MouseButtonRelease, Qt::NoButton);
+    MouseEvent(window, client, QEvent::MouseButtonDblClick, Qt::LeftButton);
+    MouseEvent(window, client, QEvent::MouseButtonRelease, Qt::NoButton);
+}
+
 // A drag with the left button as a user makes it: the pointer comes to `from`, the button goes down,
 // the pointer moves to `to` in `steps` moves and the button comes up there.
 inline void Drag(CWnd& window, CPoint from, CPoint to, int steps = 4) {

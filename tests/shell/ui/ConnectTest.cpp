@@ -513,7 +513,7 @@ TEST_F(ShellConnect, StopsKeptWhileUnlinkedGoOnBeingSentAcrossANewDocument) {
     EXPECT_EQ(AnsweredRequests(), std::vector<std::string>{Maker("W102010000")});
 }
 
-TEST_F(ShellConnect, NewDocumentKeepsTheLinkAndTheLinkPaneOffersConnect) {
+TEST_F(ShellConnect, NewDocumentKeepsTheLink) {
     StartDrive();
     HandOff("1");
     ASSERT_TRUE(StartApp());
@@ -523,16 +523,6 @@ TEST_F(ShellConnect, NewDocumentKeepsTheLinkAndTheLinkPaneOffersConnect) {
     Tick();
     EXPECT_TRUE(messages.Shown().empty());
     EXPECT_EQ(PaneText(3), "Servo Online");
-
-    // A double-click on the link pane while linked does nothing; unlinked it asks for the port.
-    CRect pane;
-    ASSERT_TRUE(Frame()->m_wndStatusBar.GetItemRect(3, &pane));
-    Frame()->m_wndStatusBar.OnPaneDoubleClick(CPoint(pane.left + 2, pane.top + 2));
-    EXPECT_EQ(portDialogs, 0);
-    View()->SendMessage(WM_COMMAND, ID_DISCONNECT);
-    Frame()->m_wndStatusBar.OnPaneDoubleClick(CPoint(pane.left + 2, pane.top + 2));
-    EXPECT_EQ(portDialogs, 1);
-    EXPECT_TRUE(messages.Shown().empty());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ShellUiFixture.h"
 
 #include "framework/ui/TextFit.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/support/Screenshot.h"
 
 #include <QApplication>
@@ -65,6 +66,30 @@ TEST_F(StatusBar, ARunningDrivesTextsAreWholeAt1600) {
         const ControlText text = MeasurePaneTexts(Bar()).at(static_cast<size_t>(pane));
         EXPECT_TRUE(text.Fits()) << "\"" << text.text << "\" needs " << text.extent.cx << ", has "
                                  << text.room.cx;
+    }
+}
+
+// A double-click on the link pane shows its box, linked or not, and neither connects nor disconnects.
+TEST_F(StatusBar, ADoubleClickOnTheLinkPaneShowsItsBox) {
+    struct Case {
+        const char* link;
+        int connected;
+    };
+    for (const Case c : {Case{"linked", 1}, Case{"after Disconnect", 0}}) {
+        SCOPED_TRACE(c.link);
+        if (!c.connected)
+            View()->SendMessage(WM_COMMAND, ID_DISCONNECT);
+        Frame()->SendMessage(WM_PAINT);
+        messages.Clear();
+        CRect pane;
+        ASSERT_TRUE(Bar().GetItemRect(PaneLink, &pane));
+        ui::DoubleClick(Bar(), pane.CenterPoint());
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(messages.Shown()[0].text, "Status bar pane double-click...");
+        EXPECT_EQ(messages.Shown()[0].type, static_cast<unsigned>(MB_OK));
+        EXPECT_EQ(portDialogs, 0) << "Connect was run";
+        EXPECT_EQ(ConnectedFlag.load(), c.connected);
+        EXPECT_EQ(PaneText(PaneLink), c.connected ? "Servo Online" : "Servo Offline");
     }
 }
 
