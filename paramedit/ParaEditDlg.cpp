@@ -848,23 +848,21 @@ BOOL CParaEditDlg::ReadAllParameters() {
     if (!doc || !ConnectedFlag)
         return FALSE;
     CRegisterServices& services = view_.Services();
-    // The pass starts before its question: a message handled while the question is open (the read
-    // timer, a button) must not start a second one.
+    // The pass, and with it the line, is held from the first question on: a message handled while
+    // a question is open (the read timer, a button, the supervision tick) starts nothing on the line.
+    // A stop owed meanwhile still goes out: the line owner's worker sends it without the window.
     CTransferProgress progressWindow(this);
     CTransferPass pass(services, PassOwner(this, &progressWindow));
     if (pass.Refused())
         return FALSE;
-    // While a question is open the line stays free: the status bar goes on.
-    if (pass.Ask([this] {
-            return ShowMessage(Text(IDS_PE_READ_QUESTION), Text(IDS_PE_READ_QUESTION_CAPTION),
-                               MB_YESNO | MB_ICONQUESTION);
-        }) != IDYES)
+    if (ShowMessage(Text(IDS_PE_READ_QUESTION), Text(IDS_PE_READ_QUESTION_CAPTION),
+                    MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return FALSE;
+    if (pass.OwnerGone())
         return FALSE;
     if (doc->IsModified()) {
-        const int answer = pass.Ask([this] {
-            return ShowMessage(Text(IDS_SAVE_QUESTION), Text(IDS_PE_SAVE_CAPTION),
-                               MB_YESNOCANCEL | MB_ICONEXCLAMATION);
-        });
+        const int answer = ShowMessage(Text(IDS_SAVE_QUESTION), Text(IDS_PE_SAVE_CAPTION),
+                                       MB_YESNOCANCEL | MB_ICONEXCLAMATION);
         if (answer == IDCANCEL)
             return FALSE;
         if (answer == IDYES) {

@@ -26,15 +26,6 @@ CTransferPass::~CTransferPass() {
     End();
 }
 
-int CTransferPass::Ask(const std::function<int()>& question) {
-    if (!ended_)
-        services_.ViewBusyFlag = previousBusy_;
-    const int answer = question();
-    if (!ended_ && ServicesAlive())
-        services_.ViewBusyFlag = 1;
-    return answer;
-}
-
 bool CTransferPass::ServicesAlive() const {
     return !servicesLife_.expired();
 }

@@ -15,7 +15,6 @@
 #include "link/services/RegisterServices.h"
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,11 +64,6 @@ public:
 
     // Another pass was running when this one was made: this one does nothing at all.
     bool Refused() const { return refused_; }
-
-    // A question the user may take his time over before the pass goes on the line (its answer):
-    // meanwhile the line is free for the supervision (the status bar goes on), and a second pass is
-    // still refused.
-    int Ask(const std::function<int()>& question);
 
     // Opens the progress window (dialog resource, title or "" for the template's, bar 0..range).
     // A cancelable pass ends when the window's Cancel or the services' CancelRequest asks for it.

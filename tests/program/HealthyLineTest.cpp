@@ -64,18 +64,23 @@ TEST_F(HealthyLine, JogClockwiseHeldAndReleasedStartsThenStopsTheMotor) {
     })) << "a run after the stop";
 }
 
-// The start-up question whether to read the drive waits for the user; the line does not: the
-// status bar's reads go on while the question is open.
-TEST_F(HealthyLine, TheStatusReadsGoOnWhileTheReadQuestionIsOpen) {
+// The start-up question whether to read the drive holds the line from the moment it is asked: no
+// status read reaches the drive while it is open; once it is answered the status reads go on.
+TEST_F(HealthyLine, TheReadQuestionHoldsTheStatusReadsUntilItIsAnswered) {
     ASSERT_TRUE(session.Ok()) << "no X display";
     SimDrive& drive = session.StartDrive("ttySIM0");
     ASSERT_TRUE(session.StartProgram(drive));
     ASSERT_TRUE(session.WaitForWindow("^Read Parameter$"));
     const double opened = Now();
-    EXPECT_TRUE(StatusReadAfter(drive, opened + 0.5)) << "the question held the status reads";
+    // A read already out when the question opened has come back within the half second; the bound
+    // is what makes it a test at all.
+    EXPECT_FALSE(drive.WaitFor(Request(Maker("R11703"), "answered", opened + 0.5), 2500))
+        << "a status read went out while the question was open";
     session.Screenshot("read-question-open");
     EXPECT_TRUE(session.WaitForWindow("^Read Parameter$", 100)) << "the question closed by itself";
+    const double answered = Now();
     ASSERT_TRUE(session.Answer("^Read Parameter$", "No"));
+    EXPECT_TRUE(StatusReadAfter(drive, answered)) << "the status reads did not come back after No";
 }
 
 // Connect as the user meets it: Disconnect ends the monitor cycle, Connect with the drive's port

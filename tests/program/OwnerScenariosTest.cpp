@@ -359,6 +359,44 @@ TEST_P(ConnectToAnotherPort, TheStopStaysOwedToTheTurningDrive) {
 const OtherPortCase OtherPorts[] = {{"OtherDriveSilent", false}, {"OtherDriveAnswers", true}};
 INSTANTIATE_TEST_SUITE_P(StopOwed, ConnectToAnotherPort, testing::ValuesIn(OtherPorts), ByName());
 
+// After the loss the user connects to another drive, and the parameter editor asks whether to read
+// it. The question holds that line, not the stop: the stop reaches the turning drive once it answers,
+// the question still open.
+TEST_F(OwnerScenario, AStopKeptReachesItsDriveWhileTheReadQuestionIsOpen) {
+    ASSERT_TRUE(session.Ok());
+    SimDrive& other = session.StartDrive("ttySIM1");
+    ASSERT_FALSE(other.Port().empty());
+    ASSERT_NO_FATAL_FAILURE(StartConnected("ttySIM0"));
+    ASSERT_NO_FATAL_FAILURE(LoseTheLinkWhileJogging());
+    const std::optional<double> pressed = ConnectTo(other);
+    ASSERT_TRUE(pressed);
+    // What the Connect says (the stop owed elsewhere) is read and answered; the question is left open.
+    std::optional<Window> question;
+    for (int box = 0; box < 4 && !question; ++box) {
+        const std::optional<Window> shown = session.WaitForWindow(
+            "", [](const Window& w) { return w.modal && (w.Find("OK") || w.title == "Read Parameter"); },
+            10000);
+        ASSERT_TRUE(shown) << "no read question after the Connect";
+        if (shown->title == "Read Parameter") {
+            question = shown;
+        } else {
+            ASSERT_TRUE(session.Press(*shown, "OK"));
+            session.WaitForNoWindow("^" + shown->title + "$", 5000);
+        }
+    }
+    ASSERT_TRUE(question) << "no read question after the Connect";
+    session.Screenshot("read-question-stop-kept");
+    const std::optional<double> answering = drive->Tell("answer");
+    ASSERT_TRUE(answering);
+    ExpectStopWithin(*drive, {JogStop}, *answering);
+    ExpectStillOpen("Do you want to read the parameters");
+    ASSERT_TRUE(session.Answer("^Read Parameter$", "No"));
+    const std::vector<DriveLogLine> log = other.Log();
+    EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const DriveLogLine& l) {
+        return l.request == JogStop;
+    })) << "the jog stop was written to the other drive";
+}
+
 // File > New or File > Open after the loss: the stop is still sent, with no Connect, once the drive
 // answers.
 struct DocumentCase {

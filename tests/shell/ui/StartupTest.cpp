@@ -82,31 +82,49 @@ TEST_F(ShellStartup, EditorOpenedAtStartReadsTheDriveOnItsFirstTickAfterTheAutom
     EXPECT_TRUE(messages.Shown().empty()) << "once per link";
 }
 
-// While the read question waits for the user, the program's own supervision timer goes on reading
-// the drive's status for the status bar.
-TEST_F(ShellStartup, TheStatusBarGoesOnWhileTheReadQuestionIsOpen) {
+// The read question holds the line from the moment it is asked: the supervision's ticks while it
+// is open send nothing to the drive; once it is answered they read the drive's status again.
+TEST_F(ShellStartup, TheReadQuestionHoldsTheLineUntilItIsAnswered) {
     StartDrive();
     HandOff("1");
     ASSERT_TRUE(StartApp());
     CParaEditDlg* editor = View()->EditorWindow;
     ASSERT_NE(editor, nullptr);
-    bool statusReadWhileOpen = false;
+    bool busyWhileOpen = false;
+    std::optional<std::vector<std::string>> sentWhileOpen;
     messages.whileShown = [&](const MessageRequest& shown) {
         if (shown.text != "Do you want to read the parameters of the Servo drive?")
             return;
+        busyWhileOpen = View()->ViewBusyFlag != 0;
+        TakeStopRound(); // what was out before the question
         drive.ClearLog();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(5000));
-        while (!statusReadWhileOpen && std::chrono::steady_clock::now() < until) {
-            WaitForMessages(std::chrono::milliseconds(10));
-            const auto log = Requests();
-            statusReadWhileOpen = std::find(log.begin(), log.end(), Read1(0x1702)) != log.end();
+        // Ticks that, with the line free, would each run the monitor cycle.
+        for (int tick = 0; tick < 3; ++tick) {
+            View()->SendMessage(WM_TIMER, LinkSupervisionTimer);
+            WaitForMessages(std::chrono::milliseconds(20));
         }
+        TakeStopRound();
+        sentWhileOpen = Requests();
     };
     messages.Answer(IDNO);
     ASSERT_TRUE(FireTimerForTest(editor, ParaEditReadTimer));
     messages.whileShown = nullptr;
     ASSERT_EQ(messages.Shown().size(), 1u);
-    EXPECT_TRUE(statusReadWhileOpen) << "the question held the status refresh";
+    EXPECT_TRUE(busyWhileOpen) << "the question left the line free";
+    ASSERT_TRUE(sentWhileOpen) << "the question was not asked";
+    EXPECT_EQ(*sentWhileOpen, std::vector<std::string>{}) << "requests went out while the question was open";
+
+    EXPECT_EQ(View()->ViewBusyFlag, 0) << "No left the line held";
+    // The ticks held back while the question was open may make the next one the link's re-check,
+    // whose probe the cycle waits for: the status read comes on the tick after it at the latest.
+    drive.ClearLog();
+    bool statusRead = false;
+    for (int tick = 0; tick < 2 && !statusRead; ++tick) {
+        Tick();
+        const std::vector<std::string> after = Requests();
+        statusRead = std::find(after.begin(), after.end(), Read1(0x1702)) != after.end();
+    }
+    EXPECT_TRUE(statusRead) << "no status read after No";
 }
 
 TEST_F(ShellStartup, MissingResourceLibraryEndsTheStartSilently) {
