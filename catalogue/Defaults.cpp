@@ -487,6 +487,16 @@ void CKeloServoDoc::InitDependentDefaults() {
     set(DocPn3, 54, 0, MotorEncoderResolution);
 }
 
+std::optional<std::string> CKeloServoDoc::EmptyRange() const {
+    for (int g = 0; g < DocGroupCount; ++g) {
+        const auto group = static_cast<DocGroup>(g);
+        for (int n = 1; n <= DocGroupSize(group); ++n)
+            if (Minimum(group, n) > Maximum(group, n))
+                return DocParamCode(group, n);
+    }
+    return std::nullopt;
+}
+
 std::optional<ParamLimits> FixedParamLimits(std::string_view code) {
     const LimitTable tables[] = {TableOf(DocCn, cnLimits), TableOf(DocTn, tnLimits), TableOf(DocSn, snLimits),
                                  TableOf(DoconC, onCLimits), TableOf(DocPn3, pn3Limits)};

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -89,10 +90,14 @@ public:
         };
         constexpr int word = 0xFFFF;
         static constexpr Range ranges[Row28Words - 2] = {
-            {"feature word", 0, word},         {"encoder resolution", 0, std::numeric_limits<int>::max()},
-            {"forward torque limit", 0, word}, {"reverse torque limit", -0x8000, 0x7FFF},
-            {"motor code", 0, word},           {"motor family word", 0, word},
-            {"rated speed", 0, word},          {"control mode", 0, word},
+            {"feature word", 0, word},
+            {"encoder resolution", EncoderResolutionMin, EncoderResolutionMax},
+            {"forward torque limit", 0, word},
+            {"reverse torque limit", -0x8000, 0x7FFF},
+            {"motor code", 0, word},
+            {"motor family word", 0, word},
+            {"rated speed", 0, word},
+            {"control mode", 0, word},
         };
         for (int i = 0; i < std::min(count, Row28Words - 2); ++i) {
             const Range& r = ranges[i];
@@ -100,6 +105,15 @@ public:
                 Fail(CArchiveException::badFormat,
                      std::string(r.name) + " " + std::to_string(words[i]) + " is no drive's");
         }
+    }
+
+    // Motor words that leave a parameter no value at all (its minimum above its maximum: a rated
+    // speed too low for the speed limits, a reverse torque limit above 0) are no motor's either:
+    // every value typed and the defaults themselves would be out of range. `limits` holds the
+    // limits built from the words.
+    void CheckLimitsHold(const CKeloServoDoc& limits) const {
+        if (const std::optional<std::string> code = limits.EmptyRange())
+            Fail(CArchiveException::badFormat, "the motor words leave " + *code + " no range");
     }
 
 private:
@@ -267,6 +281,11 @@ void CKeloServoDoc::LoadArchive(CArchive& ar) {
             DriveCapacityIndex = row28[5];
             RatedSpeed = row28[6];
             DriveControlMode = row28[7];
+            // The limits are built from these words whenever the defaults are, here or later (a
+            // motor changed while connected is rebuilt by the editor): check what they would be.
+            CKeloServoDoc limits(*this);
+            limits.InitDependentDefaults();
+            in.CheckLimitsHold(limits);
         }
         if (host_->IsConnected() && ModelCode != modelBefore) {
             ShowMessage(MotorTypeChangedText);

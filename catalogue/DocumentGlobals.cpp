@@ -1,6 +1,5 @@
 #include "catalogue/DocumentGlobals.h"
 
-#include <climits>
 #include <cstdint>
 
 int SeriesCode = -1;
@@ -16,7 +15,7 @@ bool ForeignSeriesLoadedFlag = false;
 
 int EncoderResolutionFromWords(int high, int low, int current) {
     const std::int64_t resolution = std::int64_t{high & 0xFFFF} * 65536 + (low & 0xFFFF);
-    if (resolution < 1 || resolution > INT_MAX)
+    if (resolution < EncoderResolutionMin || resolution > EncoderResolutionMax)
         return current;
     return static_cast<int>(resolution);
 }

@@ -2,6 +2,7 @@
 // Program-wide words of the document side: the drive series, the motor and the words the connect
 // routine and the document archive carry. Declared once here; the shell, the wizard and the tools
 // read and set them.
+#include <limits>
 
 // Drive series code of the connected drive or of the open document (-1 before any is known).
 extern int SeriesCode;
@@ -33,7 +34,12 @@ constexpr int StartRatedSpeed = 3000;
 constexpr int StartDriveCapacityIndex = 2500;
 constexpr int StartEncoderResolution = 131072;
 
+// The encoder resolutions a motor can have: at least one pulse a turn, and no more than
+// MotorEncoderResolution holds. A drive's report or a file's word outside them is not taken.
+constexpr int EncoderResolutionMin = 1;
+constexpr int EncoderResolutionMax = std::numeric_limits<int>::max();
+
 // The encoder resolution a drive reports in two words (high x 65536 + low, taken in 64 bits). A
-// resolution no drive has (0, or more pulses than MotorEncoderResolution holds) is not taken:
+// resolution no drive has (outside EncoderResolutionMin..EncoderResolutionMax) is not taken:
 // `current` comes back.
 int EncoderResolutionFromWords(int high, int low, int current);

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -109,6 +110,8 @@ public:
     void SetDriveDependentDefaults();
     void SetDioDefaultsByControlMode();
     void InitDependentDefaults();
+    // The code of the first parameter whose limits leave it no value (minimum above maximum).
+    std::optional<std::string> EmptyRange() const;
 
     // New document. The framework step of the shell runs before it.
     bool OnNewDocument();

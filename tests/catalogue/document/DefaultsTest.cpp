@@ -254,3 +254,22 @@ TEST_F(DocumentTest, FindByCode) {
     EXPECT_EQ(doc.FindValue("Cn000"), nullptr);
     EXPECT_EQ(doc.FindValue("Cn"), nullptr);
 }
+
+// A file is refused when its motor words leave a parameter no range; the motors the tables know
+// leave every parameter one, in every series, so no such file is refused.
+TEST_F(DocumentTest, EveryParameterHasARangeWithTheMotorsOfTheTables) {
+    struct Motor {
+        int code, rated, encoder;
+    };
+    for (int series = 0; series <= 9; ++series)
+        for (const Motor m :
+             {Motor{0x1157, 3000, 131072}, Motor{0x2257, 1000, 10000}, Motor{0x3121, 1000, 8388608}}) {
+            SeriesCode = series;
+            SetMotor(m.code, m.rated, m.encoder);
+            CKeloServoDoc doc(&host);
+            doc.OnNewDocument();
+            doc.Value(DocCn, 30) = m.code;
+            doc.InitDependentDefaults();
+            EXPECT_EQ(doc.EmptyRange(), std::nullopt) << "series " << series << ", motor " << m.code;
+        }
+}

@@ -340,6 +340,11 @@ TEST_F(DocumentTest, RefusedFilesChangeNothing) {
         {"encoder.zpf", motorWord(1, -131072), "Unexpected file format."},
         {"reverse-limit.zpf", motorWord(3, -40000), "Unexpected file format."},
         {"motor-code.zpf", motorWord(4, 0x12345), "Unexpected file format."},
+        // Motor words that leave parameters no value (Cn061 300..0, Pn321 1..-1, Cn011 9003..0):
+        // every value typed and the defaults themselves would be out of range.
+        {"rated-speed-zero.zpf", motorWord(6, 0), "Unexpected file format."},
+        {"encoder-zero.zpf", motorWord(1, 0), "Unexpected file format."},
+        {"reverse-limit-positive.zpf", motorWord(3, 9003), "Unexpected file format."},
     };
     const int encoderBefore = MotorEncoderResolution;
     const int reverseBefore = ReverseTorqueLimit;
