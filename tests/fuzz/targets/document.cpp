@@ -1,5 +1,6 @@
 // The parameter document (.zpf): the open step and the archive load. A file that loads keeps the
-// name list within its bound and comes back the same after a save and a load.
+// name list within its bound, leaves every parameter a range, and comes back the same after a save
+// and a load.
 #include "tests/fuzz/FuzzSupport.h"
 
 #include "catalogue/DocumentGlobals.h"
@@ -46,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!doc.OnOpenDocument(path))
         return 0;
     FuzzCheck(doc.m_Names.size() <= static_cast<std::size_t>(DocNameListMax), "name list beyond its bound");
+    FuzzCheck(!doc.EmptyRange(), "a loaded document leaves a parameter no range");
 
     const std::string saved = FuzzScratchPath("saved.zpf");
     FuzzCheck(doc.OnSaveDocument(saved), "a loaded document could not be saved");
