@@ -21,7 +21,7 @@ struct {
     const char* lostLink = "Communicate Error!";
     const char* mayStillTurn = "motor may still turn";
     const char* exitQuestion = "then exit";
-    const char* stopTaken = "the drive took it";
+    const char* stopTaken = "the drive took"; // "it", or "them" with the jog servo
     const char* stopNotTaken = "did not take";
 } const Says;
 
