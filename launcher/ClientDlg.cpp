@@ -51,8 +51,8 @@ void CClientDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CClientDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     // Plugged and unplugged ports arrive as device-change messages from now on. Without the
-    // system's device monitor the dialog works on, only without following the ports.
-    RegisterDeviceChangeWindow(this);
+    // system's device monitor the dialog works on (the user is told), only without following the ports.
+    RegisterDeviceNotifications(this);
     SelectedEntryIndex = EnumerateSerialPorts();
     CheckBox.SetCheck(AutoDetectFlag ? BST_CHECKED : BST_UNCHECKED);
     if (SelectedEntryIndex == -1)

@@ -34,19 +34,20 @@ std::optional<ParameterSnapshot> ReadSnapshotParameters(const SnapshotReader& re
             return std::nullopt;
         snapshot.first[static_cast<size_t>(n - 1)] = *value;
     }
-    for (int item : DItems)
+    // The filter items are read again after each d item; a later answer replaces an earlier one, a
+    // failed read keeps what an earlier round read.
+    for (int item : DItems) {
         if (const auto value = read(ParamCodeFromIndex(1100 + item)))
             snapshot.second[static_cast<size_t>(item - 1)] = *value;
-    // Each Cn item once: reading them again after every d item only held the line (and the
-    // window) longer on a slow link.
-    for (const CnPlace& place : CnPlaces) {
-        const auto value = read(ParamCodeFromIndex(place.number));
-        if (!value) {
-            if (place.number == 68)
-                return std::nullopt;
-            continue;
+        for (const CnPlace& place : CnPlaces) {
+            const auto value = read(ParamCodeFromIndex(place.number));
+            if (!value) {
+                if (place.number == 68)
+                    return std::nullopt;
+                continue;
+            }
+            SlotOf(snapshot, place) = *value;
         }
-        SlotOf(snapshot, place) = *value;
     }
     snapshot.valid = 1;
     return snapshot;

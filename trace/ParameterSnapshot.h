@@ -18,8 +18,9 @@ struct ParameterSnapshot {
 // Reads one parameter by code; no value when the read failed.
 using SnapshotReader = std::function<std::optional<int>(std::string_view code)>;
 
-// Reads every snapshot parameter. No value when a t-group parameter or Cn068 could not be read;
-// another item that fails stays 0 (never a value of an earlier recording).
+// Reads every snapshot parameter: the t group, then each d item followed by the six Cn items. No
+// value when a t-group parameter or Cn068 could not be read; another item that fails keeps what an
+// earlier round of this read gave it, or 0 (never a value of an earlier recording).
 std::optional<ParameterSnapshot> ReadSnapshotParameters(const SnapshotReader& read);
 
 // The global parameter indexes the parameter list shows, in order (35 rows).

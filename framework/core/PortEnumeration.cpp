@@ -6,6 +6,8 @@
 #include "framework/core/StdioFile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <libudev.h>
 #include <mutex>
@@ -224,6 +226,7 @@ std::string PortNameFromEntry(const std::string& entry) {
 struct CPortMonitor::Impl {
     udev* context = nullptr;
     udev_monitor* monitor = nullptr;
+    std::string error;
 };
 
 CPortMonitor::CPortMonitor() : impl_(new Impl) {}
@@ -239,18 +242,32 @@ CPortMonitor::~CPortMonitor() {
 bool CPortMonitor::Open() {
     if (impl_->monitor)
         return true;
-    if (!impl_->context && !(impl_->context = udev_new()))
+    // libudev reports a failure as a negative error number or, for a constructor, in errno.
+    const auto fail = [this](int error) {
+        impl_->error = std::strerror(error != 0 ? error : EIO);
         return false;
+    };
+    errno = 0;
+    if (!impl_->context && !(impl_->context = udev_new()))
+        return fail(errno);
+    errno = 0;
     udev_monitor* monitor = udev_monitor_new_from_netlink(impl_->context, "udev");
     if (!monitor)
-        return false;
-    if (udev_monitor_filter_add_match_subsystem_devtype(monitor, "tty", nullptr) < 0 ||
-        udev_monitor_enable_receiving(monitor) < 0) {
+        return fail(errno);
+    int result = udev_monitor_filter_add_match_subsystem_devtype(monitor, "tty", nullptr);
+    if (result >= 0)
+        result = udev_monitor_enable_receiving(monitor);
+    if (result < 0) {
         udev_monitor_unref(monitor);
-        return false;
+        return fail(-result);
     }
     impl_->monitor = monitor;
+    impl_->error.clear();
     return true;
+}
+
+const std::string& CPortMonitor::Error() const {
+    return impl_->error;
 }
 
 int CPortMonitor::Fd() const {

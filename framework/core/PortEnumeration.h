@@ -69,8 +69,10 @@ public:
     CPortMonitor(const CPortMonitor&) = delete;
     CPortMonitor& operator=(const CPortMonitor&) = delete;
 
-    bool Open();    // false when udev cannot be reached
+    bool Open();    // false when udev cannot be reached; Error() then says why
     int Fd() const; // -1 when not open; readable when an event waits
+    // The system's text for the reason the last Open failed; empty when it did not.
+    const std::string& Error() const;
     // Reads one waiting event; nothing when none waits or it is neither an arrival nor a removal.
     std::optional<PortChange> ReadEvent();
 

@@ -7,6 +7,8 @@
 #include <QSocketNotifier>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -16,7 +18,7 @@ struct Hub {
     std::vector<HWND> windows;
     std::unique_ptr<CPortMonitor> monitor;
     QSocketNotifier* notifier = nullptr;
-    bool monitorFailed = false;
+    std::string failure; // why the monitor could not be opened; kept so it is not tried again
 };
 
 Hub& TheHub() {
@@ -39,11 +41,11 @@ void Deliver(bool arrival, const std::string& name) {
 bool StartMonitor(Hub& hub) {
     if (hub.notifier)
         return true;
-    if (hub.monitorFailed)
+    if (!hub.failure.empty())
         return false;
     auto monitor = std::make_unique<CPortMonitor>();
-    if (!monitor->Open() || monitor->Fd() < 0) {
-        hub.monitorFailed = true;
+    if (!monitor->Open()) {
+        hub.failure = monitor->Error();
         return false;
     }
     hub.monitor = std::move(monitor);
@@ -62,9 +64,12 @@ bool StartMonitor(Hub& hub) {
 
 } // namespace
 
-bool RegisterDeviceChangeWindow(CWnd* window) {
-    if (!window || !window->GetSafeHwnd())
+bool RegisterDeviceChangeWindow(CWnd* window, std::string* reason) {
+    if (!window || !window->GetSafeHwnd()) {
+        if (reason)
+            *reason = std::strerror(EINVAL);
         return false;
+    }
     EnsureQtApplication();
     Hub& hub = TheHub();
     hub.windows.erase(
@@ -72,7 +77,19 @@ bool RegisterDeviceChangeWindow(CWnd* window) {
         hub.windows.end());
     if (std::find(hub.windows.begin(), hub.windows.end(), window->GetSafeHwnd()) == hub.windows.end())
         hub.windows.push_back(window->GetSafeHwnd());
-    return StartMonitor(hub);
+    if (StartMonitor(hub))
+        return true;
+    if (reason)
+        *reason = hub.failure;
+    return false;
+}
+
+BOOL RegisterDeviceNotifications(CWnd* window) {
+    std::string reason;
+    if (RegisterDeviceChangeWindow(window, &reason))
+        return TRUE;
+    AfxMessageBox("Can't register device notification: " + reason, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
 }
 
 void UnregisterDeviceChangeWindow(CWnd* window) {
@@ -85,4 +102,12 @@ void UnregisterDeviceChangeWindow(CWnd* window) {
 
 void InjectDeviceChange(bool arrival, const std::string& portName) {
     Deliver(arrival, portName);
+}
+
+void SetDeviceMonitorFailureForTesting(const std::string& reason) {
+    Hub& hub = TheHub();
+    delete hub.notifier;
+    hub.notifier = nullptr;
+    hub.monitor.reset();
+    hub.failure = reason;
 }

@@ -71,8 +71,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT) {
     m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_wndToolBar);
-    // Without the system's device monitor the frame still works; it just cannot follow the cable.
-    RegisterDeviceChangeWindow(this);
+    // Without the system's device monitor the frame still works (the user is told); it just cannot
+    // follow the cable.
+    RegisterDeviceNotifications(this);
     // What the line owner's worker did with the kept stops reaches the frame, whatever view, box or
     // dialog is up: posted by handle from the worker's thread.
     ProgramLine().SetNewsNotice([window = GetSafeHwnd()] { ::PostMessage(window, WM_LINE_NEWS); });

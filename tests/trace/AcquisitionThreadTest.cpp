@@ -247,7 +247,7 @@ TEST_F(AcquisitionThreads, SingleCaptureReadsTheWholeRecordInOrder) {
         EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
                   (std::vector<std::string>{WriteFrame({{0x1505, 0}}), WriteFrame({{0x1503, 0}})}))
             << "the disarm, once";
-        EXPECT_EQ(asked.size(), 35u);
+        EXPECT_EQ(asked.size(), 26u + 3u * 7u) << "the t group, each d item and the Cn items";
         EXPECT_EQ(loggedAtFirstAsk, 17u) << "after the last block";
 
         for (int slot : {1, 2, 5, 6})

@@ -94,9 +94,11 @@ TEST(Ports, RealUdevEnumerationAndMonitorDoNotFail) {
     // Whatever the machine has: every listed device has a name and a description.
     for (const PortInfo& port : CombinePorts(UdevTtyDevices(), ""))
         EXPECT_FALSE(port.name.empty() || port.description.empty());
+    // The monitor opens even where udev does not run (it then hears nothing): a failure here would
+    // show the user a warning at every start.
     CPortMonitor monitor;
-    if (monitor.Open()) {
-        EXPECT_GE(monitor.Fd(), 0);
-        EXPECT_FALSE(monitor.ReadEvent()); // nothing plugged in during the test
-    }
+    ASSERT_TRUE(monitor.Open()) << monitor.Error();
+    EXPECT_EQ(monitor.Error(), "");
+    EXPECT_GE(monitor.Fd(), 0);
+    EXPECT_FALSE(monitor.ReadEvent()); // nothing plugged in during the test
 }

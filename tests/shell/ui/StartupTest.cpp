@@ -3,6 +3,7 @@
 
 #include "framework/core/ResourceModule.h"
 #include "framework/ui/CmdUI.h"
+#include "framework/ui/DeviceChange.h"
 #include "paramedit/ParaEditDlg.h"
 #include "shell/SettingsFile.h"
 
@@ -174,6 +175,20 @@ TEST_F(ShellStartup, MainWindowThatCannotBeMadeEndsTheStartSilentlyWithAFailureS
     ASSERT_TRUE(StartApp());
     EndProgramInstance(*app);
     EXPECT_EQ(app->ExitInstance(), 0);
+}
+
+TEST_F(ShellStartup, ADeviceMonitorThatCannotBeReachedIsToldOnceAndTheStartGoesOn) {
+    struct MonitorFails {
+        MonitorFails() { SetDeviceMonitorFailureForTesting("Address family not supported by protocol"); }
+        ~MonitorFails() { SetDeviceMonitorFailureForTesting(""); }
+    } fails;
+    ASSERT_TRUE(StartApp());
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].text,
+              "Can't register device notification: Address family not supported by protocol");
+    EXPECT_EQ(messages.Shown()[0].type & MB_ICONMASK, static_cast<unsigned>(MB_ICONEXCLAMATION));
+    EXPECT_EQ(portDialogs, 1) << "the start went on to its first connection";
+    EXPECT_EQ(PaneText(3), "Servo Offline");
 }
 
 // The program itself, started from a folder that holds everything but its resource library.
