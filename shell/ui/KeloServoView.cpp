@@ -12,6 +12,7 @@
 #include "framework/ui/DC.h"
 #include "framework/ui/FileDialog.h"
 #include "link/LinkState.h"
+#include "link/PortOpenReason.h"
 #include "link/SerialExt.h"
 #include "link/services/TransferPass.h"
 #include "online/ui/OnLineParaEditDlg.h"
@@ -419,8 +420,12 @@ void CKeloServoView::OpenAndProbe(const std::string& entry, CStopKeeper::Deliver
         return;
     }
     if (opened != ErrNone) {
-        ShowMessage(Text(IDS_COMMUNICATE_ERROR) + "\n" + Text(IDS_CANT_OPEN_PORT),
-                    Text(IDS_COMMUNICATION_MESSAGE), MB_OK | MB_ICONSTOP);
+        // Under the words every user knows, what the system said: a user not allowed to use the port
+        // learns how to be.
+        std::string text = Text(IDS_COMMUNICATE_ERROR) + "\n" + Text(IDS_CANT_OPEN_PORT);
+        if (const std::string reason = PortOpenReason(PortObject.OpenError()); !reason.empty())
+            text += "\n\n" + reason;
+        ShowMessage(text, Text(IDS_COMMUNICATION_MESSAGE), MB_OK | MB_ICONSTOP);
         return;
     }
     PortOpenFlag = 1;
