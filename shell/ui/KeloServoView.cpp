@@ -204,12 +204,8 @@ void CKeloServoView::OnDestroy() {
     // The cycle reader's reads use the view's members and the windows' plans: it stops first.
     if (cycleReader_)
         cycleReader_->Stop();
-    // The feature windows hold on to the view's members: they go first, the graph windows (and
-    // their reading threads) before all.
-    CloseBoxWindow();
-    CloseTraceWindow();
-    WaitForKeptThreads();
-    CloseToolDialogs();
+    // The feature windows hold on to the view's members: they go first.
+    CloseFeatureWindows();
     // A newer view may have taken the notice already.
     HWND mine = GetSafeHwnd();
     LinkNoticeWindow.compare_exchange_strong(mine, nullptr);
@@ -217,6 +213,14 @@ void CKeloServoView::OnDestroy() {
     KillTimer(ServoStatusTimer);
     progress_.Close();
     Document = nullptr;
+}
+
+void CKeloServoView::CloseFeatureWindows() {
+    // The graph windows (and their reading threads) before all.
+    CloseBoxWindow();
+    CloseTraceWindow();
+    WaitForKeptThreads();
+    CloseToolDialogs();
 }
 
 void CKeloServoView::OnDraw(CDC* dc) {

@@ -407,7 +407,8 @@ LRESULT CKeloServoView::OnJogCommand(WPARAM code, LPARAM speed) {
                    services.WriteParameterByGroup(JogGroup, JogNumber, value, 0) != 0 &&
                    services.WriteDriveRegister(RegJogServo, 0) != 0;
         };
-        const StopResult result = Stops.Send("jog", stop);
+        // The release's stop is the run's owed one; the servo off puts back more, and is never dropped.
+        const StopResult result = code == 11 ? Stops.SendRunStop("jog", stop) : Stops.Send("jog", stop);
         if (result == StopResult::Taken)
             jogRefusalShown_ = false;
         else if (result == StopResult::Refused)
