@@ -692,3 +692,33 @@ TEST_F(ShellConnect, AGoodProbeOfALinkFoundLostMeanwhileDoesNotBringItBack) {
 }
 
 } // namespace
+
+namespace {
+
+// A box that says a stop did not reach the drive goes once the drive took it, and the news takes its
+// place (never exactly on top of it: a box over another is moved off it).
+TEST_F(ShellConnect, TheBoxThatSaysAStopDidNotReachTheDriveGoesOnceTheDriveTookIt) {
+    StartLinked();
+    drive.SetRegister(0x0201, 100);
+    View()->SendMessage(WM_COMMAND, ID_DISCONNECT);
+    messages.whileShown = [&](const MessageRequest& open) {
+        if (open.text != CStopKeeper::NoLinkText("jog"))
+            return;
+        // The user has not pressed OK yet; the worker's round reaches the drive meanwhile.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
+        while (messages.Shown().size() < 2 && std::chrono::steady_clock::now() < until)
+            WaitForMessages(std::chrono::milliseconds(5));
+    };
+    EXPECT_EQ(
+        View()->Stops.Send("jog", [](CRegisterServices& s) { return s.WriteDriveRegister(0x0201, 0) != 0; }),
+        StopResult::NoLink);
+    EXPECT_EQ(drive.GetRegister(0x0201), 0);
+    ASSERT_EQ(messages.Shown().size(), 2u);
+    EXPECT_EQ(messages.Shown()[1].text,
+              "The jog stop that had not reached the drive was sent now: the drive took it.");
+    ASSERT_EQ(messages.Closed().size(), 1u)
+        << "the box that said the stop did not reach the drive stayed open";
+    EXPECT_EQ(messages.Closed()[0].text, CStopKeeper::NoLinkText("jog"));
+}
+
+} // namespace
