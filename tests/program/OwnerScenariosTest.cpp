@@ -244,7 +244,18 @@ TEST_P(LostLinkBoxOpen, TheStopReachesTheDriveWithinTwoSecondsOfItsAnswerWhileTh
     }
     ExpectStopWithin(*drive, c.stop, *answering);
     session.Screenshot("after-the-stop");
-    ExpectStillOpen(c.box);
+    if (c.release == StopWhileBoxOpen::IntoTheSilence) {
+        // The box was the stop's own ("the drive did not answer the jog stop"): no longer true, it
+        // makes way for the news.
+        EXPECT_TRUE(WaitForBox(Says.stopTaken));
+        const auto windows = session.Inventory();
+        ASSERT_TRUE(windows) << "the program did not answer";
+        EXPECT_TRUE(std::none_of(windows->begin(), windows->end(), [](const Window& w) {
+            return w.Texts().find("did not answer") != std::string::npos;
+        })) << "the box that says the stop got no answer is still open";
+    } else {
+        ExpectStillOpen(c.box);
+    }
     session.Release(); // the user lets go at last
 }
 
