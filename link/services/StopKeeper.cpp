@@ -36,6 +36,32 @@ const char* CStopKeeper::Caption() {
     return "Communication Message";
 }
 
+namespace {
+constexpr const char* kNotTakenTag = "stops not taken:";
+} // namespace
+
+std::string CStopKeeper::NotTakenTag(const std::vector<std::string>& motions) {
+    std::string tag = kNotTakenTag;
+    for (const std::string& motion : motions)
+        tag += "\n" + motion;
+    return tag;
+}
+
+bool CStopKeeper::NoLongerTrue(const std::string& tag) const {
+    if (tag.rfind(kNotTakenTag, 0) != 0)
+        return false;
+    std::lock_guard lock(mutex_);
+    size_t start = tag.find('\n');
+    while (start != std::string::npos) {
+        const size_t end = tag.find('\n', start + 1);
+        const std::string motion = tag.substr(start + 1, end == std::string::npos ? end : end - start - 1);
+        if (std::any_of(kept_.begin(), kept_.end(), [&](const Kept& kept) { return kept.motion == motion; }))
+            return false;
+        start = end;
+    }
+    return true;
+}
+
 std::string CStopKeeper::NoLinkText(const std::string& motion) {
     return "No link to the drive: " + StopsNamed({motion}) +
            " was not sent with the link.\nIt is sent to the drive on its own until the drive takes it.";
@@ -66,6 +92,14 @@ std::string CStopKeeper::ExitText(const std::vector<std::string>& motions) {
     return Capitalized(StopsNamed(motions)) + " did not reach the drive: " + (many ? "they are" : "it is") +
            " still being sent.\n" + kMayStillTurn + "\n\nYes: wait until the drive takes " +
            (many ? "them" : "it") + ", then exit.\nNo: exit now.";
+}
+
+std::string CStopKeeper::EndText(const std::vector<std::string>& motions) {
+    return "The program ended, and the drive did not take " + StopsNamed(motions) + ".\n" + kMayStillTurn;
+}
+
+std::string CStopKeeper::RefusedText(const std::vector<std::string>& motions) {
+    return "The drive refused " + StopsNamed(motions) + ".\n" + kMayStillTurn;
 }
 
 std::string CStopKeeper::StillOwedText(const std::vector<std::string>& motions) {
@@ -106,6 +140,15 @@ CStopKeeper::Delivery CStopKeeper::Latest(Delivery delivery) const {
 
 std::vector<std::string> CStopKeeper::KeptMotionsToTell() const {
     return MotionsOf(kept_, [](const Kept& kept) { return !kept.quiet; });
+}
+
+std::vector<std::string> CStopKeeper::StillToTake() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> motions = MotionsOf(kept_, [](const Kept& kept) { return !kept.quiet; });
+    for (const std::string& motion : MotionsOf(owed_, [](const Kept& owed) { return !owed.quiet; }))
+        if (std::find(motions.begin(), motions.end(), motion) == motions.end())
+            motions.push_back(motion);
+    return motions;
 }
 
 std::vector<std::string> CStopKeeper::KeptMotionsToTellOn(const std::string& device) const {
@@ -181,7 +224,7 @@ void CStopKeeper::Owe(const std::string& motion, Writes writes, bool quiet) {
     std::lock_guard lock(mutex_);
     Erase(owed_, motion);
     std::erase(stoppedAfterDrop_, motion);
-    owed_.push_back({motion, std::move(writes), false, quiet, 0, linkDevice_});
+    owed_.push_back({motion, std::move(writes), false, quiet, nextId_++, linkDevice_});
 }
 
 void CStopKeeper::Settle(const std::string& motion) {
@@ -192,11 +235,25 @@ void CStopKeeper::Settle(const std::string& motion) {
 void CStopKeeper::LinkDropped() {
     std::lock_guard lock(mutex_);
     silentRounds_ = 0; // the drive answered until now
+    KeepOwedLocked(true);
+}
+
+void CStopKeeper::KeepOwed() {
+    std::lock_guard lock(mutex_);
+    KeepOwedLocked(false);
+}
+
+void CStopKeeper::KeepOwedLocked(bool dropped) {
     for (Kept& owed : owed_) {
-        owed.dropped = true;
+        owed.dropped = dropped;
         Keep(std::move(owed));
     }
     owed_.clear();
+}
+
+uint64_t CStopKeeper::Stamp() const {
+    std::lock_guard lock(mutex_);
+    return nextId_;
 }
 
 CStopKeeper::Sent CStopKeeper::SendOne(CRegisterServices& services, const Writes& writes) {
@@ -210,16 +267,27 @@ CStopKeeper::Sent CStopKeeper::SendOne(CRegisterServices& services, const Writes
     return taken ? Sent::Taken : Sent::Refused;
 }
 
+StopResult CStopKeeper::SendRunStop(const std::string& motion, const Writes& writes) {
+    {
+        std::lock_guard lock(mutex_);
+        // The drop delivered this very stop: with the link still down there is nothing left to do,
+        // and the lost link and the delivery had their messages.
+        if (std::erase(stoppedAfterDrop_, motion) > 0 && !ConnectedFlag)
+            return StopResult::NoLink;
+    }
+    return Send(motion, writes);
+}
+
 StopResult CStopKeeper::Send(const std::string& motion, const Writes& writes, Writes keptWrites) {
     if (!keptWrites)
         keptWrites = writes;
     std::unique_lock lock(mutex_);
-    const bool stoppedAfterDrop = std::erase(stoppedAfterDrop_, motion) > 0;
+    std::erase(stoppedAfterDrop_, motion);
     if (!ConnectedFlag) {
         Erase(owed_, motion);
-        // The drop sent this stop already, or keeps sending it: the lost link was the one message.
-        if (stoppedAfterDrop)
-            return StopResult::NoLink;
+        // The drop keeps sending this motion's stop: the lost link was the one message. A stop the
+        // drop already delivered is no such case: this newer one (a window's end may put back more
+        // than the run's stop did) is kept and told as any other.
         if (Kept* kept = FindKept(motion); kept && kept->dropped) {
             // A round out with the older writes does not settle these (a new id).
             kept->writes = std::move(keptWrites);
@@ -230,7 +298,7 @@ StopResult CStopKeeper::Send(const std::string& motion, const Writes& writes, Wr
         lock.unlock();
         if (OnKept)
             OnKept();
-        ShowMessage(NoLinkText(motion), Caption(), MB_OK | MB_ICONSTOP);
+        ShowMessage(NoLinkText(motion), Caption(), MB_OK | MB_ICONSTOP, NotTakenTag({motion}));
         return StopResult::NoLink;
     }
     lock.unlock();
@@ -258,7 +326,7 @@ StopResult CStopKeeper::Send(const std::string& motion, const Writes& writes, Wr
         OnUnanswered();
     if (OnKept)
         OnKept();
-    ShowMessage(NoAnswerText(motion), Caption(), MB_OK | MB_ICONSTOP);
+    ShowMessage(NoAnswerText(motion), Caption(), MB_OK | MB_ICONSTOP, NotTakenTag({motion}));
     return StopResult::NoAnswer;
 }
 
@@ -279,10 +347,13 @@ CStopKeeper::Round CStopKeeper::KeptRound(const std::string& device) const {
     return round;
 }
 
-std::vector<CStopKeeper::Sent> CStopKeeper::SendRound(CRegisterServices& services, const Round& round) {
+std::vector<CStopKeeper::Sent> CStopKeeper::SendRound(CRegisterServices& services, const Round& round,
+                                                      std::chrono::steady_clock::time_point deadline) {
     std::vector<Sent> sent;
     bool silent = false;
     for (const Round::Entry& entry : round.stops) {
+        if (!silent && std::chrono::steady_clock::now() >= deadline)
+            silent = true;
         sent.push_back(silent ? Sent::Unanswered : SendOne(services, entry.writes));
         silent = sent.back() == Sent::Unanswered;
     }

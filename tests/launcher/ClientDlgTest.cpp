@@ -164,6 +164,21 @@ TEST_F(ClientDlgTest, FailedDetectionIsReportedAndUnticksTheBox) {
     EXPECT_FALSE(Exists(HandoffFilePath()));
 }
 
+// A port the probe could not open may be the drive's: the box says which, and why.
+TEST_F(ClientDlgTest, AFailedDetectionNamesThePortItCouldNotOpenAndWhy) {
+    Serve(4, "ttyUSB0", "USB-SERIAL CH340");
+    CSerial otherProgram;
+    ASSERT_EQ(otherProgram.Open(PortDevicePath("ttyUSB0").c_str(), 9600, 2048, 2048), ErrNone);
+    CClientDlg dialog;
+    Run(dialog, [&](CClientDlg& d) {
+        d.CheckBox.Click();
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(messages.Shown()[0].text,
+                  "Servo drive not found!!\n\nttyUSB0: The port is busy: another program has it open.");
+        Press(d, IDCANCEL);
+    });
+}
+
 TEST_F(ClientDlgTest, DetectedSeriesIsShownAndHandedOverForAutomaticConnection) {
     Serve(7, "ttyUSB0", "USB-SERIAL CH340");
     CClientDlg dialog;
