@@ -3,6 +3,7 @@
 #include "framework/ui/App.h"
 #include "framework/ui/DC.h"
 #include "framework/ui/Fonts.h"
+#include "framework/ui/Frame.h"
 #include "framework/ui/Gdi.h"
 #include "framework/ui/WndInternal.h"
 
@@ -704,10 +705,45 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
     }
 }
 
+namespace {
+// Whether a message can change which commands may run. Ticks, paints and the questions a window
+// answers about itself come many times a second and change none: a state a timer's handler
+// changes reaches the view as a notice of its own (a lost link, a closed window).
+bool MayChangeCommandStates(UINT message, LPARAM lParam) {
+    switch (message) {
+    case WM_TIMER:
+    case WM_PAINT:
+    case WM_ERASEBKGND:
+    case WM_CTLCOLOR:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_MOUSEMOVE:
+    case WM_SETCURSOR:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+    case WM_GETFONT:
+    case WM_GETDLGCODE:
+        return false;
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        return !header || header->code != static_cast<UINT>(NM_CUSTOMDRAW);
+    }
+    default:
+        return true;
+    }
+}
+} // namespace
+
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    // Noted before and after: a handler may change a state after a modal loop that ran a pass.
+    const bool activity = MayChangeCommandStates(message, lParam);
+    if (activity)
+        NoteCommandStateActivity();
     LRESULT result = 0;
     if (!OnWndMsg(message, wParam, lParam, &result))
         result = DefWindowProc(message, wParam, lParam);
+    if (activity)
+        NoteCommandStateActivity();
     return result;
 }
 
