@@ -123,12 +123,27 @@ CWnd* WndFromHandle(HWND hwnd) {
 // ---------------------------------------------------------------------------------------------
 // Bridge
 
+namespace {
+// Each widget's bridge. Asked for at every message, parent and child lookup: a table, where a
+// widget property costs a walk through Qt's property names every time.
+std::mutex g_bridgesMutex;
+std::unordered_map<const QWidget*, WndBridge*> g_bridges;
+} // namespace
+
 WndBridge::WndBridge(QWidget* w, CWnd* wnd, HWND h) : QObject(w), widget(w), window(wnd), handle(h) {
-    widget->setProperty("kelo_bridge", QVariant::fromValue<void*>(this));
+    {
+        std::lock_guard lock(g_bridgesMutex);
+        g_bridges[widget] = this;
+    }
     widget->installEventFilter(this);
 }
 
 WndBridge::~WndBridge() {
+    {
+        std::lock_guard lock(g_bridgesMutex);
+        if (auto it = g_bridges.find(widget); it != g_bridges.end() && it->second == this)
+            g_bridges.erase(it);
+    }
     // The widget is being deleted by its Qt parent without DestroyWindow: let the object go quietly.
     if (window)
         window->WidgetGone();
@@ -137,8 +152,9 @@ WndBridge::~WndBridge() {
 WndBridge* WndBridge::Of(const QWidget* widget) {
     if (!widget)
         return nullptr;
-    QVariant v = widget->property("kelo_bridge");
-    return v.isValid() ? static_cast<WndBridge*>(v.value<void*>()) : nullptr;
+    std::lock_guard lock(g_bridgesMutex);
+    const auto it = g_bridges.find(widget);
+    return it != g_bridges.end() ? it->second : nullptr;
 }
 
 CWnd* WindowOfWidget(QWidget* widget) {
