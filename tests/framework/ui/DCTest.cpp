@@ -407,6 +407,34 @@ TEST(DCImageTransfers, AMoveWithinOneImageAndAClearSetThePixelsQtsPainterSets) {
                 dc.ClearRect(CRect(0, 5, 25, 25));
             }
             EXPECT_TRUE(SameBits(image, expected));
+
+            // From another image, plain and laid over as its alpha says (the clip's rectangles one
+            // by one when there are several).
+            const QImage layer = Pattern(40, 30, QImage::Format_ARGB32_Premultiplied);
+            for (const bool overlay : {false, true}) {
+                SCOPED_TRACE(overlay ? "overlay" : "copy");
+                QImage target = Pattern(40, 30, format).mirrored(true, false);
+                const QImage laid = PainterResult(target, clip, [&](QPainter& painter, QImage&) {
+                    painter.setCompositionMode(overlay ? QPainter::CompositionMode_SourceOver
+                                                       : QPainter::CompositionMode_Source);
+                    painter.drawImage(QPoint(4, 2), layer, QRect(1, 3, 30, 25));
+                });
+                CBitmap sourceBitmap;
+                ASSERT_TRUE(sourceBitmap.CreateLayerBitmap(40, 30));
+                sourceBitmap.Image() = layer;
+                CDC source;
+                source.CreateCompatibleDC(nullptr);
+                source.SelectObject(&sourceBitmap);
+                {
+                    CDC dc(&target);
+                    withClip(dc);
+                    if (overlay)
+                        EXPECT_TRUE(dc.OverlayBlt(4, 2, 30, 25, &source, 1, 3));
+                    else
+                        EXPECT_TRUE(dc.BitBlt(4, 2, 30, 25, &source, 1, 3, SRCCOPY));
+                }
+                EXPECT_TRUE(SameBits(target, laid));
+            }
         }
 }
 
