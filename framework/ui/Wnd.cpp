@@ -224,6 +224,11 @@ void WndBridge::TrackMouseIfHandled() {
 bool WndBridge::eventFilter(QObject* watched, QEvent* event) {
     if (!window || bypass)
         return false;
+    // A window shown or hidden changes which commands may run, though no message of ours may come
+    // with it (a pass while the main window was hidden asked nothing).
+    if (watched == widget && widget->isWindow() &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        NoteCommandStateActivity();
     if (watched != widget) {
         if (watched != viewport)
             return false;
