@@ -746,12 +746,8 @@ void CDC::PixelLine(LineEnd from, LineEnd to) {
 // format whose pixels are one 32-bit word. A plot's thousands of short strokes cost a store each
 // there, where the painter takes a thousand instructions a call.
 bool CDC::DirectImage() const {
-    if (!image_ || !painter_ || device_ != image_ || !painter_->transform().isIdentity() ||
-        painter_->compositionMode() != QPainter::CompositionMode_SourceOver)
-        return false;
-    const QImage::Format format = image_->format();
-    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied ||
-           format == QImage::Format_ARGB32;
+    qsizetype wordsPerLine = 0;
+    return ImageWords(&wordsPerLine) && painter_->compositionMode() == QPainter::CompositionMode_SourceOver;
 }
 
 bool CDC::SetImagePixels(const QRect& pixels, COLORREF colour) {
@@ -1278,8 +1274,9 @@ bool CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc,
                      int srcHeight, unsigned rop) {
     if (!painter_ || !source || !source->image_)
         return false;
-    if (rop == SRCCOPY && PaintFromImage(x, y, width, height, source, xSrc, ySrc, srcWidth, srcHeight,
-                                         QPainter::CompositionMode_Source))
+    if (rop == SRCCOPY && (MoveWithinImage(x, y, width, height, source, xSrc, ySrc, srcWidth, srcHeight) ||
+                           PaintFromImage(x, y, width, height, source, xSrc, ySrc, srcWidth, srcHeight,
+                                          QPainter::CompositionMode_Source)))
         return true;
     QRect target;
     QImage part = SourcePart(x, y, width, height, source,
@@ -1328,8 +1325,73 @@ bool CDC::PaintFromImage(int x, int y, int width, int height, CDC* source, int x
         return false;
     painter_->save();
     painter_->setCompositionMode(mode);
-    painter_->drawImage(target.topLeft(), *source->image_, area);
+    // Qt copies through a clip of one rectangle row by row on this thread; through a clip of
+    // several it goes span by span and hands a tall transfer to its pooled threads, whose wake-ups
+    // cost more than a plot's transfer. So each rectangle of such a clip is a transfer of its own.
+    const QRegion clip = EffectiveClip(target);
+    if (clip.rectCount() <= 1) {
+        painter_->drawImage(target.topLeft(), *source->image_, area);
+    } else {
+        const QPoint shift = area.topLeft() - target.topLeft();
+        for (const QRect& part : clip) {
+            painter_->setClipRect(part);
+            painter_->drawImage(part.topLeft(), *source->image_, part.translated(shift));
+        }
+    }
     painter_->restore();
+    return true;
+}
+
+// The part of rect (device pixels) within the clip this DC set; the painter keeps what lies
+// outside the region its device came with (the part of a window being repainted) by itself.
+QRegion CDC::EffectiveClip(const QRect& rect) const {
+    return state_.clip ? *state_.clip & rect : QRegion(rect);
+}
+
+// The image's own words, when this DC draws straight onto an image whose pixels are one 32-bit
+// word and whose painter adds no transform of its own.
+QRgb* CDC::ImageWords(qsizetype* wordsPerLine) const {
+    if (!image_ || !painter_ || device_ != image_ || !painter_->transform().isIdentity())
+        return nullptr;
+    const QImage::Format format = image_->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied &&
+        format != QImage::Format_ARGB32)
+        return nullptr;
+    *wordsPerLine = image_->bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    return reinterpret_cast<QRgb*>(image_->bits());
+}
+
+bool CDC::MoveWithinImage(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, int srcWidth,
+                          int srcHeight) {
+    // A transfer within one image (a scroll) moves the pixels in place, each once, in the order
+    // that reads every source row before it is written over.
+    qsizetype stride = 0;
+    QRgb* words = ImageWords(&stride);
+    if (!words || source->image_ != image_)
+        return false;
+    QRect target = ToDeviceRect(x, y, x + width, y + height);
+    const QRect area = source->ToDeviceRect(xSrc, ySrc, xSrc + srcWidth, ySrc + srcHeight);
+    // Several clip rectangles could write a part's source before it is read: the painter's copy.
+    if (area.size() != target.size() || !image_->rect().contains(area) ||
+        (state_.clip && state_.clip->rectCount() > 1))
+        return false;
+    const QPoint shift = area.topLeft() - target.topLeft();
+    target &= image_->rect();
+    if (state_.clip)
+        target &= state_.clip->boundingRect();
+    if (target.isEmpty())
+        return true;
+    const std::size_t bytes = static_cast<std::size_t>(target.width()) * sizeof(QRgb);
+    const auto moveRow = [&](int row) {
+        std::memmove(words + stride * row + target.left(),
+                     words + stride * (row + shift.y()) + target.left() + shift.x(), bytes);
+    };
+    if (shift.y() >= 0)
+        for (int row = target.top(); row <= target.bottom(); ++row)
+            moveRow(row);
+    else
+        for (int row = target.bottom(); row >= target.top(); --row)
+            moveRow(row);
     return true;
 }
 
@@ -1351,6 +1413,17 @@ void CDC::ClearRect(const CRect& rect) {
     if (!painter_)
         return;
     const QRect area = ToDeviceRect(rect.left, rect.top, rect.right, rect.bottom);
+    // Qt clears span by span and hands a tall rectangle to its pooled threads: the words are set to
+    // zero here instead, which is what its clear leaves.
+    qsizetype stride = 0;
+    if (QRgb* words = ImageWords(&stride)) {
+        for (const QRect& part : EffectiveClip(area & image_->rect())) {
+            QRgb* row = words + stride * part.top() + part.left();
+            for (int rows = part.height(); rows > 0; --rows, row += stride)
+                std::fill(row, row + part.width(), QRgb{0});
+        }
+        return;
+    }
     painter_->save();
     painter_->setCompositionMode(QPainter::CompositionMode_Clear);
     painter_->fillRect(area, Qt::transparent);

@@ -305,6 +305,10 @@ private:
     void PaintImage(QPoint at, const QImage& image, QPainter::CompositionMode mode);
     bool PaintFromImage(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, int srcWidth,
                         int srcHeight, QPainter::CompositionMode mode);
+    bool MoveWithinImage(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, int srcWidth,
+                         int srcHeight);
+    QRegion EffectiveClip(const QRect& rect) const;
+    QRgb* ImageWords(qsizetype* wordsPerLine) const;
     QImage SourcePart(int x, int y, int width, int height, CDC* source, const CRect& from,
                       QRect* target) const;
     void PixelLine(LineEnd from, LineEnd to);

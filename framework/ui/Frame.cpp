@@ -15,11 +15,18 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <cctype>
+#include <vector>
 
 namespace {
 
 constexpr int kIdleUpdateMs = 250;
+
+// The main frames whose tool bars follow the command states; a pass going on (what its update
+// handlers do is no news).
+std::vector<CFrameWnd*> g_idleFrames;
+bool g_inIdlePass = false;
 
 // A command's enabled state, asked through update-UI before an accelerator runs it.
 class ProbeCmdUI : public CCmdUI {};
@@ -134,6 +141,7 @@ std::string AcceleratorText(const AcceleratorEntry& entry) {
 
 CFrameWnd::CFrameWnd() = default;
 CFrameWnd::~CFrameWnd() {
+    g_idleFrames.erase(std::remove(g_idleFrames.begin(), g_idleFrames.end(), this), g_idleFrames.end());
     delete idleTimer_.data();
 }
 
@@ -202,13 +210,33 @@ bool CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
 void CFrameWnd::StartIdleUpdates() {
     auto* timer = new QTimer(GetWidget());
     idleTimer_ = timer;
+    timer->setSingleShot(true);
     // Only the tool bars show command states all the time: a menu asks for its items' states as it
     // opens, and a shortcut asks as it is pressed, so the idle pass leaves the menus alone.
     QObject::connect(timer, &QTimer::timeout, timer, [this] {
-        if (GetWidget() && GetWidget()->isVisible())
-            UpdateToolBars();
+        sinceIdleUpdate_.start();
+        if (!GetWidget() || !GetWidget()->isVisible())
+            return;
+        g_inIdlePass = true;
+        UpdateToolBars();
+        g_inIdlePass = false;
     });
-    timer->start(kIdleUpdateMs);
+    g_idleFrames.push_back(this);
+    ScheduleIdleUpdate();
+}
+
+void CFrameWnd::ScheduleIdleUpdate() {
+    if (!idleTimer_ || idleTimer_->isActive())
+        return;
+    const qint64 since = sinceIdleUpdate_.isValid() ? sinceIdleUpdate_.elapsed() : kIdleUpdateMs;
+    idleTimer_->start(static_cast<int>(std::max<qint64>(0, kIdleUpdateMs - since)));
+}
+
+void NoteCommandStateActivity() {
+    if (g_inIdlePass)
+        return;
+    for (CFrameWnd* frame : g_idleFrames)
+        frame->ScheduleIdleUpdate();
 }
 
 void CFrameWnd::SetMenu(const MenuTemplate& menu) {

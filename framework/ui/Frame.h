@@ -8,6 +8,7 @@
 #include "framework/ui/Menu.h"
 #include "framework/ui/Wnd.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include <functional>
@@ -20,6 +21,12 @@ class CDocTemplate;
 class CMDIChildWnd;
 class QMainWindow;
 class QMdiArea;
+class QTimer;
+
+// Something happened that may change which commands may run: a message reached a window (other than
+// a timer's tick, a paint or a question a window answers). The main frames then ask their tool bars
+// again at their next idle pass; while nothing happens they ask nothing.
+void NoteCommandStateActivity();
 
 // Frame style bit: the title shows the active document's title after the frame's own.
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
@@ -112,7 +119,12 @@ protected:
     CView* activeView_ = nullptr;
 
 private:
-    QPointer<QObject> idleTimer_;
+    friend void NoteCommandStateActivity();
+    // The next idle pass, at most one every kIdleUpdateMs after the last.
+    void ScheduleIdleUpdate();
+
+    QPointer<QTimer> idleTimer_;
+    QElapsedTimer sinceIdleUpdate_;
     std::string title_;
     CMenu menu_;
     std::vector<AcceleratorEntry> accelerators_;

@@ -10,17 +10,6 @@
 #include <QToolBar>
 
 namespace {
-constexpr const char* kIdProperty = "keloCommand";
-
-QAction* ActionOf(QToolBar* bar, UINT id) {
-    if (!bar)
-        return nullptr;
-    for (QAction* action : bar->actions())
-        if (action->property(kIdProperty).toUInt() == id && !action->isSeparator())
-            return action;
-    return nullptr;
-}
-
 class ToolCmdUI : public CCmdUI {
 public:
     explicit ToolCmdUI(QAction* action) : action_(action) {}
@@ -66,16 +55,23 @@ bool CToolBar::SetButtons(const std::vector<UINT>& ids) {
         return false;
     bar->clear();
     buttons_ = ids;
+    actions_.clear();
     for (UINT id : ids) {
         if (id == 0) {
-            bar->addSeparator()->setProperty(kIdProperty, 0u);
+            bar->addSeparator();
+            actions_.emplace_back();
             continue;
         }
         QAction* action = bar->addAction(QString::fromStdString(LoadResString(static_cast<int>(id))));
-        action->setProperty(kIdProperty, id);
         QObject::connect(action, &QAction::triggered, action, [this, id] { PressButton(id); });
+        actions_.emplace_back(action);
     }
     return true;
+}
+
+QAction* CToolBar::ActionOf(UINT id) const {
+    const int index = CommandToIndex(id);
+    return id != 0 && index >= 0 ? actions_[static_cast<std::size_t>(index)].data() : nullptr;
 }
 
 bool CToolBar::LoadToolBar(int resourceId) {
@@ -111,17 +107,17 @@ int CToolBar::CommandToIndex(UINT id) const {
 }
 
 bool CToolBar::IsButtonEnabled(UINT id) const {
-    QAction* action = ActionOf(Bar(), id);
+    QAction* action = ActionOf(id);
     return action && action->isEnabled();
 }
 
 bool CToolBar::IsButtonChecked(UINT id) const {
-    QAction* action = ActionOf(Bar(), id);
+    QAction* action = ActionOf(id);
     return action && action->isChecked();
 }
 
 bool CToolBar::PressButton(UINT id) {
-    QAction* action = ActionOf(Bar(), id);
+    QAction* action = ActionOf(id);
     CWnd* owner = GetParent();
     if (!action || !action->isEnabled() || !owner)
         return false;
@@ -131,7 +127,7 @@ bool CToolBar::PressButton(UINT id) {
 
 void CToolBar::OnUpdateCmdUI(CCmdTarget* target, bool disableIfNoHandler) {
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        QAction* action = ActionOf(Bar(), buttons_[i]);
+        QAction* action = actions_[i].data();
         if (!action)
             continue;
         ToolCmdUI ui(action);

@@ -3,8 +3,11 @@
 // update-UI of its buttons, and the styles frames pass when they create their bars.
 #include "framework/ui/Wnd.h"
 
+#include <QPointer>
+
 #include <vector>
 
+class QAction;
 class QToolBar;
 class CFrameWnd;
 
@@ -54,6 +57,9 @@ public:
 
 private:
     QToolBar* Bar() const;
+    // The button's action; null for a separator and an id the bar does not show.
+    QAction* ActionOf(UINT id) const;
     std::vector<UINT> buttons_;
+    std::vector<QPointer<QAction>> actions_; // one for each of buttons_, null for a separator
     DWORD barStyle_ = 0;
 };

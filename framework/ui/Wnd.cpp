@@ -3,6 +3,7 @@
 #include "framework/ui/App.h"
 #include "framework/ui/DC.h"
 #include "framework/ui/Fonts.h"
+#include "framework/ui/Frame.h"
 #include "framework/ui/Gdi.h"
 #include "framework/ui/WndInternal.h"
 
@@ -122,12 +123,27 @@ CWnd* WndFromHandle(HWND hwnd) {
 // ---------------------------------------------------------------------------------------------
 // Bridge
 
+namespace {
+// Each widget's bridge. Asked for at every message, parent and child lookup: a table, where a
+// widget property costs a walk through Qt's property names every time.
+std::mutex g_bridgesMutex;
+std::unordered_map<const QWidget*, WndBridge*> g_bridges;
+} // namespace
+
 WndBridge::WndBridge(QWidget* w, CWnd* wnd, HWND h) : QObject(w), widget(w), window(wnd), handle(h) {
-    widget->setProperty("kelo_bridge", QVariant::fromValue<void*>(this));
+    {
+        std::lock_guard lock(g_bridgesMutex);
+        g_bridges[widget] = this;
+    }
     widget->installEventFilter(this);
 }
 
 WndBridge::~WndBridge() {
+    {
+        std::lock_guard lock(g_bridgesMutex);
+        if (auto it = g_bridges.find(widget); it != g_bridges.end() && it->second == this)
+            g_bridges.erase(it);
+    }
     // The widget is being deleted by its Qt parent without DestroyWindow: let the object go quietly.
     if (window)
         window->WidgetGone();
@@ -136,8 +152,9 @@ WndBridge::~WndBridge() {
 WndBridge* WndBridge::Of(const QWidget* widget) {
     if (!widget)
         return nullptr;
-    QVariant v = widget->property("kelo_bridge");
-    return v.isValid() ? static_cast<WndBridge*>(v.value<void*>()) : nullptr;
+    std::lock_guard lock(g_bridgesMutex);
+    const auto it = g_bridges.find(widget);
+    return it != g_bridges.end() ? it->second : nullptr;
 }
 
 CWnd* WindowOfWidget(QWidget* widget) {
@@ -207,6 +224,11 @@ void WndBridge::TrackMouseIfHandled() {
 bool WndBridge::eventFilter(QObject* watched, QEvent* event) {
     if (!window || bypass)
         return false;
+    // A window shown or hidden changes which commands may run, though no message of ours may come
+    // with it (a pass while the main window was hidden asked nothing).
+    if (watched == widget && widget->isWindow() &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        NoteCommandStateActivity();
     if (watched != widget) {
         if (watched != viewport)
             return false;
@@ -704,10 +726,45 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
     }
 }
 
+namespace {
+// Whether a message can change which commands may run. Ticks, paints and the questions a window
+// answers about itself come many times a second and change none: a state a timer's handler
+// changes reaches the view as a notice of its own (a lost link, a closed window).
+bool MayChangeCommandStates(UINT message, LPARAM lParam) {
+    switch (message) {
+    case WM_TIMER:
+    case WM_PAINT:
+    case WM_ERASEBKGND:
+    case WM_CTLCOLOR:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_MOUSEMOVE:
+    case WM_SETCURSOR:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+    case WM_GETFONT:
+    case WM_GETDLGCODE:
+        return false;
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        return !header || header->code != static_cast<UINT>(NM_CUSTOMDRAW);
+    }
+    default:
+        return true;
+    }
+}
+} // namespace
+
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    // Noted before and after: a handler may change a state after a modal loop that ran a pass.
+    const bool activity = MayChangeCommandStates(message, lParam);
+    if (activity)
+        NoteCommandStateActivity();
     LRESULT result = 0;
     if (!OnWndMsg(message, wParam, lParam, &result))
         result = DefWindowProc(message, wParam, lParam);
+    if (activity)
+        NoteCommandStateActivity();
     return result;
 }
 

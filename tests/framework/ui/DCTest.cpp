@@ -3,14 +3,21 @@
 #include "framework/ui/App.h"
 #include "framework/ui/Clipboard.h"
 #include "framework/ui/Cursor.h"
+#include "tests/support/TestTime.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QSemaphore>
+#include <QThreadPool>
 
+#include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -317,6 +324,198 @@ TEST_F(DCTest, MemoryDcBlitsAndTransparentBlitLeavesTheKeyColourOut) {
     EXPECT_EQ(image.pixelColor(16, 6), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(20, 0), QColor(255, 0, 255));
     EXPECT_EQ(image.pixelColor(25, 5), QColor(Qt::blue));
+}
+
+namespace {
+
+// A picture whose every pixel differs from its neighbours, so a pixel taken from the wrong place
+// shows; layers get alpha of their own (premultiplied: no channel above its alpha).
+QImage Pattern(int width, int height, QImage::Format format) {
+    QImage image(width, height, format);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int alpha = format == QImage::Format_RGB32 ? 255 : 64 + (x * 7 + y * 3) % 192;
+            image.setPixel(x, y, qRgba((x * 5) % alpha, (y * 11) % alpha, (x + y) % alpha, alpha));
+        }
+    return image;
+}
+
+// The picture as Qt's own painter leaves it, for comparison: the source copied first, so a transfer
+// within one image reads the pixels as they were.
+QImage PainterResult(QImage image, const QRegion& clip, const std::function<void(QPainter&, QImage&)>& draw) {
+    QPainter painter(&image);
+    if (!clip.isEmpty())
+        painter.setClipRegion(clip);
+    draw(painter, image);
+    painter.end();
+    return image;
+}
+
+// Every byte alike, the unused alpha byte of an opaque format too.
+bool SameBits(const QImage& a, const QImage& b) {
+    return a.size() == b.size() && a.format() == b.format() &&
+           std::memcmp(a.constBits(), b.constBits(), static_cast<std::size_t>(a.sizeInBytes())) == 0;
+}
+
+} // namespace
+
+TEST(DCImageTransfers, AMoveWithinOneImageAndAClearSetThePixelsQtsPainterSets) {
+    EnsureApp();
+    // Moves in every direction, through no clip, one rectangle and a frame of four.
+    const QPoint moves[] = {{-3, 0}, {5, 0}, {0, -4}, {0, 6}, {-2, 3}, {4, -5}, {0, 0}};
+    const QRegion box(QRect(2, 3, 30, 20));
+    const QRegion clips[] = {QRegion(), box, box.subtracted(QRegion(QRect(10, 8, 8, 6)))};
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+        for (const QRegion& clip : clips) {
+            const auto withClip = [&](CDC& dc) {
+                if (clip.isEmpty())
+                    return;
+                dc.IntersectClipRect(2, 3, 32, 23);
+                if (clip.rectCount() > 1)
+                    dc.ExcludeClipRect(10, 8, 18, 14);
+            };
+            for (const QPoint move : moves) {
+                SCOPED_TRACE(testing::Message()
+                             << "format " << format << ", clip rectangles " << clip.rectCount() << ", move "
+                             << move.x() << "," << move.y());
+                const QRect from(6, 7, 24, 14);
+                QImage image = Pattern(40, 30, format);
+                const QImage expected = PainterResult(image, clip, [&](QPainter& painter, QImage& target) {
+                    const QImage part = target.copy(from);
+                    painter.setCompositionMode(QPainter::CompositionMode_Source);
+                    painter.drawImage(from.topLeft() + move, part);
+                });
+                {
+                    CDC dc(&image);
+                    withClip(dc);
+                    EXPECT_TRUE(dc.BitBlt(from.left() + move.x(), from.top() + move.y(), from.width(),
+                                          from.height(), &dc, from.left(), from.top(), SRCCOPY));
+                }
+                EXPECT_TRUE(SameBits(image, expected));
+            }
+            SCOPED_TRACE(testing::Message()
+                         << "format " << format << ", clip rectangles " << clip.rectCount());
+            QImage image = Pattern(40, 30, format);
+            const QRect cleared(0, 5, 25, 20);
+            const QImage expected = PainterResult(image, clip, [&](QPainter& painter, QImage&) {
+                painter.setCompositionMode(QPainter::CompositionMode_Clear);
+                painter.fillRect(cleared, Qt::transparent);
+            });
+            {
+                CDC dc(&image);
+                withClip(dc);
+                dc.ClearRect(CRect(0, 5, 25, 25));
+            }
+            EXPECT_TRUE(SameBits(image, expected));
+
+            // From another image, plain and laid over as its alpha says (the clip's rectangles one
+            // by one when there are several).
+            const QImage layer = Pattern(40, 30, QImage::Format_ARGB32_Premultiplied);
+            for (const bool overlay : {false, true}) {
+                SCOPED_TRACE(overlay ? "overlay" : "copy");
+                QImage target = Pattern(40, 30, format).mirrored(true, false);
+                const QImage laid = PainterResult(target, clip, [&](QPainter& painter, QImage&) {
+                    painter.setCompositionMode(overlay ? QPainter::CompositionMode_SourceOver
+                                                       : QPainter::CompositionMode_Source);
+                    painter.drawImage(QPoint(4, 2), layer, QRect(1, 3, 30, 25));
+                });
+                CBitmap sourceBitmap;
+                ASSERT_TRUE(sourceBitmap.CreateLayerBitmap(40, 30));
+                sourceBitmap.Image() = layer;
+                CDC source;
+                source.CreateCompatibleDC(nullptr);
+                source.SelectObject(&sourceBitmap);
+                {
+                    CDC dc(&target);
+                    withClip(dc);
+                    if (overlay)
+                        EXPECT_TRUE(dc.OverlayBlt(4, 2, 30, 25, &source, 1, 3));
+                    else
+                        EXPECT_TRUE(dc.BitBlt(4, 2, 30, 25, &source, 1, 3, SRCCOPY));
+                }
+                EXPECT_TRUE(SameBits(target, laid));
+            }
+        }
+}
+
+namespace {
+
+// Runs work while every thread of Qt's global pool is held. Work that hands rows to the pool cannot
+// end before the pool is let go, which happens only after boundMs: ending first shows it used no
+// pooled thread.
+bool EndsWithoutThePool(const std::function<void()>& work, int boundMs) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    QSemaphore holding, letGo;
+    for (int i = 0; i < threads; ++i)
+        pool->start([&] {
+            holding.release();
+            letGo.acquire();
+        });
+    holding.acquire(threads);
+    std::atomic<bool> ended{false};
+    bool letGoFirst = false;
+    std::thread keeper([&] {
+        QElapsedTimer waited;
+        waited.start();
+        while (!ended && waited.elapsed() < boundMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        letGoFirst = !ended;
+        letGo.release(threads);
+    });
+    work();
+    ended = true;
+    keeper.join();
+    pool->waitForDone();
+    return !letGoFirst;
+}
+
+} // namespace
+
+TEST(DCImageTransfers, APlotSizedFrameWakesNoPooledThread) {
+    EnsureApp();
+    // What a plot does a tick on frames of its size: a layer scrolled and cleared, laid over the
+    // background, the background copied, all through a clip of several rectangles too.
+    constexpr int kWidth = 1000, kHeight = 700;
+    CBitmap frameBitmap, layerBitmap, backgroundBitmap;
+    ASSERT_TRUE(frameBitmap.CreateCompatibleBitmap(nullptr, kWidth, kHeight));
+    ASSERT_TRUE(layerBitmap.CreateLayerBitmap(kWidth, kHeight));
+    ASSERT_TRUE(backgroundBitmap.CreateCompatibleBitmap(nullptr, kWidth, kHeight));
+    CDC frame, layer, background;
+    frame.CreateCompatibleDC(nullptr);
+    layer.CreateCompatibleDC(nullptr);
+    background.CreateCompatibleDC(nullptr);
+    frame.SelectObject(&frameBitmap);
+    layer.SelectObject(&layerBitmap);
+    background.SelectObject(&backgroundBitmap);
+
+    // The check itself: Qt's own clear of a tall rectangle goes to the pool.
+    QImage tall(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    const bool qtUsesThePool = !EndsWithoutThePool(
+        [&] {
+            QPainter painter(&tall);
+            painter.setCompositionMode(QPainter::CompositionMode_Clear);
+            painter.fillRect(QRect(0, 0, 3, kHeight), Qt::transparent);
+        },
+        ScaledMs(200));
+    if (!qtUsesThePool)
+        GTEST_SKIP() << "this Qt hands no fill to its pool";
+
+    EXPECT_TRUE(EndsWithoutThePool(
+        [&] {
+            layer.BitBlt(0, 0, kWidth - 3, kHeight, &layer, 3, 0, SRCCOPY);
+            layer.ClearRect(CRect(kWidth - 3, 0, kWidth, kHeight));
+            frame.BitBlt(0, 0, kWidth, kHeight, &background, 0, 0, SRCCOPY);
+            frame.OverlayBlt(0, 0, kWidth, kHeight, &layer, 0, 0);
+            for (CDC* dc : {&frame, &layer}) {
+                dc->IntersectClipRect(0, 0, kWidth, kHeight);
+                dc->ExcludeClipRect(100, 100, 200, 200);
+            }
+            layer.ClearRect(CRect(0, 0, 300, kHeight));
+            frame.BitBlt(0, 0, kWidth, kHeight, &background, 0, 0, SRCCOPY);
+            frame.OverlayBlt(0, 0, kWidth, kHeight, &layer, 0, 0);
+        },
+        ScaledMs(3000)));
 }
 
 TEST_F(DCTest, ABitmapDestroyedWhileSelectedLeavesItsDcSafely) {

@@ -17,10 +17,12 @@
 
 #include "UiTestSupport.h"
 #include "tests/support/RealPrintDialog.h"
+#include "tests/support/TestTime.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPrinter>
 #include <QRegion>
@@ -163,12 +165,16 @@ public:
     void OnCommand2() { routeLog.push_back("disabled command ran"); }
     void OnCommand4() { routeLog.push_back("checked command ran"); }
     void OnPaneCommand() { routeLog.push_back("pane double-click"); }
-    void OnUpdateDisabled(CCmdUI* ui) { ui->Enable(FALSE); }
+    void OnUpdateDisabled(CCmdUI* ui) {
+        ++disabledAsked;
+        ui->Enable(FALSE);
+    }
     void OnUpdateChecked(CCmdUI* ui) { ui->SetCheck(1); }
 
     CToolBar toolBar;
     CStatusBar statusBar;
     std::function<void()> beforeClose; // what the program's own close does first
+    int disabledAsked = 0;             // how often kDisabled's state was asked
 };
 
 std::shared_ptr<const CResourceModule> TestModule() {
@@ -250,6 +256,26 @@ TEST_F(FrameTest, CommandsRouteFromTheViewThroughDocumentAndFramesToTheApplicati
     routeLog.clear();
     frame->SendMessage(WM_COMMAND, kRouted);
     EXPECT_EQ(routeLog, (std::vector<std::string>{"main frame", "app"}));
+}
+
+TEST_F(FrameTest, TheToolBarIsAskedAgainAfterAMessageAndNeverWhileOnlyTicksAndPaintsCome) {
+    frame->ShowWindow(SW_SHOW);
+    ASSERT_TRUE(SpinUntil([&] { return frame->disabledAsked > 0; }, ScaledMs(5000)))
+        << "no pass after showing";
+    EXPECT_FALSE(frame->toolBar.IsButtonEnabled(kDisabled));
+    // Ticks and paints over several idle periods change no command's state: nothing is asked.
+    const int asked = frame->disabledAsked;
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 1000) {
+        frame->SendMessage(WM_TIMER, 1);
+        frame->Invalidate();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_EQ(frame->disabledAsked, asked);
+    // A notice posted to the frame (a thread's news, a lost link) is: the bar is asked again.
+    frame->PostMessage(WM_USER + 0x55);
+    EXPECT_TRUE(SpinUntil([&] { return frame->disabledAsked > asked; }, ScaledMs(5000)));
 }
 
 TEST_F(FrameTest, UpdateUiDisablesAndChecksMenuItemsAndToolbarButtons) {
