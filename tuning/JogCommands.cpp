@@ -54,7 +54,8 @@ StopResult CJogMotions::StopRun() {
             const bool stopped = stop(services);
             return servo(services) && stopped;
         };
-    return services_.Stops.Send(JogRunMotion, JogRunStopWrites(), kept);
+    // The release is the run's own stop: when the loss's round delivered it, nothing is left to do.
+    return services_.Stops.SendRunStop(JogRunMotion, JogRunStopWrites(), kept);
 }
 
 void CJogMotions::ServoOnNow() {

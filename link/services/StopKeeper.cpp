@@ -267,7 +267,7 @@ CStopKeeper::Sent CStopKeeper::SendOne(CRegisterServices& services, const Writes
     return taken ? Sent::Taken : Sent::Refused;
 }
 
-StopResult CStopKeeper::SendRunStop(const std::string& motion, const Writes& writes) {
+StopResult CStopKeeper::SendRunStop(const std::string& motion, const Writes& writes, Writes keptWrites) {
     {
         std::lock_guard lock(mutex_);
         // The drop delivered this very stop: with the link still down there is nothing left to do,
@@ -275,7 +275,7 @@ StopResult CStopKeeper::SendRunStop(const std::string& motion, const Writes& wri
         if (std::erase(stoppedAfterDrop_, motion) > 0 && !ConnectedFlag)
             return StopResult::NoLink;
     }
-    return Send(motion, writes);
+    return Send(motion, writes, std::move(keptWrites));
 }
 
 StopResult CStopKeeper::Send(const std::string& motion, const Writes& writes, Writes keptWrites) {

@@ -59,7 +59,7 @@ public:
     // link's round delivered that stop already and the link is still down, there is nothing left to
     // do (NoLink, without a word). Any other stop goes through Send: a newer stop of the motion is
     // never dropped.
-    StopResult SendRunStop(const std::string& motion, const Writes& writes);
+    StopResult SendRunStop(const std::string& motion, const Writes& writes, Writes keptWrites = {});
 
     // A run started: `writes` stop it, should the link be dropped before the run ends. A newer one
     // of the same motion replaces it. A `quiet` stop (one that moves nothing, as a recorder's

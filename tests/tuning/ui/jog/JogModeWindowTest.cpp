@@ -520,8 +520,10 @@ void ExitWithTheJogStopKept(JogModeWindow& t, bool wait) {
                 WaitForMessages(std::chrono::milliseconds(10));
             EXPECT_FALSE(IsWindow(frame)) << "the program ends once the drive took the stop";
             ASSERT_FALSE(t.AnsweredRequests().empty());
-            // The JOG window ended first, at the Exit: its servo off took the place of the kept stop.
-            EXPECT_EQ(t.AnsweredRequests().front(), t.WriteWord(0x1801, 0));
+            // The kept run stop goes first, then the JOG window's end, at the Exit, takes the servo back.
+            const auto answered = t.AnsweredRequests();
+            EXPECT_EQ(answered.front(), t.JogSpeedWrite(0));
+            EXPECT_NE(std::find(answered.begin(), answered.end(), t.WriteWord(0x1801, 0)), answered.end());
             EXPECT_EQ(drive.GetRegister(0x1803), 0) << "the servo is left on";
             EXPECT_EQ(messages.Shown().size(), 1u) << "no box to press before the program ends";
         } else {
