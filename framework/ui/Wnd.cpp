@@ -4,6 +4,7 @@
 #include "framework/ui/DC.h"
 #include "framework/ui/Fonts.h"
 #include "framework/ui/Gdi.h"
+#include "framework/ui/QueueOrder.h"
 #include "framework/ui/WndInternal.h"
 
 #include <QCheckBox>
@@ -91,6 +92,7 @@ std::atomic<int> g_waitingMessages{0};
 class MessageQueue : public QObject {
 public:
     bool event(QEvent* event) override {
+        AcquireFromEventQueue();
         if (event->type() == QEvent::MetaCall || event->type() == kPostedMessageEvent)
             g_waitingMessages.fetch_sub(1, std::memory_order_relaxed);
         if (event->type() != kPostedMessageEvent)
@@ -641,13 +643,16 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         EnsureMessageQueue();
         if (MessageQueue* queue = g_queue.load()) {
             g_waitingMessages.fetch_add(1, std::memory_order_relaxed);
+            ReleaseToEventQueue();
             QMetaObject::invokeMethod(
                 queue,
                 [&] {
                     if (CWnd* w = WndFromHandle(handle))
                         result = w->WindowProc(message, wParam, lParam);
+                    ReleaseToEventQueue();
                 },
                 Qt::BlockingQueuedConnection);
+            AcquireFromEventQueue();
         }
         return result;
     }
@@ -1684,7 +1689,9 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!queue)
         return FALSE;
     g_waitingMessages.fetch_add(1, std::memory_order_relaxed);
-    QCoreApplication::postEvent(queue, new PostedMessage(hwnd, message, wParam, lParam));
+    auto* posted = new PostedMessage(hwnd, message, wParam, lParam);
+    ReleaseToEventQueue();
+    QCoreApplication::postEvent(queue, posted);
     return TRUE;
 }
 
