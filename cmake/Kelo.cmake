@@ -3,14 +3,17 @@ if(KELO_TESTS)
 endif()
 
 # Leak detection stays on wherever our programs run under the sanitizers (tests, and the tools the
-# build runs); only leaks whose stack lies in the platform libraries are suppressed, by name.
+# build runs); only leaks whose stack lies in the platform libraries are suppressed, by name. The
+# same holds for the thread sanitizer's races (cmake/tsan.supp).
 set(KELO_LSAN_OPTIONS "suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
+set(KELO_TSAN_OPTIONS "suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp:print_suppressions=0:second_deadlock_stack=1")
 # ctest reads this script before it runs anything, so every test (and the programs a test starts)
 # gets the suppressions, whether ctest runs from scripts/test or by hand; options given in
-# LSAN_OPTIONS come after ours and win. (A test's ENVIRONMENT property cannot carry it: the test
-# discovery keeps only its first entry.)
+# LSAN_OPTIONS or TSAN_OPTIONS come after ours and win. (A test's ENVIRONMENT property cannot carry
+# it: the test discovery keeps only its first entry.)
 file(WRITE ${CMAKE_BINARY_DIR}/KeloTestEnvironment.cmake
-    "set(ENV{LSAN_OPTIONS} \"${KELO_LSAN_OPTIONS}:\$ENV{LSAN_OPTIONS}\")\n")
+    "set(ENV{LSAN_OPTIONS} \"${KELO_LSAN_OPTIONS}:\$ENV{LSAN_OPTIONS}\")\n"
+    "set(ENV{TSAN_OPTIONS} \"${KELO_TSAN_OPTIONS}:\$ENV{TSAN_OPTIONS}\")\n")
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES
     ${CMAKE_BINARY_DIR}/KeloTestEnvironment.cmake)
 

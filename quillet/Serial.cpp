@@ -328,8 +328,9 @@ int CSerial::Close() {
         return Result(ErrNone);
     // Not while another thread is inside an exchange on this port; the wait is bounded.
     bool locked = PortMutex.Lock(kMutexWaitMs);
-    int fd = PortHandle;
-    PortHandle = -1;
+    // Of two threads closing at once, one takes the descriptor: it is closed once, never a number
+    // the system has since given to another file.
+    const int fd = PortHandle.exchange(-1);
     if (fd >= 0) {
         ioctl(fd, TIOCNXCL); // the flag outlives our descriptor on a pseudo-terminal
         flock(fd, LOCK_UN);

@@ -145,8 +145,9 @@ public:
     unsigned TurnaroundMs() const { return static_cast<unsigned>(turnaroundMs_); }
 
 protected:
-    // The open device's descriptor, -1 when closed.
-    int PortHandle = -1;
+    // The open device's descriptor, -1 when closed. Atomic: a loss found on a worker's exchange and
+    // the user-interface thread may close the port at the same moment, and IsOpen asks from any thread.
+    std::atomic<int> PortHandle{-1};
     int TcpHandle = -1;
 
 private:

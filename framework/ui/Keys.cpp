@@ -1,6 +1,7 @@
 // The keyboard path: every key first passes PreTranslateMessage of the window it is for and of that
 // window's parents, then the window's WM_KEYDOWN and WM_CHAR handlers, and only then the widget.
 #include "framework/ui/Fonts.h"
+#include "framework/ui/QueueOrder.h"
 #include "framework/ui/WndInternal.h"
 
 #include <QKeyEvent>
@@ -279,6 +280,8 @@ KeloApplication::KeloApplication(int& argc, char** argv) : QApplication(argc, ar
 }
 
 bool KeloApplication::notify(QObject* receiver, QEvent* event) {
+    // Before the first look at an event another thread may have posted.
+    AcquireFromEventQueue();
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
         receiver->isWidgetType()) {
         if (RouteKeyEvent(static_cast<QWidget*>(receiver), static_cast<QKeyEvent*>(event)))

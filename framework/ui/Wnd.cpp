@@ -5,6 +5,7 @@
 #include "framework/ui/Fonts.h"
 #include "framework/ui/Frame.h"
 #include "framework/ui/Gdi.h"
+#include "framework/ui/QueueOrder.h"
 #include "framework/ui/WndInternal.h"
 
 #include <QCheckBox>
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -75,14 +77,44 @@ bool IsUiThread() {
 
 const QEvent::Type kPostedMessageEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
+// A message a worker thread sends: the worker waits, under a lock of ours, until the user-interface
+// thread has handled it, or dropped it with the queue.
+class WorkerSend {
+public:
+    void Finish(LRESULT value) {
+        std::lock_guard lock(mutex_);
+        result_ = value;
+        done_ = true;
+        // Under the lock: the waiter's frame holds this object and may end once it sees done_.
+        handled_.notify_one();
+    }
+    LRESULT Wait() {
+        std::unique_lock lock(mutex_);
+        handled_.wait(lock, [this] { return done_; });
+        return result_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable handled_;
+    bool done_ = false;
+    LRESULT result_ = 0;
+};
+
 class PostedMessage : public QEvent {
 public:
-    PostedMessage(HWND h, UINT m, WPARAM w, LPARAM l)
-        : QEvent(kPostedMessageEvent), handle(h), message(m), wParam(w), lParam(l) {}
+    PostedMessage(HWND h, UINT m, WPARAM w, LPARAM l, WorkerSend* s = nullptr)
+        : QEvent(kPostedMessageEvent), handle(h), message(m), wParam(w), lParam(l), send(s) {}
+    // A send never handled (the queue went first, or the window's handler threw) lets its worker go on.
+    ~PostedMessage() override {
+        if (send)
+            send->Finish(0);
+    }
     HWND handle;
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
+    WorkerSend* send;
 };
 
 // Messages posted to the queue and not yet delivered (posted messages and sends from worker
@@ -92,14 +124,21 @@ std::atomic<int> g_waitingMessages{0};
 class MessageQueue : public QObject {
 public:
     bool event(QEvent* event) override {
-        if (event->type() == QEvent::MetaCall || event->type() == kPostedMessageEvent)
-            g_waitingMessages.fetch_sub(1, std::memory_order_relaxed);
+        AcquireFromEventQueue();
         if (event->type() != kPostedMessageEvent)
             return QObject::event(event);
+        g_waitingMessages.fetch_sub(1, std::memory_order_relaxed);
         auto* posted = static_cast<PostedMessage*>(event);
         // The window may have gone since the message was posted: then it is dropped.
-        if (CWnd* window = LookupHandle(posted->handle))
+        CWnd* window = LookupHandle(posted->handle);
+        if (WorkerSend* send = posted->send) {
+            const LRESULT result =
+                window ? window->WindowProc(posted->message, posted->wParam, posted->lParam) : 0;
+            posted->send = nullptr;
+            send->Finish(result);
+        } else if (window) {
             window->SendMessage(posted->message, posted->wParam, posted->lParam);
+        }
         return true;
     }
 };
@@ -657,21 +696,18 @@ bool CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT) {
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!IsUiThread() && QCoreApplication::instance()) {
-        // From a worker thread the message is handled on the user-interface thread while the sender waits.
-        LRESULT result = 0;
-        HWND handle = m_hWnd;
-        EnsureMessageQueue();
-        if (MessageQueue* queue = g_queue.load()) {
-            g_waitingMessages.fetch_add(1, std::memory_order_relaxed);
-            QMetaObject::invokeMethod(
-                queue,
-                [&] {
-                    if (CWnd* w = WndFromHandle(handle))
-                        result = w->WindowProc(message, wParam, lParam);
-                },
-                Qt::BlockingQueuedConnection);
-        }
-        return result;
+        // From a worker thread the message is handled on the user-interface thread while the sender
+        // waits. Not through a blocking queued call: its functor is made and freed by this thread
+        // inside Qt, out of the order the thread sanitizer is told of.
+        MessageQueue* queue = g_queue.load();
+        if (!queue)
+            return 0;
+        WorkerSend send;
+        g_waitingMessages.fetch_add(1, std::memory_order_relaxed);
+        auto* posted = new PostedMessage(m_hWnd, message, wParam, lParam, &send);
+        ReleaseToEventQueue();
+        QCoreApplication::postEvent(queue, posted);
+        return send.Wait();
     }
     CurrentMessage current{message, wParam, lParam, false};
     CurrentMessage* previous = current_;
@@ -1741,7 +1777,9 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!queue)
         return FALSE;
     g_waitingMessages.fetch_add(1, std::memory_order_relaxed);
-    QCoreApplication::postEvent(queue, new PostedMessage(hwnd, message, wParam, lParam));
+    auto* posted = new PostedMessage(hwnd, message, wParam, lParam);
+    ReleaseToEventQueue();
+    QCoreApplication::postEvent(queue, posted);
     return TRUE;
 }
 
@@ -1799,8 +1837,8 @@ void RunWhilePainting(const std::function<void()>& work) {
         } catch (...) {
             failure = std::current_exception();
         }
-        QMetaObject::invokeMethod(
-            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        // By name, so Qt makes the call itself (no functor of this thread for the other to read).
+        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
     });
     // Input stays queued (not dropped) until the loop ends: a click cannot start a second probe.
     loop.exec(QEventLoop::ExcludeUserInputEvents);

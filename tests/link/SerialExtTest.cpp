@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <mutex>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -109,8 +110,10 @@ public:
             sockaddr_in from{};
             socklen_t fromSize = sizeof from;
             ssize_t n = recvfrom(fd_, query, sizeof query, 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
-            if (n > 0)
+            if (n > 0) {
+                std::lock_guard lock(mutex_);
                 query_.assign(reinterpret_cast<char*>(query), static_cast<size_t>(n));
+            }
             for (const std::string& answer : answers) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(30));
                 sendto(fd_, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), fromSize);
@@ -123,11 +126,15 @@ public:
         close(fd_);
     }
     uint16_t Port() const { return port_; }
-    std::string Query() const { return query_; }
+    std::string Query() const {
+        std::lock_guard lock(mutex_);
+        return query_;
+    }
 
 private:
     int fd_ = -1;
     uint16_t port_ = 0;
+    mutable std::mutex mutex_; // the device's thread may still be answering when the test asks
     std::string query_;
     std::thread thread_;
 };

@@ -4,6 +4,8 @@
 #include "catalogue/RegisterMap.h"
 #include "shell/SettingsFile.h"
 
+#include <atomic>
+
 namespace {
 
 struct FakeMonitorWindows : IAlarmSink, IDiagnosticsSink, ILifeSink, IMonitorListSink {
@@ -160,18 +162,19 @@ TEST_F(ShellUiFixture, ActualPositionOverModbusIsOneTheMovingPositionHeld) {
     EXPECT_EQ(PaneText(5), "Actual Position: 1234567 unit/PLS");
 
     // Every read of either word finds the position one step on, across a carry into the high word.
-    auto position = std::make_shared<uint32_t>(0x1FFFE);
+    // The drive's thread moves it while this one reads it.
+    auto position = std::make_shared<std::atomic<uint32_t>>(0x1FFFE);
     SimRegisterRule moving;
     moving.onRead = [position](uint16_t address) {
-        ++*position;
-        return static_cast<uint16_t>(address == 0x066C ? *position & 0xFFFF : *position >> 16);
+        const uint32_t now = position->fetch_add(1) + 1;
+        return static_cast<uint16_t>(address == 0x066C ? now & 0xFFFF : now >> 16);
     };
     drive.SetRule(0x066C, moving);
     drive.SetRule(0x066D, moving);
     Tick();
     const int shown = app->ActiveDocument()->m_Un[95];
     EXPECT_GE(shown, 0x1FFFF);
-    EXPECT_LE(static_cast<uint32_t>(shown), *position);
+    EXPECT_LE(static_cast<uint32_t>(shown), position->load());
     EXPECT_TRUE(messages.Shown().empty());
 }
 

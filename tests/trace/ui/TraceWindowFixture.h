@@ -65,8 +65,9 @@ protected:
         WaitForKeptThreads();
         ResetStore();
         SetProgramFolderForTesting("");
-        machine.reset();
+        // The drive's thread ends first: until then a request may still reach the machine's rules.
         CloseWorld();
+        machine.reset();
     }
 
     static void ResetStore() {
