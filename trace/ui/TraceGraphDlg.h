@@ -25,6 +25,7 @@
 #include "trace/TraceViewModel.h"
 #include "trace/ui/GraphButtons.h"
 #include "trace/ui/GraphPlotPaint.h"
+#include "trace/ui/TracePlotPainter.h"
 #include "trace/ui/TraceViewLink.h"
 
 #include <array>
@@ -44,15 +45,9 @@ inline constexpr UINT_PTR TraceCycleRepeatTimer = 1160;
 // Watches a stopping thread until it has left, so the stop never blocks the window.
 inline constexpr UINT_PTR TraceStopTimer = 1170;
 
-// Process-wide plot scale: pixels of one division are GridCellPixels x PlotZoom.
-extern float PlotZoom;
-extern float GridCellPixels;
 // The plot's room (width and height gaps) in the zoom-one client, against which resizing scales.
 extern int InitialPlotGapX;
 extern int InitialPlotGapY;
-// Where the plot's back buffer puts the plot: left 65, top 55.
-inline constexpr int PlotBufferLeft = 65;
-inline constexpr int PlotBufferTop = 55;
 
 class CTraceGraphDlg : public CDialog, public CInternalCode {
 public:
@@ -133,8 +128,8 @@ public:
     }
     bool Highlighted(int channel) const { return labelHighlight_[static_cast<size_t>(channel)] != 0; }
     // The texts the last paint drew into the plot's picture, in client coordinates.
-    const PaintedLabels& PlotLabels() const { return plotLabels_; }
-    const KeptCurves& KeptPlotCurves() const { return keptCurves_; }
+    const PaintedLabels& PlotLabels() const { return painter_.Labels(); }
+    const KeptCurves& KeptPlotCurves() const { return painter_.Kept(); }
 
     // The timers (public so tests fire them as the framework would).
     void OnTimer(UINT_PTR id);
@@ -173,7 +168,6 @@ private:
     void RefreshReadouts();
     // The axis or a channel's scale changed: the cursors' readouts are worked out anew where they stand.
     void CursorAxisChanged();
-    void DrawCursors(CDC& dc);
     void OnCopyToClipboard();
     void OnOnlineEdit();
     void OnChannelShown(UINT id);
@@ -222,31 +216,8 @@ private:
     void WriteNumberedRecording(bool atStop);
     void ShowQueuedMonitorSamples();
 
-    // Drawing.
-    void DrawPlot(CDC& dc);
-    // The curve of a channel; with a band, only what lies in columns fromColumn .. toColumn - 1.
-    void DrawChannelCurve(CDC& dc, int channel, int fromColumn = INT32_MIN, int toColumn = INT32_MAX);
-    // The ticks of both edges and the plot's borders, drawn over everything else.
-    void DrawEdgeTicksAndBorders(CDC& dc);
-    // Where the samples of a ring stand on the plot: sample i in column X(i) of the back buffer,
-    // first .. last - 1 the samples a curve walks.
-    struct CurveColumns {
-        bool usable = false;
-        double pixelsPerSample = 0;
-        double startOffset = 0;
-        int first = 0;
-        int last = 0;
-        std::uint64_t rolls = 0;
-        double wholeColumnsRolled = 0;
-        int X(int index) const;
-    };
-    CurveColumns CurveColumnsOf(const DisplayRing& ring) const;
-    // The box of the back buffer where curves show, and what a frame depends on besides samples.
-    CRect CurveBox() const;
-    std::vector<double> PlotFrameView() const;
-    // Brings the kept frame up to the samples rolled in since it was drawn; false when it cannot
-    // (the view changed, or the channels rolled unevenly) and a whole frame is due.
-    bool RollKeptFrame(CDC& buffer);
+    // What the plot shows besides the view model and the samples.
+    TracePlotLook PlotLook();
     int TimeDisplayDivisor() const;
     void BuildLegendNames();
     // The trigger condition in fields 1070, 1071, 6070 and 6071.
@@ -338,14 +309,8 @@ private:
     bool initialised_ = false;
     ParameterSnapshot snapshot_;
     std::array<CWnd*, 8> scaleCombos_{};
-    // The value labels' font, made once: a paint costs less without it.
-    CFont labelFont_;
-    PaintedLabels plotLabels_;
-    // The back buffer, kept between paints while the plot keeps its size.
-    CBitmap backBuffer_;
-    CSize backBufferSize_;
-    // The curves of the frame in the back buffer, kept so a Monitor tick draws only what is new.
-    KeptCurves keptCurves_;
+    // Draws the plot from the view model, the display rings and PlotLook.
+    TracePlotPainter painter_{plot_, display_, preValue_};
 
     GraphToolRow tools_;
     std::weak_ptr<int> lifeCheck_;
