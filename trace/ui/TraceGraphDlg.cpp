@@ -1538,8 +1538,7 @@ void CTraceGraphDlg::RefreshReadouts() {
         SetDlgItemText(IDC_TG_READOUT_DC, Format("%.1f", plot_.cursorValue[1] - plot_.cursorValue[0]));
         SetDlgItemText(
             IDC_TG_VALUE_UNIT_CD,
-            ValueCursorUnitText(plot_.sources[static_cast<size_t>(std::clamp(plot_.selectedChannel, 0, 7))],
-                                ModelCode));
+            ValueCursorUnitText(plot_.sources[static_cast<size_t>(std::clamp(plot_.selectedChannel, 0, 7))]));
     }
 }
 

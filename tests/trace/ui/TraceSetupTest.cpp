@@ -8,10 +8,12 @@
 #include "tests/support/LabelFit.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/UserDocument.h"
+#include "tests/trace/TraceTestSupport.h"
 #include "trace/TraceDataFile.h"
 #include "trace/TraceSetupRules.h"
 #include "trace/ui/TraceSetupDlg.h"
 
+#include "catalogue/DocumentGlobals.h"
 #include "catalogue/KeloServoDoc.h"
 #include "controls/ColorTable.h"
 #include "framework/core/ChannelColours.h"
@@ -402,6 +404,24 @@ TEST_F(TraceSetup, EachColourListShowsTheColourOfItsSwatch) {
     });
     EXPECT_EQ(view.settings.colorIndices[0], 0) << "Data1 is drawn red";
     EXPECT_EQ(view.settings.colorIndices[2], 5);
+}
+
+// The unit beside C and D goes by the selected channel's source alone: a linear motor's speed reads
+// "[rpm]" though its legend says "mm/s", and a source the label's table leaves out (44, 47) "[ ]".
+TEST_F(TraceSetup, ValueCursorUnitGoesByTheSourceNotTheLegend) {
+    struct LinearMotor {
+        int before = ModelCode;
+        LinearMotor() { ModelCode = 0x3101; }
+        ~LinearMotor() { ModelCode = before; }
+    } linear;
+    OpenWithSingleRecord({2, 44, 47, 6, 0, 0, 0, 0});
+    ASSERT_FALSE(HasFatalFailure());
+    ui::SetChecked(*window, IDC_TG_CURSOR_SHOW, true);
+    const std::pair<int, const char*> expected[] = {{0, "[rpm]"}, {1, "[ ]"}, {2, "[ ]"}, {3, "[deg]"}};
+    for (const auto& [channel, unit] : expected) {
+        ui::Choose(*window, IDC_TG_UNIT_SELECT, channel);
+        EXPECT_EQ(ui::Text(*window, IDC_TG_VALUE_UNIT_CD), unit) << "Data" << channel + 1;
+    }
 }
 
 // The cursors measure the axis and the channel shown: after the set-up changes the axis (Single to
