@@ -423,6 +423,7 @@ void CTraceGraphDlg::RestoreDisplaySetup() {
     plot_.timeBase = static_cast<float>(s.timeBase);
     plot_.interval = s.interval;
     monitorUnfilled_ = 0;
+    plot_.DropHeldReadings();
     WholeRecordShown();
     ResetTimeAxis();
     static_cast<CScrollBar*>(GetDlgItem(IDC_TG_TIME_SCROLL))->SetScrollRange(0, 1);
@@ -585,6 +586,7 @@ void CTraceGraphDlg::EndRunAfterThread() {
 
 void CTraceGraphDlg::StartPath() {
     ChecksumErrorCount = 0;
+    plot_.DropHeldReadings();
     redisplay_ = false;
     recordRows_ = -1;
     for (DisplayRing& ring : display_)
@@ -1385,7 +1387,8 @@ TraceRecording CTraceGraphDlg::CurrentRecording() const {
 }
 
 bool CTraceGraphDlg::WriteRecording(const std::string& path) {
-    CursorAxisChanged(); // the cursors' readings as they are shown
+    if (plot_.cursorsShown)
+        RefreshReadouts(); // the cursors' readings as they are shown
     const TraceRecording recording = CurrentRecording();
     std::vector<std::string> titles;
     for (size_t ch = 0; ch < 8; ++ch)

@@ -493,3 +493,60 @@ TEST_F(TraceSetup, CursorsReadTheNewAxisAfterTheSetupAndARecordingKeepsThem) {
     EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_A), readoutA);
     ui::Screenshot(*window, "trace-cursors-after-setup-and-reopen");
 }
+
+// A recording's cursor readings travel through the file unchanged: opened and saved again at once,
+// with the cursors hidden (the lines were never shown) or shown (the lines stand on whole pixels),
+// the file holds the readings it was read with, and so every field the window does not change.
+TEST_F(TraceSetup, ARecordingsCursorReadingsAndFieldsSurviveASave) {
+    OpenWithSingleRecord({1, 2, 36, 37, 0, 0, 0, 0});
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string first = home_->Path("first.trd");
+    messages->AnswerFile(first);
+    ui::Press(*window, IDC_TG_SAVE_AS);
+    TraceRecording written;
+    ASSERT_TRUE(ReadTraceFile(first, TraceFileForm::Trace, written).ok);
+    written.cursors = {1.5f, 2.5f, -3.25f, 4.0f};
+    written.triggerSource = 2;
+    written.triggerLevel = -250;
+    written.triggerEdge = 1;
+    written.triggerPosition = 12;
+    written.frontChannel = 1;
+    const std::string source = home_->Path("readings.trd");
+    ASSERT_TRUE(SaveTraceFile(source, written, TraceFileForm::Trace, TraceCsvTable{}, nullptr));
+    TraceRecording read;
+    ASSERT_TRUE(ReadTraceFile(source, TraceFileForm::Trace, read).ok);
+    ASSERT_EQ(read.cursors, written.cursors);
+
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "cursors shown" : "cursors hidden");
+        ui::SetChecked(*window, IDC_TG_CURSOR_SHOW, shown);
+        ASSERT_EQ(window->CursorsShown(), shown);
+        messages->AnswerFile(source);
+        ui::Press(*window, IDC_TG_OPEN);
+        const std::string again = home_->Path(shown ? "shown.trd" : "hidden.trd");
+        messages->AnswerFile(again);
+        ui::Press(*window, IDC_TG_SAVE_AS);
+        TraceRecording saved;
+        ASSERT_TRUE(ReadTraceFile(again, TraceFileForm::Trace, saved).ok);
+        EXPECT_EQ(saved.cursors, read.cursors);
+        const std::pair<const char*, bool> same[] = {
+            {"trace mode", saved.traceMode == read.traceMode},
+            {"sources", saved.sources == read.sources},
+            {"time base", saved.timeBase == read.timeBase},
+            {"interval", saved.interval == read.interval},
+            {"point count", saved.pointCount == read.pointCount},
+            {"samples", saved.samples == read.samples},
+            {"scales", saved.baseScales == read.baseScales && saved.upperScales == read.upperScales},
+            {"offsets", saved.baseOffsets == read.baseOffsets && saved.upperOffsets == read.upperOffsets},
+            {"trigger",
+             saved.triggerSource == read.triggerSource && saved.triggerLevel == read.triggerLevel &&
+                 saved.triggerEdge == read.triggerEdge && saved.triggerPosition == read.triggerPosition},
+            {"front channel", saved.frontChannel == read.frontChannel},
+            {"colours", saved.colors == read.colors},
+            {"channel count", saved.channelCountMode == read.channelCountMode},
+            {"rows read", saved.readFirstRow == read.readFirstRow && saved.readRows == read.readRows},
+            {"zoom", saved.zoomed == read.zoomed}};
+        for (const auto& [field, equal] : same)
+            EXPECT_TRUE(equal) << field;
+    }
+}
