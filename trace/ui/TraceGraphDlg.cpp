@@ -250,11 +250,13 @@ BOOL CTraceGraphDlg::OnInitDialog() {
 
     // The saved set-up: the window starts from it when it was accepted once.
     TraceSettings& settings = view_.Settings();
+    const int levelBefore = settings.triggerLevel;
     LoadTraceIni(ProgramFolderFile("trace.ini"), settings);
-    // The level reaches the drive as one 16-bit word: a wider one from the file is cut to it.
-    if (settings.triggerSource >= 1 && settings.triggerSource <= 8 &&
-        settings.sources[static_cast<size_t>(settings.triggerSource - 1)] == 5)
-        settings.triggerLevel = std::clamp(settings.triggerLevel, TriggerLevelWordMin, TriggerLevelWordMax);
+    // The level reaches the drive as one 16-bit word: one the file has wider is not taken.
+    if (const auto refused = RefusedTriggerLevelText(settings.triggerLevel, "trace.ini")) {
+        ShowMessage(*refused);
+        settings.triggerLevel = RefusedTriggerLevelText(levelBefore, {}) ? 0 : levelBefore;
+    }
     if (settings.valid != 0) {
         RestoreDisplaySetup();
         EnableItem(IDC_TG_REDRAW, TRUE);
@@ -1441,7 +1443,11 @@ void CTraceGraphDlg::TakeRecording(const TraceRecording& r, const std::string& p
         plot_.offset[ch + 4] = r.upperOffsets[ch];
     }
     triggerSource_ = r.triggerSource;
-    triggerLevel_ = r.triggerLevel;
+    // The level reaches the drive as one 16-bit word: one the recording has wider is not taken.
+    if (const auto refused = RefusedTriggerLevelText(r.triggerLevel, path))
+        ShowMessage(*refused);
+    else
+        triggerLevel_ = r.triggerLevel;
     if (triggerSource_ < 0 || triggerSource_ > 16)
         triggerSource_ = triggerLevel_ = 0;
     triggerEdge_ = r.triggerEdge;

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -254,20 +255,68 @@ TEST_F(TraceSetup, TriggerPositionAndLevelFollowTheirRanges) {
     EXPECT_EQ(view.settings.triggerPosition, 51);
 }
 
-TEST_F(TraceSetup, AWideLevelFromTheSettingsFileIsClampedToOneWord) {
-    view.settings.valid = 0;
-    TraceSettings stored;
-    stored.valid = 1;
-    stored.traceMode = TraceModeSingle;
-    stored.points = 1024;
-    stored.sources = {5, 0, 0, 0, 0, 0, 0, 0};
-    stored.triggerSource = 1;
-    stored.triggerLevel = 60000;
-    stored.interval = 1;
-    stored.timeBase = 10000;
-    ASSERT_TRUE(SaveTraceIni(ProgramFolderFile("trace.ini"), stored));
+// A trigger level reaches the drive as one 16-bit word. One a file holds wider (trace.ini, a
+// recording) is not taken, whatever the source: the user is told, the summary and START keep the
+// level the window had, and the drive never receives the file's level cut to its low 16 bits.
+TEST_F(TraceSetup, ATriggerLevelFromAFileThatNoWordHoldsIsRefusedNotCut) {
+    struct {
+        int source;
+        int level;
+        const char* summary;
+    } cases[] = {{5, 60000, " 0 pulse"},
+                 {2, 70000, " 0 rpm"},
+                 {1, -100000, " 0 rpm"},
+                 {3, std::numeric_limits<int>::max(), " 0 %"},
+                 {40, TriggerLevelWordMin - 1, " 0 %"}};
+    const std::string levelFrame = tracetest::WriteFrame({{0x1509, 0}, {0x1508, 0}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        view.settings = TraceSettings{};
+        TraceSettings stored;
+        stored.valid = 1;
+        stored.traceMode = TraceModeSingle;
+        stored.points = 1024;
+        stored.sources = {c.source, 0, 0, 0, 0, 0, 0, 0};
+        stored.triggerSource = 1;
+        stored.triggerLevel = c.level;
+        stored.interval = 1;
+        stored.timeBase = 10000;
+        ASSERT_TRUE(SaveTraceIni(ProgramFolderFile("trace.ini"), stored));
+        messages->Clear();
+        ASSERT_NE(Open(), nullptr);
+        ASSERT_EQ(messages->Shown().size(), 1u);
+        EXPECT_NE(messages->Shown()[0].text.find(std::to_string(c.level)), std::string::npos)
+            << messages->Shown()[0].text;
+        EXPECT_EQ(view.settings.triggerLevel, 0);
+        EXPECT_EQ(ui::Text(*window, 1071), c.summary);
+        drive->ClearLog();
+        ui::Press(*window, IDC_TG_START);
+        EXPECT_TRUE(Asked(Requests(), levelFrame)) << "the level the window kept";
+        CloseForNextCase();
+    }
+
+    // A recording: the window keeps the level it had (the summary does not show one it never takes).
+    view.settings = TraceSettings{};
     ASSERT_NE(Open(), nullptr);
-    EXPECT_EQ(view.settings.triggerLevel, 32767);
+    TraceRecording file;
+    file.traceMode = TraceModeSingle;
+    file.pointCount = 1024;
+    file.sources = {2, 0, 0, 0, 0, 0, 0, 0};
+    file.triggerSource = 1;
+    file.triggerLevel = 70000;
+    file.timeBase = 10000;
+    file.interval = 1;
+    for (auto& samples : file.samples)
+        samples.assign(1025, 0);
+    const std::string path = home_->Path("wide-level.trd");
+    ASSERT_TRUE(SaveTraceFile(path, file, TraceFileForm::Trace, TraceCsvTable{}, nullptr));
+    messages->Clear();
+    messages->AnswerFile(path);
+    ui::Press(*window, IDC_TG_OPEN);
+    ASSERT_EQ(messages->Shown().size(), 1u);
+    EXPECT_NE(messages->Shown()[0].text.find("70000"), std::string::npos) << messages->Shown()[0].text;
+    EXPECT_EQ(ui::Text(*window, 1071), " 0 rpm");
+    EXPECT_EQ(window->Display(0).Size(), 1025) << "the recording itself is shown";
 }
 
 TEST_F(TraceSetup, ColourCombosAndTheSwatchPickerSetTheChannelColours) {
