@@ -378,7 +378,7 @@ void CTraceGraphDlg::BuildLegendNames() {
     const CKeloServoDoc* doc = view_.Document();
     (void)doc;
     for (size_t ch = 0; ch < 8; ++ch) {
-        legend_[ch] = ChannelSourceTitle(plot_.sources[ch], dioCodes_);
+        legend_[ch] = ChannelSourceTitle(plot_.sources[ch], shown_.dioCodes);
         if (SourceKind(plot_.sources[ch]) != 2)
             legend_[ch] += " [" + ChannelSourceUnit(plot_.sources[ch], ModelCode) + "]";
     }
@@ -386,7 +386,7 @@ void CTraceGraphDlg::BuildLegendNames() {
 
 void CTraceGraphDlg::RestoreDisplaySetup() {
     const TraceSettings& s = view_.Settings();
-    dioCodes_ = s.dioCodes;
+    shown_.dioCodes = s.dioCodes;
     ClearTraceSampleBuffers(300001);
     TraceMode = s.traceMode;
     plot_.channelCountMode = s.channelCountMode > 1 ? 1 : s.channelCountMode;
@@ -399,15 +399,15 @@ void CTraceGraphDlg::RestoreDisplaySetup() {
     indexDisplay_.Assign(TracePointCount);
     plot_.points = s.points;
     plot_.sources = s.sources;
-    triggerSource_ = s.triggerSource;
-    triggerLevel_ = s.triggerLevel;
-    triggerEdge_ = s.triggerEdge;
-    triggerPosition_ = s.triggerPosition;
+    shown_.triggerSource = s.triggerSource;
+    shown_.triggerLevel = s.triggerLevel;
+    shown_.triggerEdge = s.triggerEdge;
+    shown_.triggerPosition = s.triggerPosition;
     plot_.scaleSelection = s.scaleSelections;
-    colourIndices_ = s.colorIndices;
+    shown_.colourIndices = s.colorIndices;
     for (size_t ch = 0; ch < 8; ++ch) {
         if (s.colors[ch] != 0)
-            colours_[ch] = s.colors[ch];
+            shown_.colours[ch] = s.colors[ch];
         plot_.shown[ch] = plot_.sources[ch] != 0;
     }
     for (size_t c = 0; c < 4; ++c)
@@ -424,7 +424,7 @@ void CTraceGraphDlg::RestoreDisplaySetup() {
 
     plot_.timeBase = static_cast<float>(s.timeBase);
     plot_.interval = s.interval;
-    monitorUnfilled_ = 0;
+    shown_.monitorUnfilled = 0;
     plot_.DropHeldReadings();
     WholeRecordShown();
     ResetTimeAxis();
@@ -590,7 +590,7 @@ void CTraceGraphDlg::StartPath() {
     ChecksumErrorCount = 0;
     plot_.DropHeldReadings();
     redisplay_ = false;
-    recordRows_ = -1;
+    shown_.recordRows = -1;
     for (DisplayRing& ring : display_)
         ring.Assign(TracePointCount);
     indexDisplay_.Assign(TracePointCount);
@@ -612,10 +612,10 @@ void CTraceGraphDlg::StartPath() {
     arming.eightChannels = plot_.channelCountMode == 1;
     arming.sources = plot_.sources;
     arming.interval = plot_.interval;
-    arming.triggerSource = triggerSource_;
-    arming.triggerLevel = triggerLevel_;
-    arming.triggerEdge = triggerEdge_;
-    arming.triggerPosition = triggerPosition_;
+    arming.triggerSource = shown_.triggerSource;
+    arming.triggerLevel = shown_.triggerLevel;
+    arming.triggerEdge = shown_.triggerEdge;
+    arming.triggerPosition = shown_.triggerPosition;
     wideHighCodes_ = ArmingHighCodes(arming);
     // Should the link be dropped while the drive is armed, STOP's writes go out without this window.
     view_.Services().Stops.Owe(TraceStopMotion, TraceDisarm(), true);
@@ -676,7 +676,7 @@ void CTraceGraphDlg::EndRun(RunEnd how, DWORD waitMs) {
     if (how == RunEnd::WholeRecord) {
         // The thread read the whole record, then the parameters, and disarmed the drive: the run ends
         // without another exchange on this thread.
-        snapshot_ = thread_ && thread_->Snapshot ? *thread_->Snapshot : ParameterSnapshot{};
+        shown_.snapshot = thread_ && thread_->Snapshot ? *thread_->Snapshot : ParameterSnapshot{};
         DeleteEndedThread();
         {
             CSingleLock lock(&view_.LinkLock(), true);
@@ -718,7 +718,7 @@ void CTraceGraphDlg::ShowStopped() {
 }
 
 void CTraceGraphDlg::WholeRecordShown() {
-    recordRows_ = -1;
+    shown_.recordRows = -1;
     if (running_ == 0)
         for (int id : {IDC_TG_SAVE_AS, IDC_TG_SAVE})
             EnableItem(id, TRUE);
@@ -729,7 +729,7 @@ void CTraceGraphDlg::KeepRecordShown() {
     if (TraceMode == TraceModeMonitor &&
         std::all_of(display_.begin(), display_.end(),
                     [](const DisplayRing& ring) { return ring.Rolled() == 0; }))
-        recordRows_ = 0;
+        shown_.recordRows = 0;
     const int count = std::min(std::max(plot_.points, 0), TraceSampleBufferLength);
     for (size_t ch = 0; ch < 8; ++ch)
         if (!TraceSampleBuffers[ch].empty())
@@ -945,7 +945,7 @@ void CTraceGraphDlg::ShowQueuedMonitorSamples() {
             rolled = sourced ? std::min(rolled, own) : own;
             sourced = true;
         }
-    monitorUnfilled_ = std::max(0, display_[0].Size() - rolled);
+    shown_.monitorUnfilled = std::max(0, display_[0].Size() - rolled);
     InvalidatePlot();
 }
 
@@ -970,7 +970,7 @@ void CTraceGraphDlg::SingleTick() {
             display_[c].Roll(0);
         queue.clear();
     }
-    recordRows_ = rows < TracePointCount ? rows : -1;
+    shown_.recordRows = rows < TracePointCount ? rows : -1;
     if (running_ != 0 && thread_->RecordEnded && ConnectedFlag != 0)
         EndRun(RunEnd::WholeRecord);
     else if (running_ != 0)
@@ -1039,36 +1039,21 @@ void CTraceGraphDlg::CycleTick(bool repeat) {
     }
 }
 
-// A numbered recording of the autosave folder: the window's state as Save writes it, with every
-// recorded channel from its mirror queue (taken under the lock, 0 where a queue runs short). Channels
-// 5..8 of an eight-channel run come from their queues too: the sample buffers are filled only at STOP,
-// so during a run they would save zeros (or the last run's samples) beside this run's channels 1..4.
+// A numbered recording of the autosave folder: the window's state as Save writes it, with the run's
+// own samples from the mirror queues (taken under the lock).
 void CTraceGraphDlg::WriteNumberedRecording(bool atStop) {
     const std::string path =
         NumberedRecordingPath(autosaveFolder_, autosaveName_, autosaveFileNumber_, autosaveSubNumber_);
-    // The window's whole state as Save writes it; only the samples come from the run's queues.
     TraceRecording recording = CurrentRecording();
-    recording.readFirstRow = 0; // the run's own samples, as many as the recording holds
-    recording.readRows = -1;
-    const int count = recording.pointCount + 1;
     std::array<std::vector<int32_t>, 8> mirrors;
     {
         CSingleLock lock(&view_.LinkLock(), true);
-        mirrors = TakeMirrorSamples(count);
+        mirrors = TakeMirrorSamples(recording.pointCount + 1);
         if (atStop)
             ClearChannelDeques({11, 12, 13, 14, 15, 16, 17, 18});
     }
-    const size_t recorded = plot_.channelCountMode == 1 ? 8 : 4;
-    for (size_t ch = 0; ch < 8; ++ch) {
-        if (ch < recorded) {
-            recording.samples[ch] = std::move(mirrors[ch]);
-        } else {
-            recording.samples[ch].assign(static_cast<size_t>(count), 0);
-            const auto& buffer = TraceSampleBuffers[ch];
-            for (int i = 0; i < count && i < static_cast<int>(buffer.size()); ++i)
-                recording.samples[ch][static_cast<size_t>(i)] = buffer[static_cast<size_t>(i)];
-        }
-    }
+    recording =
+        NumberedRecording(std::move(recording), std::move(mirrors), plot_.channelCountMode == 1 ? 8 : 4);
     std::string error;
     if (!SaveTraceFile(path, recording, TraceFileForm::Trace, TraceCsvTable{}, &error))
         ShowMessage(error);
@@ -1148,7 +1133,7 @@ void CTraceGraphDlg::OnPaint() {
 TracePlotLook CTraceGraphDlg::PlotLook() {
     TracePlotLook look;
     look.dataPresent = dataPresent_;
-    look.colours = colours_;
+    look.colours = shown_.colours;
     look.legends = legend_;
     for (size_t ch = 0; ch < 8; ++ch)
         if (CWnd* combo = scaleCombos_[ch] ? scaleCombos_[ch] : GetDlgItem(TraceScaleCombos[ch]))
@@ -1272,13 +1257,13 @@ void CTraceGraphDlg::OnVScroll(UINT code, UINT position, CScrollBar* bar) {
 HBRUSH CTraceGraphDlg::OnCtlColor(CDC* dc, CWnd* control, UINT kind) {
     const int id = control ? control->GetDlgCtrlID() : 0;
     if (const int ch = ChannelIndexOf(TraceChannelLabels, static_cast<UINT>(id)); ch >= 0) {
-        dc->SetBkColor(colours_[static_cast<size_t>(ch)]);
+        dc->SetBkColor(shown_.colours[static_cast<size_t>(ch)]);
         dc->SetTextColor(labelHighlight_[static_cast<size_t>(ch)] ? RGB(255, 255, 255) : RGB(0, 0, 0));
         return nullptr;
     }
     if (const int ch = ChannelIndexOf(TraceChannelCaptions, static_cast<UINT>(id)); ch >= 0) {
         dc->SetBkMode(TRANSPARENT);
-        dc->SetTextColor(colours_[static_cast<size_t>(ch)]);
+        dc->SetTextColor(shown_.colours[static_cast<size_t>(ch)]);
         return nullptr;
     }
     // "Fixed" stands on the plot's black top band beside the scale lists: white, as the band's texts,
@@ -1330,62 +1315,8 @@ void CTraceGraphDlg::EnableItem(int id, BOOL enable) {
 // ---- Recordings -----------------------------------------------------------------------------
 
 TraceRecording CTraceGraphDlg::CurrentRecording() const {
-    TraceRecording r;
-    r.traceMode = TraceMode;
-    r.sources = plot_.sources;
-    r.colorIndices = colourIndices_;
-    r.timeBase = plot_.timeBase;
-    r.interval = plot_.interval;
-    r.pointCount = std::clamp(plot_.points, 0, TraceSampleBufferLength - 1);
-    r.scaleSelections = plot_.scaleSelection;
-    if (auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_TG_TIME_BASE)))
-        r.timeDivisionSelection = std::max(0, combo->GetCurSel());
-    // The base values are those before the first zoom.
-    for (size_t ch = 0; ch < 4; ++ch) {
-        r.scales[ch] = plot_.scale[ch];
-        r.offsets[ch] = plot_.offset[ch];
-        r.baseScales[ch] = plot_.zoomed ? plot_.zoomSave.scales[ch] : plot_.scale[ch];
-        r.baseOffsets[ch] = plot_.zoomed ? plot_.zoomSave.offsets[ch] : plot_.offset[ch];
-        r.upperScales[ch] = plot_.scale[ch + 4];
-        r.upperOffsets[ch] = plot_.offset[ch + 4];
-    }
-    r.sliderPositions = plot_.sliderPosition;
-    // The reader makes the front channel the one the value cursors read: the selected one, so the
-    // cursors' values come back on the channel they were read on.
-    r.frontChannel = std::clamp(plot_.selectedChannel, 0, plot_.channelCountMode == 1 ? 7 : 3);
-    const int count = r.pointCount + 1;
-    for (size_t ch = 0; ch < 8; ++ch) {
-        r.samples[ch].resize(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i)
-            r.samples[ch][static_cast<size_t>(i)] =
-                i < display_[ch].Size() ? display_[ch].At(i) : r.pointCount;
-    }
-    r.dioCodes = dioCodes_;
-    r.triggerSource = triggerSource_;
-    r.triggerLevel = triggerLevel_;
-    r.seriesCode = SeriesCode;
-    r.triggerEdge = triggerEdge_;
-    r.triggerPosition = triggerPosition_;
-    r.zoomed = plot_.zoomed ? 1 : 0;
-    r.cursors = {plot_.cursorTime[0], plot_.cursorTime[1], plot_.cursorValue[0], plot_.cursorValue[1]};
-    r.snapshotValid = snapshot_.valid;
-    r.snapshot1 = snapshot_.first;
-    r.snapshot2 = snapshot_.second;
-    r.snapshot3 = snapshot_.third;
-    // Un-zoomed, the view starts at the record's beginning with a tenth of it per division.
-    r.timePerDivision = plot_.timePerDivision;
-    r.leftTime = plot_.leftTime;
-    r.scroll = plot_.scrollPosition;
-    r.baseTimePerDivision = plot_.zoomed ? plot_.zoomSave.timePerDivision : plot_.timePerDivision;
-    r.baseLeftTime = plot_.zoomed ? plot_.zoomSave.leftTime : plot_.leftTime;
-    r.baseScroll = plot_.zoomed ? plot_.zoomSave.scroll : plot_.scrollPosition;
-    if (plot_.zoomed)
-        r.timeDivisionSelection = plot_.zoomSave.timeSelection;
-    r.channelCountMode = plot_.channelCountMode;
-    r.colors = colours_;
-    r.readFirstRow = monitorUnfilled_;
-    r.readRows = recordRows_;
-    return r;
+    auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_TG_TIME_BASE));
+    return ::CurrentRecording(plot_, display_, shown_, combo ? combo->GetCurSel() : 0, TraceMode, SeriesCode);
 }
 
 bool CTraceGraphDlg::WriteRecording(const std::string& path) {
@@ -1395,7 +1326,7 @@ bool CTraceGraphDlg::WriteRecording(const std::string& path) {
     std::vector<std::string> titles;
     for (size_t ch = 0; ch < 8; ++ch)
         titles.push_back(CsvColumnTitle(static_cast<int>(ch) + 1,
-                                        ChannelSourceTitle(plot_.sources[ch], dioCodes_),
+                                        ChannelSourceTitle(plot_.sources[ch], shown_.dioCodes),
                                         ChannelSourceUnit(plot_.sources[ch], ModelCode)));
     // Only rows that hold samples: a Monitor run shorter than the display leaves zeros at its front,
     // a Single record cut short the rows it never read after the ones it read.
@@ -1429,92 +1360,26 @@ void CTraceGraphDlg::TakeRecording(const TraceRecording& r, const std::string& p
     recordFromFile_ = true;
     const int previousMode = TraceMode;
     TraceMode = r.traceMode;
-    plot_.sources = r.sources;
-    colourIndices_ = r.colorIndices;
-    plot_.timeBase = r.timeBase;
-    plot_.interval = r.interval;
-    plot_.points = r.pointCount;
-    plot_.scaleSelection = r.scaleSelections;
-    plot_.channelCountMode = std::min(r.channelCountMode, 1);
-    for (size_t ch = 0; ch < 4; ++ch) {
-        plot_.scale[ch] = std::max(1, r.baseScales[ch]);
-        plot_.offset[ch] = r.baseOffsets[ch];
-        plot_.scale[ch + 4] = std::max(1, r.upperScales[ch]);
-        plot_.offset[ch + 4] = r.upperOffsets[ch];
-    }
-    triggerSource_ = r.triggerSource;
-    // The level reaches the drive as one 16-bit word: one the recording has wider is not taken.
-    if (const auto refused = RefusedTriggerLevelText(r.triggerLevel, path))
+    if (const auto refused = ::TakeRecording(r, path, plot_, display_, shown_, TracePointCount))
         ShowMessage(*refused);
-    else
-        triggerLevel_ = r.triggerLevel;
-    if (triggerSource_ < 0 || triggerSource_ > 16)
-        triggerSource_ = triggerLevel_ = 0;
-    triggerEdge_ = r.triggerEdge;
-    triggerPosition_ = r.triggerPosition;
-    dioCodes_ = r.dioCodes;
-    snapshot_ = {r.snapshotValid, r.snapshot1, r.snapshot2, r.snapshot3};
-    ClearTraceSampleBuffers(0);
-    const int count = plot_.points + 1;
-    for (size_t ch = 0; ch < 8; ++ch) {
-        display_[ch].Assign(std::max(count, TracePointCount));
-        const auto& samples = r.samples[ch];
-        for (int i = 0; i < count && i < static_cast<int>(samples.size()); ++i) {
-            display_[ch].Set(i, samples[static_cast<size_t>(i)]);
-            if (i < static_cast<int>(TraceSampleBuffers[ch].size()))
-                TraceSampleBuffers[ch][static_cast<size_t>(i)] = samples[static_cast<size_t>(i)];
-        }
-        // A digital channel shows 0 and 1 at one unit per division.
-        if (SourceKind(plot_.sources[ch]) == 2) {
-            plot_.offset[ch] /= std::max(1, plot_.scale[ch]);
-            plot_.scale[ch] = 1;
-        }
-        plot_.shown[ch] = plot_.sources[ch] != 0;
-        if (r.colors[ch] != 0)
-            colours_[ch] = r.colors[ch];
-    }
     SetWindowText(recordingFile_.Name(path));
     BuildLegendNames();
     ShowTriggerSummary();
     WholeRecordShown();
-    // What the file says was read of it (a record cut short, a Monitor run shorter than the display).
-    monitorUnfilled_ = r.readFirstRow;
-    recordRows_ = r.readRows;
+    shown_.recordRows = r.readRows;
     ResetTimeAxis();
-    // The time per division and the scroll position the recording was saved with.
-    if (auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_TG_TIME_BASE));
-        combo && r.timeDivisionSelection > 0 && r.timeDivisionSelection < combo->GetCount()) {
-        combo->SetCurSel(r.timeDivisionSelection);
-        plot_.timePerDivision =
-            TimePerDivisionAt(plot_.recordTime, plot_.intervalTime, r.timeDivisionSelection);
-    }
-    plot_.scrollPosition = std::max(0, r.baseScroll);
+    auto* timeBase = static_cast<CComboBox*>(GetDlgItem(IDC_TG_TIME_BASE));
+    TakeRecordedView(r, plot_, timeBase ? timeBase->GetCount() : 0);
+    if (timeBase && r.timeDivisionSelection > 0 && r.timeDivisionSelection < timeBase->GetCount())
+        timeBase->SetCurSel(r.timeDivisionSelection);
+    SyncScrollBar();
     ApplyChannelControlRules();
     if (TraceMode != previousMode)
         FillScaleCombos();
     for (size_t ch = 0; ch < 8; ++ch)
         if (auto* combo = static_cast<CComboBox*>(GetDlgItem(TraceScaleCombos[ch])))
             combo->SetCurSel(plot_.scaleSelection[ch]);
-    plot_.BringChannelToFront(std::clamp(r.frontChannel, 0, 7));
-    plot_.selectedChannel = std::clamp(r.frontChannel, 0, plot_.channelCountMode == 1 ? 7 : 3);
     dataPresent_ = true;
-    plot_.zoomed = false;
-    if (r.zoomed != 0 && UsableTimeBase(r.timePerDivision, plot_.intervalTime)) {
-        // A zoomed recording reopens with its zoomed view; Zoom Out goes back to the base view.
-        plot_.zoomSave = {r.timeDivisionSelection, r.baseTimePerDivision, plot_.scale, plot_.offset,
-                          r.baseLeftTime,          r.baseScroll};
-        plot_.zoomed = true;
-        plot_.timePerDivision = r.timePerDivision;
-        for (size_t ch = 0; ch < 4; ++ch) {
-            plot_.scale[ch] = std::max(1, r.scales[ch]);
-            plot_.offset[ch] = r.offsets[ch];
-        }
-        plot_.scrollPosition = std::max(0, r.scroll);
-        UpdateScrollRange();
-        plot_.leftTime = r.leftTime;
-    } else {
-        UpdateScrollRange();
-    }
     EnableItem(IDC_TG_ZOOM_OUT, plot_.zoomed);
     EnableItem(IDC_TG_ZOOM_IN, TRUE);
     for (int id :
@@ -1720,14 +1585,14 @@ void CTraceGraphDlg::OnTraceSetting() {
     dialog.traceMode = std::max(0, TraceMode);
     dialog.channelCountMode = plot_.channelCountMode;
     dialog.codes = plot_.sources;
-    dialog.colourIndices = colourIndices_;
-    dialog.colours = colours_;
+    dialog.colourIndices = shown_.colourIndices;
+    dialog.colours = shown_.colours;
     dialog.interval = std::max(1, settings.interval);
     dialog.timeBase = settings.timeBase;
-    dialog.triggerSource = triggerSource_;
-    dialog.triggerLevel = triggerLevel_;
-    dialog.triggerEdge = triggerEdge_;
-    dialog.triggerPosition = triggerPosition_;
+    dialog.triggerSource = shown_.triggerSource;
+    dialog.triggerLevel = shown_.triggerLevel;
+    dialog.triggerEdge = shown_.triggerEdge;
+    dialog.triggerPosition = shown_.triggerPosition;
     for (size_t ch = 0; ch < 8; ++ch)
         dialog.reverse[ch] = ChannelReverse[ch];
     dialog.dioCodes = doc->DioContactFunctions(); // the drive's, refreshed above when linked
@@ -1739,7 +1604,7 @@ void CTraceGraphDlg::OnTraceSetting() {
     if (dialog.DoModal() != IDOK)
         return;
     // The parameters read with the last trace no longer describe the new set-up.
-    snapshot_ = {};
+    shown_.snapshot = {};
 
     const int previousMode = TraceMode;
     settings.valid = 1;
@@ -1918,14 +1783,14 @@ void CTraceGraphDlg::OnRedisplay() {
 }
 
 void CTraceGraphDlg::OnTraceParameters() {
-    if (snapshot_.valid == 0) {
+    if (shown_.snapshot.valid == 0) {
         ShowMessage("No trace parameters!");
         return;
     }
     std::optional<CatalogueContext> context;
     if (CKeloServoDoc* doc = view_.Document())
         context = doc->Context();
-    CParaListDialog dialog(snapshot_, context, this);
+    CParaListDialog dialog(shown_.snapshot, context, this);
     dialog.DoModal();
 }
 
@@ -1936,6 +1801,6 @@ BOOL CTraceGraphDlg::ReadParameterSnapshot() {
         return UnlessSilent([&] { return services.ReadDriveParameter(code); });
     });
     // A snapshot half from this trace and half from an earlier one would mislead: all or nothing.
-    snapshot_ = read ? *read : ParameterSnapshot{};
+    shown_.snapshot = read ? *read : ParameterSnapshot{};
     return read ? TRUE : FALSE;
 }

@@ -22,6 +22,7 @@
 #include "trace/ThreadStop.h"
 #include "trace/TraceDataFile.h"
 #include "trace/TraceIni.h"
+#include "trace/TraceRecordingState.h"
 #include "trace/TraceViewModel.h"
 #include "trace/ui/GraphButtons.h"
 #include "trace/ui/GraphPlotPaint.h"
@@ -88,7 +89,7 @@ public:
     // Reads the drive parameters that go with the recording (ViewBusyFlag held); FALSE when a needed
     // read failed, the previous snapshot is then dropped.
     BOOL ReadParameterSnapshot();
-    const ParameterSnapshot& Snapshot() const { return snapshot_; }
+    const ParameterSnapshot& Snapshot() const { return shown_.snapshot; }
     void LayoutControls(int flag);
 
     // The display array of a channel (0..7), read through its accessor.
@@ -108,7 +109,7 @@ public:
     // The client rectangle the plot's picture covers.
     CRect PictureRect() const;
     // The colour a channel (0..7) is drawn in: its curve, legend and value labels.
-    COLORREF ChannelColour(int channel) const { return colours_[static_cast<size_t>(channel)]; }
+    COLORREF ChannelColour(int channel) const { return shown_.colours[static_cast<size_t>(channel)]; }
     const std::string& CheckErrorText() const { return checkErrorText_; }
 
     const std::string& TitleText() const { return recordingFile_.Path(); }
@@ -266,29 +267,18 @@ private:
     bool redisplay_ = false;
     std::array<COLORREF, 4> cursorColours_{};
     std::array<CColorStatic, 4> cursorSwatches_;
-    std::array<COLORREF, 8> colours_{0x0000FF, 0x00FFFF, 0xFF8080, 0xFF00FF,
-                                     0xFF0000, 0x80FFFF, 0x4080FF, 0xFFFF00};
-    std::array<int, 8> colourIndices_{2, 1, 12, 0, 3, 9, 14, 5};
     RecordingFile recordingFile_;
-    int triggerSource_ = 0;
-    int triggerLevel_ = 0;
-    int triggerEdge_ = 0;
-    int triggerPosition_ = 0;
-    std::array<int, 24> dioCodes_{};
     std::array<std::string, 8> legend_;
     // The plot's state and rules.
     CTraceViewModel plot_;
-    // Entries at the front of the display a stopped Monitor run never filled (left out of the CSV).
-    int monitorUnfilled_ = 0;
-    // Rows of a Single record that hold what the drive sent, from row 0 (a record cut short: the
-    // rest, never read, follow them and stay out of the CSV); -1 when every row does.
-    int recordRows_ = -1;
+    // What the window shows of its recording besides the view model and the display rings.
+    TraceShownRecording shown_;
     // The record shown came from a file (Open or the autosave list): the next record takes the set-up
     // again, its lengths, times and scales.
     bool recordFromFile_ = false;
     // A record START emptied that got no block (a Single record cut short before its first, a Monitor
     // run ended before its first sample): nothing to save.
-    bool CanSave() const { return recordRows_ != 0; }
+    bool CanSave() const { return shown_.recordRows != 0; }
     bool dataPresent_ = false;
     int grabbed_ = -1; // 0 A, 1 B, 2 C, 3 D
     int dragAnchor_ = 0;
@@ -307,7 +297,6 @@ private:
     std::string exchangedCaptureTime_;
     CRect recordedLabelRect_; // right edge of 1438 and top of 4002 as OnInitDialog found them
     bool initialised_ = false;
-    ParameterSnapshot snapshot_;
     std::array<CWnd*, 8> scaleCombos_{};
     // Draws the plot from the view model, the display rings and PlotLook.
     TracePlotPainter painter_{plot_, display_, preValue_};
