@@ -30,6 +30,7 @@
 #include "trace/ui/GraphPlotPaint.h"
 #include "trace/ui/ParaListDialog.h"
 #include "trace/ui/TraceReadDlg.h"
+#include "trace/ui/TraceRun.h"
 #include "trace/ui/TraceSetupDlg.h"
 
 #include <algorithm>
@@ -61,13 +62,6 @@ int ChannelIndexOf(const std::array<int, 8>& ids, UINT id) {
     return -1;
 }
 
-constexpr const char* TraceStopMotion = "trace";
-
-// The drive's trace stopped and its record status cleared; the stop write first.
-CStopKeeper::Writes TraceDisarm() {
-    return RecorderDisarm({TraceRunRegister, TraceStatusRegister});
-}
-
 } // namespace
 
 CTraceGraphDlg::CTraceGraphDlg(ITraceViewLink& view, CWnd* owner)
@@ -80,18 +74,13 @@ CTraceGraphDlg::CTraceGraphDlg(ITraceViewLink& view, CWnd* owner)
     autosaveFolder_ = AutosaveFolder.empty() ? ProgramFolder() : AutosaveFolder;
     for (DisplayRing& ring : display_)
         ring.Assign(TracePointCount);
-    indexDisplay_.Assign(TracePointCount);
+    run_.AssignIndexDisplay();
     plot_.recordTime = static_cast<float>(TracePointCount) * 100.0f / 1000.0f;
     plot_.timePerDivision = plot_.recordTime / 10.0f;
     scroller_.AttachWnd(this);
 }
 
 CTraceGraphDlg::~CTraceGraphDlg() {
-    // The close path has stopped the thread; a window destroyed some other way still never leaves
-    // a running thread behind with its members.
-    if (thread_ && !SignalStopUntilEnded(*thread_, StopEvent))
-        KeepUntilEnded(std::move(thread_), StopEvent, autosave_);
-    thread_.reset();
     scroller_.DetachWnd();
 }
 
@@ -270,7 +259,7 @@ BOOL CTraceGraphDlg::OnInitDialog() {
     if (SystemParametersInfo(SPI_GETWORKAREA, 0, &workArea, 0))
         FitToScreenHeight(workArea.Height());
 
-    autosave_->store(false);
+    run_.Autosave().store(false);
     autosaveCheck_ = FALSE;
     const std::array<std::pair<int, int>, 4> tips = {{{IDC_TG_OPEN, IDS_TG_OPEN_TIP},
                                                       {IDC_TG_SAVE_AS, IDS_TG_SAVE_AS_TIP},
@@ -300,7 +289,7 @@ void CTraceGraphDlg::DoDataExchange(CDataExchange* dx) {
     DDX_Text(dx, IDC_TG_AUTOSAVE_TEXT, checkErrorText_);
     for (size_t ch = 0; ch < 8; ++ch)
         DDX_Check(dx, TraceChannelShowChecks[ch], plot_.shown[ch]);
-    DDX_Text(dx, IDC_TG_UNIT_EXTRA, captureTimeText_);
+    DDX_Text(dx, IDC_TG_UNIT_EXTRA, run_.CaptureTime());
 }
 
 BOOL CTraceGraphDlg::PreTranslateMessage(MSG* msg) {
@@ -343,11 +332,6 @@ void CTraceGraphDlg::LayoutControls(int flag) {
 }
 
 // ---- Set-up ---------------------------------------------------------------------------------
-
-// The drive software value the time texts go by: 55 until a drive has been read.
-static int DriveSoftwareVersionOf(const CKeloServoDoc* doc) {
-    return doc ? doc->m_DriveSoftwareVersion : 55;
-}
 
 int CTraceGraphDlg::TimeDisplayDivisor() const {
     return TimeDisplayDivisorOf(TraceMode, DriveSoftwareVersionOf(view_.Document()), SeriesCode);
@@ -396,7 +380,7 @@ void CTraceGraphDlg::RestoreDisplaySetup() {
         TraceMode == TraceModeMonitor ? MonitorPointCount : (plot_.channelCountMode == 1 ? 1024 : 2048);
     for (DisplayRing& ring : display_)
         ring.Assign(TracePointCount);
-    indexDisplay_.Assign(TracePointCount);
+    run_.AssignIndexDisplay();
     plot_.points = s.points;
     plot_.sources = s.sources;
     shown_.triggerSource = s.triggerSource;
@@ -484,11 +468,6 @@ void CTraceGraphDlg::OnTimeBaseChange() {
     Invalidate(FALSE);
 }
 
-void CTraceGraphDlg::CursorAxisChanged() {
-    if (plot_.cursorsShown)
-        RefreshReadouts();
-}
-
 void CTraceGraphDlg::UpdateScrollRange() {
     plot_.UpdateScrollRange();
     SyncScrollBar();
@@ -520,10 +499,10 @@ void CTraceGraphDlg::OnOffsetStep(UINT id) {
 
 void CTraceGraphDlg::OnAutosave() {
     UpdateData(TRUE);
-    autosave_->store(autosaveCheck_ != 0);
+    run_.Autosave().store(autosaveCheck_ != 0);
     // While a run reads the drive the check box only sets the flag; clearing it never takes the
     // list and its controls away, so the recordings already made stay at hand.
-    if ((running_ != 0 && ConnectedFlag != 0) || autosaveCheck_ == 0)
+    if ((run_.Running() && ConnectedFlag != 0) || autosaveCheck_ == 0)
         return;
     for (int id : {IDC_TG_AUTOSAVE_PATH, IDC_TG_AUTOSAVE_FILES, IDC_TG_AUTOSAVE_UPDATE})
         EnableItem(id, TRUE);
@@ -540,165 +519,85 @@ void CTraceGraphDlg::OnOnlineEdit() {
 
 // ---- START / STOP ---------------------------------------------------------------------------
 
-void CTraceGraphDlg::SetRunning(bool running) {
-    running_ = running ? 1 : 0;
-    view_.TraceAcquiringChanged(running);
-}
-
 void CTraceGraphDlg::ResetStartButton() {
     for (int id : {IDC_TG_OPEN, IDC_TG_SAVE_AS, IDC_TG_SAVE, IDC_TG_SETTING, IDC_TG_PARAMETERS})
-        EnableItem(id, running_ == 0);
+        EnableItem(id, !run_.Running());
     if (!CanSave())
         for (int id : {IDC_TG_SAVE_AS, IDC_TG_SAVE})
             EnableItem(id, FALSE);
-    tools_.ShowRunning(running_ != 0);
+    tools_.ShowRunning(run_.Running());
 }
 
 void CTraceGraphDlg::OnStart() {
     // The stop under way ends the run; a press meanwhile neither stops twice nor arms the drive.
-    if (pendingStop_.Pending())
+    if (run_.Stopping())
         return;
     if (plot_.zoomed)
         OnZoomOut();
     UpdateData(TRUE);
-    if (running_ != 0) {
+    if (run_.Running()) {
         // STOP, whatever the link: a lost one has the view's one message, and the run ends as any.
-        if (BeginStop())
-            EndRun(RunEnd::Stopped);
+        if (run_.BeginStop())
+            run_.EndRun(TraceRun::RunEnd::Stopped);
         return;
     }
     if (!CheckConnected()) {
-        SetRunning(false);
+        run_.SetRunning(false);
         ResetStartButton();
         return;
     }
     // A record is the set-up's, whatever recording was opened since.
     if (recordFromFile_ && view_.Settings().valid != 0)
         RestoreDisplaySetup();
-    SetRunning(true);
+    run_.SetRunning(true);
     CBusyHold busy(view_.Services());
     ResetStartButton();
-    StartPath();
-}
-
-void CTraceGraphDlg::EndRunAfterThread() {
-    // On a lost link the view tells the user once: the end has no box of its own.
-    EndRun(RunEnd::Stopped);
-}
-
-void CTraceGraphDlg::StartPath() {
-    ChecksumErrorCount = 0;
     plot_.DropHeldReadings();
-    redisplay_ = false;
-    shown_.recordRows = -1;
-    for (DisplayRing& ring : display_)
-        ring.Assign(TracePointCount);
-    indexDisplay_.Assign(TracePointCount);
-    ClearChannelDeques({0, 1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18});
-    preValue_.fill(0);
-    ClearTraceSampleBuffers(TracePointCount);
-    PendingSampleCount = 0;
-    // The clock time belongs to the record an earlier run took: a new run shows none until it has one.
-    captureTimeText_.clear();
+    run_.Prepare();
     exchangedCaptureTime_.clear();
     SetDlgItemText(IDC_TG_UNIT_EXTRA, "");
     SetWindowText(recordingFile_.Unname());
     Invalidate(TRUE);
-    if (ConnectedFlag == 0)
-        return;
-
-    TraceArmingSettings arming;
-    arming.traceMode = TraceMode;
-    arming.eightChannels = plot_.channelCountMode == 1;
-    arming.sources = plot_.sources;
-    arming.interval = plot_.interval;
-    arming.triggerSource = shown_.triggerSource;
-    arming.triggerLevel = shown_.triggerLevel;
-    arming.triggerEdge = shown_.triggerEdge;
-    arming.triggerPosition = shown_.triggerPosition;
-    wideHighCodes_ = ArmingHighCodes(arming);
-    // Should the link be dropped while the drive is armed, STOP's writes go out without this window.
-    view_.Services().Stops.Owe(TraceStopMotion, TraceDisarm(), true);
-    const ArmingOutcome outcome = RunArmingRequests(*this, BuildArmingRequests(arming));
-    switch (outcome.failure) {
-    case ArmingFailure::None:
-        SetTimer(TraceStartTimer, 100);
-        SaveTraceIni(ProgramFolderFile("trace.ini"), view_.Settings());
-        return;
-    case ArmingFailure::Silent:
-        SetRunning(false);
-        ResetStartButton();
-        return;
-    case ArmingFailure::ChannelSetup:
-    case ArmingFailure::StartCommand:
-        // The drive may be half armed: the window stays running so the next press stops it.
-        if (outcome.failure == ArmingFailure::ChannelSetup && !outcome.portRefusal)
-            std::this_thread::sleep_for(std::chrono::milliseconds(ArmingMessagePauseMs));
-        ShowMessage(ArmingFailureText(outcome));
-        return;
-    case ArmingFailure::Range:
-    case ArmingFailure::TriggerRange:
-        ShowMessage(ArmingFailureText(outcome));
-        SetRunning(false);
-        ResetStartButton();
-        return;
-    }
+    run_.Arm(*this);
 }
 
-bool CTraceGraphDlg::BeginStop() {
-    // The thread leaves between two blocks; the window keeps its message loop meanwhile and
-    // finishes the stop when the thread has gone (TraceStopTimer).
-    if (!pendingStop_.Begin(thread_.get(), StopEvent))
-        return true;
-    for (UINT_PTR id :
-         {TraceStartTimer, TraceMonitorTimer, TraceSingleTimer, TraceCycleTimer, TraceCycleRepeatTimer})
-        KillTimer(id);
-    EnableItem(IDC_TG_START, FALSE);
-    SetTimer(TraceStopTimer, 10);
-    return false;
+// ---- What the run shows -----------------------------------------------------------------------
+
+void CTraceGraphDlg::ShowRunState() {
+    ResetStartButton();
 }
 
-void CTraceGraphDlg::StopWaitTick() {
-    if (!pendingStop_.Due(thread_.get(), StopEvent))
-        return;
-    KillTimer(TraceStopTimer);
-    EnableItem(IDC_TG_START, TRUE);
-    EndRun(RunEnd::Stopped, 0); // waited already: a thread still running now is kept
+void CTraceGraphDlg::ShowStopPending(bool pending) {
+    EnableItem(IDC_TG_START, pending ? FALSE : TRUE);
 }
 
-void CTraceGraphDlg::EndRun(RunEnd how, DWORD waitMs) {
-    CBusyHold busy(view_.Services());
-    for (UINT_PTR id :
-         {TraceStartTimer, TraceMonitorTimer, TraceSingleTimer, TraceCycleTimer, TraceCycleRepeatTimer})
-        KillTimer(id);
-    CRegisterServices& services = view_.Services();
-    bool stopped = true;
-    if (how == RunEnd::WholeRecord) {
-        // The thread read the whole record, then the parameters, and disarmed the drive: the run ends
-        // without another exchange on this thread.
-        shown_.snapshot = thread_ && thread_->Snapshot ? *thread_->Snapshot : ParameterSnapshot{};
-        DeleteEndedThread();
-        {
-            CSingleLock lock(&view_.LinkLock(), true);
-            ClearChannelDeques({0, 1, 2, 5, 6});
-        }
-        services.Stops.Settle(TraceStopMotion);
-    } else {
-        stopped = StopAcquisition(waitMs);
-        // Only once the thread has left the line: the snapshot shares the link with it. On a lost link
-        // nothing is read, and the snapshot of an earlier run is not this one's.
-        if (stopped)
-            ReadParameterSnapshot();
-        // The disarm owed since START is settled only once the drive took it; one it did not answer
-        // (or a lost link never sent) stays owed and goes out when the line answers again.
-        if (SendDisarm(services, TraceDisarm()) == CStopKeeper::Sent::Taken)
-            services.Stops.Settle(TraceStopMotion);
-        if (TraceMode == TraceModeMonitor)
-            ShowQueuedMonitorSamples();
-    }
-    SetRunning(false);
+void CTraceGraphDlg::ShowRolledSamples() {
+    InvalidateRolledCurves();
+}
+
+void CTraceGraphDlg::ShowQueuedSamples() {
+    InvalidatePlot();
+}
+
+void CTraceGraphDlg::ShowRecord() {
+    Invalidate(FALSE);
+}
+
+void CTraceGraphDlg::ScaleRecord() {
+    AutoScaleChannels();
+}
+
+void CTraceGraphDlg::AutosaveDue() {
+    WriteNumberedRecording(false);
+}
+
+void CTraceGraphDlg::EndRedisplay() {
+    OnRedisplay();
+}
+
+void CTraceGraphDlg::RunEnded(bool stopped) {
     KeepRecordShown();
-    if (TraceMode == TraceModeMonitor && autosave_->load() && stopped)
+    if (TraceMode == TraceModeMonitor && run_.Autosave().load() && stopped)
         WriteNumberedRecording(true);
     ResetStartButton();
     ShowStopped();
@@ -710,7 +609,7 @@ void CTraceGraphDlg::EndRun(RunEnd how, DWORD waitMs) {
 
 void CTraceGraphDlg::ShowStopped() {
     EnableItem(IDC_TG_AUTOSAVE, TRUE);
-    if (autosave_->load())
+    if (run_.Autosave().load())
         for (int id : {IDC_TG_AUTOSAVE_PATH, IDC_TG_AUTOSAVE_FILES, IDC_TG_AUTOSAVE_UPDATE})
             EnableItem(id, TRUE);
     SaveTraceIni(ProgramFolderFile("trace.ini"), view_.Settings());
@@ -719,7 +618,7 @@ void CTraceGraphDlg::ShowStopped() {
 
 void CTraceGraphDlg::WholeRecordShown() {
     shown_.recordRows = -1;
-    if (running_ == 0)
+    if (!run_.Running())
         for (int id : {IDC_TG_SAVE_AS, IDC_TG_SAVE})
             EnableItem(id, TRUE);
 }
@@ -740,29 +639,7 @@ void CTraceGraphDlg::KeepRecordShown() {
 }
 
 bool CTraceGraphDlg::StopAcquisition(DWORD waitMs) {
-    bool stopped = true;
-    if (thread_) {
-        if (SignalStopUntilEnded(*thread_, StopEvent, waitMs)) {
-            thread_.reset();
-        } else {
-            // Never deleted while it runs: kept, with the flag it reads, until it has ended.
-            KeepUntilEnded(std::move(thread_), StopEvent, autosave_);
-            stopped = false;
-        }
-        StopEvent.ResetEvent();
-    }
-    UnlessSilent([&] { return view_.Services().WriteDriveRegister(TraceRunRegister, 0); });
-    for (UINT_PTR id : {TraceStartTimer, TraceMonitorTimer, TraceSingleTimer})
-        KillTimer(id);
-    if (stopped) {
-        // Every channel's queue holds Monitor samples up to the same row: shown all before any queue
-        // is emptied, the channels end aligned.
-        if (TraceMode == TraceModeMonitor)
-            ShowQueuedMonitorSamples();
-        CSingleLock lock(&view_.LinkLock(), true);
-        ClearChannelDeques({0, 1, 2, 5, 6});
-    }
-    return stopped;
+    return run_.StopAcquisition(waitMs);
 }
 
 void CTraceGraphDlg::CloseWindow() {
@@ -770,15 +647,11 @@ void CTraceGraphDlg::CloseWindow() {
 }
 
 void CTraceGraphDlg::OnClose() {
-    if (pendingStop_.Pending()) {
-        // The asked thread ends within one block: the close waits for it (bounded) as always.
-        KillTimer(TraceStopTimer);
-        pendingStop_.Cancel();
-    }
-    if (running_ != 0) {
+    run_.CancelPendingStop();
+    if (run_.Running()) {
         // STOP's path, without asking after the link: a link lost before or during the close has
         // the view's one message, and a disarm the drive could not take is left to the keeper.
-        EndRun(RunEnd::Stopped);
+        run_.EndRun(TraceRun::RunEnd::Stopped);
     }
     for (size_t ch = 0; ch < 4; ++ch)
         view_.Settings().scaleSelections[ch] = plot_.scaleSelection[ch];
@@ -788,255 +661,18 @@ void CTraceGraphDlg::OnClose() {
 
 // ---- Timers ---------------------------------------------------------------------------------
 
-bool CTraceGraphDlg::ThreadEnded() const {
-    return thread_ && !thread_->IsRunning();
-}
-
-void CTraceGraphDlg::DeleteEndedThread() {
-    thread_.reset();
-}
-
-void CTraceGraphDlg::StartThread() {
-    TraceThreadSettings settings;
-    settings.link = &view_.Services();
-    settings.linkMutex = &view_.LinkLock();
-    settings.traceMode = TraceMode;
-    settings.eightChannels = plot_.channelCountMode == 1;
-    settings.sources = plot_.sources;
-    for (size_t ch = 0; ch < 8; ++ch)
-        settings.reverse[ch] = ChannelReverse[ch] != 0;
-    settings.pointCount = TracePointCount;
-    settings.interval = plot_.interval;
-    settings.reRead = redisplay_;
-    settings.autosave = autosave_.get();
-    const CKeloServoDoc* doc = view_.Document();
-    settings.statusValueD4 = DriveSoftwareVersionOf(doc);
-    // The drive id word read at connect: a drive with one hands Monitor samples over in segments
-    // whatever its software version.
-    settings.driveIdWord = doc ? doc->Context().driveIdWord : 0;
-    settings.seriesCode = SeriesCode;
-    CRegisterServices& services = view_.Services();
-    settings.snapshotReader = [&services](std::string_view code) {
-        return services.ReadDriveParameter(code);
-    };
-    StopEvent.ResetEvent();
-    thread_.reset(AfxBeginThread<CMyThread>([&](CMyThread& t) { t.Settings = settings; }));
-}
-
 void CTraceGraphDlg::OnTimer(UINT_PTR id) {
-    if (id == TraceStopTimer) {
-        StopWaitTick();
-        return;
+    if (TraceRun::IsRunTimer(id)) {
+        // The exchange walks every control of the window: only when a text the timers set has changed.
+        std::string checkText = Format("CheckNG:%d", ChecksumErrorCount.load());
+        if (checkText != checkErrorText_ || run_.CaptureTime() != exchangedCaptureTime_) {
+            checkErrorText_ = std::move(checkText);
+            exchangedCaptureTime_ = run_.CaptureTime();
+            UpdateData(FALSE);
+        }
     }
-    if (id < TraceStartTimer || id > TraceCycleRepeatTimer || id % 10 != 0) {
+    if (!run_.OnTimer(id))
         CDialog::OnTimer(id);
-        return;
-    }
-    // The exchange walks every control of the window: only when a text the timers set has changed.
-    std::string checkText = Format("CheckNG:%d", ChecksumErrorCount.load());
-    if (checkText != checkErrorText_ || captureTimeText_ != exchangedCaptureTime_) {
-        checkErrorText_ = std::move(checkText);
-        exchangedCaptureTime_ = captureTimeText_;
-        UpdateData(FALSE);
-    }
-    switch (id) {
-    case TraceStartTimer:
-        // A thread of an earlier run is let finish and removed first; this run reads with its own.
-        if (thread_) {
-            if (thread_->IsRunning())
-                return;
-            DeleteEndedThread();
-        }
-        StartThread();
-        Invalidate(FALSE);
-        KillTimer(TraceStartTimer);
-        if (TraceMode == TraceModeMonitor)
-            SetTimer(TraceMonitorTimer, 50);
-        else if (TraceMode == TraceModeSingle)
-            SetTimer(TraceSingleTimer, 100);
-        else
-            SetTimer(TraceCycleTimer, 100);
-        return;
-    case TraceMonitorTimer:
-        MonitorTick();
-        return;
-    case TraceSingleTimer:
-        SingleTick();
-        return;
-    case TraceCycleTimer:
-        CycleTick(false);
-        return;
-    case TraceCycleRepeatTimer:
-        CycleTick(true);
-        return;
-    default:
-        return;
-    }
-}
-
-void CTraceGraphDlg::MonitorTick() {
-    if (ThreadEnded()) {
-        StopAcquisition();
-        DeleteEndedThread();
-        if (running_ != 0)
-            EndRunAfterThread();
-        return;
-    }
-    const int channels = plot_.channelCountMode == 1 ? 8 : 4;
-    int n = 0;
-    {
-        CSingleLock lock(&view_.LinkLock(), true);
-        n = PendingSampleCount.load();
-        for (int k = 0; k < n; ++k) {
-            for (int ch = 0; ch < channels; ++ch) {
-                auto& queue = ChannelDeques[static_cast<size_t>(ChannelSlots[static_cast<size_t>(ch)])];
-                if (queue.size() < 2)
-                    continue; // the newest value waits for the next one
-                preValue_[static_cast<size_t>(ch)] = display_[static_cast<size_t>(ch)].Front();
-                display_[static_cast<size_t>(ch)].Roll(queue.front());
-                queue.pop_front();
-            }
-            auto& indexQueue = ChannelDeques[SampleIndexSlot];
-            if (indexQueue.size() >= 2) {
-                indexDisplay_.Roll(indexQueue.front());
-                indexQueue.pop_front();
-            }
-        }
-        PendingSampleCount -= n;
-    }
-    if (autosave_->load()) {
-        bool due = false;
-        {
-            CSingleLock lock(&view_.LinkLock(), true);
-            due = static_cast<int>(ChannelDeques[static_cast<size_t>(MirrorSlot(0))].size()) > plot_.points;
-        }
-        if (due)
-            WriteNumberedRecording(false);
-    }
-    // Samples arrive a segment at a time: a tick that moved none leaves the picture as it is.
-    if (n > 0)
-        InvalidateRolledCurves();
-}
-
-// At STOP the thread has ended: every sample still queued is shown, the newest included (the timer
-// keeps the newest back while the run goes on), and the front the run never reached is noted.
-void CTraceGraphDlg::ShowQueuedMonitorSamples() {
-    const int channels = plot_.channelCountMode == 1 ? 8 : 4;
-    CSingleLock lock(&view_.LinkLock(), true);
-    for (int ch = 0; ch < channels; ++ch) {
-        auto& queue = ChannelDeques[static_cast<size_t>(ChannelSlots[static_cast<size_t>(ch)])];
-        for (int32_t value : queue) {
-            preValue_[static_cast<size_t>(ch)] = display_[static_cast<size_t>(ch)].Front();
-            display_[static_cast<size_t>(ch)].Roll(value);
-        }
-        queue.clear();
-    }
-    auto& indexQueue = ChannelDeques[SampleIndexSlot];
-    for (int32_t value : indexQueue)
-        indexDisplay_.Roll(value);
-    indexQueue.clear();
-    PendingSampleCount = 0;
-    // The run reached as far back as the channels with a source all hold samples.
-    int rolled = display_[0].Rolled();
-    bool sourced = false;
-    for (int ch = 0; ch < channels; ++ch)
-        if (plot_.sources[static_cast<size_t>(ch)] != 0) {
-            const int own = display_[static_cast<size_t>(ch)].Rolled();
-            rolled = sourced ? std::min(rolled, own) : own;
-            sourced = true;
-        }
-    shown_.monitorUnfilled = std::max(0, display_[0].Size() - rolled);
-    InvalidatePlot();
-}
-
-void CTraceGraphDlg::SingleTick() {
-    if (!thread_ || thread_->IsRunning())
-        return;
-    const int channels = plot_.channelCountMode == 1 ? 8 : 4;
-    // Sample n of the drive's record stands at row n (its own time); a read cut short leaves the
-    // rows it never reached after the ones it read.
-    const int rows = std::min(static_cast<int>(ChannelDeques[static_cast<size_t>(ChannelSlots[0])].size()),
-                              TracePointCount);
-    for (int ch = 0; ch < channels; ++ch) {
-        const size_t c = static_cast<size_t>(ch);
-        auto& queue = ChannelDeques[static_cast<size_t>(ChannelSlots[c])];
-        display_[c].Assign(TracePointCount);
-        // A queue can be empty (nothing was recorded): then the channel starts from 0.
-        preValue_[c] = ch < 2 || queue.empty() ? display_[c].Front() : queue.front();
-        int row = 0;
-        for (auto value = queue.begin(); value != queue.end() && row < rows; ++value, ++row)
-            display_[c].Roll(*value);
-        for (; row < TracePointCount; ++row)
-            display_[c].Roll(0);
-        queue.clear();
-    }
-    shown_.recordRows = rows < TracePointCount ? rows : -1;
-    if (running_ != 0 && thread_->RecordEnded && ConnectedFlag != 0)
-        EndRun(RunEnd::WholeRecord);
-    else if (running_ != 0)
-        EndRunAfterThread();
-    else
-        DeleteEndedThread();
-    if (redisplay_)
-        OnRedisplay(); // the record is shown: the redisplay ends
-    KillTimer(TraceSingleTimer);
-    Invalidate(FALSE);
-}
-
-void CTraceGraphDlg::CycleTick(bool repeat) {
-    if (!thread_)
-        return;
-    if (ThreadEnded()) {
-        StopAcquisition();
-        DeleteEndedThread();
-        // Before the first buffer as after it: a run whose thread has gone is over.
-        if (running_ != 0)
-            EndRunAfterThread();
-        return;
-    }
-    const bool eight = plot_.channelCountMode == 1;
-    const int channels = eight ? 8 : 4;
-    const int needed = eight ? 1024 : 2048;
-    CSingleLock lock(&view_.LinkLock(), true);
-    const int pending = PendingSampleCount.load();
-    const auto& first = ChannelDeques[static_cast<size_t>(ChannelSlots[0])];
-    const bool complete =
-        repeat ? pending >= needed && static_cast<int>(first.size()) >= needed : pending > needed - 1;
-    if (complete) {
-        captureTimeText_ = CaptureClockText(std::time(nullptr));
-        for (DisplayRing& ring : display_)
-            ring.Assign(TracePointCount);
-        for (int k = 0; k < needed; ++k) {
-            for (int ch = 0; ch < channels; ++ch) {
-                auto& queue = ChannelDeques[static_cast<size_t>(ChannelSlots[static_cast<size_t>(ch)])];
-                if (queue.empty())
-                    continue;
-                display_[static_cast<size_t>(ch)].Roll(queue.front());
-                queue.pop_front();
-            }
-            auto& indexQueue = ChannelDeques[SampleIndexSlot];
-            if (!indexQueue.empty()) {
-                indexDisplay_.Roll(indexQueue.front());
-                indexQueue.pop_front();
-            }
-        }
-        plot_.points = std::max(plot_.points, needed);
-        AutoScaleChannels();
-        PendingSampleCount -= pending;
-        if (!repeat) {
-            KillTimer(TraceCycleTimer);
-            if (!redisplay_)
-                SetTimer(TraceCycleRepeatTimer, 100);
-        }
-        ChannelDeques[SampleIndexSlot].clear();
-        Invalidate(FALSE);
-    }
-    for (int slot : ChannelSlots)
-        ChannelDeques[static_cast<size_t>(slot)].clear();
-    if (complete && !repeat && redisplay_) {
-        lock.Unlock();
-        OnRedisplay(); // the record is shown: the redisplay ends
-    }
 }
 
 // A numbered recording of the autosave folder: the window's state as Save writes it, with the run's
@@ -1105,60 +741,6 @@ LRESULT CTraceGraphDlg::OnAcquisitionMessage(WPARAM code, LPARAM) {
 }
 
 // ---- Drawing --------------------------------------------------------------------------------
-
-BOOL CTraceGraphDlg::OnEraseBkgnd(CDC* dc) {
-    return CDialog::OnEraseBkgnd(dc);
-}
-
-void CTraceGraphDlg::OnPaint() {
-    CPaintDC dc(this);
-    const CPoint origin = PlotOrigin();
-    painter_.Paint(dc, CPoint(origin.x - PlotBufferLeft, origin.y - PlotBufferTop), InvalidationCount(),
-                   PlotLook());
-    // The label of the highest-numbered highlighted channel gets a frame.
-    for (int ch = 7; ch >= 0; --ch) {
-        if (labelHighlight_[static_cast<size_t>(ch)] == 0)
-            continue;
-        CRect label;
-        GetDlgItem(TraceChannelLabels[static_cast<size_t>(ch)])->GetWindowRect(&label);
-        ScreenToClient(&label);
-        CPen pen(PS_SOLID, 2, RGB(0, 0, 0));
-        dc.SelectObject(&pen);
-        dc.SelectStockObject(HOLLOW_BRUSH);
-        dc.Rectangle(label);
-        break;
-    }
-}
-
-TracePlotLook CTraceGraphDlg::PlotLook() {
-    TracePlotLook look;
-    look.dataPresent = dataPresent_;
-    look.colours = shown_.colours;
-    look.legends = legend_;
-    for (size_t ch = 0; ch < 8; ++ch)
-        if (CWnd* combo = scaleCombos_[ch] ? scaleCombos_[ch] : GetDlgItem(TraceScaleCombos[ch]))
-            look.scaleTexts[ch] = combo->GetWindowText();
-    look.cursorColours = cursorColours_;
-    if (auto* style = static_cast<CComboBox*>(GetDlgItem(IDC_TG_CURSOR_MODE)))
-        cursorDisplayMode_ = std::max(0, style->GetCurSel());
-    look.cursorDisplayMode = cursorDisplayMode_;
-    if (rubberBand_) {
-        const CPoint o = PlotOrigin();
-        look.zoomBand = CRect(bandStart_.x - o.x + PlotBufferLeft, bandStart_.y - o.y + PlotBufferTop,
-                              bandEnd_.x - o.x + PlotBufferLeft, bandEnd_.y - o.y + PlotBufferTop);
-    }
-    look.timeDivisor = TimeDisplayDivisor();
-    look.timeCaption = LoadResString(IDS_TG_TIME_CAPTION);
-    return look;
-}
-
-void CTraceGraphDlg::InvalidateRolledCurves() {
-    const CPoint origin = PlotOrigin();
-    CRect curves = TracePlotPainter::CurveBox();
-    curves.OffsetRect(origin.x - PlotBufferLeft, origin.y - PlotBufferTop);
-    InvalidateRect(&curves, FALSE);
-    painter_.NoteRoll();
-}
 
 // ---- Sizing and scrolling -------------------------------------------------------------------
 
@@ -1279,25 +861,6 @@ HBRUSH CTraceGraphDlg::OnCtlColor(CDC* dc, CWnd* control, UINT kind) {
 
 // ---- Zoom and clipboard ---------------------------------------------------------------------
 
-void CTraceGraphDlg::OnCopyToClipboard() {
-    // Drawing happens only in paint events: the plot is drawn into a bitmap of its own here.
-    const float d = Division();
-    const int w = static_cast<int>(d * 10.0f);
-    CClientDC screen(this);
-    CDC memory;
-    memory.CreateCompatibleDC(&screen);
-    CBitmap picture;
-    picture.CreateCompatibleBitmap(&screen, w + 245, w + 100);
-    memory.SelectObject(&picture);
-    painter_.DrawPlot(memory, PlotLook());
-    memory.SelectObject(static_cast<CBitmap*>(nullptr));
-    if (OpenClipboard(this)) {
-        EmptyClipboard();
-        SetClipboardData(CF_BITMAP, &picture);
-        CloseClipboard();
-    }
-}
-
 // The controls of each channel follow the channel count and the channels that carry high words.
 void CTraceGraphDlg::ApplyChannelControlRules() {
     const std::array<bool, 8> enabled = ChannelControlsEnabled(plot_.sources, plot_.channelCountMode == 1);
@@ -1392,177 +955,6 @@ void CTraceGraphDlg::TakeRecording(const TraceRecording& r, const std::string& p
     Invalidate(FALSE);
 }
 
-// ---- Cursors and zoom -----------------------------------------------------------------------
-
-void CTraceGraphDlg::RefreshReadouts() {
-    const float d = Division();
-    const int divisor = TimeDisplayDivisor();
-    if (plot_.pairABOn && plot_.TimeBaseUsable()) {
-        plot_.UpdateCursorTimes(d);
-        SetDlgItemText(IDC_TG_READOUT_A, TimeLabelText(plot_.cursorTime[0], divisor));
-        SetDlgItemText(IDC_TG_READOUT_B, TimeLabelText(plot_.cursorTime[1], divisor));
-        SetDlgItemText(IDC_TG_READOUT_BA, TimeLabelText(plot_.cursorTime[1] - plot_.cursorTime[0], divisor));
-        SetDlgItemText(IDC_TG_TIME_UNIT, "[ms]");
-    }
-    if (plot_.pairCDOn) {
-        UpdateData(TRUE);
-        plot_.UpdateCursorValues(d);
-        SetDlgItemText(IDC_TG_READOUT_C, Format("%.1f", plot_.cursorValue[0]));
-        SetDlgItemText(IDC_TG_READOUT_D, Format("%.1f", plot_.cursorValue[1]));
-        SetDlgItemText(IDC_TG_READOUT_DC, Format("%.1f", plot_.cursorValue[1] - plot_.cursorValue[0]));
-        SetDlgItemText(
-            IDC_TG_VALUE_UNIT_CD,
-            ValueCursorUnitText(plot_.sources[static_cast<size_t>(std::clamp(plot_.selectedChannel, 0, 7))]));
-    }
-}
-
-void CTraceGraphDlg::OnCursorModeChange() {
-    UpdateData(TRUE);
-    if (plot_.cursorsShown)
-        RefreshReadouts();
-    Invalidate(FALSE);
-}
-
-void CTraceGraphDlg::OnCursorCheck() {
-    const bool on = IsDlgButtonChecked(IDC_TG_CURSOR_SHOW) != 0;
-    plot_.ShowCursors(on, static_cast<int>(Division()));
-    for (int id : {IDC_TG_CURSOR_MODE, IDC_TG_VALUE_UNIT_COMBO, IDC_TG_CURSOR1_SWATCH, IDC_TG_CURSOR2_SWATCH,
-                   IDC_TG_CURSOR3_SWATCH, IDC_TG_CURSOR4_SWATCH})
-        EnableItem(id, on);
-    if (on) {
-        RefreshReadouts();
-    } else {
-        for (int id : {IDC_TG_READOUT_A, IDC_TG_READOUT_B, IDC_TG_READOUT_BA, IDC_TG_READOUT_C,
-                       IDC_TG_READOUT_D, IDC_TG_READOUT_DC})
-            SetDlgItemText(id, "");
-        SetDlgItemText(IDC_TG_TIME_UNIT, "[ ]");
-        SetDlgItemText(IDC_TG_VALUE_UNIT_CD, "[ ]");
-    }
-    Invalidate(FALSE);
-}
-
-void CTraceGraphDlg::OnLButtonDown(UINT, CPoint point) {
-    const CPoint o = PlotOrigin();
-    const int W = static_cast<int>(10.0f * Division());
-    const int x = point.x - o.x;
-    const int y = point.y - o.y;
-    grabbed_ = plot_.CursorAt(x, y, W);
-    if (grabbed_ >= 0) {
-        plot_.snapped = false;
-        dragAnchor_ = grabbed_ < 2 ? point.x : point.y;
-        return;
-    }
-    if (dataPresent_ && running_ == 0 && x > 0 && x < W && y > 0 && y < W && plot_.CanZoomIn()) {
-        rubberBand_ = true;
-        bandStart_ = bandEnd_ = point;
-    }
-}
-
-void CTraceGraphDlg::OnMouseMove(UINT flags, CPoint point) {
-    if ((flags & MK_LBUTTON) == 0)
-        return;
-    const CPoint o = PlotOrigin();
-    const int W = static_cast<int>(10.0f * Division());
-    if (rubberBand_) {
-        bandEnd_.x = std::clamp(point.x, o.x, o.x + W);
-        bandEnd_.y = std::clamp(point.y, o.y, o.y + W);
-        Invalidate(FALSE);
-        return;
-    }
-    if (grabbed_ < 0)
-        return;
-    const int to = grabbed_ < 2 ? point.x : point.y;
-    if (plot_.DragCursor(grabbed_, to - dragAnchor_, W))
-        dragAnchor_ = to;
-    RefreshReadouts();
-    Invalidate(FALSE);
-}
-
-void CTraceGraphDlg::OnLButtonUp(UINT, CPoint) {
-    grabbed_ = -1;
-    if (!rubberBand_)
-        return;
-    rubberBand_ = false;
-    const CPoint o = PlotOrigin();
-    const std::optional<ZoomBox> box = ZoomBoxOf(CPoint(bandStart_.x - o.x, bandStart_.y - o.y),
-                                                 CPoint(bandEnd_.x - o.x, bandEnd_.y - o.y), Division());
-    if (!box) {
-        Invalidate(FALSE);
-        return; // too small to mean a zoom, or the whole plot
-    }
-    ZoomIn(&*box);
-}
-
-void CTraceGraphDlg::OnLButtonDblClk(UINT, CPoint point) {
-    const CPoint o = PlotOrigin();
-    if (auto* mode = static_cast<CComboBox*>(GetDlgItem(IDC_TG_CURSOR_MODE)))
-        cursorDisplayMode_ = std::max(0, mode->GetCurSel());
-    // Only the crossing cursors snap onto a curve.
-    if (cursorDisplayMode_ != 0 || !plot_.SnapCursors(point.x - o.x, point.y - o.y, Division()))
-        return;
-    UpdateData(FALSE);
-    RefreshReadouts();
-    Invalidate(FALSE);
-}
-
-bool CTraceGraphDlg::MoveCursorByKey(bool right) {
-    if (!plot_.cursorsShown)
-        return false;
-    int which = 0;
-    if (auto* choice = static_cast<CComboBox*>(GetDlgItem(IDC_TG_VALUE_UNIT_COMBO)))
-        which = choice->GetCurSel() > 0 ? 1 : 0;
-    // Without a time base there is no sample to step to: the cursor stays, the key is used all the same.
-    if (plot_.StepCursor(which, right, Division())) {
-        RefreshReadouts();
-        Invalidate(FALSE);
-    }
-    return true;
-}
-
-void CTraceGraphDlg::OnRButtonDown(UINT, CPoint) {
-    if (plot_.zoomed)
-        OnZoomOut();
-}
-
-void CTraceGraphDlg::OnZoomIn() {
-    ZoomIn(nullptr);
-}
-
-void CTraceGraphDlg::ZoomIn(const ZoomBox* box) {
-    if (running_ != 0)
-        return;
-    const bool wasZoomed = plot_.zoomed;
-    auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_TG_TIME_BASE));
-    if (!plot_.ZoomIn(box, combo ? combo->GetCurSel() : 0))
-        return;
-    if (!wasZoomed) {
-        EnableItem(IDC_TG_TIME_BASE, FALSE);
-        for (int id : TraceScaleCombos)
-            EnableItem(id, FALSE);
-    }
-    SyncScrollBar();
-    EnableItem(IDC_TG_ZOOM_OUT, TRUE);
-    EnableItem(IDC_TG_ZOOM_IN, plot_.CanZoomIn());
-    if (plot_.cursorsShown)
-        RefreshReadouts();
-    Invalidate(FALSE);
-}
-
-void CTraceGraphDlg::OnZoomOut() {
-    if (!plot_.ZoomOut())
-        return;
-    if (auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_TG_TIME_BASE)))
-        combo->SetCurSel(plot_.zoomSave.timeSelection);
-    EnableItem(IDC_TG_TIME_BASE, TRUE);
-    ApplyChannelControlRules();
-    EnableItem(IDC_TG_ZOOM_OUT, FALSE);
-    EnableItem(IDC_TG_ZOOM_IN, TRUE);
-    SyncScrollBar();
-    if (plot_.cursorsShown)
-        RefreshReadouts();
-    Invalidate(FALSE);
-}
-
 // ---- Set-up ---------------------------------------------------------------------------------
 
 void CTraceGraphDlg::OnTraceSetting() {
@@ -1572,9 +964,9 @@ void CTraceGraphDlg::OnTraceSetting() {
     CKeloServoDoc* doc = view_.Document();
     if (doc == nullptr)
         return;
-    if (redisplay_)
+    if (run_.Redisplaying())
         OnRedisplay(); // ends it: the set-up may change what the record means
-    if (running_ != 0)
+    if (run_.Running())
         OnStart(); // its stop path
     if (ConnectedFlag == 0)
         CheckConnected(); // tells the user; the set-up opens offline all the same
@@ -1700,27 +1092,6 @@ void CTraceGraphDlg::OnUnitSelect() {
     Invalidate(FALSE);
 }
 
-// The wheel moves the highlighted channel by one step, as its offset buttons do.
-BOOL CTraceGraphDlg::OnMouseWheel(UINT, short delta, CPoint) {
-    for (size_t ch = 0; ch < 8; ++ch)
-        if (labelHighlight_[ch] != 0)
-            OnOffsetStep(
-                static_cast<UINT>(delta > 0 ? TraceOffsetUpButtons[ch] : TraceOffsetDownButtons[ch]));
-    return TRUE;
-}
-
-CRect CTraceGraphDlg::PictureRect() const {
-    const CPoint origin = PlotOrigin();
-    const int w = static_cast<int>(10.0f * Division());
-    return CRect(origin.x - PlotBufferLeft, origin.y - PlotBufferTop, origin.x - PlotBufferLeft + w + 150,
-                 origin.y - PlotBufferTop + w + 170);
-}
-
-void CTraceGraphDlg::InvalidatePlot() {
-    const CRect picture = PictureRect();
-    InvalidateRect(&picture, FALSE);
-}
-
 // ---- Autosave list --------------------------------------------------------------------------
 
 void CTraceGraphDlg::OnUpdateAutosaveList() {
@@ -1730,7 +1101,7 @@ void CTraceGraphDlg::OnUpdateAutosaveList() {
 }
 
 void CTraceGraphDlg::OnOpenAutosaveFile() {
-    if (running_ != 0 && ConnectedFlag != 0)
+    if (run_.Running() && ConnectedFlag != 0)
         return;
     UpdateData(TRUE);
     const auto path = ChosenAutosavePath(*static_cast<CComboBox*>(GetDlgItem(IDC_TG_AUTOSAVE_FILES)),
@@ -1756,28 +1127,9 @@ void CTraceGraphDlg::ResetTimeAxis() {
 void CTraceGraphDlg::OnRedisplay() {
     if (!CheckConnected())
         return;
-    if (!redisplay_ && recordFromFile_ && view_.Settings().valid != 0)
+    if (!run_.Redisplaying() && recordFromFile_ && view_.Settings().valid != 0)
         RestoreDisplaySetup(); // the drive's record is the set-up's, whatever file was opened since
-    redisplay_ = !redisplay_;
-    if (!redisplay_) {
-        AutoScaleChannels();
-        for (UINT_PTR id :
-             {TraceStartTimer, TraceMonitorTimer, TraceSingleTimer, TraceCycleTimer, TraceCycleRepeatTimer})
-            KillTimer(id);
-        StopAcquisition();
-    } else {
-        for (DisplayRing& ring : display_)
-            ring.Assign(TracePointCount);
-        {
-            CSingleLock lock(&view_.LinkLock(), true);
-            ClearChannelDeques({0, 1, 2, 5, 6});
-        }
-        ClearTraceSampleBuffers(TracePointCount);
-        PendingSampleCount = 0;
-        Invalidate(FALSE);
-        SetTimer(TraceStartTimer, 100);
-        SaveTraceIni(ProgramFolderFile("trace.ini"), view_.Settings());
-    }
+    run_.ToggleRedisplay();
     if (CWnd* button = GetDlgItem(IDC_TG_REDRAW))
         button->Invalidate(FALSE);
 }
@@ -1795,12 +1147,5 @@ void CTraceGraphDlg::OnTraceParameters() {
 }
 
 BOOL CTraceGraphDlg::ReadParameterSnapshot() {
-    CRegisterServices& services = view_.Services();
-    CBusyHold busy(services);
-    const auto read = ReadSnapshotParameters([&services](std::string_view code) {
-        return UnlessSilent([&] { return services.ReadDriveParameter(code); });
-    });
-    // A snapshot half from this trace and half from an earlier one would mislead: all or nothing.
-    shown_.snapshot = read ? *read : ParameterSnapshot{};
-    return read ? TRUE : FALSE;
+    return run_.ReadParameterSnapshot() ? TRUE : FALSE;
 }

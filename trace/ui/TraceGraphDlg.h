@@ -27,6 +27,7 @@
 #include "trace/ui/GraphButtons.h"
 #include "trace/ui/GraphPlotPaint.h"
 #include "trace/ui/TracePlotPainter.h"
+#include "trace/ui/TraceRun.h"
 #include "trace/ui/TraceViewLink.h"
 
 #include <array>
@@ -38,19 +39,11 @@
 
 class CTraceReadDlg;
 
-inline constexpr UINT_PTR TraceStartTimer = 1120;
-inline constexpr UINT_PTR TraceMonitorTimer = 1130;
-inline constexpr UINT_PTR TraceSingleTimer = 1140;
-inline constexpr UINT_PTR TraceCycleTimer = 1150;
-inline constexpr UINT_PTR TraceCycleRepeatTimer = 1160;
-// Watches a stopping thread until it has left, so the stop never blocks the window.
-inline constexpr UINT_PTR TraceStopTimer = 1170;
-
 // The plot's room (width and height gaps) in the zoom-one client, against which resizing scales.
 extern int InitialPlotGapX;
 extern int InitialPlotGapY;
 
-class CTraceGraphDlg : public CDialog, public CInternalCode {
+class CTraceGraphDlg : public CDialog, public CInternalCode, private TraceRunWindow {
 public:
     CTraceGraphDlg(ITraceViewLink& view, CWnd* owner);
     ~CTraceGraphDlg() override;
@@ -94,12 +87,12 @@ public:
 
     // The display array of a channel (0..7), read through its accessor.
     const DisplayRing& Display(int channel) const { return display_[static_cast<size_t>(channel)]; }
-    bool Running() const { return running_ != 0; }
+    bool Running() const { return run_.Running(); }
     // STOP was pressed and the thread has not left yet.
-    bool Stopping() const { return pendingStop_.Pending(); }
+    bool Stopping() const { return run_.Stopping(); }
     // Continuous redisplay (button 1067): the drive's last record is read again and shown.
-    bool Redisplaying() const { return redisplay_; }
-    bool HasThread() const { return thread_ != nullptr; }
+    bool Redisplaying() const { return run_.Redisplaying(); }
+    bool HasThread() const { return run_.HasThread(); }
     bool DataPresent() const { return dataPresent_; }
     int ChannelCountMode() const { return plot_.channelCountMode; }
     // The plot's left-top corner in client coordinates (derived from caption 6016).
@@ -192,30 +185,20 @@ private:
     void OnSave();
     void OnSaveAs();
 
-    // Start and stop paths of OnStart.
-    void StartPath();
-    // A run whose thread has ended: the stop path, or on a lost link an end without a box.
-    void EndRunAfterThread();
-    // Asks a running thread to leave; true when nothing runs and the stop path may go on now.
-    bool BeginStop();
-    void StopWaitTick();
-    // How a run ended: stopped (STOP, the close, the thread's end on a lost link), or a Single record
-    // whose thread read it whole, read the parameters and disarmed the drive.
-    enum class RunEnd { Stopped, WholeRecord };
-    // The one end of every run: the thread ended (waiting at most waitMs), the drive disarmed where the
-    // link allows (the keeper owes it otherwise), and the record shown made the one the files,
-    // cursors and AUTO scales use, so the window shows, saves and scales it alike whichever came first.
-    void EndRun(RunEnd how, DWORD waitMs = AcquisitionStopBoundMs);
+    // What the run has the window show.
+    void ShowRunState() override;
+    void ShowStopPending(bool pending) override;
+    void ShowRolledSamples() override;
+    void ShowQueuedSamples() override;
+    void ShowRecord() override;
+    void ScaleRecord() override;
+    void AutosaveDue() override;
+    void EndRedisplay() override;
+    // The record shown made the one the files, cursors and AUTO scales use, so the window shows,
+    // saves and scales it alike whichever way the run ended.
+    void RunEnded(bool stopped) override;
     void ResetStartButton();
-    void SetRunning(bool running);
-    void StartThread();
-    bool ThreadEnded() const;
-    void DeleteEndedThread();
-    void MonitorTick();
-    void SingleTick();
-    void CycleTick(bool repeat);
     void WriteNumberedRecording(bool atStop);
-    void ShowQueuedMonitorSamples();
 
     // What the plot shows besides the view model and the samples.
     TracePlotLook PlotLook();
@@ -255,16 +238,10 @@ private:
     bool statePollSuppressed_ = false;
     std::array<CToolTipCtrl, 4> tips_;
     std::array<DisplayRing, 8> display_;
-    DisplayRing indexDisplay_;
-    std::array<int32_t, 8> preValue_{};
     std::array<uint8_t, 8> labelHighlight_{};
     int autosaveFileNumber_ = 0;
     int autosaveSubNumber_ = 0;
-    std::shared_ptr<std::atomic<bool>> autosave_ = std::make_shared<std::atomic<bool>>(false);
     BOOL autosaveCheck_ = FALSE;
-    std::array<int, 3> wideHighCodes_{};
-    int running_ = 0;
-    bool redisplay_ = false;
     std::array<COLORREF, 4> cursorColours_{};
     std::array<CColorStatic, 4> cursorSwatches_;
     RecordingFile recordingFile_;
@@ -289,17 +266,16 @@ private:
     int valueUnitSelection_ = 0;
     BOOL fixedCheck_ = FALSE;
     std::string checkErrorText_ = "CheckNG:0";
-    std::string captureTimeText_;
     std::string autosaveName_;
     std::string autosaveFolder_;
-    std::unique_ptr<CMyThread> thread_;
-    PendingStop pendingStop_;
     std::string exchangedCaptureTime_;
     CRect recordedLabelRect_; // right edge of 1438 and top of 4002 as OnInitDialog found them
     bool initialised_ = false;
     std::array<CWnd*, 8> scaleCombos_{};
+    // The run: arming, the sampling thread, the ticks and the one end.
+    TraceRun run_{view_, *this, *this, plot_, display_, shown_};
     // Draws the plot from the view model, the display rings and PlotLook.
-    TracePlotPainter painter_{plot_, display_, preValue_};
+    TracePlotPainter painter_{plot_, display_, run_.PreValues()};
 
     GraphToolRow tools_;
     std::weak_ptr<int> lifeCheck_;
