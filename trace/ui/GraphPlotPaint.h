@@ -31,14 +31,15 @@ void DrawZoomBand(CDC& dc, const CRect& band);
 void ShowBufferedPlot(CDC& dc, CDC& buffer, const CRect& where, PaintedLabels& labels,
                       const std::function<void(CDC&)>& draw);
 
-// The curves of a plot kept on a clear layer of their own between frames, within the box where
-// curves show. A frame in which only samples rolled in draws again only the curves that changed and
-// lays them over the plot's background, drawn again in place under them: the same pixels a whole
-// frame gives, and each pixel of the box copied once (the layer onto the buffer).
+// The curves of a plot kept on a clear layer of their own between frames, beside a copy of what
+// lies under them (background, grid, the axis), all within the box where curves show. A frame in
+// which only samples rolled in moves the kept curves by whole columns and draws again only the
+// columns whose samples changed, then lays the curves over the kept background there: the same
+// pixels a whole frame gives, for a few columns' work.
 class KeptCurves {
 public:
-    // A whole frame: starts a clear layer over box; the curves go on the layer's dc (clipped to
-    // box), then Finish lays them over the buffer.
+    // A whole frame: keeps what buffer holds in box as the background and starts a clear layer;
+    // the curves go on the layer's dc (clipped to box), then Finish lays them over the buffer.
     CDC& Start(CDC& buffer, const CRect& box);
     void Finish(CDC& buffer);
     // Forgets the curves: the next frame is a whole one.
@@ -46,12 +47,13 @@ public:
     bool Kept() const { return kept_; }
     const CRect& Box() const { return box_; }
 
+    // Moves the kept curves columns pixels to the left; what comes in at the right is clear.
+    void Shift(int columns);
     // Clears the columns left .. right - 1 of the box on the layer and returns its dc clipped to
     // them, for the curves to be drawn there again.
     CDC& Redraw(int left, int right);
-    // The columns left .. right - 1 of the box in buffer: background draws what lies under the
-    // curves there (buffer clipped to them), then the curves go over it.
-    void Compose(CDC& buffer, int left, int right, const std::function<void(CDC&)>& background);
+    // Background and curves of the columns left .. right - 1 of the box into buffer.
+    void Compose(CDC& buffer, int left, int right);
 
     // Paint bookkeeping: a window notes each invalidation of its own that only rolled samples in;
     // at its paint it asks whether anything else invalidated it since the last paint.
@@ -73,7 +75,9 @@ public:
 
 private:
     CBitmap layer_;
+    CBitmap background_;
     CDC layerDc_;
+    CDC backgroundDc_;
     CRect box_;
     bool kept_ = false;
     unsigned rolls_ = 0;

@@ -286,10 +286,7 @@ bool TracePlotPainter::RollKeptFrame(CDC& buffer) {
     if (!rolled || *rolled == 0)
         return rolled.has_value(); // nothing new: the kept frame stands
     rightStart = std::min(rightStart, box.right - *shift);
-    // Curves that moved by whole columns are drawn again whole: cheaper than moving the layer's
-    // pixels, and the same pixels.
-    if (*shift > 0)
-        leftEnd = rightStart;
+    kept_.Shift(*shift);
     auto redraw = [&](int left, int right) {
         CDC& layer = kept_.Redraw(left, right);
         for (int channel : drawn)
@@ -301,9 +298,9 @@ bool TracePlotPainter::RollKeptFrame(CDC& buffer) {
         redraw(box.left, leftEnd);
         redraw(rightStart, box.right);
     }
-    // The background drawn again in place, the curves over it, then what DrawPlot draws over them.
+    // The kept background and the curves, then what DrawPlot draws over them there.
     auto compose = [&](int left, int right) {
-        kept_.Compose(buffer, left, right, [&](CDC& dc) { DrawBackground(dc, box); });
+        kept_.Compose(buffer, left, right);
         buffer.IntersectClipRect(left, box.top, right, box.bottom);
         DrawEdgeTicksAndBorders(buffer);
         buffer.SelectClipRgn(nullptr);
