@@ -106,6 +106,7 @@ CDC& KeptCurves::Start(CDC& buffer, const CRect& box) {
         backgroundDc_.SelectObject(&background_);
     }
     box_ = box;
+    origin_ = 0;
     // The layer's pixels are the box's: the curves are drawn in the buffer's coordinates.
     layerDc_.SetViewportOrg(-box.left, -box.top);
     layerDc_.SelectClipRgn(nullptr);
@@ -117,36 +118,60 @@ CDC& KeptCurves::Start(CDC& buffer, const CRect& box) {
 }
 
 void KeptCurves::Finish(CDC& buffer) {
-    layerDc_.SelectClipRgn(nullptr);
-    buffer.OverlayBlt(box_.left, box_.top, box_.Width(), box_.Height(), &layerDc_, box_.left, box_.top);
+    Compose(buffer, box_.left, box_.right, false);
+}
+
+std::vector<KeptCurves::Segment> KeptCurves::Segments(int left, int right) const {
+    left = std::max(left, box_.left);
+    right = std::min(right, box_.right);
+    std::vector<Segment> segments;
+    if (left >= right)
+        return segments;
+    // Box column x lies in layer column x + origin_, or x + origin_ - width past the layer's end.
+    const int wrap = box_.right - origin_;
+    if (left < wrap)
+        segments.push_back({left, std::min(right, wrap), origin_});
+    if (right > wrap)
+        segments.push_back({std::max(left, wrap), right, origin_ - box_.Width()});
+    return segments;
 }
 
 void KeptCurves::Shift(int columns) {
     if (columns <= 0)
         return;
+    // The layer is a ring of columns: moving the curves left moves where the box starts in it, and
+    // the columns that come in at the right are cleared.
+    origin_ = columns >= box_.Width() ? 0 : (origin_ + columns) % box_.Width();
     layerDc_.SelectClipRgn(nullptr);
-    if (columns < box_.Width())
-        layerDc_.BitBlt(box_.left, box_.top, box_.Width() - columns, box_.Height(), &layerDc_,
-                        box_.left + columns, box_.top, SRCCOPY);
-    layerDc_.ClearRect(CRect(std::max(box_.left, box_.right - columns), box_.top, box_.right, box_.bottom));
+    for (const Segment& segment : Segments(std::max(box_.left, box_.right - columns), box_.right))
+        layerDc_.ClearRect(
+            CRect(segment.left + segment.offset, box_.top, segment.right + segment.offset, box_.bottom));
 }
 
-CDC& KeptCurves::Redraw(int left, int right) {
-    left = std::max(left, box_.left);
-    right = std::max(left, std::min(right, box_.right));
-    const CRect band(left, box_.top, right, box_.bottom);
+void KeptCurves::Redraw(int left, int right, const std::function<void(CDC&)>& draw) {
+    for (const Segment& segment : Segments(left, right)) {
+        // The curves are drawn in the buffer's coordinates, moved to where the ring keeps them.
+        layerDc_.SetViewportOrg(segment.offset - box_.left, -box_.top);
+        const CRect band(segment.left, box_.top, segment.right, box_.bottom);
+        layerDc_.SelectClipRgn(nullptr);
+        layerDc_.ClearRect(band);
+        layerDc_.IntersectClipRect(band.left, band.top, band.right, band.bottom);
+        draw(layerDc_);
+    }
+    layerDc_.SetViewportOrg(-box_.left, -box_.top);
     layerDc_.SelectClipRgn(nullptr);
-    layerDc_.ClearRect(band);
-    layerDc_.IntersectClipRect(band.left, band.top, band.right, band.bottom);
-    return layerDc_;
 }
 
-void KeptCurves::Compose(CDC& buffer, int left, int right) {
+void KeptCurves::Compose(CDC& buffer, int left, int right, bool background) {
     left = std::max(left, box_.left);
     right = std::min(right, box_.right);
     if (left >= right)
         return;
     layerDc_.SelectClipRgn(nullptr);
-    buffer.BitBlt(left, box_.top, right - left, box_.Height(), &backgroundDc_, left - box_.left, 0, SRCCOPY);
-    buffer.OverlayBlt(left, box_.top, right - left, box_.Height(), &layerDc_, left, box_.top);
+    if (background)
+        buffer.BitBlt(left, box_.top, right - left, box_.Height(), &backgroundDc_, left - box_.left, 0,
+                      SRCCOPY);
+    for (const Segment& segment : Segments(left, right))
+        buffer.OverlayBlt(segment.left, box_.top, segment.right - segment.left, box_.Height(), &layerDc_,
+                          segment.left + segment.offset, box_.top);
 }

@@ -47,13 +47,15 @@ public:
     bool Kept() const { return kept_; }
     const CRect& Box() const { return box_; }
 
-    // Moves the kept curves columns pixels to the left; what comes in at the right is clear.
+    // Moves the kept curves columns pixels to the left; what comes in at the right is clear. No
+    // pixel of the layer moves: it is a ring of columns whose start moves.
     void Shift(int columns);
-    // Clears the columns left .. right - 1 of the box on the layer and returns its dc clipped to
-    // them, for the curves to be drawn there again.
-    CDC& Redraw(int left, int right);
-    // Background and curves of the columns left .. right - 1 of the box into buffer.
-    void Compose(CDC& buffer, int left, int right);
+    // Clears the columns left .. right - 1 of the box on the layer and has draw put the curves there
+    // again, on the layer's dc clipped to them (in the buffer's coordinates).
+    void Redraw(int left, int right, const std::function<void(CDC&)>& draw);
+    // Background (unless background is false) and curves of the columns left .. right - 1 of the box
+    // into buffer.
+    void Compose(CDC& buffer, int left, int right, bool background = true);
 
     // Paint bookkeeping: a window notes each invalidation of its own that only rolled samples in;
     // at its paint it asks whether anything else invalidated it since the last paint.
@@ -74,11 +76,20 @@ public:
     unsigned framesRolled = 0;
 
 private:
+    // Columns left .. right - 1 of the box lie in the layer at x + offset.
+    struct Segment {
+        int left;
+        int right;
+        int offset;
+    };
+    std::vector<Segment> Segments(int left, int right) const;
+
     CBitmap layer_;
     CBitmap background_;
     CDC layerDc_;
     CDC backgroundDc_;
     CRect box_;
+    int origin_ = 0; // the layer column that holds the box's left column
     bool kept_ = false;
     unsigned rolls_ = 0;
     unsigned invalidationsAtPaint_ = 0;

@@ -288,9 +288,10 @@ bool TracePlotPainter::RollKeptFrame(CDC& buffer) {
     rightStart = std::min(rightStart, box.right - *shift);
     kept_.Shift(*shift);
     auto redraw = [&](int left, int right) {
-        CDC& layer = kept_.Redraw(left, right);
-        for (int channel : drawn)
-            DrawChannelCurve(layer, channel, left, right);
+        kept_.Redraw(left, right, [&](CDC& layer) {
+            for (int channel : drawn)
+                DrawChannelCurve(layer, channel, left, right);
+        });
     };
     if (leftEnd >= rightStart) {
         redraw(box.left, box.right);
