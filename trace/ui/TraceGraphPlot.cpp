@@ -1,0 +1,286 @@
+// The trace window's plot area: its paint, the cursors and their readouts, the zoom box and the
+// zoom buttons, the wheel and the clipboard copy. The drawing itself is TracePlotPainter's.
+#include "catalogue/DocumentGlobals.h"
+#include "framework/core/Format.h"
+#include "framework/core/ResourceModule.h"
+#include "framework/ui/Clipboard.h"
+#include "framework/ui/ComboBox.h"
+#include "framework/ui/DC.h"
+#include "framework/ui/Gdi.h"
+#include "layout/TraceLayoutTable.h"
+#include "resources/ids/trace.h"
+#include "trace/GraphPlotRules.h"
+#include "trace/TraceCaptions.h"
+#include "trace/ui/TraceGraphDlg.h"
+
+#include <algorithm>
+
+void CTraceGraphDlg::CursorAxisChanged() {
+    if (plot_.cursorsShown)
+        RefreshReadouts();
+}
+
+BOOL CTraceGraphDlg::OnEraseBkgnd(CDC* dc) {
+    return CDialog::OnEraseBkgnd(dc);
+}
+
+void CTraceGraphDlg::OnPaint() {
+    CPaintDC dc(this);
+    const CPoint origin = PlotOrigin();
+    painter_.Paint(dc, CPoint(origin.x - PlotBufferLeft, origin.y - PlotBufferTop), InvalidationCount(),
+                   PlotLook());
+    // The label of the highest-numbered highlighted channel gets a frame.
+    for (int ch = 7; ch >= 0; --ch) {
+        if (labelHighlight_[static_cast<size_t>(ch)] == 0)
+            continue;
+        CRect label;
+        GetDlgItem(TraceChannelLabels[static_cast<size_t>(ch)])->GetWindowRect(&label);
+        ScreenToClient(&label);
+        CPen pen(PS_SOLID, 2, RGB(0, 0, 0));
+        dc.SelectObject(&pen);
+        dc.SelectStockObject(HOLLOW_BRUSH);
+        dc.Rectangle(label);
+        break;
+    }
+}
+
+TracePlotLook CTraceGraphDlg::PlotLook() {
+    TracePlotLook look;
+    look.dataPresent = dataPresent_;
+    look.colours = shown_.colours;
+    look.legends = legend_;
+    for (size_t ch = 0; ch < 8; ++ch)
+        if (CWnd* combo = scaleCombos_[ch] ? scaleCombos_[ch] : GetDlgItem(TraceScaleCombos[ch]))
+            look.scaleTexts[ch] = combo->GetWindowText();
+    look.cursorColours = cursorColours_;
+    if (auto* style = static_cast<CComboBox*>(GetDlgItem(IDC_TG_CURSOR_MODE)))
+        cursorDisplayMode_ = std::max(0, style->GetCurSel());
+    look.cursorDisplayMode = cursorDisplayMode_;
+    if (rubberBand_) {
+        const CPoint o = PlotOrigin();
+        look.zoomBand = CRect(bandStart_.x - o.x + PlotBufferLeft, bandStart_.y - o.y + PlotBufferTop,
+                              bandEnd_.x - o.x + PlotBufferLeft, bandEnd_.y - o.y + PlotBufferTop);
+    }
+    look.timeDivisor = TimeDisplayDivisor();
+    look.timeCaption = LoadResString(IDS_TG_TIME_CAPTION);
+    return look;
+}
+
+void CTraceGraphDlg::InvalidateRolledCurves() {
+    const CPoint origin = PlotOrigin();
+    CRect curves = TracePlotPainter::CurveBox();
+    curves.OffsetRect(origin.x - PlotBufferLeft, origin.y - PlotBufferTop);
+    InvalidateRect(&curves, FALSE);
+    painter_.NoteRoll();
+}
+
+void CTraceGraphDlg::OnCopyToClipboard() {
+    // Drawing happens only in paint events: the plot is drawn into a bitmap of its own here.
+    const float d = Division();
+    const int w = static_cast<int>(d * 10.0f);
+    CClientDC screen(this);
+    CDC memory;
+    memory.CreateCompatibleDC(&screen);
+    CBitmap picture;
+    picture.CreateCompatibleBitmap(&screen, w + 245, w + 100);
+    memory.SelectObject(&picture);
+    painter_.DrawPlot(memory, PlotLook());
+    memory.SelectObject(static_cast<CBitmap*>(nullptr));
+    if (OpenClipboard(this)) {
+        EmptyClipboard();
+        SetClipboardData(CF_BITMAP, &picture);
+        CloseClipboard();
+    }
+}
+
+// ---- Cursors and zoom -----------------------------------------------------------------------
+
+void CTraceGraphDlg::RefreshReadouts() {
+    const float d = Division();
+    const int divisor = TimeDisplayDivisor();
+    if (plot_.pairABOn && plot_.TimeBaseUsable()) {
+        plot_.UpdateCursorTimes(d);
+        SetDlgItemText(IDC_TG_READOUT_A, TimeLabelText(plot_.cursorTime[0], divisor));
+        SetDlgItemText(IDC_TG_READOUT_B, TimeLabelText(plot_.cursorTime[1], divisor));
+        SetDlgItemText(IDC_TG_READOUT_BA, TimeLabelText(plot_.cursorTime[1] - plot_.cursorTime[0], divisor));
+        SetDlgItemText(IDC_TG_TIME_UNIT, "[ms]");
+    }
+    if (plot_.pairCDOn) {
+        UpdateData(TRUE);
+        plot_.UpdateCursorValues(d);
+        SetDlgItemText(IDC_TG_READOUT_C, Format("%.1f", plot_.cursorValue[0]));
+        SetDlgItemText(IDC_TG_READOUT_D, Format("%.1f", plot_.cursorValue[1]));
+        SetDlgItemText(IDC_TG_READOUT_DC, Format("%.1f", plot_.cursorValue[1] - plot_.cursorValue[0]));
+        SetDlgItemText(
+            IDC_TG_VALUE_UNIT_CD,
+            ValueCursorUnitText(plot_.sources[static_cast<size_t>(std::clamp(plot_.selectedChannel, 0, 7))]));
+    }
+}
+
+void CTraceGraphDlg::OnCursorModeChange() {
+    UpdateData(TRUE);
+    if (plot_.cursorsShown)
+        RefreshReadouts();
+    Invalidate(FALSE);
+}
+
+void CTraceGraphDlg::OnCursorCheck() {
+    const bool on = IsDlgButtonChecked(IDC_TG_CURSOR_SHOW) != 0;
+    plot_.ShowCursors(on, static_cast<int>(Division()));
+    for (int id : {IDC_TG_CURSOR_MODE, IDC_TG_VALUE_UNIT_COMBO, IDC_TG_CURSOR1_SWATCH, IDC_TG_CURSOR2_SWATCH,
+                   IDC_TG_CURSOR3_SWATCH, IDC_TG_CURSOR4_SWATCH})
+        EnableItem(id, on);
+    if (on) {
+        RefreshReadouts();
+    } else {
+        for (int id : {IDC_TG_READOUT_A, IDC_TG_READOUT_B, IDC_TG_READOUT_BA, IDC_TG_READOUT_C,
+                       IDC_TG_READOUT_D, IDC_TG_READOUT_DC})
+            SetDlgItemText(id, "");
+        SetDlgItemText(IDC_TG_TIME_UNIT, "[ ]");
+        SetDlgItemText(IDC_TG_VALUE_UNIT_CD, "[ ]");
+    }
+    Invalidate(FALSE);
+}
+
+void CTraceGraphDlg::OnLButtonDown(UINT, CPoint point) {
+    const CPoint o = PlotOrigin();
+    const int W = static_cast<int>(10.0f * Division());
+    const int x = point.x - o.x;
+    const int y = point.y - o.y;
+    grabbed_ = plot_.CursorAt(x, y, W);
+    if (grabbed_ >= 0) {
+        plot_.snapped = false;
+        dragAnchor_ = grabbed_ < 2 ? point.x : point.y;
+        return;
+    }
+    if (dataPresent_ && !run_.Running() && x > 0 && x < W && y > 0 && y < W && plot_.CanZoomIn()) {
+        rubberBand_ = true;
+        bandStart_ = bandEnd_ = point;
+    }
+}
+
+void CTraceGraphDlg::OnMouseMove(UINT flags, CPoint point) {
+    if ((flags & MK_LBUTTON) == 0)
+        return;
+    const CPoint o = PlotOrigin();
+    const int W = static_cast<int>(10.0f * Division());
+    if (rubberBand_) {
+        bandEnd_.x = std::clamp(point.x, o.x, o.x + W);
+        bandEnd_.y = std::clamp(point.y, o.y, o.y + W);
+        Invalidate(FALSE);
+        return;
+    }
+    if (grabbed_ < 0)
+        return;
+    const int to = grabbed_ < 2 ? point.x : point.y;
+    if (plot_.DragCursor(grabbed_, to - dragAnchor_, W))
+        dragAnchor_ = to;
+    RefreshReadouts();
+    Invalidate(FALSE);
+}
+
+void CTraceGraphDlg::OnLButtonUp(UINT, CPoint) {
+    grabbed_ = -1;
+    if (!rubberBand_)
+        return;
+    rubberBand_ = false;
+    const CPoint o = PlotOrigin();
+    const std::optional<ZoomBox> box = ZoomBoxOf(CPoint(bandStart_.x - o.x, bandStart_.y - o.y),
+                                                 CPoint(bandEnd_.x - o.x, bandEnd_.y - o.y), Division());
+    if (!box) {
+        Invalidate(FALSE);
+        return; // too small to mean a zoom, or the whole plot
+    }
+    ZoomIn(&*box);
+}
+
+void CTraceGraphDlg::OnLButtonDblClk(UINT, CPoint point) {
+    const CPoint o = PlotOrigin();
+    if (auto* mode = static_cast<CComboBox*>(GetDlgItem(IDC_TG_CURSOR_MODE)))
+        cursorDisplayMode_ = std::max(0, mode->GetCurSel());
+    // Only the crossing cursors snap onto a curve.
+    if (cursorDisplayMode_ != 0 || !plot_.SnapCursors(point.x - o.x, point.y - o.y, Division()))
+        return;
+    UpdateData(FALSE);
+    RefreshReadouts();
+    Invalidate(FALSE);
+}
+
+bool CTraceGraphDlg::MoveCursorByKey(bool right) {
+    if (!plot_.cursorsShown)
+        return false;
+    int which = 0;
+    if (auto* choice = static_cast<CComboBox*>(GetDlgItem(IDC_TG_VALUE_UNIT_COMBO)))
+        which = choice->GetCurSel() > 0 ? 1 : 0;
+    // Without a time base there is no sample to step to: the cursor stays, the key is used all the same.
+    if (plot_.StepCursor(which, right, Division())) {
+        RefreshReadouts();
+        Invalidate(FALSE);
+    }
+    return true;
+}
+
+void CTraceGraphDlg::OnRButtonDown(UINT, CPoint) {
+    if (plot_.zoomed)
+        OnZoomOut();
+}
+
+void CTraceGraphDlg::OnZoomIn() {
+    ZoomIn(nullptr);
+}
+
+void CTraceGraphDlg::ZoomIn(const ZoomBox* box) {
+    if (run_.Running())
+        return;
+    const bool wasZoomed = plot_.zoomed;
+    auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_TG_TIME_BASE));
+    if (!plot_.ZoomIn(box, combo ? combo->GetCurSel() : 0))
+        return;
+    if (!wasZoomed) {
+        EnableItem(IDC_TG_TIME_BASE, FALSE);
+        for (int id : TraceScaleCombos)
+            EnableItem(id, FALSE);
+    }
+    SyncScrollBar();
+    EnableItem(IDC_TG_ZOOM_OUT, TRUE);
+    EnableItem(IDC_TG_ZOOM_IN, plot_.CanZoomIn());
+    if (plot_.cursorsShown)
+        RefreshReadouts();
+    Invalidate(FALSE);
+}
+
+void CTraceGraphDlg::OnZoomOut() {
+    if (!plot_.ZoomOut())
+        return;
+    if (auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_TG_TIME_BASE)))
+        combo->SetCurSel(plot_.zoomSave.timeSelection);
+    EnableItem(IDC_TG_TIME_BASE, TRUE);
+    ApplyChannelControlRules();
+    EnableItem(IDC_TG_ZOOM_OUT, FALSE);
+    EnableItem(IDC_TG_ZOOM_IN, TRUE);
+    SyncScrollBar();
+    if (plot_.cursorsShown)
+        RefreshReadouts();
+    Invalidate(FALSE);
+}
+
+// The wheel moves the highlighted channel by one step, as its offset buttons do.
+BOOL CTraceGraphDlg::OnMouseWheel(UINT, short delta, CPoint) {
+    for (size_t ch = 0; ch < 8; ++ch)
+        if (labelHighlight_[ch] != 0)
+            OnOffsetStep(
+                static_cast<UINT>(delta > 0 ? TraceOffsetUpButtons[ch] : TraceOffsetDownButtons[ch]));
+    return TRUE;
+}
+
+CRect CTraceGraphDlg::PictureRect() const {
+    const CPoint origin = PlotOrigin();
+    const int w = static_cast<int>(10.0f * Division());
+    return CRect(origin.x - PlotBufferLeft, origin.y - PlotBufferTop, origin.x - PlotBufferLeft + w + 150,
+                 origin.y - PlotBufferTop + w + 170);
+}
+
+void CTraceGraphDlg::InvalidatePlot() {
+    const CRect picture = PictureRect();
+    InvalidateRect(&picture, FALSE);
+}
