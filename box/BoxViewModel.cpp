@@ -601,6 +601,7 @@ bool CBoxViewModel::TakeQueuedRecord() {
         std::copy_n(slot.begin(), std::min(taken, length), vector.begin());
         slot.erase(slot.begin(), slot.begin() + static_cast<std::ptrdiff_t>(taken));
     }
+    RecordFirstRow = 0;
     RecordRows = rows < length ? static_cast<int>(rows) : -1;
     RecordEmpty = false;
     return true;

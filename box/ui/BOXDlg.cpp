@@ -4,6 +4,7 @@
 #include "box/ui/BOXDlg.h"
 
 #include "box/BoxReadouts.h"
+#include "box/BoxRecording.h"
 #include "box/BoxSetupRules.h"
 #include "box/ui/BOXSetupDlg.h"
 
@@ -66,10 +67,6 @@ constexpr const char* BoxStopMotion = "box record";
 // leaves behind, and what goes out should the link be dropped while a run is under way.
 CStopKeeper::Writes BoxDisarm() {
     return RecorderDisarm({BoxEnableRegister, TraceRunRegister});
-}
-
-bool IsBitSignal(int code) {
-    return code >= 1 && code <= 20;
 }
 
 } // namespace
@@ -378,12 +375,12 @@ void CBOXDlg::RestoreKeptSettings() {
         ShowCursorUnits();
     }
     RecordShown = 1;
-    RecordEmpty = false;
-    RecordRows = -1;
+    EmptyRecord(); // zeros until a read brings samples: nothing to save yet
     recordFromFile_ = false;
     if (recordingFile_.Named())
         SetWindowText(recordingFile_.Unname());
-    Enable({IDC_BOX_SAVE_AS, IDC_BOX_SAVE, IDC_BOX_CAPTURE}, true);
+    Enable({IDC_BOX_CAPTURE}, true);
+    Enable({IDC_BOX_SAVE_AS, IDC_BOX_SAVE}, CanSaveRecord());
     Invalidate(FALSE);
 }
 
@@ -476,12 +473,12 @@ void CBOXDlg::OnTraceSetting() {
         RefreshValueReadouts();
     }
     RecordShown = 1;
-    RecordEmpty = false;
-    RecordRows = -1;
+    EmptyRecord(); // zeros until a read brings samples: nothing to save yet
     recordFromFile_ = false;
     if (recordingFile_.Named())
         SetWindowText(recordingFile_.Unname());
-    Enable({IDC_BOX_SAVE_AS, IDC_BOX_SAVE, IDC_BOX_CAPTURE}, true);
+    Enable({IDC_BOX_CAPTURE}, true);
+    Enable({IDC_BOX_SAVE_AS, IDC_BOX_SAVE}, CanSaveRecord());
     Invalidate(FALSE);
 }
 
@@ -533,8 +530,7 @@ void CBOXDlg::OnStart() {
     FirstSampleValue = {};
     // All of the copy: an earlier, longer record must not be read past this one's end.
     ClearTraceSampleBuffers(30001);
-    RecordEmpty = true;
-    RecordRows = -1;
+    EmptyRecord();
     SetWindowText(recordingFile_.Unname());
     Invalidate(FALSE);
     if (!ConnectedFlag) {
@@ -1143,16 +1139,18 @@ void CBOXDlg::ShowCursorUnits() {
     GetDlgItem(IDC_BOX_VALUE_UNIT)->SetWindowText(CursorUnitText(ChannelSignal[c]));
 }
 
+int CBOXDlg::MotorModelCode() const {
+    return view_.Document() ? view_.Document()->RuleMotorCode() : ModelCode;
+}
+
 void CBOXDlg::RebuildChannelLegends() {
-    const int model = view_.Document() ? view_.Document()->RuleMotorCode() : ModelCode;
     for (size_t k = 0; k < 4; ++k)
-        ChannelLegend[k] = BoxChannelLegend(ChannelSignal[k], DioFunctionWords, model);
+        ChannelLegend[k] = BoxChannelLegend(ChannelSignal[k], DioFunctionWords, MotorModelCode());
 }
 
 void CBOXDlg::RefreshTriggerDescription() {
-    const int model = view_.Document() ? view_.Document()->RuleMotorCode() : ModelCode;
     const BoxTriggerDescription d = DescribeBoxTrigger(TriggerSource, TriggerLevel, TriggerEdge,
-                                                       TriggerPosition, DioFunctionWords, model);
+                                                       TriggerPosition, DioFunctionWords, MotorModelCode());
     GetDlgItem(IDC_BOX_TRIGGER_METHOD)->SetWindowText(d.method);
     GetDlgItem(IDC_BOX_TRIGGER_LEVEL)->SetWindowText(d.level);
     GetDlgItem(IDC_BOX_TRIGGER_EDGE)->SetWindowText(d.edge);
@@ -1326,57 +1324,10 @@ void CBOXDlg::OnRButtonDown(UINT, CPoint) {
 
 // ---- Files --------------------------------------------------------------------------------------
 
-TraceRecording CBOXDlg::RecordingOfView(bool preZoom) const {
-    TraceRecording r;
-    r.traceMode = BoxRecordMode;
-    for (size_t k = 0; k < 4; ++k) {
-        r.sources[k] = ChannelSignal[k];
-        r.colorIndices[k] = ChannelColorIndex[k];
-        r.scaleSelections[k] = ChannelScaleSelection[k];
-        const bool saved = preZoom && Zoomed;
-        r.baseScales[k] = saved ? SavedChannelScale[k] : ChannelScale[k];
-        r.baseOffsets[k] = saved ? SavedChannelTop[k] : ChannelTop[k];
-        r.sliderPositions[k] = ChannelOffset[k];
-        const size_t n = static_cast<size_t>(std::max(PointCount, 0)) + 1;
-        const auto& buffer = TraceSampleBuffers[k];
-        r.samples[k].assign(buffer.begin(),
-                            buffer.begin() + static_cast<std::ptrdiff_t>(std::min(n, buffer.size())));
-        r.samples[k].resize(n, 0);
-    }
-    r.timeBase = SamplePeriodRaw;
-    r.interval = SampleInterval;
-    r.pointCount = PointCount;
-    r.timeDivisionSelection = TimeBaseIndex;
-    r.baseScroll = preZoom && Zoomed ? SavedTimeScrollPos : TimeScrollPos;
-    r.frontChannel = ChannelDrawOrder[3];
-    for (size_t i = 0; i < 24; ++i)
-        r.dioCodes[i] = DioFunctionWords[i];
-    r.triggerSource = TriggerSource;
-    r.triggerLevel = TriggerLevel;
-    r.seriesCode = SeriesCode;
-    r.triggerEdge = TriggerEdge;
-    r.triggerPosition = TriggerPosition;
-    r.cursors = {CursorATime, CursorBTime, CursorAValue, CursorBValue};
-    r.snapshotValid = ExtraFlag;
-    r.snapshot1 = ExtraWordsA;
-    r.snapshot2 = ExtraWordsB;
-    r.readRows = RecordRows;
-    return r;
-}
-
 bool CBOXDlg::SaveTraceFile(const std::string& path) {
-    const TraceRecording recording = RecordingOfView(true);
-    const int model = view_.Document() ? view_.Document()->RuleMotorCode() : ModelCode;
-    std::vector<std::string> titles;
-    for (int c = 0; c < 4; ++c) {
-        const int code = ChannelSignal[static_cast<size_t>(c)];
-        titles.push_back(CsvColumnTitle(c + 1, BoxChannelSignalName(code, DioFunctionWords),
-                                        BoxChannelUnitName(code, model)));
-    }
-    // Sample i at its own time from the record's start, as the axis shows it (not the scroll origin);
-    // a read cut short leaves out the rows it never reached.
-    const TraceCsvTable csv = RecordingCsvTable(recording, std::move(titles), BoxTimeDivisor, BoxFileVersion);
-    return WriteRecordingOrTell(path, recording, TraceFileForm::Box, csv);
+    const TraceRecording recording = BoxRecordingOf(*this, true);
+    return WriteRecordingOrTell(path, recording, TraceFileForm::Box,
+                                BoxCsvTableOf(recording, DioFunctionWords, MotorModelCode()));
 }
 
 void CBOXDlg::SaveTraceFileAs() {
@@ -1398,7 +1349,7 @@ std::string CBOXDlg::AutoSaveFilePath() const {
 void CBOXDlg::WriteAutoSaveFile() {
     // The record shown (just copied from the display): the box thread fills no mirror queues.
     // A record with rows unread goes in the full form, the only one that says which rows were read.
-    const TraceRecording recording = RecordingOfView(false);
+    const TraceRecording recording = BoxRecordingOf(*this, false);
     WriteRecordingOrTell(AutoSaveFilePath(), recording,
                          recording.WhollyRead() ? TraceFileForm::BoxStopTime : TraceFileForm::Box, {});
 }
@@ -1447,9 +1398,14 @@ void CBOXDlg::OpenTraceFile() {
 }
 
 bool CBOXDlg::LoadTraceFile(const std::string& path, bool openOnly) {
-    TraceRecording r = RecordingOfView(false);
+    TraceRecording r = BoxRecordingOf(*this, false);
     if (!ReadRecordingOrTell(path, TraceFileForm::Box, r))
         return false; // the record shown stays
+    if (const std::optional<int> level = BoxRefusedTriggerLevel(r)) {
+        ShowMessage(Format(LoadResString(IDS_BOX_LEVEL_REFUSED).c_str(), path.c_str(), *level), "",
+                    MB_OK | MB_ICONSTOP);
+        return false;
+    }
     // The file's mode field is left alone: the record's times follow its own sample period, and
     // the trace window's mode is not the viewer's to change.
     const bool wasShown = RecordShown != 0;
@@ -1457,92 +1413,23 @@ bool CBOXDlg::LoadTraceFile(const std::string& path, bool openOnly) {
     if (!recordFromFile_ && view_.SettingsKept())
         view_.KeptSettings().scaleIndices = ChannelScaleIndex;
     recordFromFile_ = true;
-    for (size_t k = 0; k < 4; ++k) {
-        ChannelSignal[k] = r.sources[k]; // the reader has translated the codes of old files
-        ChannelColorIndex[k] = r.colorIndices[k];
-    }
-    SamplePeriodRaw = r.timeBase;
-    SampleInterval = r.interval;
-    PointCount = r.pointCount;
-    TriggerSource = r.triggerSource;
-    TriggerLevel = r.triggerLevel;
-    TriggerEdge = r.triggerEdge;
-    TriggerPosition = r.triggerPosition;
-    for (size_t i = 0; i < 22; ++i)
-        DioFunctionWords[i] = r.dioCodes[i];
-    CursorATime = r.cursors[0];
-    CursorBTime = r.cursors[1];
-    CursorAValue = r.cursors[2];
-    CursorBValue = r.cursors[3];
-    ExtraFlag = r.snapshotValid;
-    ExtraWordsA = r.snapshot1;
-    ExtraWordsB = r.snapshot2;
-    ClearTraceSampleBuffers(30001);
-    for (size_t k = 0; k < 4; ++k) {
-        auto& display = SampleVectors[k + 1];
-        display.clear();
-        const auto& list = r.samples[k];
-        const size_t count = std::min(list.size(), TraceSampleBuffers[k].size());
-        for (size_t i = 0; i < count; ++i) {
-            TraceSampleBuffers[k][i] = list[i];
-            display.push_back(list[i]);
-        }
-    }
-    if (!openOnly && (TriggerSource < 0 || TriggerSource > 16))
-        TriggerSource = TriggerLevel = 0;
+    TakeBoxRecording(*this, r, openOnly);
     RefreshTriggerDescription();
-    std::array<int, 4> fileTops = r.baseOffsets;
-    if (openOnly) {
-        ChannelScaleSelection = {r.scaleSelections[0], r.scaleSelections[1], r.scaleSelections[2],
-                                 r.scaleSelections[3]};
-        ChannelScale = r.baseScales;
-        TimeBaseIndex = r.timeDivisionSelection;
-        ChannelScaleIndex = ChannelScaleSelection;
-        for (size_t k = 0; k < 4; ++k) {
-            if (!IsBitSignal(ChannelSignal[k]))
-                continue;
-            fileTops[k] /= std::max(ChannelScale[k], 1);
-            ChannelScale[k] = 1;
-            ChannelScaleIndex[k] = 1; // "1" of a list that begins with "AUTO"
-        }
-    }
     SetWindowText(recordingFile_.Name(path));
     RebuildChannelLegends();
     ApplyChannelColours();
     EnableRecordControls();
-    if (openOnly) {
-        TimeStep = SamplePeriodRaw / 1000.0f;
-        RecordSpan = static_cast<float>(PointCount) * SamplePeriodRaw / 1000.0f;
-        TimePerDivision = RecordSpan / 10.0f;
-    }
-    TimeScrollMax = 0;
-    TimeOrigin = 0.0f;
     FillTimeBaseList(TimeBaseIndex);
-    if (openOnly) {
-        const int scroll = r.baseScroll;
-        TimeScrollPos = 0;
-        ChangeTimeBase(TimeBaseIndex);
-        TimeScrollPos = std::clamp(scroll, 0, TimeScrollMax);
-        TimeOrigin = static_cast<float>(TimeScrollPos) * TimePerDivision;
+    if (openOnly)
         SyncScrollBar();
-    }
     if (wasShown && listsHaveAuto_) {
         for (size_t k = 0; k < 4; ++k)
             Combo(ScaleLists[k])->SetCurSel(ChannelScaleIndex[k]);
     } else {
         FillScaleLists(true);
     }
-    if (openOnly) {
-        for (size_t k = 0; k < 4; ++k) {
-            const int n = DivisionCount;
-            ChannelTop[k] = std::max(fileTops[k], ChannelScale[k] * n - ChannelRange[k]);
-            ChannelOffset[k] = SliderOfTop(static_cast<int>(k)); // wide: a file's top may be any int
-        }
+    if (openOnly)
         MoveSliders();
-    }
-    MoveChannelToFront(r.frontChannel);
-    SelectedChannel = r.frontChannel;
-    UpdateCursorPixels();
     UpdateData(FALSE);
     if (CursorsOn) {
         ClearSnap();
@@ -1550,12 +1437,7 @@ bool CBOXDlg::LoadTraceFile(const std::string& path, bool openOnly) {
         RefreshTimeReadouts();
         ShowCursorUnits();
     }
-    RecordShown = 1;
-    RecordEmpty = false;
-    // What the file says was read of it (a record cut short).
-    RecordRows = r.readFirstRow == 0 ? r.readRows : -1;
     ZoomDragActive = 0;
-    Zoomed = false;
     Enable({IDC_BOX_COPY, IDC_BOX_SAVE_AS, IDC_BOX_SAVE}, true);
     Invalidate(FALSE);
     return true;

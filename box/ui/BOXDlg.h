@@ -133,9 +133,6 @@ public:
     std::string AutoSavePath;
     int AutosaveSetNumber = 0, AutosaveFileNumber = 0;
     std::string CaptureTimeText;
-    uint8_t ExtraFlag = 0;
-    std::array<int32_t, 63> ExtraWordsA{};
-    std::array<int32_t, 20> ExtraWordsB{};
     int PlotLeft = 51, PlotTop = 60;
     int SpanLeftEdge = 0, SpanTopEdge = 0;
     int InitialSpanX = 0, InitialSpanY = 0;
@@ -197,7 +194,8 @@ private:
     void TakeRecord();
     void ApplyScaleFromList(int channel);
     void WriteAutoSaveFile();
-    TraceRecording RecordingOfView(bool preZoom) const;
+    // The motor model the units of the legends and the CSV follow.
+    int MotorModelCode() const;
     CRect ControlRect(int id) const;
     // Where the paint puts the back buffer in the client area.
     CPoint PlotOrigin() const;
