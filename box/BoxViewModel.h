@@ -198,6 +198,8 @@ struct CBoxViewModel {
     // --- Cursors -----------------------------------------------------------------------------
     // An arrow key moved the chosen time cursor; false when nothing moved (no sample width).
     bool StepTimeCursor(bool cursorB, bool right);
+    // After a time cursor moved: its value cursor back on the snapped curve's point under it.
+    void FollowSnappedCurve(bool cursorB);
     // The left arrow's key-up: cursor A one time step on, its time rounded down to whole sample
     // intervals. False (the cursor stays) when a division holds less than one time step or the
     // interval is 0. movedBy is the change of CursorAX.

@@ -16,7 +16,6 @@
 #include "trace/TraceRegisters.h"
 #include "trace/ui/GraphButtons.h"
 #include "trace/ui/GraphFileDialogs.h"
-#include "trace/ui/GraphPlotPaint.h"
 #include "trace/ui/TraceReadDlg.h"
 
 #include "catalogue/DocumentGlobals.h"
@@ -26,13 +25,11 @@
 #include "framework/core/Paths.h"
 #include "framework/core/ResourceModule.h"
 #include "framework/ui/Button.h"
-#include "framework/ui/Clipboard.h"
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/DC.h"
 #include "framework/ui/Gdi.h"
 #include "framework/ui/ScrollBar.h"
 #include "framework/ui/SliderCtrl.h"
-#include "framework/ui/WindowImage.h"
 #include "layout/BoxLayoutTable.h"
 #include "link/LinkState.h"
 #include "link/services/RegisterServices.h"
@@ -43,8 +40,6 @@
 #include "shell/ShellGlobals.h"
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 
 CBOXDlg* ActiveBoxViewer = nullptr;
@@ -61,14 +56,6 @@ constexpr std::initializer_list<int> StepButtons = {
     IDC_BOX_UP1, IDC_BOX_DOWN1, IDC_BOX_UP2,   IDC_BOX_DOWN2,   IDC_BOX_UP3,   IDC_BOX_DOWN3,
     IDC_BOX_UP4, IDC_BOX_DOWN4, IDC_BOX_DI_UP, IDC_BOX_DI_DOWN, IDC_BOX_DO_UP, IDC_BOX_DO_DOWN};
 constexpr uint16_t RecordReadRegister = 0x0C42;
-constexpr const char* BoxStopMotion = "box record";
-
-// The recorder's own disarm, then what the stop routine writes: what a run that read its record
-// leaves behind, and what goes out should the link be dropped while a run is under way.
-CStopKeeper::Writes BoxDisarm() {
-    return RecorderDisarm({BoxEnableRegister, TraceRunRegister});
-}
-
 } // namespace
 
 CBOXDlg::CBOXDlg(IBoxViewLink& view, CWnd* parent)
@@ -85,16 +72,7 @@ CBOXDlg::CBOXDlg(IBoxViewLink& view, CWnd* parent)
 }
 
 CBOXDlg::~CBOXDlg() {
-    // The close path has stopped the thread; one left by another way out never outlives its object
-    // while running: it goes to the kept threads (it reads only its own copy of the settings).
-    if (ReadThread) {
-        if (SignalStopUntilEnded(*ReadThread, StopEvent))
-            delete ReadThread;
-        else
-            KeepUntilEnded(std::unique_ptr<CWinThread>(ReadThread), StopEvent, nullptr);
-        ReadThread = nullptr;
-        StopEvent.ResetEvent();
-    }
+    // The run (a member) keeps a thread still running from outliving it.
     if (ActiveBoxViewer == this)
         ActiveBoxViewer = nullptr;
     scrollHelper_->DetachWnd();
@@ -298,7 +276,7 @@ BOOL CBOXDlg::OnInitDialog() {
             IDC_BOX_ZOOM_IN, IDC_BOX_ZOOM_OUT, IDC_BOX_COPY,      IDC_BOX_SAVE_AS,     IDC_BOX_SAVE},
            false);
     Enable(StepButtons, false);
-    Enable({IDC_BOX_START}, IsRecordReady());
+    Enable({IDC_BOX_START}, run_.IsRecordReady());
     if (!ConnectedFlag)
         Enable({IDC_BOX_ONLINE_EDIT}, false);
     Enable({IDC_BOX_TIME_READOUTS, IDC_BOX_VALUE_READOUTS, IDC_BOX_COLOR_TIME_A, IDC_BOX_COLOR_TIME_B},
@@ -326,15 +304,7 @@ BOOL CBOXDlg::OnInitDialog() {
 }
 
 void CBOXDlg::ReadRecorderRegisters() {
-    CRegisterServices& services = view_.Services();
-    // A failed read leaves its member as it was: never the value of another register.
-    for (auto [address, member] : {std::pair{BoxTriggerSourceRegister, &TriggerSource},
-                                   {BoxPositionRegister, &TriggerPosition},
-                                   {BoxLevelRegister, &TriggerLevel},
-                                   {BoxEdgeRegister, &TriggerEdge},
-                                   {BoxIntervalRegister, &SampleInterval}})
-        if (const std::optional<int> value = services.ReadDriveRegister(address))
-            *member = address == BoxLevelRegister ? static_cast<int16_t>(*value) : *value;
+    ReadBoxRecorderRegisters(view_.Services(), *this);
 }
 
 void CBOXDlg::ApplyLayout(int flag) {
@@ -342,7 +312,10 @@ void CBOXDlg::ApplyLayout(int flag) {
 }
 
 void CBOXDlg::RestoreKeptSettings() {
-    const BoxKeptSettings& kept = view_.KeptSettings();
+    ShowSetUp(view_.KeptSettings(), view_.KeptSettings().scaleIndices, false);
+}
+
+void CBOXDlg::ShowSetUp(const BoxKeptSettings& kept, const std::array<int, 4>& scaleIndices, bool confirmed) {
     DioFunctionWords = kept.dioWords;
     ClearTraceSampleBuffers(30001);
     for (int i = 1; i <= 4; ++i)
@@ -356,23 +329,29 @@ void CBOXDlg::RestoreKeptSettings() {
     RebuildChannelLegends();
     RefreshTriggerDescription();
     ChannelColorIndex = kept.colorIndices;
-    ChannelScaleIndex = kept.scaleIndices;
     ApplyChannelColours();
     EnableRecordControls();
-    Enable({IDC_BOX_START}, true);
+    // Kept settings describe a record the drive may hold; new ones wait for the drive's flag.
+    Enable({IDC_BOX_START}, !confirmed || run_.IsRecordReady());
     Zoomed = false;
     SampleInterval = kept.sampleInterval;
     SetRecordTiming(static_cast<float>(kept.samplePeriodRaw), kept.pointCount);
     FillTimeBaseList(0);
     SyncScrollBar();
+    if (confirmed)
+        UpdateData(TRUE);
+    ChannelScaleIndex = scaleIndices;
     ChannelScaleSelection = ChannelScaleIndex;
     FillScaleLists(true);
     for (UINT id = IDC_BOX_SCALE1; id <= IDC_BOX_SCALE4; ++id)
         OnScaleChange(id);
     if (CursorsOn) {
-        RefreshValueReadouts();
+        if (confirmed)
+            ClearSnap();
         RefreshTimeReadouts();
-        ShowCursorUnits();
+        RefreshValueReadouts();
+        if (!confirmed)
+            ShowCursorUnits();
     }
     RecordShown = 1;
     EmptyRecord(); // zeros until a read brings samples: nothing to save yet
@@ -394,9 +373,9 @@ void CBOXDlg::OnTraceSetting() {
         return;
     CRegisterServices& services = view_.Services();
     ReadRecorderRegisters();
-    if (AcquisitionRunning)
+    if (run_.AcquisitionRunning)
         OnStart();
-    if (CaptureActive)
+    if (run_.CaptureActive)
         ToggleCapture();
     if (services.ReadDioContactBlock() == 0)
         return;
@@ -421,135 +400,74 @@ void CBOXDlg::OnTraceSetting() {
     if (dialog.DoModal() != IDOK)
         return;
 
-    BoxKeptSettings& kept = view_.KeptSettings();
     view_.SetBoxCapture(0);
     view_.SetAlternateTraceRead(0);
-    DioFunctionWords = dialog.DioFunctionWords;
-    kept.dioWords = DioFunctionWords;
-    ClearTraceSampleBuffers(30001);
-    TriggerSource = dialog.TriggerSource;
     RecordPointCount = BoxRecordSamples;
-    for (int i = 1; i <= 4; ++i)
-        SampleVectors[static_cast<size_t>(i)].clear();
-    for (int i = 1; i <= 8; ++i)
+    for (int i = 5; i <= 8; ++i)
         SampleVectors[static_cast<size_t>(i)].resize(static_cast<size_t>(RecordPointCount), 0);
     for (size_t k = 0; k < 4; ++k)
         ChannelReverse[k] = dialog.ReverseCheck[k] != 0 ? 1 : 0;
-    PointCount = dialog.PointsPerLine;
-    ChannelSignal = dialog.ChannelSignal;
-    TriggerLevel = dialog.TriggerLevel;
-    TriggerEdge = dialog.TriggerEdge;
-    TriggerPosition = dialog.TriggerPosition;
-    kept.pointCount = PointCount;
-    kept.channelSignals = ChannelSignal;
-    kept.triggerSource = TriggerSource;
-    kept.triggerLevel = TriggerLevel;
-    kept.triggerEdge = TriggerEdge;
-    kept.triggerPosition = TriggerPosition;
-    RebuildChannelLegends();
-    RefreshTriggerDescription();
-    ChannelColorIndex = dialog.ChannelColorIndex;
-    kept.colorIndices = ChannelColorIndex;
-    view_.SetSettingsKept();
-    ApplyChannelColours();
-    EnableRecordControls();
-    Enable({IDC_BOX_START}, IsRecordReady());
-    SampleInterval = dialog.SampleInterval;
-    SetRecordTiming(static_cast<float>(dialog.SamplePeriodRaw), dialog.PointsPerLine);
-    kept.samplePeriodRaw = dialog.SamplePeriodRaw;
-    kept.sampleInterval = SampleInterval;
+    BoxKeptSettings& kept = view_.KeptSettings();
+    kept.dioWords = dialog.DioFunctionWords;
     kept.pointCount = dialog.PointsPerLine;
-    FillTimeBaseList(0);
-    SyncScrollBar();
-    UpdateData(TRUE);
-    ChannelScaleSelection = {};
-    ChannelScaleIndex = {};
-    FillScaleLists(true);
-    for (UINT id = IDC_BOX_SCALE1; id <= IDC_BOX_SCALE4; ++id)
-        OnScaleChange(id);
-    if (CursorsOn) {
-        ClearSnap();
-        RefreshTimeReadouts();
-        RefreshValueReadouts();
-    }
-    RecordShown = 1;
-    EmptyRecord(); // zeros until a read brings samples: nothing to save yet
-    recordFromFile_ = false;
-    if (recordingFile_.Named())
-        SetWindowText(recordingFile_.Unname());
-    Enable({IDC_BOX_CAPTURE}, true);
-    Enable({IDC_BOX_SAVE_AS, IDC_BOX_SAVE}, CanSaveRecord());
-    Invalidate(FALSE);
+    kept.channelSignals = dialog.ChannelSignal;
+    kept.triggerSource = dialog.TriggerSource;
+    kept.triggerLevel = dialog.TriggerLevel;
+    kept.triggerEdge = dialog.TriggerEdge;
+    kept.triggerPosition = dialog.TriggerPosition;
+    kept.colorIndices = dialog.ChannelColorIndex;
+    kept.samplePeriodRaw = dialog.SamplePeriodRaw;
+    kept.sampleInterval = dialog.SampleInterval;
+    view_.SetSettingsKept();
+    ShowSetUp(kept, {}, true);
 }
 
 // ---- Acquisition --------------------------------------------------------------------------------
 
-bool CBOXDlg::IsRecordReady() {
-    if (!ConnectedFlag || !view_.Document())
-        return false;
-    const std::optional<int> complete = view_.Services().ReadDriveRegister(BoxCompleteRegister);
-    return complete && *complete != 0;
-}
-
-void CBOXDlg::EndRunAfterThread() {
-    // On a lost link the view tells the user once: the end has no box of its own.
-    EndRead(AcquisitionStopBoundMs);
-}
-
 void CBOXDlg::OnStart() {
     // The stop under way ends the read; a press meanwhile neither stops twice nor starts a read.
-    if (pendingStop_.Pending())
+    if (run_.Stopping())
         return;
     if (Zoomed)
         OnZoomOut();
     UpdateData(TRUE);
-    if (AcquisitionRunning) {
-        // STOP, whatever the link: a lost one has the view's one message, and the read ends as any.
-        if (BeginStop())
-            EndRead(AcquisitionStopBoundMs);
+    if (run_.AcquisitionRunning) {
+        run_.Stop();
         return;
     }
     if (!CheckConnected()) {
         ShowIdleLook(false);
-        AcquisitionRunning = 0;
         return;
     }
     // A record is the set-up's (its signals, length, sample time and scales), whatever file was
     // opened since.
     if (recordFromFile_ && view_.SettingsKept())
         RestoreKeptSettings();
-    // The busy flag is put back on every way out, a link lost on the way included.
-    CBusyHold busy(view_.Services());
-    AcquisitionRunning = 1;
-    ShowIdleLook(true);
-    view_.SetAlternateTraceRead(0);
-    view_.SetBoxCapture(0);
-    for (int i = 1; i <= 4; ++i)
-        SampleVectors[static_cast<size_t>(i)].assign(static_cast<size_t>(RecordPointCount), 0);
-    ClearChannelDeques({0, 1, 2, 5, 6, 11, 12, 13, 14});
-    FirstSampleValue = {};
-    // All of the copy: an earlier, longer record must not be read past this one's end.
-    ClearTraceSampleBuffers(30001);
-    EmptyRecord();
-    SetWindowText(recordingFile_.Unname());
-    Invalidate(FALSE);
-    if (!ConnectedFlag) {
-        // The link went since the check: nothing runs, so the window shows so.
-        AcquisitionRunning = 0;
-        ShowIdleLook(false);
-        return;
-    }
-    view_.Services().Stops.Owe(BoxStopMotion, BoxDisarm(), true);
-    SetTimer(ThreadStartTimer, 100);
+    run_.Start();
 }
 
-void CBOXDlg::EndRead(DWORD waitMs) {
-    CBusyHold busy(view_.Services());
-    for (UINT_PTR id : {1120, 1130, 1140, 1150, 1160})
-        KillTimer(id);
-    const bool stopped = StopBlackBoxThread(waitMs, true);
-    AcquisitionRunning = 0;
-    KeepRecordCopy();
+void CBOXDlg::OnTimer(UINT_PTR id) {
+    if (id == ThreadStartTimer)
+        ActiveBoxViewer = this;
+    run_.OnTimer(id);
+}
+
+void CBOXDlg::ToggleCapture() {
+    run_.ToggleCapture();
+    if (CWnd* button = GetDlgItem(IDC_BOX_CAPTURE))
+        button->Invalidate(TRUE);
+}
+
+void CBOXDlg::EnableStart(bool enable) {
+    Enable({IDC_BOX_START}, enable);
+}
+
+void CBOXDlg::ShowRecordEmptied() {
+    SetWindowText(recordingFile_.Unname());
+    Invalidate(FALSE);
+}
+
+void CBOXDlg::ShowReadEnded(bool stopped) {
     // The record's own rules, whatever mode the trace window last ran in: "AUTO" channels are
     // scaled to the new record, and with "Auto Save" on it goes to the next numbered file.
     for (int k = 0; k < 4; ++k)
@@ -566,6 +484,12 @@ void CBOXDlg::EndRead(DWORD waitMs) {
     UpdateData(FALSE);
 }
 
+void CBOXDlg::ShowCaptureEnded() {
+    OnZoomOut();
+    for (int k = 0; k < 4; ++k)
+        ApplyScaleFromList(k);
+}
+
 void CBOXDlg::ApplyScaleFromList(int channel) {
     const size_t k = static_cast<size_t>(channel);
     const int selection = Combo(ScaleLists[k])->GetCurSel();
@@ -576,143 +500,6 @@ void CBOXDlg::ApplyScaleFromList(int channel) {
     if (ValueCursorsOn && CursorsOn)
         RefreshValueReadouts();
     Invalidate(FALSE);
-}
-
-bool CBOXDlg::BeginStop() {
-    // The thread leaves between two blocks; the window keeps its message loop meanwhile and
-    // finishes the stop when the thread has gone (BoxStopTimer).
-    if (!pendingStop_.Begin(ReadThread, StopEvent))
-        return true;
-    for (UINT_PTR id : {ThreadStartTimer, RecordCollectTimer})
-        KillTimer(id);
-    Enable({IDC_BOX_START}, false);
-    SetTimer(BoxStopTimer, 10);
-    return false;
-}
-
-void CBOXDlg::StopWaitTick() {
-    if (!pendingStop_.Due(ReadThread, StopEvent))
-        return;
-    KillTimer(BoxStopTimer);
-    EndRead(0); // the thread waited for already: one still running now is kept
-    // As before the stop began; the ready poll judges it again on its next tick.
-    Enable({IDC_BOX_START}, true);
-}
-
-bool CBOXDlg::StopBlackBoxThread(DWORD waitMs, bool takeRecord) {
-    bool stopped = true;
-    bool disarmLeft = false;
-    if (ReadThread) {
-        ReadThread->PostThreadMessage(WM_QUIT);
-        if (SignalStopUntilEnded(*ReadThread, StopEvent, waitMs)) {
-            disarmLeft = ReadThread->DisarmLeft;
-            delete ReadThread;
-        } else {
-            // Never deleted while it runs: kept until it has ended.
-            KeepUntilEnded(std::unique_ptr<CWinThread>(ReadThread), StopEvent, nullptr);
-            stopped = false;
-        }
-        ReadThread = nullptr;
-        StopEvent.ResetEvent();
-    }
-    // What the thread handed over before it left is the record, however the read ended.
-    if (takeRecord && stopped)
-        TakeRecord();
-    // The disarm owed since START is settled only once the drive took it; one it did not answer
-    // stays owed and goes out when the line answers again.
-    CRegisterServices& services = view_.Services();
-    if (SendDisarm(services, disarmLeft ? BoxDisarm() : RecorderDisarm({TraceRunRegister})) ==
-        CStopKeeper::Sent::Taken)
-        services.Stops.Settle(BoxStopMotion);
-    for (UINT_PTR id : {1120, 1130, 1140})
-        KillTimer(id);
-    // A thread that still runs hands over under the link mutex.
-    CSyncObject& mutex = view_.LinkMutex();
-    const bool locked = !stopped && mutex.Lock(1000);
-    ClearChannelDeques({0, 1, 2, 5, 6});
-    if (locked)
-        mutex.Unlock();
-    // A thread that has not left: the user is told, unless the link went (the view told of that).
-    if (!stopped && ConnectedFlag != 0)
-        ShowMessage(LoadResString(IDS_TG_STOP_UNCONFIRMED), LoadResString(IDS_TG_STOP_UNCONFIRMED_CAPTION),
-                    MB_OK | MB_ICONWARNING);
-    return stopped;
-}
-
-void CBOXDlg::OnTimer(UINT_PTR id) {
-    if (id == BoxStopTimer) {
-        StopWaitTick();
-    } else if (id == ThreadStartTimer) {
-        if (ReadThread) {
-            // The finished thread of a run whose stop found no link: removed, and this run goes on.
-            if (ReadThread->ExitCode() == STILL_ACTIVE)
-                return;
-            delete ReadThread;
-            ReadThread = nullptr;
-            StopEvent.ResetEvent();
-        }
-        ReapEndedThreads();
-        ActiveBoxViewer = this;
-        BoxThreadSettings settings;
-        settings.link = &view_.Services();
-        settings.linkMutex = &view_.LinkMutex();
-        settings.types = ChannelSignal;
-        for (size_t k = 0; k < 4; ++k)
-            settings.reverse[k] = ChannelReverse[k] != 0;
-        settings.recordPointCount = RecordPointCount;
-        ReadThread = AfxBeginThread<CBOXThread>([&](CBOXThread& thread) { thread.Settings = settings; });
-        Invalidate(FALSE);
-        KillTimer(ThreadStartTimer);
-        SetTimer(RecordCollectTimer, 100);
-    } else if (id == RecordCollectTimer) {
-        if (!ReadThread || ReadThread->ExitCode() == STILL_ACTIVE)
-            return;
-        TakeRecord();
-        KillTimer(RecordCollectTimer);
-        if (AcquisitionRunning)
-            EndRunAfterThread();
-        if (CaptureActive)
-            ToggleCapture();
-        Invalidate(FALSE);
-    } else if (id == RecordReadyTimer && !pendingStop_.Pending()) {
-        // No ready poll while a thread reads blocks (this viewer's own included): it would wait for them.
-        if (AcquisitionRunning || !view_.Services().LineBusy())
-            Enable({IDC_BOX_START}, AcquisitionRunning || IsRecordReady());
-    }
-}
-
-void CBOXDlg::TakeRecord() {
-    if (TakeQueuedRecord())
-        CaptureTimeText = CaptureClockText(std::time(nullptr));
-}
-
-void CBOXDlg::ToggleCapture() {
-    if (!CheckConnected())
-        return;
-    CBusyHold busy(view_.Services());
-    CaptureActive = CaptureActive ? 0 : 1;
-    if (CaptureActive) {
-        for (int i = 1; i <= 4; ++i)
-            SampleVectors[static_cast<size_t>(i)].assign(static_cast<size_t>(RecordPointCount), 0);
-        ClearChannelDeques({0, 1, 2, 5, 6});
-        // Buffers 0..3 hold channels 1..4 (not 1..4 of the eight).
-        ClearTraceSampleBuffers(RecordPointCount);
-        view_.SetBoxCapture(1);
-        view_.SetAlternateTraceRead(1);
-        Invalidate(FALSE);
-        SetTimer(ThreadStartTimer, 100);
-    } else {
-        OnZoomOut();
-        for (int k = 0; k < 4; ++k)
-            ApplyScaleFromList(k);
-        for (UINT_PTR id : {1120, 1130, 1140, 1150, 1160})
-            KillTimer(id);
-        StopBlackBoxThread();
-        view_.SetBoxCapture(0);
-        view_.SetAlternateTraceRead(0);
-    }
-    if (CWnd* button = GetDlgItem(IDC_BOX_CAPTURE))
-        button->Invalidate(TRUE);
 }
 
 LRESULT CBOXDlg::OnAcquisitionMessage(WPARAM code, LPARAM) {
@@ -767,17 +554,7 @@ void CBOXDlg::CloseViewer() {
         return;
     closed_ = true;
     KillTimer(RecordReadyTimer);
-    if (pendingStop_.Pending()) {
-        // The asked thread ends within one block: the close waits for it (bounded) as always.
-        KillTimer(BoxStopTimer);
-        pendingStop_.Cancel();
-    }
-    if (AcquisitionRunning)
-        EndRead(AcquisitionStopBoundMs);
-    else if (ReadThread)
-        StopBlackBoxThread();
-    for (UINT_PTR id : {1120, 1130, 1140, 1150, 1160})
-        KillTimer(id);
+    run_.Close();
     view_.KeptSettings().scaleIndices = ChannelScaleIndex;
     view_.BoxWindowClosed(this);
     DestroyWindow();
@@ -798,17 +575,7 @@ BOOL CBOXDlg::PreTranslateMessage(MSG* msg) {
         const bool cursorB = Combo(IDC_BOX_CURSOR_CHOICE)->GetCurSel() != 0;
         if (!StepTimeCursor(cursorB, msg->wParam == VK_RIGHT))
             return TRUE;
-        if (CursorsSnapped && CursorSnapChannel >= 1 && CursorSnapChannel <= 4) {
-            int y = 0, index = 0, px = 0;
-            const int x = (cursorB ? CursorBX : CursorAX) + ScrollPixels();
-            if (FindPlottedPoint(PlotPoints[static_cast<size_t>(CursorSnapChannel - 1)], x, ScrollPixels(),
-                                 GridSize(), y, index, px)) {
-                (cursorB ? CursorBY : CursorAY) = y;
-                (cursorB ? CursorBIndex : CursorAIndex) = index;
-            }
-            int& cy = cursorB ? CursorBY : CursorAY;
-            cy = std::clamp(cy, 1, static_cast<int>(10 * BoxPixelsPerDivision * PlotScale - 1));
-        }
+        FollowSnappedCurve(cursorB);
         RefreshTimeReadouts();
         RefreshValueReadouts();
         Invalidate(FALSE);
@@ -824,9 +591,7 @@ void CBOXDlg::OnKey(UINT key, UINT, UINT) {
     if (!KeyStepCursorA(movedBy))
         return;
     DragAnchorX += movedBy;
-    GetDlgItem(IDC_BOX_TIME_A)->SetWindowText(BoxTimeReadoutText(CursorATime));
-    GetDlgItem(IDC_BOX_TIME_B)->SetWindowText(BoxTimeReadoutText(CursorBTime));
-    GetDlgItem(IDC_BOX_TIME_DIFF)->SetWindowText(BoxTimeReadoutText(CursorBTime - CursorATime));
+    ShowTimeReadouts();
     Invalidate(FALSE);
 }
 
@@ -906,7 +671,7 @@ BoxPlotLook CBOXDlg::PlotLook() const {
     }
     look.traceMode = BoxRecordMode; // the record's own time texts
     look.statusValueD4 = const_cast<IBoxViewLink&>(view_).StatusValueD4();
-    look.captureTime = CaptureTimeText;
+    look.captureTime = run_.CaptureTimeText;
     look.zoomDragActive = ZoomDragActive != 0;
     const CPoint origin = PlotOrigin();
     look.zoomStart = CPoint(ZoomDragStart.x - origin.x, ZoomDragStart.y - origin.y);
@@ -920,17 +685,9 @@ void CBOXDlg::DrawPlot(CDC& buffer) {
 
 void CBOXDlg::OnPaint() {
     CPaintDC dc(this);
-    if (!view_.Document())
-        return;
-    const CSize size = BoxPlotBufferSize(*this);
-    CDC buffer;
-    buffer.CreateCompatibleDC(&dc);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&dc, size.cx, size.cy);
-    CBitmap* old = buffer.SelectObject(&bitmap);
-    const CPoint origin = PlotOrigin();
-    ShowBufferedPlot(dc, buffer, CRect(origin, size), plotLabels_, [this](CDC& plot) { DrawPlot(plot); });
-    buffer.SelectObject(old);
+    if (view_.Document())
+        PaintBoxPlot(dc, CRect(PlotOrigin(), BoxPlotBufferSize(*this)), plotLabels_,
+                     [this](CDC& plot) { DrawPlot(plot); });
 }
 
 // The picture lands where the "Data1" label says (it moves with the layout and the scrolled
@@ -941,28 +698,7 @@ CPoint CBOXDlg::PlotOrigin() const {
 }
 
 void CBOXDlg::CopyPlotToClipboard() {
-    // A plain copy of the client area from the plot's corner: the picture as the window shows it.
-    const CSize size = BoxPlotBufferSize(*this);
-    const CPoint origin = PlotOrigin();
-    CBitmap client;
-    if (!RenderClientArea(this, client, origin.x + size.cx, origin.y + size.cy))
-        return;
-    CDC source;
-    source.CreateCompatibleDC(nullptr);
-    CBitmap* oldSource = source.SelectObject(&client);
-    CDC target;
-    target.CreateCompatibleDC(nullptr);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&target, size.cx, size.cy);
-    CBitmap* oldTarget = target.SelectObject(&bitmap);
-    target.BitBlt(0, 0, size.cx, size.cy, &source, origin.x, origin.y, SRCCOPY);
-    target.SelectObject(oldTarget);
-    source.SelectObject(oldSource);
-    if (!OpenClipboard(this))
-        return;
-    EmptyClipboard();
-    SetClipboardData(CF_BITMAP, &bitmap);
-    CloseClipboard();
+    CopyClientPictureToClipboard(*this, CRect(PlotOrigin(), BoxPlotBufferSize(*this)));
 }
 
 // ---- Scales, time base, zoom, scroll ------------------------------------------------------------
@@ -1027,7 +763,7 @@ void CBOXDlg::OnZeroButton(UINT id) {
 }
 
 void CBOXDlg::OnZoomIn() {
-    if (AcquisitionRunning)
+    if (run_.AcquisitionRunning)
         return;
     if (!ZoomDragActive && !CanZoomIn())
         return;
@@ -1116,10 +852,14 @@ void CBOXDlg::OnVScroll(UINT code, UINT position, CScrollBar* bar) {
 
 void CBOXDlg::RefreshTimeReadouts() {
     ComputeTimeReadouts();
+    ShowTimeReadouts();
+    Invalidate(FALSE);
+}
+
+void CBOXDlg::ShowTimeReadouts() {
     GetDlgItem(IDC_BOX_TIME_A)->SetWindowText(BoxTimeReadoutText(CursorATime));
     GetDlgItem(IDC_BOX_TIME_B)->SetWindowText(BoxTimeReadoutText(CursorBTime));
     GetDlgItem(IDC_BOX_TIME_DIFF)->SetWindowText(BoxTimeReadoutText(CursorBTime - CursorATime));
-    Invalidate(FALSE);
 }
 
 void CBOXDlg::RefreshValueReadouts() {
@@ -1236,7 +976,7 @@ void CBOXDlg::OnLButtonDown(UINT, CPoint point) {
     const bool dragging = DragTimeA || DragTimeB || DragValueA || DragValueB;
     const bool strictlyInside =
         mouse.x > 0 && static_cast<float>(mouse.x) < S && mouse.y > 0 && static_cast<float>(mouse.y) < S;
-    if (!dragging && RecordShown && !AcquisitionRunning && strictlyInside && CanZoomIn()) {
+    if (!dragging && RecordShown && !run_.AcquisitionRunning && strictlyInside && CanZoomIn()) {
         ZoomDragStart = ZoomDragEnd = point;
         ZoomDragActive = 1;
     }
@@ -1276,9 +1016,7 @@ void CBOXDlg::OnMouseMove(UINT flags, CPoint point) {
                 const int newX = XOfTime(time);
                 DragAnchorX += newX - x;
                 x = newX;
-                GetDlgItem(IDC_BOX_TIME_A)->SetWindowText(BoxTimeReadoutText(CursorATime));
-                GetDlgItem(IDC_BOX_TIME_B)->SetWindowText(BoxTimeReadoutText(CursorBTime));
-                GetDlgItem(IDC_BOX_TIME_DIFF)->SetWindowText(BoxTimeReadoutText(CursorBTime - CursorATime));
+                ShowTimeReadouts();
             }
         }
     }
@@ -1357,7 +1095,7 @@ void CBOXDlg::WriteAutoSaveFile() {
 // The list looks where the files are written (the autosave folder), so every listed name opens.
 void CBOXDlg::OnAutoSaveCheck() {
     UpdateData(TRUE);
-    if ((AcquisitionRunning && ConnectedFlag) || !AutoSave)
+    if ((run_.AcquisitionRunning && ConnectedFlag) || !AutoSave)
         return;
     Enable({IDC_BOX_AUTOSAVE_NAME, IDC_BOX_AUTOSAVE_LIST, IDC_BOX_AUTOSAVE_REFRESH}, true);
     FillAutosaveList(*Combo(IDC_BOX_AUTOSAVE_LIST), AutoSavePath, AutoSaveName);
@@ -1370,7 +1108,7 @@ void CBOXDlg::OnRefreshAutosaveList() {
 }
 
 void CBOXDlg::OpenAutosaveFile() {
-    if (AcquisitionRunning && ConnectedFlag)
+    if (run_.AcquisitionRunning && ConnectedFlag)
         return;
     UpdateData(TRUE);
     const auto path = ChosenAutosavePath(*Combo(IDC_BOX_AUTOSAVE_LIST), AutoSavePath, AutoSaveName);

@@ -5,8 +5,11 @@
 
 #include "framework/core/Format.h"
 #include "framework/core/ResourceModule.h"
+#include "framework/ui/Clipboard.h"
 #include "framework/ui/DC.h"
 #include "framework/ui/Gdi.h"
+#include "framework/ui/WindowImage.h"
+#include "trace/ui/GraphPlotPaint.h"
 
 #include <algorithm>
 #include <memory>
@@ -305,4 +308,37 @@ void DrawBoxPlot(CDC& dc, CBoxViewModel& m, const BoxPlotLook& look) {
     }
     dc.SelectObject(oldFont);
     dc.SelectObject(old);
+}
+
+void PaintBoxPlot(CPaintDC& dc, const CRect& where, PaintedLabels& labels,
+                  const std::function<void(CDC&)>& draw) {
+    CDC buffer;
+    buffer.CreateCompatibleDC(&dc);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&dc, where.Width(), where.Height());
+    CBitmap* old = buffer.SelectObject(&bitmap);
+    ShowBufferedPlot(dc, buffer, where, labels, draw);
+    buffer.SelectObject(old);
+}
+
+void CopyClientPictureToClipboard(CWnd& window, const CRect& where) {
+    CBitmap client;
+    if (!RenderClientArea(&window, client, where.right, where.bottom))
+        return;
+    CDC source;
+    source.CreateCompatibleDC(nullptr);
+    CBitmap* oldSource = source.SelectObject(&client);
+    CDC target;
+    target.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&target, where.Width(), where.Height());
+    CBitmap* oldTarget = target.SelectObject(&bitmap);
+    target.BitBlt(0, 0, where.Width(), where.Height(), &source, where.left, where.top, SRCCOPY);
+    target.SelectObject(oldTarget);
+    source.SelectObject(oldSource);
+    if (!OpenClipboard(&window))
+        return;
+    EmptyClipboard();
+    SetClipboardData(CF_BITMAP, &bitmap);
+    CloseClipboard();
 }

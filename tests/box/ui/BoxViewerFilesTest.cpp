@@ -153,8 +153,8 @@ TEST_P(BoxLinkLostBeforeAnySample, LeavesNothingToSave) {
     const auto log = drive->Log();
     ASSERT_TRUE(std::none_of(log.begin(), log.end(),
                              [](const SimLogEntry& e) { return e.kind == SimRequestKind::MakerBlockRead; }));
-    EXPECT_EQ(viewer->AcquisitionRunning, 0);
-    EXPECT_EQ(viewer->ReadThread, nullptr);
+    EXPECT_EQ(viewer->Run().AcquisitionRunning, 0);
+    EXPECT_EQ(viewer->Run().ReadThread, nullptr);
     EXPECT_TRUE(CanPress(*viewer, IDC_BOX_OPEN));
     EXPECT_FALSE(CanPress(*viewer, IDC_BOX_SAVE_AS));
     EXPECT_FALSE(CanPress(*viewer, IDC_BOX_SAVE));
