@@ -427,8 +427,9 @@ TEST_F(BoxViewer, EveryWayAReadEndsShowsSavesAndScalesTheBlocksRead) {
             ASSERT_TRUE(FireTimerForTest(viewer, ThreadStartTimer));
             ASSERT_TRUE(SpinUntil([&] { return blockReads() >= 4; }, ScaledMs(20000)));
             ui::Press(*viewer, IDC_BOX_START); // STOP
-            ASSERT_TRUE(SpinUntil([&] { return viewer->Run().AcquisitionRunning == 0 && !viewer->Run().Stopping(); },
-                                  ScaledMs(20000)));
+            ASSERT_TRUE(
+                SpinUntil([&] { return viewer->Run().AcquisitionRunning == 0 && !viewer->Run().Stopping(); },
+                          ScaledMs(20000)));
         }
         drive->Thaw();
         std::vector<SimLogEntry> answered;
@@ -604,8 +605,8 @@ TEST_F(BoxViewer, StopDuringASlowBlockEndsWithThatBlockAndStartsNothing) {
     ASSERT_TRUE(SpinUntil([&] { return probe.Handled(); }, ScaledMs(20000)));
     EXPECT_TRUE(viewer->Run().Stopping()) << "messages are handled while the block still comes in";
 
-    ASSERT_TRUE(
-        SpinUntil([&] { return viewer->Run().AcquisitionRunning == 0 && !viewer->Run().Stopping(); }, ScaledMs(20000)));
+    ASSERT_TRUE(SpinUntil([&] { return viewer->Run().AcquisitionRunning == 0 && !viewer->Run().Stopping(); },
+                          ScaledMs(20000)));
     EXPECT_LT(Clock::now() - pressed, kBlockTime * 7 / 4) << "the block under way, not one more";
     EXPECT_TRUE(messages->Shown().empty());
     EXPECT_EQ(viewer->Run().ReadThread, nullptr);
@@ -636,8 +637,8 @@ TEST_F(BoxViewer, AStopThatMeetsALostLinkEndsWithoutAMessageOfItsOwnAndTheDisarm
     messages->Clear();
     drive->ClearLog();
     ui::Press(*viewer, IDC_BOX_START); // STOP
-    ASSERT_TRUE(
-        SpinUntil([&] { return viewer->Run().AcquisitionRunning == 0 && !viewer->Run().Stopping(); }, ScaledMs(20000)));
+    ASSERT_TRUE(SpinUntil([&] { return viewer->Run().AcquisitionRunning == 0 && !viewer->Run().Stopping(); },
+                          ScaledMs(20000)));
     EXPECT_EQ(ConnectedFlag.load(), 0);
     EXPECT_TRUE(messages->Shown().empty());
     EXPECT_TRUE(Requests().empty()) << "nothing sent into the dead line";
