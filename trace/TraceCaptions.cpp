@@ -18,6 +18,11 @@ std::string OutputName(int setting) {
     return DoFunctionName(PinFunctionNumber(setting));
 }
 
+// Source codes 21..28: outputs 1..4 are named by DI/DO codes 13..16, outputs 5..8 by 19..22.
+std::string OutputTitle(const char* format, int code, const std::array<int, 24>& dio) {
+    return Format(format, code - 20) + OutputName(dio[static_cast<size_t>(code <= 24 ? code - 9 : code - 7)]);
+}
+
 } // namespace
 
 std::string ChannelSourceTitle(int code, const std::array<int, 24>& dio) {
@@ -37,13 +42,18 @@ std::string ChannelSourceTitle(int code, const std::array<int, 24>& dio) {
         return LoadResString(188);
     if (code >= 9 && code <= 20)
         return Format("DI-%d - ", code - 8) + InputName(dio[code - 9]);
-    if (code >= 21 && code <= 24)
-        return Format("DO-%d - ", code - 20) + OutputName(dio[code - 9]);
-    if (code >= 25 && code <= 28)
-        return Format("DO-%d - ", code - 20) + OutputName(dio[code - 7]);
+    // The outputs' titles are written with the digit zero, "D0-", unlike the set-up's list.
+    if (code >= 21 && code <= 28)
+        return OutputTitle("D0-%d - ", code, dio);
     if (code >= 53 && code <= 56)
         return Format("Debug%d - ", code - 48);
     return Format("Debug%d - ", code - 28);
+}
+
+std::string SourceChoiceTitle(int code, const std::array<int, 24>& dio) {
+    if (code >= 21 && code <= 28)
+        return OutputTitle("DO-%d - ", code, dio);
+    return ChannelSourceTitle(code, dio);
 }
 
 std::string ChannelSourceUnit(int code, int modelCode) {
@@ -105,7 +115,7 @@ std::string BoxChannelSignalName(int code, const std::array<int, 24>& words) {
     if (code >= 1 && code <= 12)
         return Format("DI-%d - ", code) + InputName(words[code - 1]);
     if (code >= 13 && code <= 20)
-        return Format("DO-%d - ", code - 12) + OutputName(words[code - 1]);
+        return Format("D0-%d - ", code - 12) + OutputName(words[code - 1]);
     if (code >= 21 && code <= 46)
         return LoadResString(kBoxSignals[code - 21].stringId);
     return Format("Debug%d - ", code - 46);
@@ -119,8 +129,22 @@ std::string BoxChannelUnitName(int code, int modelCode) {
     return code == 47 || code == 48 ? "pulse" : " ";
 }
 
-std::string ValueCursorUnitText(int code, int modelCode) {
-    // The legend's unit, but the electrical angle reads in "deg" (the drive's temperature in "degree").
-    const std::string unit = code == 6 ? "deg" : ChannelSourceUnit(code, modelCode);
-    return "[" + unit + "]";
+std::string ValueCursorUnitText(int code) {
+    // The legend's unit of a rotary motor, but for the codes whose label the table gives otherwise:
+    // speeds read "rpm" whatever the motor, and the codes from 44 up (bar 51) read no unit.
+    switch (code) {
+    case 6:
+        return "[deg]";
+    case 33:
+        return "[rpm]";
+    case 35:
+    case 44:
+    case 45:
+    case 46:
+    case 47:
+    case 48:
+        return "[ ]";
+    default:
+        return "[" + ChannelSourceUnit(code, 0) + "]";
+    }
 }

@@ -2,7 +2,17 @@
 
 #include "trace/TraceRegisters.h"
 
+#include "framework/core/Format.h"
+
 #include <algorithm>
+
+std::optional<std::string> RefusedTriggerLevelText(int level, const std::string& from) {
+    if (level >= TriggerLevelWordMin && level <= TriggerLevelWordMax)
+        return std::nullopt;
+    return Format("The trigger level %d of %s is out of range (%d~%d): it was not taken, the trigger "
+                  "level stays as it was.",
+                  level, from.c_str(), TriggerLevelWordMin, TriggerLevelWordMax);
+}
 
 TriggerLevelRange TriggerRangeFor(int source, bool monitor, bool linearMotor, bool highVoltage) {
     TriggerLevelRange r;

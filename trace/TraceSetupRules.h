@@ -2,11 +2,17 @@
 // The rules of the trace set-up: which channels may carry a 32-bit ("long word") source, the
 // trigger level's range by the trigger channel's source, and the sampling figures of a set-up.
 #include <array>
+#include <optional>
 #include <string>
 
 // The trigger level goes to the drive as one 16-bit word; wider ranges are cut to it.
 constexpr int TriggerLevelWordMin = -32768;
 constexpr int TriggerLevelWordMax = 32767;
+
+// A level read from a file (trace.ini, a recording) is taken only when the one word that carries it
+// to the drive holds it, as the set-up takes a typed level only within its range: otherwise the text
+// telling the user it was not taken (from names the file); nothing when it fits.
+std::optional<std::string> RefusedTriggerLevelText(int level, const std::string& from);
 
 struct TriggerLevelRange {
     int minimum = 0;

@@ -199,15 +199,18 @@ void CTraceViewModel::ResizeCursors(float fromDivision, float toDivision) {
         cursorY = {9 * division, division};
         return;
     }
+    const bool held = ReadingsHeld();
     const float ratio = toDivision / fromDivision;
     for (int& x : cursorX)
         x = static_cast<int>(std::lround(static_cast<float>(x) * ratio));
     for (int& y : cursorY)
         y = static_cast<int>(std::lround(static_cast<float>(y) * ratio));
+    if (held)
+        held_ = HeldKey();
 }
 
 void CTraceViewModel::UpdateCursorTimes(float division) {
-    if (!TimeBaseUsable())
+    if (!TimeBaseUsable() || ReadingsHeld())
         return;
     for (size_t k = 0; k < 2; ++k) {
         const float time = timePerDivision / division * static_cast<float>(cursorX[k]) + leftTime;
@@ -216,6 +219,8 @@ void CTraceViewModel::UpdateCursorTimes(float division) {
 }
 
 void CTraceViewModel::UpdateCursorValues(float division) {
+    if (ReadingsHeld())
+        return;
     const size_t ch = static_cast<size_t>(std::clamp(selectedChannel, 0, 7));
     for (size_t k = 0; k < 2; ++k)
         cursorValue[k] = static_cast<float>(offset[ch]) -
@@ -237,6 +242,33 @@ void CTraceViewModel::PlaceCursorsAt(const std::array<float, 4>& readings, float
         if (readings[2 + k] != 0.0f && y > 0.0f && y < std::floor(plotWidth))
             cursorY[k] = static_cast<int>(std::lround(y));
     }
+    cursorTime = {readings[0], readings[1]};
+    cursorValue = {readings[2], readings[3]};
+    held_ = HeldKey();
+}
+
+void CTraceViewModel::DropHeldReadings() {
+    if (!held_)
+        return;
+    held_.reset();
+    if (!cursorsShown) {
+        cursorTime = {};
+        cursorValue = {};
+    }
+}
+
+std::vector<double> CTraceViewModel::HeldKey() const {
+    const size_t ch = static_cast<size_t>(std::clamp(selectedChannel, 0, 7));
+    return {leftTime,
+            timePerDivision,
+            intervalTime,
+            static_cast<double>(selectedChannel),
+            static_cast<double>(scale[ch]),
+            static_cast<double>(offset[ch]),
+            static_cast<double>(cursorX[0]),
+            static_cast<double>(cursorX[1]),
+            static_cast<double>(cursorY[0]),
+            static_cast<double>(cursorY[1])};
 }
 
 int CTraceViewModel::CursorAt(int x, int y, int plotWidth) const {

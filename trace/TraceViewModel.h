@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,8 +120,12 @@ public:
     void UpdateCursorTimes(float division);
     void UpdateCursorValues(float division);
     // The cursor lines where a recording's readings (A, B times; C, D values) lie; a reading the
-    // plot cannot show leaves its line where it is.
+    // plot cannot show leaves its line where it is. The readings themselves are kept as read (the
+    // lines stand on whole pixels) until a cursor, the axis or the selected channel moves.
     void PlaceCursorsAt(const std::array<float, 4>& readings, float division);
+    // A record not the recording's replaced it: readings it held go (to 0 while hidden).
+    void DropHeldReadings();
+    bool ReadingsHeld() const { return held_.has_value() && *held_ == HeldKey(); }
     // The cursor a press at plot (x, y) takes hold of: 0 A, 1 B, 2 C, 3 D; -1 none.
     int CursorAt(int x, int y, int plotWidth) const;
     // Moves a held cursor by delta pixels; false (it stays) when that would leave the plot.
@@ -133,5 +138,8 @@ public:
     bool StepCursor(int which, bool right, float division);
 
 private:
+    // What a recording's readings were placed against: while it stands, they are the readings.
+    std::vector<double> HeldKey() const;
+    std::optional<std::vector<double>> held_;
     std::array<int, 8>::iterator DrawOrderEnd() { return drawOrder.begin() + ChannelCount(); }
 };

@@ -368,13 +368,17 @@ TEST_F(Captions, TraceSourceTitlesAndUnits) {
                   {48, "Encoder pulse absolute value Un25"},
                   {51, "Following Error"},
                   {9, "DI-1 - " + DiFunctionName(1)},
-                  {21, "DO-1 - " + DoFunctionName(3)},
-                  {25, "DO-5 - " + DoFunctionName(4)},
+                  {21, "D0-1 - " + DoFunctionName(3)},
+                  {25, "D0-5 - " + DoFunctionName(4)},
                   {53, "Debug5 - "},
                   {29, "Debug1 - "},
                   {52, "Debug24 - "}};
     for (const auto& t : titles)
         EXPECT_EQ(ChannelSourceTitle(t.code, dio), t.title) << t.code;
+    // The set-up's list writes the outputs with the letter; every other entry is the title.
+    EXPECT_EQ(SourceChoiceTitle(21, dio), "DO-1 - " + DoFunctionName(3));
+    EXPECT_EQ(SourceChoiceTitle(25, dio), "DO-5 - " + DoFunctionName(4));
+    EXPECT_EQ(SourceChoiceTitle(9, dio), ChannelSourceTitle(9, dio));
     struct {
         int code, model;
         const char* unit;
@@ -383,15 +387,17 @@ TEST_F(Captions, TraceSourceTitlesAndUnits) {
                  {49, 0, " "},       {0, 0, " "},         {60, 0, " "}};
     for (const auto& u : units)
         EXPECT_EQ(ChannelSourceUnit(u.code, u.model), u.unit) << u.code;
-    // Beside the value cursors: the electrical angle in "deg", the drive's temperature in "degree".
+    // Beside the value cursors, a table of its own, whatever the motor: codes whose legend has a unit
+    // (35, 44 up, 47/48) read "[ ]".
     struct {
-        int code, model;
+        int code;
         const char* label;
-    } labels[] = {{1, 0x0202, "[rpm]"}, {35, 0x0202, "[rpm]"}, {2, 0x3101, "[mm/s]"}, {3, 0, "[%]"},
-                  {45, 0, "[%]"},       {51, 0, "[pulse]"},    {6, 0, "[deg]"},       {36, 0, "[V]"},
-                  {37, 0, "[degree]"},  {46, 0, "[rev]"},      {9, 0, "[ ]"},         {0, 0, "[ ]"}};
+    } labels[] = {{1, "[rpm]"},     {2, "[rpm]"},    {7, "[rpm]"}, {33, "[rpm]"}, {34, "[rpm]"}, {35, "[ ]"},
+                  {3, "[%]"},       {8, "[%]"},      {40, "[%]"},  {43, "[%]"},   {44, "[ ]"},   {45, "[ ]"},
+                  {5, "[pulse]"},   {51, "[pulse]"}, {47, "[ ]"},  {48, "[ ]"},   {6, "[deg]"},  {36, "[V]"},
+                  {37, "[degree]"}, {46, "[ ]"},     {9, "[ ]"},   {0, "[ ]"},    {60, "[ ]"}};
     for (const auto& l : labels)
-        EXPECT_EQ(ValueCursorUnitText(l.code, l.model), l.label) << l.code;
+        EXPECT_EQ(ValueCursorUnitText(l.code), l.label) << l.code;
 }
 
 TEST_F(Captions, BoxSignalNamesAndUnits) {
@@ -407,8 +413,8 @@ TEST_F(Captions, BoxSignalNamesAndUnits) {
     EXPECT_EQ(BoxChannelUnitName(49, 0), " ");
     EXPECT_EQ(BoxChannelSignalName(3, words), "DI-3 - " + DiFunctionName(2));
     EXPECT_EQ(BoxChannelSignalName(1, words), "DI-1 - " + DiFunctionName(-1));
-    EXPECT_EQ(BoxChannelSignalName(13, words), "DO-1 - " + DoFunctionName(0));
-    EXPECT_EQ(BoxChannelSignalName(20, words), "DO-8 - " + DoFunctionName(8));
+    EXPECT_EQ(BoxChannelSignalName(13, words), "D0-1 - " + DoFunctionName(0));
+    EXPECT_EQ(BoxChannelSignalName(20, words), "D0-8 - " + DoFunctionName(8));
     EXPECT_EQ(BoxChannelSignalName(27, words), "Electrical Angle");
     EXPECT_EQ(BoxChannelSignalName(44, words), BoxChannelSignalName(43, words));
     EXPECT_EQ(BoxChannelUnitName(21, 0x3456), "mm/s");

@@ -1,6 +1,87 @@
 #include "trace/ui/GraphPlotPaint.h"
 
+#include "trace/GraphPlotRules.h"
+
+#include "framework/ui/Gdi.h"
+
 #include <algorithm>
+
+namespace {
+
+int Multiple(float division, int k) {
+    return static_cast<int>(static_cast<float>(k) * division);
+}
+
+void Line(CDC& dc, int x1, int y1, int x2, int y2) {
+    dc.MoveTo(x1, y1);
+    dc.LineTo(x2, y2);
+}
+
+} // namespace
+
+void DrawDottedGrid(CDC& dc, CPoint origin, float division, COLORREF colour) {
+    const int width = Multiple(division, 10);
+    for (int i = 0; i <= 9; ++i) {
+        const int y = origin.y + Multiple(division, i);
+        for (int n = 1; 7 * n <= width; ++n)
+            dc.SetPixel(origin.x + 7 * n, y, colour);
+    }
+    for (int k = 1; k <= 9; ++k) {
+        const int x = origin.x + Multiple(division, k);
+        for (int n = 0; 7 * n <= width; ++n)
+            dc.SetPixel(x, origin.y + 7 * n, colour);
+    }
+}
+
+void DrawPlotAxes(CDC& dc, CPoint origin, float division) {
+    const int width = Multiple(division, 10);
+    const int left = origin.x, top = origin.y;
+    for (int j = 0; j <= 10; ++j) {
+        const int y = top + Multiple(division, j);
+        Line(dc, left + width - 2, y, left + width + 3, y);
+    }
+    Line(dc, left, top + width, left + width, top + width);
+    for (int m = 0; m <= 5; ++m) {
+        const int x = left + Multiple(division, 2 * m);
+        Line(dc, x, top + width - 2, x, top + width + 3);
+    }
+}
+
+void ClearAroundPlot(CDC& dc, const CRect& keep, const CRect& extent, COLORREF background) {
+    dc.FillSolidRect(CRect(keep.left, extent.top, extent.right, keep.top), background);
+    dc.FillSolidRect(CRect(keep.right, keep.top, extent.right, keep.bottom), background);
+    dc.FillSolidRect(CRect(keep.left, keep.bottom, extent.right, extent.bottom), background);
+    dc.FillSolidRect(CRect(extent.left, extent.top, keep.left, extent.bottom), background);
+}
+
+void DrawTimeLabels(CDC& dc, CPoint origin, float division, float leftTime, float timePerDivision,
+                    int divisor) {
+    const int width = Multiple(division, 10);
+    dc.SetTextAlign(TA_CENTER | TA_TOP);
+    for (int m = 0; m <= 5; ++m) {
+        const int x = origin.x + Multiple(division, 2 * m);
+        if (x > origin.x + width + 5)
+            break;
+        dc.TextOut(x, origin.y + width + 5,
+                   TimeLabelText(leftTime + static_cast<float>(2 * m) * timePerDivision, divisor));
+    }
+}
+
+void DrawCrossingCursor(CDC& dc, CPoint at, COLORREF valueColour, COLORREF timeColour) {
+    CPen across(PS_SOLID, 2, valueColour);
+    dc.SelectObject(&across);
+    Line(dc, at.x - 10, at.y, at.x + 10, at.y);
+    CPen up(PS_SOLID, 2, timeColour);
+    dc.SelectObject(&up);
+    Line(dc, at.x, at.y - 10, at.x, at.y + 10);
+}
+
+void DrawZoomBand(CDC& dc, const CRect& band) {
+    CPen red(PS_DOT, 1, RGB(255, 0, 0));
+    dc.SelectObject(&red);
+    dc.SelectStockObject(HOLLOW_BRUSH);
+    dc.Rectangle(band);
+}
 
 void ShowBufferedPlot(CDC& dc, CDC& buffer, const CRect& where, PaintedLabels& labels,
                       const std::function<void(CDC&)>& draw) {
@@ -16,13 +97,9 @@ void ShowBufferedPlot(CDC& dc, CDC& buffer, const CRect& where, PaintedLabels& l
 CDC& KeptCurves::Start(CDC& buffer, const CRect& box) {
     if (box.Size() != box_.Size() || !layer_.IsCreated()) {
         layerDc_.DeleteDC();
-        backgroundDc_.DeleteDC();
         layer_.CreateLayerBitmap(box.Width(), box.Height());
-        background_.CreateCompatibleBitmap(&buffer, box.Width(), box.Height());
         layerDc_.CreateCompatibleDC(&buffer);
-        backgroundDc_.CreateCompatibleDC(&buffer);
         layerDc_.SelectObject(&layer_);
-        backgroundDc_.SelectObject(&background_);
     }
     box_ = box;
     // The layer's pixels are the box's: the curves are drawn in the buffer's coordinates.
@@ -30,7 +107,6 @@ CDC& KeptCurves::Start(CDC& buffer, const CRect& box) {
     layerDc_.SelectClipRgn(nullptr);
     layerDc_.ClearRect(box);
     layerDc_.IntersectClipRect(box.left, box.top, box.right, box.bottom);
-    backgroundDc_.BitBlt(0, 0, box.Width(), box.Height(), &buffer, box.left, box.top, SRCCOPY);
     kept_ = true;
     return layerDc_;
 }
@@ -38,16 +114,6 @@ CDC& KeptCurves::Start(CDC& buffer, const CRect& box) {
 void KeptCurves::Finish(CDC& buffer) {
     layerDc_.SelectClipRgn(nullptr);
     buffer.OverlayBlt(box_.left, box_.top, box_.Width(), box_.Height(), &layerDc_, box_.left, box_.top);
-}
-
-void KeptCurves::Shift(int columns) {
-    if (columns <= 0)
-        return;
-    layerDc_.SelectClipRgn(nullptr);
-    if (columns < box_.Width())
-        layerDc_.BitBlt(box_.left, box_.top, box_.Width() - columns, box_.Height(), &layerDc_,
-                        box_.left + columns, box_.top, SRCCOPY);
-    layerDc_.ClearRect(CRect(std::max(box_.left, box_.right - columns), box_.top, box_.right, box_.bottom));
 }
 
 CDC& KeptCurves::Redraw(int left, int right) {
@@ -60,12 +126,15 @@ CDC& KeptCurves::Redraw(int left, int right) {
     return layerDc_;
 }
 
-void KeptCurves::Compose(CDC& buffer, int left, int right) {
+void KeptCurves::Compose(CDC& buffer, int left, int right, const std::function<void(CDC&)>& background) {
     left = std::max(left, box_.left);
     right = std::min(right, box_.right);
     if (left >= right)
         return;
+    buffer.SelectClipRgn(nullptr);
+    buffer.IntersectClipRect(left, box_.top, right, box_.bottom);
+    background(buffer);
+    buffer.SelectClipRgn(nullptr);
     layerDc_.SelectClipRgn(nullptr);
-    buffer.BitBlt(left, box_.top, right - left, box_.Height(), &backgroundDc_, left - box_.left, 0, SRCCOPY);
     buffer.OverlayBlt(left, box_.top, right - left, box_.Height(), &layerDc_, left, box_.top);
 }

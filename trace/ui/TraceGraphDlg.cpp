@@ -39,19 +39,11 @@
 #include <filesystem>
 #include <thread>
 
-float PlotZoom = 1.0f;
-float GridCellPixels = 45.0f;
 int InitialPlotGapX = 0;
 int InitialPlotGapY = 0;
 
 namespace {
 
-// Where the value labels stand: the left ones end at this x, the right ones begin this far right
-// of the plot's width (30 pixels right of its edge).
-constexpr int kLeftLabelRight = 40;
-constexpr int kRightLabelX = 95;
-// Where the legend's first row starts below the plot's bottom line (5 + its row 16).
-constexpr int kLegendFirstRow = 21;
 // The picture is copied to the window this far left of and above caption 6016.
 constexpr int kPictureOffsetX = 59;
 constexpr int kPictureOffsetY = 9;
@@ -258,11 +250,13 @@ BOOL CTraceGraphDlg::OnInitDialog() {
 
     // The saved set-up: the window starts from it when it was accepted once.
     TraceSettings& settings = view_.Settings();
+    const int levelBefore = settings.triggerLevel;
     LoadTraceIni(ProgramFolderFile("trace.ini"), settings);
-    // The level reaches the drive as one 16-bit word: a wider one from the file is cut to it.
-    if (settings.triggerSource >= 1 && settings.triggerSource <= 8 &&
-        settings.sources[static_cast<size_t>(settings.triggerSource - 1)] == 5)
-        settings.triggerLevel = std::clamp(settings.triggerLevel, TriggerLevelWordMin, TriggerLevelWordMax);
+    // The level reaches the drive as one 16-bit word: one the file has wider is not taken.
+    if (const auto refused = RefusedTriggerLevelText(settings.triggerLevel, "trace.ini")) {
+        ShowMessage(*refused);
+        settings.triggerLevel = RefusedTriggerLevelText(levelBefore, {}) ? 0 : levelBefore;
+    }
     if (settings.valid != 0) {
         RestoreDisplaySetup();
         EnableItem(IDC_TG_REDRAW, TRUE);
@@ -384,7 +378,7 @@ void CTraceGraphDlg::BuildLegendNames() {
     const CKeloServoDoc* doc = view_.Document();
     (void)doc;
     for (size_t ch = 0; ch < 8; ++ch) {
-        legend_[ch] = ChannelSourceTitle(plot_.sources[ch], dioCodes_);
+        legend_[ch] = ChannelSourceTitle(plot_.sources[ch], shown_.dioCodes);
         if (SourceKind(plot_.sources[ch]) != 2)
             legend_[ch] += " [" + ChannelSourceUnit(plot_.sources[ch], ModelCode) + "]";
     }
@@ -392,7 +386,7 @@ void CTraceGraphDlg::BuildLegendNames() {
 
 void CTraceGraphDlg::RestoreDisplaySetup() {
     const TraceSettings& s = view_.Settings();
-    dioCodes_ = s.dioCodes;
+    shown_.dioCodes = s.dioCodes;
     ClearTraceSampleBuffers(300001);
     TraceMode = s.traceMode;
     plot_.channelCountMode = s.channelCountMode > 1 ? 1 : s.channelCountMode;
@@ -405,15 +399,15 @@ void CTraceGraphDlg::RestoreDisplaySetup() {
     indexDisplay_.Assign(TracePointCount);
     plot_.points = s.points;
     plot_.sources = s.sources;
-    triggerSource_ = s.triggerSource;
-    triggerLevel_ = s.triggerLevel;
-    triggerEdge_ = s.triggerEdge;
-    triggerPosition_ = s.triggerPosition;
+    shown_.triggerSource = s.triggerSource;
+    shown_.triggerLevel = s.triggerLevel;
+    shown_.triggerEdge = s.triggerEdge;
+    shown_.triggerPosition = s.triggerPosition;
     plot_.scaleSelection = s.scaleSelections;
-    colourIndices_ = s.colorIndices;
+    shown_.colourIndices = s.colorIndices;
     for (size_t ch = 0; ch < 8; ++ch) {
         if (s.colors[ch] != 0)
-            colours_[ch] = s.colors[ch];
+            shown_.colours[ch] = s.colors[ch];
         plot_.shown[ch] = plot_.sources[ch] != 0;
     }
     for (size_t c = 0; c < 4; ++c)
@@ -430,7 +424,8 @@ void CTraceGraphDlg::RestoreDisplaySetup() {
 
     plot_.timeBase = static_cast<float>(s.timeBase);
     plot_.interval = s.interval;
-    monitorUnfilled_ = 0;
+    shown_.monitorUnfilled = 0;
+    plot_.DropHeldReadings();
     WholeRecordShown();
     ResetTimeAxis();
     static_cast<CScrollBar*>(GetDlgItem(IDC_TG_TIME_SCROLL))->SetScrollRange(0, 1);
@@ -593,8 +588,9 @@ void CTraceGraphDlg::EndRunAfterThread() {
 
 void CTraceGraphDlg::StartPath() {
     ChecksumErrorCount = 0;
+    plot_.DropHeldReadings();
     redisplay_ = false;
-    recordRows_ = -1;
+    shown_.recordRows = -1;
     for (DisplayRing& ring : display_)
         ring.Assign(TracePointCount);
     indexDisplay_.Assign(TracePointCount);
@@ -616,10 +612,10 @@ void CTraceGraphDlg::StartPath() {
     arming.eightChannels = plot_.channelCountMode == 1;
     arming.sources = plot_.sources;
     arming.interval = plot_.interval;
-    arming.triggerSource = triggerSource_;
-    arming.triggerLevel = triggerLevel_;
-    arming.triggerEdge = triggerEdge_;
-    arming.triggerPosition = triggerPosition_;
+    arming.triggerSource = shown_.triggerSource;
+    arming.triggerLevel = shown_.triggerLevel;
+    arming.triggerEdge = shown_.triggerEdge;
+    arming.triggerPosition = shown_.triggerPosition;
     wideHighCodes_ = ArmingHighCodes(arming);
     // Should the link be dropped while the drive is armed, STOP's writes go out without this window.
     view_.Services().Stops.Owe(TraceStopMotion, TraceDisarm(), true);
@@ -680,7 +676,7 @@ void CTraceGraphDlg::EndRun(RunEnd how, DWORD waitMs) {
     if (how == RunEnd::WholeRecord) {
         // The thread read the whole record, then the parameters, and disarmed the drive: the run ends
         // without another exchange on this thread.
-        snapshot_ = thread_ && thread_->Snapshot ? *thread_->Snapshot : ParameterSnapshot{};
+        shown_.snapshot = thread_ && thread_->Snapshot ? *thread_->Snapshot : ParameterSnapshot{};
         DeleteEndedThread();
         {
             CSingleLock lock(&view_.LinkLock(), true);
@@ -722,7 +718,7 @@ void CTraceGraphDlg::ShowStopped() {
 }
 
 void CTraceGraphDlg::WholeRecordShown() {
-    recordRows_ = -1;
+    shown_.recordRows = -1;
     if (running_ == 0)
         for (int id : {IDC_TG_SAVE_AS, IDC_TG_SAVE})
             EnableItem(id, TRUE);
@@ -733,7 +729,7 @@ void CTraceGraphDlg::KeepRecordShown() {
     if (TraceMode == TraceModeMonitor &&
         std::all_of(display_.begin(), display_.end(),
                     [](const DisplayRing& ring) { return ring.Rolled() == 0; }))
-        recordRows_ = 0;
+        shown_.recordRows = 0;
     const int count = std::min(std::max(plot_.points, 0), TraceSampleBufferLength);
     for (size_t ch = 0; ch < 8; ++ch)
         if (!TraceSampleBuffers[ch].empty())
@@ -949,7 +945,7 @@ void CTraceGraphDlg::ShowQueuedMonitorSamples() {
             rolled = sourced ? std::min(rolled, own) : own;
             sourced = true;
         }
-    monitorUnfilled_ = std::max(0, display_[0].Size() - rolled);
+    shown_.monitorUnfilled = std::max(0, display_[0].Size() - rolled);
     InvalidatePlot();
 }
 
@@ -974,7 +970,7 @@ void CTraceGraphDlg::SingleTick() {
             display_[c].Roll(0);
         queue.clear();
     }
-    recordRows_ = rows < TracePointCount ? rows : -1;
+    shown_.recordRows = rows < TracePointCount ? rows : -1;
     if (running_ != 0 && thread_->RecordEnded && ConnectedFlag != 0)
         EndRun(RunEnd::WholeRecord);
     else if (running_ != 0)
@@ -1043,36 +1039,21 @@ void CTraceGraphDlg::CycleTick(bool repeat) {
     }
 }
 
-// A numbered recording of the autosave folder: the window's state as Save writes it, with every
-// recorded channel from its mirror queue (taken under the lock, 0 where a queue runs short). Channels
-// 5..8 of an eight-channel run come from their queues too: the sample buffers are filled only at STOP,
-// so during a run they would save zeros (or the last run's samples) beside this run's channels 1..4.
+// A numbered recording of the autosave folder: the window's state as Save writes it, with the run's
+// own samples from the mirror queues (taken under the lock).
 void CTraceGraphDlg::WriteNumberedRecording(bool atStop) {
     const std::string path =
         NumberedRecordingPath(autosaveFolder_, autosaveName_, autosaveFileNumber_, autosaveSubNumber_);
-    // The window's whole state as Save writes it; only the samples come from the run's queues.
     TraceRecording recording = CurrentRecording();
-    recording.readFirstRow = 0; // the run's own samples, as many as the recording holds
-    recording.readRows = -1;
-    const int count = recording.pointCount + 1;
     std::array<std::vector<int32_t>, 8> mirrors;
     {
         CSingleLock lock(&view_.LinkLock(), true);
-        mirrors = TakeMirrorSamples(count);
+        mirrors = TakeMirrorSamples(recording.pointCount + 1);
         if (atStop)
             ClearChannelDeques({11, 12, 13, 14, 15, 16, 17, 18});
     }
-    const size_t recorded = plot_.channelCountMode == 1 ? 8 : 4;
-    for (size_t ch = 0; ch < 8; ++ch) {
-        if (ch < recorded) {
-            recording.samples[ch] = std::move(mirrors[ch]);
-        } else {
-            recording.samples[ch].assign(static_cast<size_t>(count), 0);
-            const auto& buffer = TraceSampleBuffers[ch];
-            for (int i = 0; i < count && i < static_cast<int>(buffer.size()); ++i)
-                recording.samples[ch][static_cast<size_t>(i)] = buffer[static_cast<size_t>(i)];
-        }
-    }
+    recording =
+        NumberedRecording(std::move(recording), std::move(mirrors), plot_.channelCountMode == 1 ? 8 : 4);
     std::string error;
     if (!SaveTraceFile(path, recording, TraceFileForm::Trace, TraceCsvTable{}, &error))
         ShowMessage(error);
@@ -1131,25 +1112,9 @@ BOOL CTraceGraphDlg::OnEraseBkgnd(CDC* dc) {
 
 void CTraceGraphDlg::OnPaint() {
     CPaintDC dc(this);
-    const float d = Division();
-    const int w = static_cast<int>(10.0f * d);
-    CDC memory;
-    memory.CreateCompatibleDC(&dc);
-    if (backBufferSize_ != CSize(w + 150, w + 170) || !backBuffer_.IsCreated()) {
-        backBuffer_.DeleteObject();
-        backBuffer_.CreateCompatibleBitmap(&dc, w + 150, w + 170);
-        backBufferSize_ = CSize(w + 150, w + 170);
-    }
-    memory.SelectObject(&backBuffer_);
     const CPoint origin = PlotOrigin();
-    const CRect where(CPoint(origin.x - PlotBufferLeft, origin.y - PlotBufferTop), backBufferSize_);
-    // Only samples rolled in since the last frame: the kept frame moves on, the labels stay.
-    const bool rolled = keptCurves_.OnlyRolledSince(InvalidationCount()) && RollKeptFrame(memory);
-    keptCurves_.NotePaint(InvalidationCount());
-    if (rolled)
-        dc.BitBlt(where.left, where.top, where.Width(), where.Height(), &memory, 0, 0, SRCCOPY);
-    else
-        ShowBufferedPlot(dc, memory, where, plotLabels_, [this](CDC& plot) { DrawPlot(plot); });
+    painter_.Paint(dc, CPoint(origin.x - PlotBufferLeft, origin.y - PlotBufferTop), InvalidationCount(),
+                   PlotLook());
     // The label of the highest-numbered highlighted channel gets a frame.
     for (int ch = 7; ch >= 0; --ch) {
         if (labelHighlight_[static_cast<size_t>(ch)] == 0)
@@ -1165,449 +1130,34 @@ void CTraceGraphDlg::OnPaint() {
     }
 }
 
-void CTraceGraphDlg::DrawPlot(CDC& dc) {
-    const float d = Division();
-    const int D = static_cast<int>(d);
-    const int W = static_cast<int>(10.0f * d);
-    const int L = PlotBufferLeft;
-    const int T = PlotBufferTop;
-    dc.FillSolidRect(CRect(0, 0, W + 400, W + 170), RGB(0, 0, 0));
-
-    // Dotted grid: one dot every 7 pixels.
-    for (int i = 0; i <= 9; ++i) {
-        const int y = T + static_cast<int>(static_cast<float>(i) * d);
-        for (int n = 1; 7 * n <= W; ++n)
-            dc.SetPixel(L + 7 * n, y, RGB(255, 255, 255));
+TracePlotLook CTraceGraphDlg::PlotLook() {
+    TracePlotLook look;
+    look.dataPresent = dataPresent_;
+    look.colours = shown_.colours;
+    look.legends = legend_;
+    for (size_t ch = 0; ch < 8; ++ch)
+        if (CWnd* combo = scaleCombos_[ch] ? scaleCombos_[ch] : GetDlgItem(TraceScaleCombos[ch]))
+            look.scaleTexts[ch] = combo->GetWindowText();
+    look.cursorColours = cursorColours_;
+    if (auto* style = static_cast<CComboBox*>(GetDlgItem(IDC_TG_CURSOR_MODE)))
+        cursorDisplayMode_ = std::max(0, style->GetCurSel());
+    look.cursorDisplayMode = cursorDisplayMode_;
+    if (rubberBand_) {
+        const CPoint o = PlotOrigin();
+        look.zoomBand = CRect(bandStart_.x - o.x + PlotBufferLeft, bandStart_.y - o.y + PlotBufferTop,
+                              bandEnd_.x - o.x + PlotBufferLeft, bandEnd_.y - o.y + PlotBufferTop);
     }
-    for (int k = 1; k <= 9; ++k) {
-        const int x = L + static_cast<int>(static_cast<float>(k) * d);
-        for (int n = 0; 7 * n <= W; ++n)
-            dc.SetPixel(x, T + 7 * n, RGB(255, 255, 255));
-    }
-    CPen white(PS_SOLID, 1, RGB(255, 255, 255));
-    dc.SelectObject(&white);
-    dc.SetBkMode(TRANSPARENT);
-    for (int j = 0; j <= 10; ++j) {
-        const int y = T + static_cast<int>(static_cast<float>(j) * d);
-        dc.MoveTo(L + W - 2, y);
-        dc.LineTo(L + W + 3, y);
-    }
-    dc.MoveTo(L, T + W);
-    dc.LineTo(L + W, T + W);
-    for (int m = 0; m <= 5; ++m) {
-        const int x = L + static_cast<int>(static_cast<float>(2 * m) * d);
-        dc.MoveTo(x, T + W - 2);
-        dc.LineTo(x, T + W + 3);
-    }
-
-    const int channels = plot_.channelCountMode == 1 ? 8 : 4;
-    keptCurves_.Drop();
-    if (!dataPresent_)
-        for (auto& marks : plot_.curvePoints)
-            marks.clear();
-    if (dataPresent_) {
-        // The curves go on a layer of their own, kept for the next frame (RollKeptFrame).
-        CDC& curves = keptCurves_.Start(dc, CurveBox());
-        for (int k = 0; k < channels; ++k)
-            DrawChannelCurve(curves, plot_.drawOrder[static_cast<size_t>(k)]);
-        keptCurves_.Finish(dc);
-        keptCurves_.view = PlotFrameView();
-        keptCurves_.rolls.clear();
-        for (const DisplayRing& ring : display_)
-            keptCurves_.rolls.push_back(ring.Rolls());
-        if (rubberBand_) {
-            const CPoint o = PlotOrigin();
-            CPen red(PS_DOT, 1, RGB(255, 0, 0));
-            dc.SelectObject(&red);
-            dc.SelectStockObject(HOLLOW_BRUSH);
-            dc.Rectangle(CRect(bandStart_.x - o.x + PlotBufferLeft, bandStart_.y - o.y + PlotBufferTop,
-                               bandEnd_.x - o.x + PlotBufferLeft, bandEnd_.y - o.y + PlotBufferTop));
-        }
-        dc.FillSolidRect(CRect(L, 0, L + W + 20, T), RGB(0, 0, 0));
-        dc.FillSolidRect(CRect(L + W + 2, T, L + W + 120, T + W + 2), RGB(0, 0, 0));
-        dc.FillSolidRect(CRect(L, T + W + 1, L + W + 20, T + W + 120), RGB(0, 0, 0));
-        dc.FillSolidRect(CRect(0, 0, L, W + 100), RGB(0, 0, 0));
-    }
-    if (dataPresent_ && plot_.cursorsShown)
-        DrawCursors(dc);
-    const std::string timeCaption = LoadResString(IDS_TG_TIME_CAPTION);
-
-    // Legend rows under the plot.
-    if (dataPresent_) {
-        struct LegendPlace {
-            int channel;
-            int row;
-            bool right;
-        };
-        const LegendPlace places[] = {{0, 16, false}, {2, 16, true},  {3, 46, true}, {1, 46, false},
-                                      {4, 31, false}, {5, 61, false}, {6, 31, true}, {7, 61, true}};
-        dc.SetTextAlign(TA_LEFT | TA_TOP);
-        // The right column's first row shares the row of the time caption centred under the plot: the
-        // column starts at least a digit's width past the caption's end, whatever the face.
-        const int captionEnd = L + 5 * D + (static_cast<int>(dc.GetTextExtent(timeCaption).cx) + 1) / 2 +
-                               static_cast<int>(dc.GetTextExtent("0").cx);
-        const int rightColumn = std::max(5 * D + 93, captionEnd);
-        for (const LegendPlace& place : places) {
-            const size_t c = static_cast<size_t>(place.channel);
-            if (plot_.sources[c] == 0 || plot_.shown[c] == 0 || !plot_.ChannelDrawn(place.channel))
-                continue;
-            const int y = T + W + 5 + place.row;
-            const int numberX = place.right ? rightColumn : static_cast<int>(43.0f * PlotZoom);
-            const std::string number = std::to_string(place.channel + 1);
-            // A small zoom or a wider face must not run the number into its text.
-            const int textX = std::max(place.right ? rightColumn + 7 : static_cast<int>(50.0f * PlotZoom),
-                                       numberX + static_cast<int>(dc.GetTextExtent(number).cx) + 1);
-            dc.SetTextColor(RGB(255, 255, 255));
-            dc.TextOut(numberX, y, number);
-            dc.SetTextColor(colours_[c]);
-            dc.TextOut(textX, y, legend_[c]);
-        }
-    }
-
-    // Value labels at the grid lines, four channels a side one above the other, ten pixels apart or a
-    // quarter division where the division is smaller, so the four stand apart at every window size.
-    // Each side's stack stands around its line: channels 1, 5, 2, 6 right-aligned in the left margin,
-    // ending short of the legend's channel numbers; channels 3, 7, 4, 8 left-aligned right of the
-    // plot, clear of the right edge's ticks and of the last time label.
-    struct LabelPlace {
-        int channel;
-        bool right;
-        int row; // 0..3 from the top of the side's stack
-    };
-    const LabelPlace labels[] = {{0, false, 0}, {4, false, 1}, {1, false, 2}, {5, false, 3},
-                                 {2, true, 0},  {6, true, 1},  {3, true, 2},  {7, true, 3}};
-    if (labelFont_.GetSafeHandle() == nullptr)
-        labelFont_.CreateFont(9, 4, 0, 0, 400, 0, 0, 0, 0, 0, 0, NONANTIALIASED_QUALITY, 0, "Tahoma");
-    CFont* textFont = dc.SelectObject(&labelFont_);
-    // Where a division cannot hold four label cells (a small window, a taller face), the labels go on
-    // every other line, so each stays readable rather than stacked over its neighbour.
-    const int cell = std::max(1, static_cast<int>(dc.GetTextExtent("0").cy));
-    const int lineStride = D / 4 >= cell ? 1 : 2;
-    const int rowStep = std::min(std::max(10, cell + 1), lineStride * D / 4);
-    // The stack centred two pixels below its line, but ending above the legend's first row.
-    const int stackTop = std::min(2 - (3 * rowStep + cell) / 2, kLegendFirstRow - 3 * rowStep - cell);
-    for (const LabelPlace& place : labels) {
-        const size_t c = static_cast<size_t>(place.channel);
-        // With a record, a channel the high words hide shows no scale either.
-        if (place.channel >= channels || plot_.shown[c] == 0 ||
-            (dataPresent_ && !plot_.ChannelDrawn(place.channel)))
-            continue;
-        CWnd* combo = scaleCombos_[c] ? scaleCombos_[c] : GetDlgItem(TraceScaleCombos[c]);
-        const std::string scaleText = combo->GetWindowText();
-        dc.SetTextColor(dataPresent_ ? colours_[c] : RGB(255, 255, 255));
-        dc.SetTextAlign((place.right ? TA_LEFT : TA_RIGHT) | TA_TOP);
-        for (int j = 0; j <= 10; j += lineStride) {
-            const int64_t value =
-                static_cast<int64_t>(plot_.offset[c]) - static_cast<int64_t>(j) * plot_.scale[c];
-            const int y = T + static_cast<int>(static_cast<float>(j) * d) + stackTop + place.row * rowStep;
-            dc.TextOut(place.right ? W + kRightLabelX : kLeftLabelRight, y, AxisLabelText(scaleText, value));
-        }
-    }
-    // The time axis speaks in the legend's font.
-    if (textFont != nullptr)
-        dc.SelectObject(textFont);
-    DrawEdgeTicksAndBorders(dc);
-    // Time labels every two divisions.
-    dc.SetTextColor(RGB(255, 255, 255));
-    dc.SetTextAlign(TA_CENTER | TA_TOP);
-    const int divisor = TimeDisplayDivisor();
-    for (int m = 0; m <= 5; ++m) {
-        const int x = L + static_cast<int>(static_cast<float>(2 * m) * d);
-        if (x > L + W + 5)
-            break;
-        dc.TextOut(
-            x, T + W + 5,
-            TimeLabelText(plot_.leftTime + static_cast<float>(2 * m) * plot_.timePerDivision, divisor));
-    }
-    dc.TextOut(L + 5 * D, T + W + 21, timeCaption);
-}
-
-void CTraceGraphDlg::DrawEdgeTicksAndBorders(CDC& dc) {
-    const float d = Division();
-    const int W = static_cast<int>(10.0f * d);
-    const int L = PlotBufferLeft;
-    const int T = PlotBufferTop;
-    CPen white(PS_SOLID, 1, RGB(255, 255, 255));
-    dc.SelectObject(&white);
-    for (int j = 0; j <= 10; ++j) {
-        const int y = T + static_cast<int>(static_cast<float>(j) * d);
-        dc.MoveTo(L - 2, y);
-        dc.LineTo(L + 3, y);
-        dc.MoveTo(L + W - 2, y);
-        dc.LineTo(L + W + 3, y);
-    }
-    const int borders[] = {L, L + W};
-    const int noDataBorders[] = {12, 55, W + 90, W + 120};
-    if (dataPresent_) {
-        for (int x : borders) {
-            dc.MoveTo(x, T);
-            dc.LineTo(x, T + W);
-        }
-    } else {
-        for (int x : noDataBorders) {
-            dc.MoveTo(x, T);
-            dc.LineTo(x, T + W);
-        }
-    }
-}
-
-// Where curves show in the finished frame: the black bands of DrawPlot cover the rest.
-CRect CTraceGraphDlg::CurveBox() const {
-    const int W = static_cast<int>(10.0f * Division());
-    return CRect(PlotBufferLeft, PlotBufferTop, PlotBufferLeft + W + 2, PlotBufferTop + W + 1);
-}
-
-std::vector<double> CTraceGraphDlg::PlotFrameView() const {
-    std::vector<double> view = {Division(),
-                                plot_.timePerDivision,
-                                plot_.intervalTime,
-                                plot_.leftTime,
-                                static_cast<double>(plot_.points),
-                                static_cast<double>(plot_.channelCountMode),
-                                static_cast<double>(backBufferSize_.cx),
-                                static_cast<double>(backBufferSize_.cy),
-                                static_cast<double>(dataPresent_),
-                                static_cast<double>(plot_.cursorsShown),
-                                static_cast<double>(rubberBand_)};
-    for (size_t c = 0; c < 8; ++c) {
-        view.insert(view.end(), {static_cast<double>(plot_.scale[c]), static_cast<double>(plot_.offset[c]),
-                                 static_cast<double>(plot_.shown[c]), static_cast<double>(plot_.sources[c]),
-                                 static_cast<double>(colours_[c]), static_cast<double>(plot_.drawOrder[c]),
-                                 static_cast<double>(display_[c].Size())});
-    }
-    return view;
-}
-
-bool CTraceGraphDlg::RollKeptFrame(CDC& buffer) {
-    // Cursors mark every column of a curve, and a dragged zoom box lies over the curves: those
-    // frames are drawn whole.
-    if (!keptCurves_.Kept() || !dataPresent_ || plot_.cursorsShown || rubberBand_ ||
-        PlotFrameView() != keptCurves_.view || keptCurves_.rolls.size() != display_.size())
-        return false;
-    const int channels = plot_.channelCountMode == 1 ? 8 : 4;
-    const CRect box = keptCurves_.Box();
-    // Every curve must have moved by the same samples and whole columns; then the kept curves move
-    // with them, and what changed is the oldest column at the left and the newest at the right.
-    std::optional<uint64_t> rolled;
-    std::optional<int> shift;
-    int leftEnd = box.left;
-    int rightStart = box.right;
-    std::vector<int> drawn;
-    for (int k = 0; k < channels; ++k) {
-        const int channel = plot_.drawOrder[static_cast<size_t>(k)];
-        const size_t c = static_cast<size_t>(channel);
-        if (!plot_.ChannelDrawn(channel))
-            continue;
-        const uint64_t before = keptCurves_.rolls[c];
-        const uint64_t now = display_[c].Rolls();
-        if (now < before || (rolled && *rolled != now - before))
-            return false; // cleared meanwhile, or the channels moved unevenly
-        rolled = now - before;
-        CurveColumns columns = CurveColumnsOf(display_[c]);
-        if (!columns.usable)
-            return false;
-        const double wholeNow = columns.wholeColumnsRolled;
-        columns.rolls = before;
-        columns.wholeColumnsRolled =
-            std::floor(std::min(static_cast<double>(before) * columns.pixelsPerSample, 4.0e18));
-        const double moved = wholeNow - columns.wholeColumnsRolled;
-        if (moved > box.Width() || (shift && *shift != static_cast<int>(moved)))
-            return false;
-        shift = static_cast<int>(moved);
-        if (columns.first < columns.last) {
-            const uint64_t kept = static_cast<uint64_t>(columns.last - 1 - columns.first);
-            if (*rolled > kept)
-                return false; // nothing of the kept curve is left
-            // The newest kept sample, where it stands now.
-            rightStart = std::min(rightStart, columns.X(columns.last - 1) - *shift);
-            columns.rolls = now;
-            columns.wholeColumnsRolled = wholeNow;
-            leftEnd = std::max(leftEnd, columns.X(columns.first) + 2);
-        }
-        drawn.push_back(channel);
-    }
-    if (!rolled || *rolled == 0)
-        return rolled.has_value(); // nothing new: the kept frame stands
-    rightStart = std::min(rightStart, box.right - *shift);
-    keptCurves_.Shift(*shift);
-    auto redraw = [&](int left, int right) {
-        CDC& layer = keptCurves_.Redraw(left, right);
-        for (int channel : drawn)
-            DrawChannelCurve(layer, channel, left, right);
-    };
-    if (leftEnd >= rightStart) {
-        redraw(box.left, box.right);
-    } else {
-        redraw(box.left, leftEnd);
-        redraw(rightStart, box.right);
-    }
-    // The kept background and the curves, then what DrawPlot draws over them there.
-    auto compose = [&](int left, int right) {
-        keptCurves_.Compose(buffer, left, right);
-        buffer.IntersectClipRect(left, box.top, right, box.bottom);
-        DrawEdgeTicksAndBorders(buffer);
-        buffer.SelectClipRgn(nullptr);
-    };
-    if (*shift > 0 || leftEnd >= rightStart) {
-        compose(box.left, box.right);
-    } else {
-        compose(box.left, leftEnd);
-        compose(rightStart, box.right);
-    }
-    for (size_t c = 0; c < display_.size(); ++c)
-        keptCurves_.rolls[c] = display_[c].Rolls();
-    ++keptCurves_.framesRolled;
-    return true;
+    look.timeDivisor = TimeDisplayDivisor();
+    look.timeCaption = LoadResString(IDS_TG_TIME_CAPTION);
+    return look;
 }
 
 void CTraceGraphDlg::InvalidateRolledCurves() {
     const CPoint origin = PlotOrigin();
-    CRect curves = CurveBox();
+    CRect curves = TracePlotPainter::CurveBox();
     curves.OffsetRect(origin.x - PlotBufferLeft, origin.y - PlotBufferTop);
     InvalidateRect(&curves, FALSE);
-    keptCurves_.NoteRoll();
-}
-
-// One channel's curve, at most one vertical stroke per pixel column: the span of samples that fall
-// into a column is drawn from its smallest to its largest value, so a long record costs no more than
-// the plot is wide.
-void CTraceGraphDlg::DrawChannelCurve(CDC& dc, int channel, int fromColumn, int toColumn) {
-    const size_t c = static_cast<size_t>(channel);
-    const bool banded = fromColumn != INT32_MIN || toColumn != INT32_MAX;
-    // A curve not drawn now offers no points to snap to.
-    if (!banded)
-        plot_.curvePoints[c].clear();
-    if (!plot_.ChannelDrawn(channel))
-        return;
-    const DisplayRing& ring = display_[c];
-    const CurveColumns columns = CurveColumnsOf(ring);
-    if (!columns.usable)
-        return;
-    const float d = Division();
-    const double pixelsPerSample = columns.pixelsPerSample;
-    const double startOffset = columns.startOffset;
-    const int first = columns.first;
-    const int last = columns.last;
-    if (first >= last)
-        return;
-    const bool digital = SourceKind(plot_.sources[c]) == 2;
-    const double scale = std::max(1, plot_.scale[c]);
-    const double y0 = PlotBufferTop + static_cast<double>(plot_.offset[c]) * d / scale;
-    auto yOf = [&](int32_t raw) {
-        const double v = digital ? (raw != 0 ? 1.0 : 0.0) : static_cast<double>(raw);
-        // Points beyond the plot are drawn on its edge: the black bands cover them, and no stroke
-        // runs for thousands of pixels off the picture.
-        return static_cast<int>(
-            std::clamp(y0 - v * d / scale, PlotBufferTop - 1.0, PlotBufferTop + 10.0 * d + 1.0));
-    };
-    auto xOf = [&](int index) { return columns.X(index); };
-    CPen pen(PS_SOLID, 1, colours_[c]);
-    dc.SelectObject(&pen);
-    // One mark per pixel column is enough to put a cursor on the curve.
-    std::vector<CurvePoint>& marks = plot_.curvePoints[c];
-    auto markOf = [&](int index, int32_t raw) {
-        const double v = digital ? (raw != 0 ? 1.0 : 0.0) : static_cast<double>(raw);
-        return CurvePoint{SaturatedInt((plot_.offset[c] - v) * d / scale),
-                          SaturatedInt(static_cast<double>(index) * pixelsPerSample + 0.5), index};
-    };
-    // The first sample at or right of column x (last when none).
-    auto firstAtOrRightOf = [&](int x) {
-        int low = first, high = last;
-        while (low < high) {
-            const int middle = low + (high - low) / 2;
-            if (xOf(middle) >= x)
-                high = middle;
-            else
-                low = middle + 1;
-        }
-        return low;
-    };
-    int i = first;
-    if (banded) {
-        // A band starts with the column before it, whose stroke runs into the band.
-        const int inBand = firstAtOrRightOf(fromColumn);
-        if (inBand > first)
-            i = firstAtOrRightOf(xOf(inBand - 1));
-    }
-    if (i == first) {
-        const int32_t before = first > 0 ? ring.At(first - 1) : preValue_[c];
-        dc.MoveTo(xOf(first - 1 < 0 ? 0 : first - 1), yOf(before));
-    } else {
-        dc.MoveTo(xOf(i - 1), yOf(ring.At(i - 1))); // where the whole walk stood after column i - 1
-    }
-    auto valueOf = [&](int32_t raw) { return digital ? (raw != 0 ? 1 : 0) : raw; };
-    while (i < last) {
-        const int column = xOf(i);
-        // The samples of this pixel column: found from the column's edge, then made exact.
-        int end = SaturatedInt((static_cast<double>(column + 1 - PlotBufferLeft) +
-                                columns.wholeColumnsRolled + startOffset - 0.5) /
-                                   pixelsPerSample -
-                               static_cast<double>(columns.rolls));
-        end = std::clamp(end, i + 1, last);
-        while (end > i + 1 && xOf(end - 1) > column)
-            --end;
-        while (end < last && xOf(end) == column)
-            ++end;
-        const int32_t entry = valueOf(ring.At(i));
-        int32_t lowest = entry;
-        int32_t highest = entry;
-        int32_t exit = entry;
-        if (!digital) {
-            ring.MinMax(i, end, lowest, highest);
-            exit = ring.At(end - 1);
-        } else {
-            for (int j = i + 1; j < end; ++j) {
-                exit = valueOf(ring.At(j));
-                lowest = std::min(lowest, exit);
-                highest = std::max(highest, exit);
-            }
-        }
-        dc.LineTo(column, yOf(entry));
-        if (plot_.cursorsShown && !banded)
-            marks.push_back(markOf(i, ring.At(i)));
-        if (highest != lowest) {
-            // Larger values are higher up: the smallest y belongs to the highest value.
-            dc.MoveTo(column, yOf(highest));
-            dc.LineTo(column, yOf(lowest) + 1);
-            dc.MoveTo(column, yOf(exit));
-        }
-        i = end;
-        if (column >= toColumn)
-            break; // the column right of the band, whose stroke in runs from inside it
-    }
-}
-
-CTraceGraphDlg::CurveColumns CTraceGraphDlg::CurveColumnsOf(const DisplayRing& ring) const {
-    CurveColumns columns;
-    const float d = Division();
-    const int W = static_cast<int>(10.0f * d);
-    if (!UsableTimeBase(plot_.timePerDivision, plot_.intervalTime) || W <= 0)
-        return columns; // no time base: nothing to walk
-    const double samplesPerDivision = static_cast<double>(plot_.timePerDivision) / plot_.intervalTime;
-    columns.pixelsPerSample = d / samplesPerDivision;
-    if (!(columns.pixelsPerSample > 0.0) || !std::isfinite(columns.pixelsPerSample))
-        return columns;
-    columns.startOffset = static_cast<double>(plot_.leftTime) / plot_.timePerDivision * d;
-    // Bounded by the display array, whatever the point count says.
-    columns.last = std::min({ring.Size(), std::max(plot_.points, 0) + 1,
-                             SaturatedInt((W + columns.startOffset) / columns.pixelsPerSample + 1.0)});
-    // SaturatedInt: a time base of almost nothing puts the left edge beyond what an int holds.
-    columns.first = std::max(0, SaturatedInt(columns.startOffset / columns.pixelsPerSample));
-    // A rolling display places each sample by its number since the display was cleared, less the
-    // whole columns the rolls have moved the curve by: a sample keeps its column until the curve
-    // moves on by a whole one, and a frame that only rolled moves the last one by whole columns.
-    columns.rolls = ring.Rolls();
-    columns.wholeColumnsRolled =
-        std::floor(std::min(static_cast<double>(columns.rolls) * columns.pixelsPerSample, 4.0e18));
-    columns.usable = true;
-    return columns;
-}
-
-int CTraceGraphDlg::CurveColumns::X(int index) const {
-    const double x =
-        (static_cast<double>(index) + static_cast<double>(rolls)) * pixelsPerSample + 0.5 - startOffset;
-    const double whole = std::isnan(x) ? 0.0 : std::trunc(std::clamp(x, -4.0e18, 4.0e18));
-    return PlotBufferLeft + SaturatedInt(whole - wholeColumnsRolled);
+    painter_.NoteRoll();
 }
 
 // ---- Sizing and scrolling -------------------------------------------------------------------
@@ -1707,13 +1257,13 @@ void CTraceGraphDlg::OnVScroll(UINT code, UINT position, CScrollBar* bar) {
 HBRUSH CTraceGraphDlg::OnCtlColor(CDC* dc, CWnd* control, UINT kind) {
     const int id = control ? control->GetDlgCtrlID() : 0;
     if (const int ch = ChannelIndexOf(TraceChannelLabels, static_cast<UINT>(id)); ch >= 0) {
-        dc->SetBkColor(colours_[static_cast<size_t>(ch)]);
+        dc->SetBkColor(shown_.colours[static_cast<size_t>(ch)]);
         dc->SetTextColor(labelHighlight_[static_cast<size_t>(ch)] ? RGB(255, 255, 255) : RGB(0, 0, 0));
         return nullptr;
     }
     if (const int ch = ChannelIndexOf(TraceChannelCaptions, static_cast<UINT>(id)); ch >= 0) {
         dc->SetBkMode(TRANSPARENT);
-        dc->SetTextColor(colours_[static_cast<size_t>(ch)]);
+        dc->SetTextColor(shown_.colours[static_cast<size_t>(ch)]);
         return nullptr;
     }
     // "Fixed" stands on the plot's black top band beside the scale lists: white, as the band's texts,
@@ -1739,7 +1289,7 @@ void CTraceGraphDlg::OnCopyToClipboard() {
     CBitmap picture;
     picture.CreateCompatibleBitmap(&screen, w + 245, w + 100);
     memory.SelectObject(&picture);
-    DrawPlot(memory);
+    painter_.DrawPlot(memory, PlotLook());
     memory.SelectObject(static_cast<CBitmap*>(nullptr));
     if (OpenClipboard(this)) {
         EmptyClipboard();
@@ -1765,71 +1315,18 @@ void CTraceGraphDlg::EnableItem(int id, BOOL enable) {
 // ---- Recordings -----------------------------------------------------------------------------
 
 TraceRecording CTraceGraphDlg::CurrentRecording() const {
-    TraceRecording r;
-    r.traceMode = TraceMode;
-    r.sources = plot_.sources;
-    r.colorIndices = colourIndices_;
-    r.timeBase = plot_.timeBase;
-    r.interval = plot_.interval;
-    r.pointCount = std::clamp(plot_.points, 0, TraceSampleBufferLength - 1);
-    r.scaleSelections = plot_.scaleSelection;
-    if (auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_TG_TIME_BASE)))
-        r.timeDivisionSelection = std::max(0, combo->GetCurSel());
-    // The base values are those before the first zoom.
-    for (size_t ch = 0; ch < 4; ++ch) {
-        r.scales[ch] = plot_.scale[ch];
-        r.offsets[ch] = plot_.offset[ch];
-        r.baseScales[ch] = plot_.zoomed ? plot_.zoomSave.scales[ch] : plot_.scale[ch];
-        r.baseOffsets[ch] = plot_.zoomed ? plot_.zoomSave.offsets[ch] : plot_.offset[ch];
-        r.upperScales[ch] = plot_.scale[ch + 4];
-        r.upperOffsets[ch] = plot_.offset[ch + 4];
-    }
-    r.sliderPositions = plot_.sliderPosition;
-    // The reader makes the front channel the one the value cursors read: the selected one, so the
-    // cursors' values come back on the channel they were read on.
-    r.frontChannel = std::clamp(plot_.selectedChannel, 0, plot_.channelCountMode == 1 ? 7 : 3);
-    const int count = r.pointCount + 1;
-    for (size_t ch = 0; ch < 8; ++ch) {
-        r.samples[ch].resize(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i)
-            r.samples[ch][static_cast<size_t>(i)] =
-                i < display_[ch].Size() ? display_[ch].At(i) : r.pointCount;
-    }
-    r.dioCodes = dioCodes_;
-    r.triggerSource = triggerSource_;
-    r.triggerLevel = triggerLevel_;
-    r.seriesCode = SeriesCode;
-    r.triggerEdge = triggerEdge_;
-    r.triggerPosition = triggerPosition_;
-    r.zoomed = plot_.zoomed ? 1 : 0;
-    r.cursors = {plot_.cursorTime[0], plot_.cursorTime[1], plot_.cursorValue[0], plot_.cursorValue[1]};
-    r.snapshotValid = snapshot_.valid;
-    r.snapshot1 = snapshot_.first;
-    r.snapshot2 = snapshot_.second;
-    r.snapshot3 = snapshot_.third;
-    // Un-zoomed, the view starts at the record's beginning with a tenth of it per division.
-    r.timePerDivision = plot_.timePerDivision;
-    r.leftTime = plot_.leftTime;
-    r.scroll = plot_.scrollPosition;
-    r.baseTimePerDivision = plot_.zoomed ? plot_.zoomSave.timePerDivision : plot_.timePerDivision;
-    r.baseLeftTime = plot_.zoomed ? plot_.zoomSave.leftTime : plot_.leftTime;
-    r.baseScroll = plot_.zoomed ? plot_.zoomSave.scroll : plot_.scrollPosition;
-    if (plot_.zoomed)
-        r.timeDivisionSelection = plot_.zoomSave.timeSelection;
-    r.channelCountMode = plot_.channelCountMode;
-    r.colors = colours_;
-    r.readFirstRow = monitorUnfilled_;
-    r.readRows = recordRows_;
-    return r;
+    auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_TG_TIME_BASE));
+    return ::CurrentRecording(plot_, display_, shown_, combo ? combo->GetCurSel() : 0, TraceMode, SeriesCode);
 }
 
 bool CTraceGraphDlg::WriteRecording(const std::string& path) {
-    CursorAxisChanged(); // the cursors' readings as they are shown
+    if (plot_.cursorsShown)
+        RefreshReadouts(); // the cursors' readings as they are shown
     const TraceRecording recording = CurrentRecording();
     std::vector<std::string> titles;
     for (size_t ch = 0; ch < 8; ++ch)
         titles.push_back(CsvColumnTitle(static_cast<int>(ch) + 1,
-                                        ChannelSourceTitle(plot_.sources[ch], dioCodes_),
+                                        ChannelSourceTitle(plot_.sources[ch], shown_.dioCodes),
                                         ChannelSourceUnit(plot_.sources[ch], ModelCode)));
     // Only rows that hold samples: a Monitor run shorter than the display leaves zeros at its front,
     // a Single record cut short the rows it never read after the ones it read.
@@ -1863,88 +1360,26 @@ void CTraceGraphDlg::TakeRecording(const TraceRecording& r, const std::string& p
     recordFromFile_ = true;
     const int previousMode = TraceMode;
     TraceMode = r.traceMode;
-    plot_.sources = r.sources;
-    colourIndices_ = r.colorIndices;
-    plot_.timeBase = r.timeBase;
-    plot_.interval = r.interval;
-    plot_.points = r.pointCount;
-    plot_.scaleSelection = r.scaleSelections;
-    plot_.channelCountMode = std::min(r.channelCountMode, 1);
-    for (size_t ch = 0; ch < 4; ++ch) {
-        plot_.scale[ch] = std::max(1, r.baseScales[ch]);
-        plot_.offset[ch] = r.baseOffsets[ch];
-        plot_.scale[ch + 4] = std::max(1, r.upperScales[ch]);
-        plot_.offset[ch + 4] = r.upperOffsets[ch];
-    }
-    triggerSource_ = r.triggerSource;
-    triggerLevel_ = r.triggerLevel;
-    if (triggerSource_ < 0 || triggerSource_ > 16)
-        triggerSource_ = triggerLevel_ = 0;
-    triggerEdge_ = r.triggerEdge;
-    triggerPosition_ = r.triggerPosition;
-    dioCodes_ = r.dioCodes;
-    snapshot_ = {r.snapshotValid, r.snapshot1, r.snapshot2, r.snapshot3};
-    ClearTraceSampleBuffers(0);
-    const int count = plot_.points + 1;
-    for (size_t ch = 0; ch < 8; ++ch) {
-        display_[ch].Assign(std::max(count, TracePointCount));
-        const auto& samples = r.samples[ch];
-        for (int i = 0; i < count && i < static_cast<int>(samples.size()); ++i) {
-            display_[ch].Set(i, samples[static_cast<size_t>(i)]);
-            if (i < static_cast<int>(TraceSampleBuffers[ch].size()))
-                TraceSampleBuffers[ch][static_cast<size_t>(i)] = samples[static_cast<size_t>(i)];
-        }
-        // A digital channel shows 0 and 1 at one unit per division.
-        if (SourceKind(plot_.sources[ch]) == 2) {
-            plot_.offset[ch] /= std::max(1, plot_.scale[ch]);
-            plot_.scale[ch] = 1;
-        }
-        plot_.shown[ch] = plot_.sources[ch] != 0;
-        if (r.colors[ch] != 0)
-            colours_[ch] = r.colors[ch];
-    }
+    if (const auto refused = ::TakeRecording(r, path, plot_, display_, shown_, TracePointCount))
+        ShowMessage(*refused);
     SetWindowText(recordingFile_.Name(path));
     BuildLegendNames();
     ShowTriggerSummary();
     WholeRecordShown();
-    // What the file says was read of it (a record cut short, a Monitor run shorter than the display).
-    monitorUnfilled_ = r.readFirstRow;
-    recordRows_ = r.readRows;
+    shown_.recordRows = r.readRows;
     ResetTimeAxis();
-    // The time per division and the scroll position the recording was saved with.
-    if (auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_TG_TIME_BASE));
-        combo && r.timeDivisionSelection > 0 && r.timeDivisionSelection < combo->GetCount()) {
-        combo->SetCurSel(r.timeDivisionSelection);
-        plot_.timePerDivision =
-            TimePerDivisionAt(plot_.recordTime, plot_.intervalTime, r.timeDivisionSelection);
-    }
-    plot_.scrollPosition = std::max(0, r.baseScroll);
+    auto* timeBase = static_cast<CComboBox*>(GetDlgItem(IDC_TG_TIME_BASE));
+    TakeRecordedView(r, plot_, timeBase ? timeBase->GetCount() : 0);
+    if (timeBase && r.timeDivisionSelection > 0 && r.timeDivisionSelection < timeBase->GetCount())
+        timeBase->SetCurSel(r.timeDivisionSelection);
+    SyncScrollBar();
     ApplyChannelControlRules();
     if (TraceMode != previousMode)
         FillScaleCombos();
     for (size_t ch = 0; ch < 8; ++ch)
         if (auto* combo = static_cast<CComboBox*>(GetDlgItem(TraceScaleCombos[ch])))
             combo->SetCurSel(plot_.scaleSelection[ch]);
-    plot_.BringChannelToFront(std::clamp(r.frontChannel, 0, 7));
-    plot_.selectedChannel = std::clamp(r.frontChannel, 0, plot_.channelCountMode == 1 ? 7 : 3);
     dataPresent_ = true;
-    plot_.zoomed = false;
-    if (r.zoomed != 0 && UsableTimeBase(r.timePerDivision, plot_.intervalTime)) {
-        // A zoomed recording reopens with its zoomed view; Zoom Out goes back to the base view.
-        plot_.zoomSave = {r.timeDivisionSelection, r.baseTimePerDivision, plot_.scale, plot_.offset,
-                          r.baseLeftTime,          r.baseScroll};
-        plot_.zoomed = true;
-        plot_.timePerDivision = r.timePerDivision;
-        for (size_t ch = 0; ch < 4; ++ch) {
-            plot_.scale[ch] = std::max(1, r.scales[ch]);
-            plot_.offset[ch] = r.offsets[ch];
-        }
-        plot_.scrollPosition = std::max(0, r.scroll);
-        UpdateScrollRange();
-        plot_.leftTime = r.leftTime;
-    } else {
-        UpdateScrollRange();
-    }
     EnableItem(IDC_TG_ZOOM_OUT, plot_.zoomed);
     EnableItem(IDC_TG_ZOOM_IN, TRUE);
     for (int id :
@@ -1958,49 +1393,6 @@ void CTraceGraphDlg::TakeRecording(const TraceRecording& r, const std::string& p
 }
 
 // ---- Cursors and zoom -----------------------------------------------------------------------
-
-void CTraceGraphDlg::DrawCursors(CDC& dc) {
-    const int W = static_cast<int>(10.0f * Division());
-    const int L = PlotBufferLeft;
-    const int T = PlotBufferTop;
-    if (auto* style = static_cast<CComboBox*>(GetDlgItem(IDC_TG_CURSOR_MODE)))
-        cursorDisplayMode_ = std::max(0, style->GetCurSel());
-    const char* names[4] = {"A", "B", "C", "D"};
-    dc.SetTextColor(RGB(255, 255, 255));
-    dc.SetTextAlign(TA_CENTER | TA_TOP);
-    if (cursorDisplayMode_ != 0) {
-        for (int k = 0; k < 2; ++k) {
-            if (plot_.pairCDOn) {
-                CPen pen(PS_SOLID, 2, cursorColours_[static_cast<size_t>(2 + k)]);
-                dc.SelectObject(&pen);
-                dc.MoveTo(L, T + plot_.cursorY[k]);
-                dc.LineTo(L + W, T + plot_.cursorY[k]);
-                dc.TextOut(L + W + 8 + 2 * k, T + plot_.cursorY[k] - 8, names[2 + k]);
-            }
-            if (plot_.pairABOn) {
-                CPen pen(PS_SOLID, 2, cursorColours_[static_cast<size_t>(k)]);
-                dc.SelectObject(&pen);
-                dc.MoveTo(L + plot_.cursorX[k], T);
-                dc.LineTo(L + plot_.cursorX[k], T + W);
-                dc.TextOut(L + plot_.cursorX[k], T - 16, names[k]);
-            }
-        }
-        return;
-    }
-    // Crossing pairs: A with C, B with D.
-    for (int k = 0; k < 2; ++k) {
-        const int x = L + plot_.cursorX[k];
-        const int y = T + plot_.cursorY[k];
-        CPen horizontal(PS_SOLID, 2, cursorColours_[static_cast<size_t>(2 + k)]);
-        dc.SelectObject(&horizontal);
-        dc.MoveTo(x - 10, y);
-        dc.LineTo(x + 10, y);
-        CPen vertical(PS_SOLID, 2, cursorColours_[static_cast<size_t>(k)]);
-        dc.SelectObject(&vertical);
-        dc.MoveTo(x, y - 10);
-        dc.LineTo(x, y + 10);
-    }
-}
 
 void CTraceGraphDlg::RefreshReadouts() {
     const float d = Division();
@@ -2020,8 +1412,7 @@ void CTraceGraphDlg::RefreshReadouts() {
         SetDlgItemText(IDC_TG_READOUT_DC, Format("%.1f", plot_.cursorValue[1] - plot_.cursorValue[0]));
         SetDlgItemText(
             IDC_TG_VALUE_UNIT_CD,
-            ValueCursorUnitText(plot_.sources[static_cast<size_t>(std::clamp(plot_.selectedChannel, 0, 7))],
-                                ModelCode));
+            ValueCursorUnitText(plot_.sources[static_cast<size_t>(std::clamp(plot_.selectedChannel, 0, 7))]));
     }
 }
 
@@ -2194,14 +1585,14 @@ void CTraceGraphDlg::OnTraceSetting() {
     dialog.traceMode = std::max(0, TraceMode);
     dialog.channelCountMode = plot_.channelCountMode;
     dialog.codes = plot_.sources;
-    dialog.colourIndices = colourIndices_;
-    dialog.colours = colours_;
+    dialog.colourIndices = shown_.colourIndices;
+    dialog.colours = shown_.colours;
     dialog.interval = std::max(1, settings.interval);
     dialog.timeBase = settings.timeBase;
-    dialog.triggerSource = triggerSource_;
-    dialog.triggerLevel = triggerLevel_;
-    dialog.triggerEdge = triggerEdge_;
-    dialog.triggerPosition = triggerPosition_;
+    dialog.triggerSource = shown_.triggerSource;
+    dialog.triggerLevel = shown_.triggerLevel;
+    dialog.triggerEdge = shown_.triggerEdge;
+    dialog.triggerPosition = shown_.triggerPosition;
     for (size_t ch = 0; ch < 8; ++ch)
         dialog.reverse[ch] = ChannelReverse[ch];
     dialog.dioCodes = doc->DioContactFunctions(); // the drive's, refreshed above when linked
@@ -2213,7 +1604,7 @@ void CTraceGraphDlg::OnTraceSetting() {
     if (dialog.DoModal() != IDOK)
         return;
     // The parameters read with the last trace no longer describe the new set-up.
-    snapshot_ = {};
+    shown_.snapshot = {};
 
     const int previousMode = TraceMode;
     settings.valid = 1;
@@ -2392,14 +1783,14 @@ void CTraceGraphDlg::OnRedisplay() {
 }
 
 void CTraceGraphDlg::OnTraceParameters() {
-    if (snapshot_.valid == 0) {
+    if (shown_.snapshot.valid == 0) {
         ShowMessage("No trace parameters!");
         return;
     }
     std::optional<CatalogueContext> context;
     if (CKeloServoDoc* doc = view_.Document())
         context = doc->Context();
-    CParaListDialog dialog(snapshot_, context, this);
+    CParaListDialog dialog(shown_.snapshot, context, this);
     dialog.DoModal();
 }
 
@@ -2410,6 +1801,6 @@ BOOL CTraceGraphDlg::ReadParameterSnapshot() {
         return UnlessSilent([&] { return services.ReadDriveParameter(code); });
     });
     // A snapshot half from this trace and half from an earlier one would mislead: all or nothing.
-    snapshot_ = read ? *read : ParameterSnapshot{};
+    shown_.snapshot = read ? *read : ParameterSnapshot{};
     return read ? TRUE : FALSE;
 }

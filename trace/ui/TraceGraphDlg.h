@@ -22,9 +22,11 @@
 #include "trace/ThreadStop.h"
 #include "trace/TraceDataFile.h"
 #include "trace/TraceIni.h"
+#include "trace/TraceRecordingState.h"
 #include "trace/TraceViewModel.h"
 #include "trace/ui/GraphButtons.h"
 #include "trace/ui/GraphPlotPaint.h"
+#include "trace/ui/TracePlotPainter.h"
 #include "trace/ui/TraceViewLink.h"
 
 #include <array>
@@ -44,15 +46,9 @@ inline constexpr UINT_PTR TraceCycleRepeatTimer = 1160;
 // Watches a stopping thread until it has left, so the stop never blocks the window.
 inline constexpr UINT_PTR TraceStopTimer = 1170;
 
-// Process-wide plot scale: pixels of one division are GridCellPixels x PlotZoom.
-extern float PlotZoom;
-extern float GridCellPixels;
 // The plot's room (width and height gaps) in the zoom-one client, against which resizing scales.
 extern int InitialPlotGapX;
 extern int InitialPlotGapY;
-// Where the plot's back buffer puts the plot: left 65, top 55.
-inline constexpr int PlotBufferLeft = 65;
-inline constexpr int PlotBufferTop = 55;
 
 class CTraceGraphDlg : public CDialog, public CInternalCode {
 public:
@@ -93,7 +89,7 @@ public:
     // Reads the drive parameters that go with the recording (ViewBusyFlag held); FALSE when a needed
     // read failed, the previous snapshot is then dropped.
     BOOL ReadParameterSnapshot();
-    const ParameterSnapshot& Snapshot() const { return snapshot_; }
+    const ParameterSnapshot& Snapshot() const { return shown_.snapshot; }
     void LayoutControls(int flag);
 
     // The display array of a channel (0..7), read through its accessor.
@@ -113,7 +109,7 @@ public:
     // The client rectangle the plot's picture covers.
     CRect PictureRect() const;
     // The colour a channel (0..7) is drawn in: its curve, legend and value labels.
-    COLORREF ChannelColour(int channel) const { return colours_[static_cast<size_t>(channel)]; }
+    COLORREF ChannelColour(int channel) const { return shown_.colours[static_cast<size_t>(channel)]; }
     const std::string& CheckErrorText() const { return checkErrorText_; }
 
     const std::string& TitleText() const { return recordingFile_.Path(); }
@@ -133,8 +129,8 @@ public:
     }
     bool Highlighted(int channel) const { return labelHighlight_[static_cast<size_t>(channel)] != 0; }
     // The texts the last paint drew into the plot's picture, in client coordinates.
-    const PaintedLabels& PlotLabels() const { return plotLabels_; }
-    const KeptCurves& KeptPlotCurves() const { return keptCurves_; }
+    const PaintedLabels& PlotLabels() const { return painter_.Labels(); }
+    const KeptCurves& KeptPlotCurves() const { return painter_.Kept(); }
 
     // The timers (public so tests fire them as the framework would).
     void OnTimer(UINT_PTR id);
@@ -173,7 +169,6 @@ private:
     void RefreshReadouts();
     // The axis or a channel's scale changed: the cursors' readouts are worked out anew where they stand.
     void CursorAxisChanged();
-    void DrawCursors(CDC& dc);
     void OnCopyToClipboard();
     void OnOnlineEdit();
     void OnChannelShown(UINT id);
@@ -222,31 +217,8 @@ private:
     void WriteNumberedRecording(bool atStop);
     void ShowQueuedMonitorSamples();
 
-    // Drawing.
-    void DrawPlot(CDC& dc);
-    // The curve of a channel; with a band, only what lies in columns fromColumn .. toColumn - 1.
-    void DrawChannelCurve(CDC& dc, int channel, int fromColumn = INT32_MIN, int toColumn = INT32_MAX);
-    // The ticks of both edges and the plot's borders, drawn over everything else.
-    void DrawEdgeTicksAndBorders(CDC& dc);
-    // Where the samples of a ring stand on the plot: sample i in column X(i) of the back buffer,
-    // first .. last - 1 the samples a curve walks.
-    struct CurveColumns {
-        bool usable = false;
-        double pixelsPerSample = 0;
-        double startOffset = 0;
-        int first = 0;
-        int last = 0;
-        std::uint64_t rolls = 0;
-        double wholeColumnsRolled = 0;
-        int X(int index) const;
-    };
-    CurveColumns CurveColumnsOf(const DisplayRing& ring) const;
-    // The box of the back buffer where curves show, and what a frame depends on besides samples.
-    CRect CurveBox() const;
-    std::vector<double> PlotFrameView() const;
-    // Brings the kept frame up to the samples rolled in since it was drawn; false when it cannot
-    // (the view changed, or the channels rolled unevenly) and a whole frame is due.
-    bool RollKeptFrame(CDC& buffer);
+    // What the plot shows besides the view model and the samples.
+    TracePlotLook PlotLook();
     int TimeDisplayDivisor() const;
     void BuildLegendNames();
     // The trigger condition in fields 1070, 1071, 6070 and 6071.
@@ -295,29 +267,18 @@ private:
     bool redisplay_ = false;
     std::array<COLORREF, 4> cursorColours_{};
     std::array<CColorStatic, 4> cursorSwatches_;
-    std::array<COLORREF, 8> colours_{0x0000FF, 0x00FFFF, 0xFF8080, 0xFF00FF,
-                                     0xFF0000, 0x80FFFF, 0x4080FF, 0xFFFF00};
-    std::array<int, 8> colourIndices_{2, 1, 12, 0, 3, 9, 14, 5};
     RecordingFile recordingFile_;
-    int triggerSource_ = 0;
-    int triggerLevel_ = 0;
-    int triggerEdge_ = 0;
-    int triggerPosition_ = 0;
-    std::array<int, 24> dioCodes_{};
     std::array<std::string, 8> legend_;
     // The plot's state and rules.
     CTraceViewModel plot_;
-    // Entries at the front of the display a stopped Monitor run never filled (left out of the CSV).
-    int monitorUnfilled_ = 0;
-    // Rows of a Single record that hold what the drive sent, from row 0 (a record cut short: the
-    // rest, never read, follow them and stay out of the CSV); -1 when every row does.
-    int recordRows_ = -1;
+    // What the window shows of its recording besides the view model and the display rings.
+    TraceShownRecording shown_;
     // The record shown came from a file (Open or the autosave list): the next record takes the set-up
     // again, its lengths, times and scales.
     bool recordFromFile_ = false;
     // A record START emptied that got no block (a Single record cut short before its first, a Monitor
     // run ended before its first sample): nothing to save.
-    bool CanSave() const { return recordRows_ != 0; }
+    bool CanSave() const { return shown_.recordRows != 0; }
     bool dataPresent_ = false;
     int grabbed_ = -1; // 0 A, 1 B, 2 C, 3 D
     int dragAnchor_ = 0;
@@ -336,16 +297,9 @@ private:
     std::string exchangedCaptureTime_;
     CRect recordedLabelRect_; // right edge of 1438 and top of 4002 as OnInitDialog found them
     bool initialised_ = false;
-    ParameterSnapshot snapshot_;
     std::array<CWnd*, 8> scaleCombos_{};
-    // The value labels' font, made once: a paint costs less without it.
-    CFont labelFont_;
-    PaintedLabels plotLabels_;
-    // The back buffer, kept between paints while the plot keeps its size.
-    CBitmap backBuffer_;
-    CSize backBufferSize_;
-    // The curves of the frame in the back buffer, kept so a Monitor tick draws only what is new.
-    KeptCurves keptCurves_;
+    // Draws the plot from the view model, the display rings and PlotLook.
+    TracePlotPainter painter_{plot_, display_, preValue_};
 
     GraphToolRow tools_;
     std::weak_ptr<int> lifeCheck_;

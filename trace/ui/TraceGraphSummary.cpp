@@ -6,10 +6,11 @@
 #include "trace/ui/TraceGraphDlg.h"
 
 void CTraceGraphDlg::ShowTriggerSummary() {
-    const TriggerSummaryTexts t = TriggerSummary(triggerSource_, triggerLevel_, triggerEdge_,
-                                                 triggerPosition_, plot_.sources, dioCodes_, ModelCode);
-    triggerSource_ = t.triggerSource;
-    triggerLevel_ = t.triggerLevel;
+    const TriggerSummaryTexts t =
+        TriggerSummary(shown_.triggerSource, shown_.triggerLevel, shown_.triggerEdge, shown_.triggerPosition,
+                       plot_.sources, shown_.dioCodes, ModelCode);
+    shown_.triggerSource = t.triggerSource;
+    shown_.triggerLevel = t.triggerLevel;
     SetDlgItemText(IDC_TG_UNIT_NONE, t.signal);
     SetDlgItemText(IDC_TG_UNIT_TEXT, t.level);
     SetDlgItemText(IDC_TG_UNIT_LEFT, t.edge);

@@ -94,7 +94,7 @@ BOOL CTraceSetupDlg::OnInitDialog() {
                                             ChannelSourceTitle(named[i], dioCodes));
     if (documentPresent)
         for (int code = 9; code <= 28; ++code)
-            entries_.emplace_back(code, ChannelSourceTitle(code, dioCodes));
+            entries_.emplace_back(code, SourceChoiceTitle(code, dioCodes));
     if (debugMode)
         for (int code = 29; code <= 32; ++code)
             entries_.emplace_back(code, Format("Debug%d", code - 28));

@@ -8,10 +8,12 @@
 #include "tests/support/LabelFit.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/UserDocument.h"
+#include "tests/trace/TraceTestSupport.h"
 #include "trace/TraceDataFile.h"
 #include "trace/TraceSetupRules.h"
 #include "trace/ui/TraceSetupDlg.h"
 
+#include "catalogue/DocumentGlobals.h"
 #include "catalogue/KeloServoDoc.h"
 #include "controls/ColorTable.h"
 #include "framework/core/ChannelColours.h"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -252,20 +255,68 @@ TEST_F(TraceSetup, TriggerPositionAndLevelFollowTheirRanges) {
     EXPECT_EQ(view.settings.triggerPosition, 51);
 }
 
-TEST_F(TraceSetup, AWideLevelFromTheSettingsFileIsClampedToOneWord) {
-    view.settings.valid = 0;
-    TraceSettings stored;
-    stored.valid = 1;
-    stored.traceMode = TraceModeSingle;
-    stored.points = 1024;
-    stored.sources = {5, 0, 0, 0, 0, 0, 0, 0};
-    stored.triggerSource = 1;
-    stored.triggerLevel = 60000;
-    stored.interval = 1;
-    stored.timeBase = 10000;
-    ASSERT_TRUE(SaveTraceIni(ProgramFolderFile("trace.ini"), stored));
+// A trigger level reaches the drive as one 16-bit word. One a file holds wider (trace.ini, a
+// recording) is not taken, whatever the source: the user is told, the summary and START keep the
+// level the window had, and the drive never receives the file's level cut to its low 16 bits.
+TEST_F(TraceSetup, ATriggerLevelFromAFileThatNoWordHoldsIsRefusedNotCut) {
+    struct {
+        int source;
+        int level;
+        const char* summary;
+    } cases[] = {{5, 60000, " 0 pulse"},
+                 {2, 70000, " 0 rpm"},
+                 {1, -100000, " 0 rpm"},
+                 {3, std::numeric_limits<int>::max(), " 0 %"},
+                 {40, TriggerLevelWordMin - 1, " 0 %"}};
+    const std::string levelFrame = tracetest::WriteFrame({{0x1509, 0}, {0x1508, 0}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        view.settings = TraceSettings{};
+        TraceSettings stored;
+        stored.valid = 1;
+        stored.traceMode = TraceModeSingle;
+        stored.points = 1024;
+        stored.sources = {c.source, 0, 0, 0, 0, 0, 0, 0};
+        stored.triggerSource = 1;
+        stored.triggerLevel = c.level;
+        stored.interval = 1;
+        stored.timeBase = 10000;
+        ASSERT_TRUE(SaveTraceIni(ProgramFolderFile("trace.ini"), stored));
+        messages->Clear();
+        ASSERT_NE(Open(), nullptr);
+        ASSERT_EQ(messages->Shown().size(), 1u);
+        EXPECT_NE(messages->Shown()[0].text.find(std::to_string(c.level)), std::string::npos)
+            << messages->Shown()[0].text;
+        EXPECT_EQ(view.settings.triggerLevel, 0);
+        EXPECT_EQ(ui::Text(*window, 1071), c.summary);
+        drive->ClearLog();
+        ui::Press(*window, IDC_TG_START);
+        EXPECT_TRUE(Asked(Requests(), levelFrame)) << "the level the window kept";
+        CloseForNextCase();
+    }
+
+    // A recording: the window keeps the level it had (the summary does not show one it never takes).
+    view.settings = TraceSettings{};
     ASSERT_NE(Open(), nullptr);
-    EXPECT_EQ(view.settings.triggerLevel, 32767);
+    TraceRecording file;
+    file.traceMode = TraceModeSingle;
+    file.pointCount = 1024;
+    file.sources = {2, 0, 0, 0, 0, 0, 0, 0};
+    file.triggerSource = 1;
+    file.triggerLevel = 70000;
+    file.timeBase = 10000;
+    file.interval = 1;
+    for (auto& samples : file.samples)
+        samples.assign(1025, 0);
+    const std::string path = home_->Path("wide-level.trd");
+    ASSERT_TRUE(SaveTraceFile(path, file, TraceFileForm::Trace, TraceCsvTable{}, nullptr));
+    messages->Clear();
+    messages->AnswerFile(path);
+    ui::Press(*window, IDC_TG_OPEN);
+    ASSERT_EQ(messages->Shown().size(), 1u);
+    EXPECT_NE(messages->Shown()[0].text.find("70000"), std::string::npos) << messages->Shown()[0].text;
+    EXPECT_EQ(ui::Text(*window, 1071), " 0 rpm");
+    EXPECT_EQ(window->Display(0).Size(), 1025) << "the recording itself is shown";
 }
 
 TEST_F(TraceSetup, ColourCombosAndTheSwatchPickerSetTheChannelColours) {
@@ -404,6 +455,24 @@ TEST_F(TraceSetup, EachColourListShowsTheColourOfItsSwatch) {
     EXPECT_EQ(view.settings.colorIndices[2], 5);
 }
 
+// The unit beside C and D goes by the selected channel's source alone: a linear motor's speed reads
+// "[rpm]" though its legend says "mm/s", and a source the label's table leaves out (44, 47) "[ ]".
+TEST_F(TraceSetup, ValueCursorUnitGoesByTheSourceNotTheLegend) {
+    struct LinearMotor {
+        int before = ModelCode;
+        LinearMotor() { ModelCode = 0x3101; }
+        ~LinearMotor() { ModelCode = before; }
+    } linear;
+    OpenWithSingleRecord({2, 44, 47, 6, 0, 0, 0, 0});
+    ASSERT_FALSE(HasFatalFailure());
+    ui::SetChecked(*window, IDC_TG_CURSOR_SHOW, true);
+    const std::pair<int, const char*> expected[] = {{0, "[rpm]"}, {1, "[ ]"}, {2, "[ ]"}, {3, "[deg]"}};
+    for (const auto& [channel, unit] : expected) {
+        ui::Choose(*window, IDC_TG_UNIT_SELECT, channel);
+        EXPECT_EQ(ui::Text(*window, IDC_TG_VALUE_UNIT_CD), unit) << "Data" << channel + 1;
+    }
+}
+
 // The cursors measure the axis and the channel shown: after the set-up changes the axis (Single to
 // Monitor at another interval) both readout columns are the new axis's at the cursors' places, the
 // unit beside C and D is that of the channel they read, a recording saves what the readouts show,
@@ -472,4 +541,61 @@ TEST_F(TraceSetup, CursorsReadTheNewAxisAfterTheSetupAndARecordingKeepsThem) {
     }
     EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_A), readoutA);
     ui::Screenshot(*window, "trace-cursors-after-setup-and-reopen");
+}
+
+// A recording's cursor readings travel through the file unchanged: opened and saved again at once,
+// with the cursors hidden (the lines were never shown) or shown (the lines stand on whole pixels),
+// the file holds the readings it was read with, and so every field the window does not change.
+TEST_F(TraceSetup, ARecordingsCursorReadingsAndFieldsSurviveASave) {
+    OpenWithSingleRecord({1, 2, 36, 37, 0, 0, 0, 0});
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string first = home_->Path("first.trd");
+    messages->AnswerFile(first);
+    ui::Press(*window, IDC_TG_SAVE_AS);
+    TraceRecording written;
+    ASSERT_TRUE(ReadTraceFile(first, TraceFileForm::Trace, written).ok);
+    written.cursors = {1.5f, 2.5f, -3.25f, 4.0f};
+    written.triggerSource = 2;
+    written.triggerLevel = -250;
+    written.triggerEdge = 1;
+    written.triggerPosition = 12;
+    written.frontChannel = 1;
+    const std::string source = home_->Path("readings.trd");
+    ASSERT_TRUE(SaveTraceFile(source, written, TraceFileForm::Trace, TraceCsvTable{}, nullptr));
+    TraceRecording read;
+    ASSERT_TRUE(ReadTraceFile(source, TraceFileForm::Trace, read).ok);
+    ASSERT_EQ(read.cursors, written.cursors);
+
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "cursors shown" : "cursors hidden");
+        ui::SetChecked(*window, IDC_TG_CURSOR_SHOW, shown);
+        ASSERT_EQ(window->CursorsShown(), shown);
+        messages->AnswerFile(source);
+        ui::Press(*window, IDC_TG_OPEN);
+        const std::string again = home_->Path(shown ? "shown.trd" : "hidden.trd");
+        messages->AnswerFile(again);
+        ui::Press(*window, IDC_TG_SAVE_AS);
+        TraceRecording saved;
+        ASSERT_TRUE(ReadTraceFile(again, TraceFileForm::Trace, saved).ok);
+        EXPECT_EQ(saved.cursors, read.cursors);
+        const std::pair<const char*, bool> same[] = {
+            {"trace mode", saved.traceMode == read.traceMode},
+            {"sources", saved.sources == read.sources},
+            {"time base", saved.timeBase == read.timeBase},
+            {"interval", saved.interval == read.interval},
+            {"point count", saved.pointCount == read.pointCount},
+            {"samples", saved.samples == read.samples},
+            {"scales", saved.baseScales == read.baseScales && saved.upperScales == read.upperScales},
+            {"offsets", saved.baseOffsets == read.baseOffsets && saved.upperOffsets == read.upperOffsets},
+            {"trigger",
+             saved.triggerSource == read.triggerSource && saved.triggerLevel == read.triggerLevel &&
+                 saved.triggerEdge == read.triggerEdge && saved.triggerPosition == read.triggerPosition},
+            {"front channel", saved.frontChannel == read.frontChannel},
+            {"colours", saved.colors == read.colors},
+            {"channel count", saved.channelCountMode == read.channelCountMode},
+            {"rows read", saved.readFirstRow == read.readFirstRow && saved.readRows == read.readRows},
+            {"zoom", saved.zoomed == read.zoomed}};
+        for (const auto& [field, equal] : same)
+            EXPECT_TRUE(equal) << field;
+    }
 }
