@@ -1,10 +1,13 @@
 #include "box/BoxSetupRules.h"
 
+#include "box/BoxViewModel.h"
+
 #include "trace/TraceRecords.h"
 
 #include "catalogue/ParamTexts.h"
 #include "framework/core/Format.h"
 #include "framework/core/ResourceModule.h"
+#include "link/services/RegisterServices.h"
 
 namespace {
 
@@ -131,4 +134,14 @@ std::string BoxIntervalText(int sampleInterval) {
 std::string BoxRecordTimeText(int sampleInterval, int pointsPerLine) {
     const float period = static_cast<float>(sampleInterval) * 10000.0f;
     return Format("%.2f", static_cast<double>(period * static_cast<float>(pointsPerLine) / 100000.0f));
+}
+
+void ReadBoxRecorderRegisters(CRegisterServices& services, CBoxViewModel& v) {
+    for (auto [address, member] : {std::pair{BoxTriggerSourceRegister, &v.TriggerSource},
+                                   {BoxPositionRegister, &v.TriggerPosition},
+                                   {BoxLevelRegister, &v.TriggerLevel},
+                                   {BoxEdgeRegister, &v.TriggerEdge},
+                                   {BoxIntervalRegister, &v.SampleInterval}})
+        if (const std::optional<int> value = services.ReadDriveRegister(address))
+            *member = address == BoxLevelRegister ? static_cast<int16_t>(*value) : *value;
 }

@@ -65,3 +65,9 @@ std::vector<BoxWriteStep> BoxWritePlan(const BoxRecorderSettings& settings, bool
 // "%.1f" of the interval in ms and "%.2f" of the record time in ms.
 std::string BoxIntervalText(int sampleInterval);
 std::string BoxRecordTimeText(int sampleInterval, int pointsPerLine);
+
+class CRegisterServices;
+struct CBoxViewModel;
+// 0x1526, 0x1524, 0x1529 (signed), 0x1528, 0x1527 into the trigger and interval members; a failed
+// read leaves its member as it was, never the value of another register.
+void ReadBoxRecorderRegisters(CRegisterServices& services, CBoxViewModel& view);

@@ -574,6 +574,20 @@ std::optional<CRect> SmallScreenWindowRect(const CRect& screen) {
     return CRect(left, top, left + width, top + height);
 }
 
+void CBoxViewModel::FollowSnappedCurve(bool cursorB) {
+    if (!CursorsSnapped || CursorSnapChannel < 1 || CursorSnapChannel > 4)
+        return;
+    int y = 0, index = 0, px = 0;
+    const int x = (cursorB ? CursorBX : CursorAX) + ScrollPixels();
+    if (FindPlottedPoint(PlotPoints[static_cast<size_t>(CursorSnapChannel - 1)], x, ScrollPixels(),
+                         GridSize(), y, index, px)) {
+        (cursorB ? CursorBY : CursorAY) = y;
+        (cursorB ? CursorBIndex : CursorAIndex) = index;
+    }
+    int& cy = cursorB ? CursorBY : CursorAY;
+    cy = std::clamp(cy, 1, static_cast<int>(10 * BoxPixelsPerDivision * PlotScale - 1));
+}
+
 bool CBoxViewModel::TakeQueuedRecord() {
     const std::array<int, 4> channelSlots = {1, 2, 5, 6};
     const size_t length = static_cast<size_t>(std::max(RecordPointCount, 0));
@@ -601,6 +615,7 @@ bool CBoxViewModel::TakeQueuedRecord() {
         std::copy_n(slot.begin(), std::min(taken, length), vector.begin());
         slot.erase(slot.begin(), slot.begin() + static_cast<std::ptrdiff_t>(taken));
     }
+    RecordFirstRow = 0;
     RecordRows = rows < length ? static_cast<int>(rows) : -1;
     RecordEmpty = false;
     return true;

@@ -98,9 +98,21 @@ struct CBoxViewModel {
     // a lost link or a stop): there is nothing to save until a record, a file or a set-up comes.
     bool RecordEmpty = false;
     bool CanSaveRecord() const { return RecordShown != 0 && !RecordEmpty; }
-    // Rows of the record that hold what the drive sent, from row 0 (a read cut short: the rows it
-    // never reached follow them and stay out of the CSV); -1 when every row does.
+    // Rows of the record that hold what the drive sent: RecordRows of them from RecordFirstRow (a
+    // read cut short: the rows it never reached follow them and stay out of the CSV; an opened file
+    // may say its front was never read), -1 when every row from RecordFirstRow does.
+    int RecordFirstRow = 0;
     int RecordRows = -1;
+    // The record the set-up or START emptied, nothing read into it yet: nothing to save.
+    void EmptyRecord() {
+        RecordEmpty = true;
+        RecordFirstRow = 0;
+        RecordRows = -1;
+    }
+    // The words a record file carries beside the samples, travelling through it unchanged.
+    uint8_t ExtraFlag = 0;
+    std::array<int32_t, 63> ExtraWordsA{};
+    std::array<int32_t, 20> ExtraWordsB{};
     // Moves what the record thread handed over (it has ended) into SampleVectors, each keeping
     // RecordPointCount entries with sample n at entry n (zeros after the last one read), and empties
     // those queues. False, with the vectors as they were, when nothing came.
@@ -186,6 +198,8 @@ struct CBoxViewModel {
     // --- Cursors -----------------------------------------------------------------------------
     // An arrow key moved the chosen time cursor; false when nothing moved (no sample width).
     bool StepTimeCursor(bool cursorB, bool right);
+    // After a time cursor moved: its value cursor back on the snapped curve's point under it.
+    void FollowSnappedCurve(bool cursorB);
     // The left arrow's key-up: cursor A one time step on, its time rounded down to whole sample
     // intervals. False (the cursor stays) when a division holds less than one time step or the
     // interval is 0. movedBy is the change of CursorAX.

@@ -4,6 +4,7 @@
 #include "box/ui/BOXDlg.h"
 
 #include "box/BoxReadouts.h"
+#include "box/BoxRecording.h"
 #include "box/BoxSetupRules.h"
 #include "box/ui/BOXSetupDlg.h"
 
@@ -15,7 +16,6 @@
 #include "trace/TraceRegisters.h"
 #include "trace/ui/GraphButtons.h"
 #include "trace/ui/GraphFileDialogs.h"
-#include "trace/ui/GraphPlotPaint.h"
 #include "trace/ui/TraceReadDlg.h"
 
 #include "catalogue/DocumentGlobals.h"
@@ -25,13 +25,11 @@
 #include "framework/core/Paths.h"
 #include "framework/core/ResourceModule.h"
 #include "framework/ui/Button.h"
-#include "framework/ui/Clipboard.h"
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/DC.h"
 #include "framework/ui/Gdi.h"
 #include "framework/ui/ScrollBar.h"
 #include "framework/ui/SliderCtrl.h"
-#include "framework/ui/WindowImage.h"
 #include "layout/BoxLayoutTable.h"
 #include "link/LinkState.h"
 #include "link/services/RegisterServices.h"
@@ -42,8 +40,6 @@
 #include "shell/ShellGlobals.h"
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 
 CBOXDlg* ActiveBoxViewer = nullptr;
@@ -60,18 +56,6 @@ constexpr std::initializer_list<int> StepButtons = {
     IDC_BOX_UP1, IDC_BOX_DOWN1, IDC_BOX_UP2,   IDC_BOX_DOWN2,   IDC_BOX_UP3,   IDC_BOX_DOWN3,
     IDC_BOX_UP4, IDC_BOX_DOWN4, IDC_BOX_DI_UP, IDC_BOX_DI_DOWN, IDC_BOX_DO_UP, IDC_BOX_DO_DOWN};
 constexpr uint16_t RecordReadRegister = 0x0C42;
-constexpr const char* BoxStopMotion = "box record";
-
-// The recorder's own disarm, then what the stop routine writes: what a run that read its record
-// leaves behind, and what goes out should the link be dropped while a run is under way.
-CStopKeeper::Writes BoxDisarm() {
-    return RecorderDisarm({BoxEnableRegister, TraceRunRegister});
-}
-
-bool IsBitSignal(int code) {
-    return code >= 1 && code <= 20;
-}
-
 } // namespace
 
 CBOXDlg::CBOXDlg(IBoxViewLink& view, CWnd* parent)
@@ -88,16 +72,7 @@ CBOXDlg::CBOXDlg(IBoxViewLink& view, CWnd* parent)
 }
 
 CBOXDlg::~CBOXDlg() {
-    // The close path has stopped the thread; one left by another way out never outlives its object
-    // while running: it goes to the kept threads (it reads only its own copy of the settings).
-    if (ReadThread) {
-        if (SignalStopUntilEnded(*ReadThread, StopEvent))
-            delete ReadThread;
-        else
-            KeepUntilEnded(std::unique_ptr<CWinThread>(ReadThread), StopEvent, nullptr);
-        ReadThread = nullptr;
-        StopEvent.ResetEvent();
-    }
+    // The run (a member) keeps a thread still running from outliving it.
     if (ActiveBoxViewer == this)
         ActiveBoxViewer = nullptr;
     scrollHelper_->DetachWnd();
@@ -301,7 +276,7 @@ BOOL CBOXDlg::OnInitDialog() {
             IDC_BOX_ZOOM_IN, IDC_BOX_ZOOM_OUT, IDC_BOX_COPY,      IDC_BOX_SAVE_AS,     IDC_BOX_SAVE},
            false);
     Enable(StepButtons, false);
-    Enable({IDC_BOX_START}, IsRecordReady());
+    Enable({IDC_BOX_START}, run_.IsRecordReady());
     if (!ConnectedFlag)
         Enable({IDC_BOX_ONLINE_EDIT}, false);
     Enable({IDC_BOX_TIME_READOUTS, IDC_BOX_VALUE_READOUTS, IDC_BOX_COLOR_TIME_A, IDC_BOX_COLOR_TIME_B},
@@ -329,15 +304,7 @@ BOOL CBOXDlg::OnInitDialog() {
 }
 
 void CBOXDlg::ReadRecorderRegisters() {
-    CRegisterServices& services = view_.Services();
-    // A failed read leaves its member as it was: never the value of another register.
-    for (auto [address, member] : {std::pair{BoxTriggerSourceRegister, &TriggerSource},
-                                   {BoxPositionRegister, &TriggerPosition},
-                                   {BoxLevelRegister, &TriggerLevel},
-                                   {BoxEdgeRegister, &TriggerEdge},
-                                   {BoxIntervalRegister, &SampleInterval}})
-        if (const std::optional<int> value = services.ReadDriveRegister(address))
-            *member = address == BoxLevelRegister ? static_cast<int16_t>(*value) : *value;
+    ReadBoxRecorderRegisters(view_.Services(), *this);
 }
 
 void CBOXDlg::ApplyLayout(int flag) {
@@ -345,7 +312,10 @@ void CBOXDlg::ApplyLayout(int flag) {
 }
 
 void CBOXDlg::RestoreKeptSettings() {
-    const BoxKeptSettings& kept = view_.KeptSettings();
+    ShowSetUp(view_.KeptSettings(), view_.KeptSettings().scaleIndices, false);
+}
+
+void CBOXDlg::ShowSetUp(const BoxKeptSettings& kept, const std::array<int, 4>& scaleIndices, bool confirmed) {
     DioFunctionWords = kept.dioWords;
     ClearTraceSampleBuffers(30001);
     for (int i = 1; i <= 4; ++i)
@@ -359,31 +329,37 @@ void CBOXDlg::RestoreKeptSettings() {
     RebuildChannelLegends();
     RefreshTriggerDescription();
     ChannelColorIndex = kept.colorIndices;
-    ChannelScaleIndex = kept.scaleIndices;
     ApplyChannelColours();
     EnableRecordControls();
-    Enable({IDC_BOX_START}, true);
+    // Kept settings describe a record the drive may hold; new ones wait for the drive's flag.
+    Enable({IDC_BOX_START}, !confirmed || run_.IsRecordReady());
     Zoomed = false;
     SampleInterval = kept.sampleInterval;
     SetRecordTiming(static_cast<float>(kept.samplePeriodRaw), kept.pointCount);
     FillTimeBaseList(0);
     SyncScrollBar();
+    if (confirmed)
+        UpdateData(TRUE);
+    ChannelScaleIndex = scaleIndices;
     ChannelScaleSelection = ChannelScaleIndex;
     FillScaleLists(true);
     for (UINT id = IDC_BOX_SCALE1; id <= IDC_BOX_SCALE4; ++id)
         OnScaleChange(id);
     if (CursorsOn) {
-        RefreshValueReadouts();
+        if (confirmed)
+            ClearSnap();
         RefreshTimeReadouts();
-        ShowCursorUnits();
+        RefreshValueReadouts();
+        if (!confirmed)
+            ShowCursorUnits();
     }
     RecordShown = 1;
-    RecordEmpty = false;
-    RecordRows = -1;
+    EmptyRecord(); // zeros until a read brings samples: nothing to save yet
     recordFromFile_ = false;
     if (recordingFile_.Named())
         SetWindowText(recordingFile_.Unname());
-    Enable({IDC_BOX_SAVE_AS, IDC_BOX_SAVE, IDC_BOX_CAPTURE}, true);
+    Enable({IDC_BOX_CAPTURE}, true);
+    Enable({IDC_BOX_SAVE_AS, IDC_BOX_SAVE}, CanSaveRecord());
     Invalidate(FALSE);
 }
 
@@ -397,9 +373,9 @@ void CBOXDlg::OnTraceSetting() {
         return;
     CRegisterServices& services = view_.Services();
     ReadRecorderRegisters();
-    if (AcquisitionRunning)
+    if (run_.AcquisitionRunning)
         OnStart();
-    if (CaptureActive)
+    if (run_.CaptureActive)
         ToggleCapture();
     if (services.ReadDioContactBlock() == 0)
         return;
@@ -424,136 +400,74 @@ void CBOXDlg::OnTraceSetting() {
     if (dialog.DoModal() != IDOK)
         return;
 
-    BoxKeptSettings& kept = view_.KeptSettings();
     view_.SetBoxCapture(0);
     view_.SetAlternateTraceRead(0);
-    DioFunctionWords = dialog.DioFunctionWords;
-    kept.dioWords = DioFunctionWords;
-    ClearTraceSampleBuffers(30001);
-    TriggerSource = dialog.TriggerSource;
     RecordPointCount = BoxRecordSamples;
-    for (int i = 1; i <= 4; ++i)
-        SampleVectors[static_cast<size_t>(i)].clear();
-    for (int i = 1; i <= 8; ++i)
+    for (int i = 5; i <= 8; ++i)
         SampleVectors[static_cast<size_t>(i)].resize(static_cast<size_t>(RecordPointCount), 0);
     for (size_t k = 0; k < 4; ++k)
         ChannelReverse[k] = dialog.ReverseCheck[k] != 0 ? 1 : 0;
-    PointCount = dialog.PointsPerLine;
-    ChannelSignal = dialog.ChannelSignal;
-    TriggerLevel = dialog.TriggerLevel;
-    TriggerEdge = dialog.TriggerEdge;
-    TriggerPosition = dialog.TriggerPosition;
-    kept.pointCount = PointCount;
-    kept.channelSignals = ChannelSignal;
-    kept.triggerSource = TriggerSource;
-    kept.triggerLevel = TriggerLevel;
-    kept.triggerEdge = TriggerEdge;
-    kept.triggerPosition = TriggerPosition;
-    RebuildChannelLegends();
-    RefreshTriggerDescription();
-    ChannelColorIndex = dialog.ChannelColorIndex;
-    kept.colorIndices = ChannelColorIndex;
-    view_.SetSettingsKept();
-    ApplyChannelColours();
-    EnableRecordControls();
-    Enable({IDC_BOX_START}, IsRecordReady());
-    SampleInterval = dialog.SampleInterval;
-    SetRecordTiming(static_cast<float>(dialog.SamplePeriodRaw), dialog.PointsPerLine);
-    kept.samplePeriodRaw = dialog.SamplePeriodRaw;
-    kept.sampleInterval = SampleInterval;
+    BoxKeptSettings& kept = view_.KeptSettings();
+    kept.dioWords = dialog.DioFunctionWords;
     kept.pointCount = dialog.PointsPerLine;
-    FillTimeBaseList(0);
-    SyncScrollBar();
-    UpdateData(TRUE);
-    ChannelScaleSelection = {};
-    ChannelScaleIndex = {};
-    FillScaleLists(true);
-    for (UINT id = IDC_BOX_SCALE1; id <= IDC_BOX_SCALE4; ++id)
-        OnScaleChange(id);
-    if (CursorsOn) {
-        ClearSnap();
-        RefreshTimeReadouts();
-        RefreshValueReadouts();
-    }
-    RecordShown = 1;
-    RecordEmpty = false;
-    RecordRows = -1;
-    recordFromFile_ = false;
-    if (recordingFile_.Named())
-        SetWindowText(recordingFile_.Unname());
-    Enable({IDC_BOX_SAVE_AS, IDC_BOX_SAVE, IDC_BOX_CAPTURE}, true);
-    Invalidate(FALSE);
+    kept.channelSignals = dialog.ChannelSignal;
+    kept.triggerSource = dialog.TriggerSource;
+    kept.triggerLevel = dialog.TriggerLevel;
+    kept.triggerEdge = dialog.TriggerEdge;
+    kept.triggerPosition = dialog.TriggerPosition;
+    kept.colorIndices = dialog.ChannelColorIndex;
+    kept.samplePeriodRaw = dialog.SamplePeriodRaw;
+    kept.sampleInterval = dialog.SampleInterval;
+    view_.SetSettingsKept();
+    ShowSetUp(kept, {}, true);
 }
 
 // ---- Acquisition --------------------------------------------------------------------------------
 
-bool CBOXDlg::IsRecordReady() {
-    if (!ConnectedFlag || !view_.Document())
-        return false;
-    const std::optional<int> complete = view_.Services().ReadDriveRegister(BoxCompleteRegister);
-    return complete && *complete != 0;
-}
-
-void CBOXDlg::EndRunAfterThread() {
-    // On a lost link the view tells the user once: the end has no box of its own.
-    EndRead(AcquisitionStopBoundMs);
-}
-
 void CBOXDlg::OnStart() {
     // The stop under way ends the read; a press meanwhile neither stops twice nor starts a read.
-    if (pendingStop_.Pending())
+    if (run_.Stopping())
         return;
     if (Zoomed)
         OnZoomOut();
     UpdateData(TRUE);
-    if (AcquisitionRunning) {
-        // STOP, whatever the link: a lost one has the view's one message, and the read ends as any.
-        if (BeginStop())
-            EndRead(AcquisitionStopBoundMs);
+    if (run_.AcquisitionRunning) {
+        run_.Stop();
         return;
     }
     if (!CheckConnected()) {
         ShowIdleLook(false);
-        AcquisitionRunning = 0;
         return;
     }
     // A record is the set-up's (its signals, length, sample time and scales), whatever file was
     // opened since.
     if (recordFromFile_ && view_.SettingsKept())
         RestoreKeptSettings();
-    // The busy flag is put back on every way out, a link lost on the way included.
-    CBusyHold busy(view_.Services());
-    AcquisitionRunning = 1;
-    ShowIdleLook(true);
-    view_.SetAlternateTraceRead(0);
-    view_.SetBoxCapture(0);
-    for (int i = 1; i <= 4; ++i)
-        SampleVectors[static_cast<size_t>(i)].assign(static_cast<size_t>(RecordPointCount), 0);
-    ClearChannelDeques({0, 1, 2, 5, 6, 11, 12, 13, 14});
-    FirstSampleValue = {};
-    // All of the copy: an earlier, longer record must not be read past this one's end.
-    ClearTraceSampleBuffers(30001);
-    RecordEmpty = true;
-    RecordRows = -1;
-    SetWindowText(recordingFile_.Unname());
-    Invalidate(FALSE);
-    if (!ConnectedFlag) {
-        // The link went since the check: nothing runs, so the window shows so.
-        AcquisitionRunning = 0;
-        ShowIdleLook(false);
-        return;
-    }
-    view_.Services().Stops.Owe(BoxStopMotion, BoxDisarm(), true);
-    SetTimer(ThreadStartTimer, 100);
+    run_.Start();
 }
 
-void CBOXDlg::EndRead(DWORD waitMs) {
-    CBusyHold busy(view_.Services());
-    for (UINT_PTR id : {1120, 1130, 1140, 1150, 1160})
-        KillTimer(id);
-    const bool stopped = StopBlackBoxThread(waitMs, true);
-    AcquisitionRunning = 0;
-    KeepRecordCopy();
+void CBOXDlg::OnTimer(UINT_PTR id) {
+    if (id == ThreadStartTimer)
+        ActiveBoxViewer = this;
+    run_.OnTimer(id);
+}
+
+void CBOXDlg::ToggleCapture() {
+    run_.ToggleCapture();
+    if (CWnd* button = GetDlgItem(IDC_BOX_CAPTURE))
+        button->Invalidate(TRUE);
+}
+
+void CBOXDlg::EnableStart(bool enable) {
+    Enable({IDC_BOX_START}, enable);
+}
+
+void CBOXDlg::ShowRecordEmptied() {
+    SetWindowText(recordingFile_.Unname());
+    Invalidate(FALSE);
+}
+
+void CBOXDlg::ShowReadEnded(bool stopped) {
     // The record's own rules, whatever mode the trace window last ran in: "AUTO" channels are
     // scaled to the new record, and with "Auto Save" on it goes to the next numbered file.
     for (int k = 0; k < 4; ++k)
@@ -570,6 +484,12 @@ void CBOXDlg::EndRead(DWORD waitMs) {
     UpdateData(FALSE);
 }
 
+void CBOXDlg::ShowCaptureEnded() {
+    OnZoomOut();
+    for (int k = 0; k < 4; ++k)
+        ApplyScaleFromList(k);
+}
+
 void CBOXDlg::ApplyScaleFromList(int channel) {
     const size_t k = static_cast<size_t>(channel);
     const int selection = Combo(ScaleLists[k])->GetCurSel();
@@ -580,143 +500,6 @@ void CBOXDlg::ApplyScaleFromList(int channel) {
     if (ValueCursorsOn && CursorsOn)
         RefreshValueReadouts();
     Invalidate(FALSE);
-}
-
-bool CBOXDlg::BeginStop() {
-    // The thread leaves between two blocks; the window keeps its message loop meanwhile and
-    // finishes the stop when the thread has gone (BoxStopTimer).
-    if (!pendingStop_.Begin(ReadThread, StopEvent))
-        return true;
-    for (UINT_PTR id : {ThreadStartTimer, RecordCollectTimer})
-        KillTimer(id);
-    Enable({IDC_BOX_START}, false);
-    SetTimer(BoxStopTimer, 10);
-    return false;
-}
-
-void CBOXDlg::StopWaitTick() {
-    if (!pendingStop_.Due(ReadThread, StopEvent))
-        return;
-    KillTimer(BoxStopTimer);
-    EndRead(0); // the thread waited for already: one still running now is kept
-    // As before the stop began; the ready poll judges it again on its next tick.
-    Enable({IDC_BOX_START}, true);
-}
-
-bool CBOXDlg::StopBlackBoxThread(DWORD waitMs, bool takeRecord) {
-    bool stopped = true;
-    bool disarmLeft = false;
-    if (ReadThread) {
-        ReadThread->PostThreadMessage(WM_QUIT);
-        if (SignalStopUntilEnded(*ReadThread, StopEvent, waitMs)) {
-            disarmLeft = ReadThread->DisarmLeft;
-            delete ReadThread;
-        } else {
-            // Never deleted while it runs: kept until it has ended.
-            KeepUntilEnded(std::unique_ptr<CWinThread>(ReadThread), StopEvent, nullptr);
-            stopped = false;
-        }
-        ReadThread = nullptr;
-        StopEvent.ResetEvent();
-    }
-    // What the thread handed over before it left is the record, however the read ended.
-    if (takeRecord && stopped)
-        TakeRecord();
-    // The disarm owed since START is settled only once the drive took it; one it did not answer
-    // stays owed and goes out when the line answers again.
-    CRegisterServices& services = view_.Services();
-    if (SendDisarm(services, disarmLeft ? BoxDisarm() : RecorderDisarm({TraceRunRegister})) ==
-        CStopKeeper::Sent::Taken)
-        services.Stops.Settle(BoxStopMotion);
-    for (UINT_PTR id : {1120, 1130, 1140})
-        KillTimer(id);
-    // A thread that still runs hands over under the link mutex.
-    CSyncObject& mutex = view_.LinkMutex();
-    const bool locked = !stopped && mutex.Lock(1000);
-    ClearChannelDeques({0, 1, 2, 5, 6});
-    if (locked)
-        mutex.Unlock();
-    // A thread that has not left: the user is told, unless the link went (the view told of that).
-    if (!stopped && ConnectedFlag != 0)
-        ShowMessage(LoadResString(IDS_TG_STOP_UNCONFIRMED), LoadResString(IDS_TG_STOP_UNCONFIRMED_CAPTION),
-                    MB_OK | MB_ICONWARNING);
-    return stopped;
-}
-
-void CBOXDlg::OnTimer(UINT_PTR id) {
-    if (id == BoxStopTimer) {
-        StopWaitTick();
-    } else if (id == ThreadStartTimer) {
-        if (ReadThread) {
-            // The finished thread of a run whose stop found no link: removed, and this run goes on.
-            if (ReadThread->ExitCode() == STILL_ACTIVE)
-                return;
-            delete ReadThread;
-            ReadThread = nullptr;
-            StopEvent.ResetEvent();
-        }
-        ReapEndedThreads();
-        ActiveBoxViewer = this;
-        BoxThreadSettings settings;
-        settings.link = &view_.Services();
-        settings.linkMutex = &view_.LinkMutex();
-        settings.types = ChannelSignal;
-        for (size_t k = 0; k < 4; ++k)
-            settings.reverse[k] = ChannelReverse[k] != 0;
-        settings.recordPointCount = RecordPointCount;
-        ReadThread = AfxBeginThread<CBOXThread>([&](CBOXThread& thread) { thread.Settings = settings; });
-        Invalidate(FALSE);
-        KillTimer(ThreadStartTimer);
-        SetTimer(RecordCollectTimer, 100);
-    } else if (id == RecordCollectTimer) {
-        if (!ReadThread || ReadThread->ExitCode() == STILL_ACTIVE)
-            return;
-        TakeRecord();
-        KillTimer(RecordCollectTimer);
-        if (AcquisitionRunning)
-            EndRunAfterThread();
-        if (CaptureActive)
-            ToggleCapture();
-        Invalidate(FALSE);
-    } else if (id == RecordReadyTimer && !pendingStop_.Pending()) {
-        // No ready poll while a thread reads blocks (this viewer's own included): it would wait for them.
-        if (AcquisitionRunning || !view_.Services().LineBusy())
-            Enable({IDC_BOX_START}, AcquisitionRunning || IsRecordReady());
-    }
-}
-
-void CBOXDlg::TakeRecord() {
-    if (TakeQueuedRecord())
-        CaptureTimeText = CaptureClockText(std::time(nullptr));
-}
-
-void CBOXDlg::ToggleCapture() {
-    if (!CheckConnected())
-        return;
-    CBusyHold busy(view_.Services());
-    CaptureActive = CaptureActive ? 0 : 1;
-    if (CaptureActive) {
-        for (int i = 1; i <= 4; ++i)
-            SampleVectors[static_cast<size_t>(i)].assign(static_cast<size_t>(RecordPointCount), 0);
-        ClearChannelDeques({0, 1, 2, 5, 6});
-        // Buffers 0..3 hold channels 1..4 (not 1..4 of the eight).
-        ClearTraceSampleBuffers(RecordPointCount);
-        view_.SetBoxCapture(1);
-        view_.SetAlternateTraceRead(1);
-        Invalidate(FALSE);
-        SetTimer(ThreadStartTimer, 100);
-    } else {
-        OnZoomOut();
-        for (int k = 0; k < 4; ++k)
-            ApplyScaleFromList(k);
-        for (UINT_PTR id : {1120, 1130, 1140, 1150, 1160})
-            KillTimer(id);
-        StopBlackBoxThread();
-        view_.SetBoxCapture(0);
-        view_.SetAlternateTraceRead(0);
-    }
-    if (CWnd* button = GetDlgItem(IDC_BOX_CAPTURE))
-        button->Invalidate(TRUE);
 }
 
 LRESULT CBOXDlg::OnAcquisitionMessage(WPARAM code, LPARAM) {
@@ -771,17 +554,7 @@ void CBOXDlg::CloseViewer() {
         return;
     closed_ = true;
     KillTimer(RecordReadyTimer);
-    if (pendingStop_.Pending()) {
-        // The asked thread ends within one block: the close waits for it (bounded) as always.
-        KillTimer(BoxStopTimer);
-        pendingStop_.Cancel();
-    }
-    if (AcquisitionRunning)
-        EndRead(AcquisitionStopBoundMs);
-    else if (ReadThread)
-        StopBlackBoxThread();
-    for (UINT_PTR id : {1120, 1130, 1140, 1150, 1160})
-        KillTimer(id);
+    run_.Close();
     view_.KeptSettings().scaleIndices = ChannelScaleIndex;
     view_.BoxWindowClosed(this);
     DestroyWindow();
@@ -802,17 +575,7 @@ BOOL CBOXDlg::PreTranslateMessage(MSG* msg) {
         const bool cursorB = Combo(IDC_BOX_CURSOR_CHOICE)->GetCurSel() != 0;
         if (!StepTimeCursor(cursorB, msg->wParam == VK_RIGHT))
             return TRUE;
-        if (CursorsSnapped && CursorSnapChannel >= 1 && CursorSnapChannel <= 4) {
-            int y = 0, index = 0, px = 0;
-            const int x = (cursorB ? CursorBX : CursorAX) + ScrollPixels();
-            if (FindPlottedPoint(PlotPoints[static_cast<size_t>(CursorSnapChannel - 1)], x, ScrollPixels(),
-                                 GridSize(), y, index, px)) {
-                (cursorB ? CursorBY : CursorAY) = y;
-                (cursorB ? CursorBIndex : CursorAIndex) = index;
-            }
-            int& cy = cursorB ? CursorBY : CursorAY;
-            cy = std::clamp(cy, 1, static_cast<int>(10 * BoxPixelsPerDivision * PlotScale - 1));
-        }
+        FollowSnappedCurve(cursorB);
         RefreshTimeReadouts();
         RefreshValueReadouts();
         Invalidate(FALSE);
@@ -828,9 +591,7 @@ void CBOXDlg::OnKey(UINT key, UINT, UINT) {
     if (!KeyStepCursorA(movedBy))
         return;
     DragAnchorX += movedBy;
-    GetDlgItem(IDC_BOX_TIME_A)->SetWindowText(BoxTimeReadoutText(CursorATime));
-    GetDlgItem(IDC_BOX_TIME_B)->SetWindowText(BoxTimeReadoutText(CursorBTime));
-    GetDlgItem(IDC_BOX_TIME_DIFF)->SetWindowText(BoxTimeReadoutText(CursorBTime - CursorATime));
+    ShowTimeReadouts();
     Invalidate(FALSE);
 }
 
@@ -910,7 +671,7 @@ BoxPlotLook CBOXDlg::PlotLook() const {
     }
     look.traceMode = BoxRecordMode; // the record's own time texts
     look.statusValueD4 = const_cast<IBoxViewLink&>(view_).StatusValueD4();
-    look.captureTime = CaptureTimeText;
+    look.captureTime = run_.CaptureTimeText;
     look.zoomDragActive = ZoomDragActive != 0;
     const CPoint origin = PlotOrigin();
     look.zoomStart = CPoint(ZoomDragStart.x - origin.x, ZoomDragStart.y - origin.y);
@@ -924,17 +685,9 @@ void CBOXDlg::DrawPlot(CDC& buffer) {
 
 void CBOXDlg::OnPaint() {
     CPaintDC dc(this);
-    if (!view_.Document())
-        return;
-    const CSize size = BoxPlotBufferSize(*this);
-    CDC buffer;
-    buffer.CreateCompatibleDC(&dc);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&dc, size.cx, size.cy);
-    CBitmap* old = buffer.SelectObject(&bitmap);
-    const CPoint origin = PlotOrigin();
-    ShowBufferedPlot(dc, buffer, CRect(origin, size), plotLabels_, [this](CDC& plot) { DrawPlot(plot); });
-    buffer.SelectObject(old);
+    if (view_.Document())
+        PaintBoxPlot(dc, CRect(PlotOrigin(), BoxPlotBufferSize(*this)), plotLabels_,
+                     [this](CDC& plot) { DrawPlot(plot); });
 }
 
 // The picture lands where the "Data1" label says (it moves with the layout and the scrolled
@@ -945,28 +698,7 @@ CPoint CBOXDlg::PlotOrigin() const {
 }
 
 void CBOXDlg::CopyPlotToClipboard() {
-    // A plain copy of the client area from the plot's corner: the picture as the window shows it.
-    const CSize size = BoxPlotBufferSize(*this);
-    const CPoint origin = PlotOrigin();
-    CBitmap client;
-    if (!RenderClientArea(this, client, origin.x + size.cx, origin.y + size.cy))
-        return;
-    CDC source;
-    source.CreateCompatibleDC(nullptr);
-    CBitmap* oldSource = source.SelectObject(&client);
-    CDC target;
-    target.CreateCompatibleDC(nullptr);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&target, size.cx, size.cy);
-    CBitmap* oldTarget = target.SelectObject(&bitmap);
-    target.BitBlt(0, 0, size.cx, size.cy, &source, origin.x, origin.y, SRCCOPY);
-    target.SelectObject(oldTarget);
-    source.SelectObject(oldSource);
-    if (!OpenClipboard(this))
-        return;
-    EmptyClipboard();
-    SetClipboardData(CF_BITMAP, &bitmap);
-    CloseClipboard();
+    CopyClientPictureToClipboard(*this, CRect(PlotOrigin(), BoxPlotBufferSize(*this)));
 }
 
 // ---- Scales, time base, zoom, scroll ------------------------------------------------------------
@@ -1031,7 +763,7 @@ void CBOXDlg::OnZeroButton(UINT id) {
 }
 
 void CBOXDlg::OnZoomIn() {
-    if (AcquisitionRunning)
+    if (run_.AcquisitionRunning)
         return;
     if (!ZoomDragActive && !CanZoomIn())
         return;
@@ -1120,10 +852,14 @@ void CBOXDlg::OnVScroll(UINT code, UINT position, CScrollBar* bar) {
 
 void CBOXDlg::RefreshTimeReadouts() {
     ComputeTimeReadouts();
+    ShowTimeReadouts();
+    Invalidate(FALSE);
+}
+
+void CBOXDlg::ShowTimeReadouts() {
     GetDlgItem(IDC_BOX_TIME_A)->SetWindowText(BoxTimeReadoutText(CursorATime));
     GetDlgItem(IDC_BOX_TIME_B)->SetWindowText(BoxTimeReadoutText(CursorBTime));
     GetDlgItem(IDC_BOX_TIME_DIFF)->SetWindowText(BoxTimeReadoutText(CursorBTime - CursorATime));
-    Invalidate(FALSE);
 }
 
 void CBOXDlg::RefreshValueReadouts() {
@@ -1143,16 +879,18 @@ void CBOXDlg::ShowCursorUnits() {
     GetDlgItem(IDC_BOX_VALUE_UNIT)->SetWindowText(CursorUnitText(ChannelSignal[c]));
 }
 
+int CBOXDlg::MotorModelCode() const {
+    return view_.Document() ? view_.Document()->RuleMotorCode() : ModelCode;
+}
+
 void CBOXDlg::RebuildChannelLegends() {
-    const int model = view_.Document() ? view_.Document()->RuleMotorCode() : ModelCode;
     for (size_t k = 0; k < 4; ++k)
-        ChannelLegend[k] = BoxChannelLegend(ChannelSignal[k], DioFunctionWords, model);
+        ChannelLegend[k] = BoxChannelLegend(ChannelSignal[k], DioFunctionWords, MotorModelCode());
 }
 
 void CBOXDlg::RefreshTriggerDescription() {
-    const int model = view_.Document() ? view_.Document()->RuleMotorCode() : ModelCode;
     const BoxTriggerDescription d = DescribeBoxTrigger(TriggerSource, TriggerLevel, TriggerEdge,
-                                                       TriggerPosition, DioFunctionWords, model);
+                                                       TriggerPosition, DioFunctionWords, MotorModelCode());
     GetDlgItem(IDC_BOX_TRIGGER_METHOD)->SetWindowText(d.method);
     GetDlgItem(IDC_BOX_TRIGGER_LEVEL)->SetWindowText(d.level);
     GetDlgItem(IDC_BOX_TRIGGER_EDGE)->SetWindowText(d.edge);
@@ -1238,7 +976,7 @@ void CBOXDlg::OnLButtonDown(UINT, CPoint point) {
     const bool dragging = DragTimeA || DragTimeB || DragValueA || DragValueB;
     const bool strictlyInside =
         mouse.x > 0 && static_cast<float>(mouse.x) < S && mouse.y > 0 && static_cast<float>(mouse.y) < S;
-    if (!dragging && RecordShown && !AcquisitionRunning && strictlyInside && CanZoomIn()) {
+    if (!dragging && RecordShown && !run_.AcquisitionRunning && strictlyInside && CanZoomIn()) {
         ZoomDragStart = ZoomDragEnd = point;
         ZoomDragActive = 1;
     }
@@ -1278,9 +1016,7 @@ void CBOXDlg::OnMouseMove(UINT flags, CPoint point) {
                 const int newX = XOfTime(time);
                 DragAnchorX += newX - x;
                 x = newX;
-                GetDlgItem(IDC_BOX_TIME_A)->SetWindowText(BoxTimeReadoutText(CursorATime));
-                GetDlgItem(IDC_BOX_TIME_B)->SetWindowText(BoxTimeReadoutText(CursorBTime));
-                GetDlgItem(IDC_BOX_TIME_DIFF)->SetWindowText(BoxTimeReadoutText(CursorBTime - CursorATime));
+                ShowTimeReadouts();
             }
         }
     }
@@ -1326,57 +1062,10 @@ void CBOXDlg::OnRButtonDown(UINT, CPoint) {
 
 // ---- Files --------------------------------------------------------------------------------------
 
-TraceRecording CBOXDlg::RecordingOfView(bool preZoom) const {
-    TraceRecording r;
-    r.traceMode = BoxRecordMode;
-    for (size_t k = 0; k < 4; ++k) {
-        r.sources[k] = ChannelSignal[k];
-        r.colorIndices[k] = ChannelColorIndex[k];
-        r.scaleSelections[k] = ChannelScaleSelection[k];
-        const bool saved = preZoom && Zoomed;
-        r.baseScales[k] = saved ? SavedChannelScale[k] : ChannelScale[k];
-        r.baseOffsets[k] = saved ? SavedChannelTop[k] : ChannelTop[k];
-        r.sliderPositions[k] = ChannelOffset[k];
-        const size_t n = static_cast<size_t>(std::max(PointCount, 0)) + 1;
-        const auto& buffer = TraceSampleBuffers[k];
-        r.samples[k].assign(buffer.begin(),
-                            buffer.begin() + static_cast<std::ptrdiff_t>(std::min(n, buffer.size())));
-        r.samples[k].resize(n, 0);
-    }
-    r.timeBase = SamplePeriodRaw;
-    r.interval = SampleInterval;
-    r.pointCount = PointCount;
-    r.timeDivisionSelection = TimeBaseIndex;
-    r.baseScroll = preZoom && Zoomed ? SavedTimeScrollPos : TimeScrollPos;
-    r.frontChannel = ChannelDrawOrder[3];
-    for (size_t i = 0; i < 24; ++i)
-        r.dioCodes[i] = DioFunctionWords[i];
-    r.triggerSource = TriggerSource;
-    r.triggerLevel = TriggerLevel;
-    r.seriesCode = SeriesCode;
-    r.triggerEdge = TriggerEdge;
-    r.triggerPosition = TriggerPosition;
-    r.cursors = {CursorATime, CursorBTime, CursorAValue, CursorBValue};
-    r.snapshotValid = ExtraFlag;
-    r.snapshot1 = ExtraWordsA;
-    r.snapshot2 = ExtraWordsB;
-    r.readRows = RecordRows;
-    return r;
-}
-
 bool CBOXDlg::SaveTraceFile(const std::string& path) {
-    const TraceRecording recording = RecordingOfView(true);
-    const int model = view_.Document() ? view_.Document()->RuleMotorCode() : ModelCode;
-    std::vector<std::string> titles;
-    for (int c = 0; c < 4; ++c) {
-        const int code = ChannelSignal[static_cast<size_t>(c)];
-        titles.push_back(CsvColumnTitle(c + 1, BoxChannelSignalName(code, DioFunctionWords),
-                                        BoxChannelUnitName(code, model)));
-    }
-    // Sample i at its own time from the record's start, as the axis shows it (not the scroll origin);
-    // a read cut short leaves out the rows it never reached.
-    const TraceCsvTable csv = RecordingCsvTable(recording, std::move(titles), BoxTimeDivisor, BoxFileVersion);
-    return WriteRecordingOrTell(path, recording, TraceFileForm::Box, csv);
+    const TraceRecording recording = BoxRecordingOf(*this, true);
+    return WriteRecordingOrTell(path, recording, TraceFileForm::Box,
+                                BoxCsvTableOf(recording, DioFunctionWords, MotorModelCode()));
 }
 
 void CBOXDlg::SaveTraceFileAs() {
@@ -1398,7 +1087,7 @@ std::string CBOXDlg::AutoSaveFilePath() const {
 void CBOXDlg::WriteAutoSaveFile() {
     // The record shown (just copied from the display): the box thread fills no mirror queues.
     // A record with rows unread goes in the full form, the only one that says which rows were read.
-    const TraceRecording recording = RecordingOfView(false);
+    const TraceRecording recording = BoxRecordingOf(*this, false);
     WriteRecordingOrTell(AutoSaveFilePath(), recording,
                          recording.WhollyRead() ? TraceFileForm::BoxStopTime : TraceFileForm::Box, {});
 }
@@ -1406,7 +1095,7 @@ void CBOXDlg::WriteAutoSaveFile() {
 // The list looks where the files are written (the autosave folder), so every listed name opens.
 void CBOXDlg::OnAutoSaveCheck() {
     UpdateData(TRUE);
-    if ((AcquisitionRunning && ConnectedFlag) || !AutoSave)
+    if ((run_.AcquisitionRunning && ConnectedFlag) || !AutoSave)
         return;
     Enable({IDC_BOX_AUTOSAVE_NAME, IDC_BOX_AUTOSAVE_LIST, IDC_BOX_AUTOSAVE_REFRESH}, true);
     FillAutosaveList(*Combo(IDC_BOX_AUTOSAVE_LIST), AutoSavePath, AutoSaveName);
@@ -1419,7 +1108,7 @@ void CBOXDlg::OnRefreshAutosaveList() {
 }
 
 void CBOXDlg::OpenAutosaveFile() {
-    if (AcquisitionRunning && ConnectedFlag)
+    if (run_.AcquisitionRunning && ConnectedFlag)
         return;
     UpdateData(TRUE);
     const auto path = ChosenAutosavePath(*Combo(IDC_BOX_AUTOSAVE_LIST), AutoSavePath, AutoSaveName);
@@ -1447,9 +1136,14 @@ void CBOXDlg::OpenTraceFile() {
 }
 
 bool CBOXDlg::LoadTraceFile(const std::string& path, bool openOnly) {
-    TraceRecording r = RecordingOfView(false);
+    TraceRecording r = BoxRecordingOf(*this, false);
     if (!ReadRecordingOrTell(path, TraceFileForm::Box, r))
         return false; // the record shown stays
+    if (const std::optional<int> level = BoxRefusedTriggerLevel(r)) {
+        ShowMessage(Format(LoadResString(IDS_BOX_LEVEL_REFUSED).c_str(), path.c_str(), *level), "",
+                    MB_OK | MB_ICONSTOP);
+        return false;
+    }
     // The file's mode field is left alone: the record's times follow its own sample period, and
     // the trace window's mode is not the viewer's to change.
     const bool wasShown = RecordShown != 0;
@@ -1457,92 +1151,23 @@ bool CBOXDlg::LoadTraceFile(const std::string& path, bool openOnly) {
     if (!recordFromFile_ && view_.SettingsKept())
         view_.KeptSettings().scaleIndices = ChannelScaleIndex;
     recordFromFile_ = true;
-    for (size_t k = 0; k < 4; ++k) {
-        ChannelSignal[k] = r.sources[k]; // the reader has translated the codes of old files
-        ChannelColorIndex[k] = r.colorIndices[k];
-    }
-    SamplePeriodRaw = r.timeBase;
-    SampleInterval = r.interval;
-    PointCount = r.pointCount;
-    TriggerSource = r.triggerSource;
-    TriggerLevel = r.triggerLevel;
-    TriggerEdge = r.triggerEdge;
-    TriggerPosition = r.triggerPosition;
-    for (size_t i = 0; i < 22; ++i)
-        DioFunctionWords[i] = r.dioCodes[i];
-    CursorATime = r.cursors[0];
-    CursorBTime = r.cursors[1];
-    CursorAValue = r.cursors[2];
-    CursorBValue = r.cursors[3];
-    ExtraFlag = r.snapshotValid;
-    ExtraWordsA = r.snapshot1;
-    ExtraWordsB = r.snapshot2;
-    ClearTraceSampleBuffers(30001);
-    for (size_t k = 0; k < 4; ++k) {
-        auto& display = SampleVectors[k + 1];
-        display.clear();
-        const auto& list = r.samples[k];
-        const size_t count = std::min(list.size(), TraceSampleBuffers[k].size());
-        for (size_t i = 0; i < count; ++i) {
-            TraceSampleBuffers[k][i] = list[i];
-            display.push_back(list[i]);
-        }
-    }
-    if (!openOnly && (TriggerSource < 0 || TriggerSource > 16))
-        TriggerSource = TriggerLevel = 0;
+    TakeBoxRecording(*this, r, openOnly);
     RefreshTriggerDescription();
-    std::array<int, 4> fileTops = r.baseOffsets;
-    if (openOnly) {
-        ChannelScaleSelection = {r.scaleSelections[0], r.scaleSelections[1], r.scaleSelections[2],
-                                 r.scaleSelections[3]};
-        ChannelScale = r.baseScales;
-        TimeBaseIndex = r.timeDivisionSelection;
-        ChannelScaleIndex = ChannelScaleSelection;
-        for (size_t k = 0; k < 4; ++k) {
-            if (!IsBitSignal(ChannelSignal[k]))
-                continue;
-            fileTops[k] /= std::max(ChannelScale[k], 1);
-            ChannelScale[k] = 1;
-            ChannelScaleIndex[k] = 1; // "1" of a list that begins with "AUTO"
-        }
-    }
     SetWindowText(recordingFile_.Name(path));
     RebuildChannelLegends();
     ApplyChannelColours();
     EnableRecordControls();
-    if (openOnly) {
-        TimeStep = SamplePeriodRaw / 1000.0f;
-        RecordSpan = static_cast<float>(PointCount) * SamplePeriodRaw / 1000.0f;
-        TimePerDivision = RecordSpan / 10.0f;
-    }
-    TimeScrollMax = 0;
-    TimeOrigin = 0.0f;
     FillTimeBaseList(TimeBaseIndex);
-    if (openOnly) {
-        const int scroll = r.baseScroll;
-        TimeScrollPos = 0;
-        ChangeTimeBase(TimeBaseIndex);
-        TimeScrollPos = std::clamp(scroll, 0, TimeScrollMax);
-        TimeOrigin = static_cast<float>(TimeScrollPos) * TimePerDivision;
+    if (openOnly)
         SyncScrollBar();
-    }
     if (wasShown && listsHaveAuto_) {
         for (size_t k = 0; k < 4; ++k)
             Combo(ScaleLists[k])->SetCurSel(ChannelScaleIndex[k]);
     } else {
         FillScaleLists(true);
     }
-    if (openOnly) {
-        for (size_t k = 0; k < 4; ++k) {
-            const int n = DivisionCount;
-            ChannelTop[k] = std::max(fileTops[k], ChannelScale[k] * n - ChannelRange[k]);
-            ChannelOffset[k] = SliderOfTop(static_cast<int>(k)); // wide: a file's top may be any int
-        }
+    if (openOnly)
         MoveSliders();
-    }
-    MoveChannelToFront(r.frontChannel);
-    SelectedChannel = r.frontChannel;
-    UpdateCursorPixels();
     UpdateData(FALSE);
     if (CursorsOn) {
         ClearSnap();
@@ -1550,12 +1175,7 @@ bool CBOXDlg::LoadTraceFile(const std::string& path, bool openOnly) {
         RefreshTimeReadouts();
         ShowCursorUnits();
     }
-    RecordShown = 1;
-    RecordEmpty = false;
-    // What the file says was read of it (a record cut short).
-    RecordRows = r.readFirstRow == 0 ? r.readRows : -1;
     ZoomDragActive = 0;
-    Zoomed = false;
     Enable({IDC_BOX_COPY, IDC_BOX_SAVE_AS, IDC_BOX_SAVE}, true);
     Invalidate(FALSE);
     return true;

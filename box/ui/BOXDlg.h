@@ -5,6 +5,7 @@
 // The plot state and its rules are CBoxViewModel's; this class moves the controls from them.
 #include "box/BoxViewModel.h"
 #include "box/ui/BoxPlot.h"
+#include "box/ui/BoxRun.h"
 #include "box/ui/BoxViewLink.h"
 
 #include "controls/ColorComboEx.h"
@@ -24,22 +25,15 @@
 #include <string>
 #include <vector>
 
-class CBOXThread;
 class CTraceReadDlg;
 class CComboBox;
 class CSliderCtrl;
 class CScrollBar;
 
-constexpr UINT_PTR ThreadStartTimer = 1120;
-constexpr UINT_PTR RecordCollectTimer = 1140;
-constexpr UINT_PTR RecordReadyTimer = 2000;
-// Watches a stopping thread until it has left, so STOP never blocks the window.
-constexpr UINT_PTR BoxStopTimer = 1170;
-
 // The viewer whose thread runs.
 extern class CBOXDlg* ActiveBoxViewer;
 
-class CBOXDlg : public CDialog, public CInternalCode, public CBoxViewModel {
+class CBOXDlg : public CDialog, public CInternalCode, public CBoxViewModel, private IBoxRunDisplay {
 public:
     explicit CBOXDlg(IBoxViewLink& view, CWnd* parent = nullptr);
     ~CBOXDlg() override;
@@ -53,30 +47,20 @@ public:
     void OnCancel() override;
     void OnOK() override {}
 
-    // --- Acquisition -----------------------------------------------------------------------------
+    // --- Acquisition (the run is CBoxRun's; START and the timers hand over to it) --------------
     void OnStart();
-    // A read whose thread has ended: the stop path, or on a lost link an end without a box.
-    void EndRunAfterThread();
-    // The one end of every read (STOP, the close, the thread's end, a STOP that met a lost link): the
-    // thread ended (waiting at most waitMs), what it handed over taken as the record, the drive
-    // disarmed where the link allows (the keeper owes it otherwise), and the record made the one the
-    // files, cursors and AUTO scales use, whichever way came first.
-    void EndRead(DWORD waitMs);
     void OnTimer(UINT_PTR id);
-    // Stops the reading thread within the graph windows' bound; a thread still running then is handed
-    // to the kept threads (never deleted running). True when it had ended; takeRecord: what it handed
-    // over is then taken as the record shown.
-    bool StopBlackBoxThread(DWORD waitMs = AcquisitionStopBoundMs, bool takeRecord = false);
-    // STOP was pressed and the thread has not left yet.
-    bool Stopping() const { return pendingStop_.Pending(); }
     void ToggleCapture();
-    // Connected, with a document, and 0x1523 reads non-zero.
-    bool IsRecordReady();
+    CBoxRun& Run() { return run_; }
+    const CBoxRun& Run() const { return run_; }
     void EnableOnlineEditButton(bool connected);
 
     // --- Settings ----------------------------------------------------------------------------
     void OnTraceSetting();
     void RestoreKeptSettings();
+    // A set-up shown: the kept one (at opening, or START after a file) or one just confirmed, with
+    // an empty record of its length and time, the scale lists at scaleIndices.
+    void ShowSetUp(const BoxKeptSettings& kept, const std::array<int, 4>& scaleIndices, bool confirmed);
 
     // --- Files -------------------------------------------------------------------------------
     // Writes the record shown (the form by the name's ending); false, after a message, on failure.
@@ -104,6 +88,8 @@ public:
     // The texts the last paint drew into the plot's picture, in client coordinates.
     const PaintedLabels& PlotLabels() const { return plotLabels_; }
     void RefreshTimeReadouts();
+    // The three time readouts from the cursors' times as they are.
+    void ShowTimeReadouts();
     void RefreshValueReadouts();
     void ShowCursorUnits();
     void RebuildChannelLegends();
@@ -119,23 +105,16 @@ public:
     std::array<COLORREF, 4> CursorColorValue{};
     std::array<std::string, 4> ChannelLegend;
     int RecordArmed = 1;
-    int AcquisitionRunning = 0;
-    int CaptureActive = 0;
     RecordingFile recordingFile_;
     // The record shown came from a file: the next START takes the set-up again.
     bool recordFromFile_ = false;
     int TracePollStopped = 0;
-    CBOXThread* ReadThread = nullptr;
     int FixedScale = 0;
     int CursorChoice = 0;
     std::string AutoSaveName;
     int AutoSave = 0;
     std::string AutoSavePath;
     int AutosaveSetNumber = 0, AutosaveFileNumber = 0;
-    std::string CaptureTimeText;
-    uint8_t ExtraFlag = 0;
-    std::array<int32_t, 63> ExtraWordsA{};
-    std::array<int32_t, 20> ExtraWordsB{};
     int PlotLeft = 51, PlotTop = 60;
     int SpanLeftEdge = 0, SpanTopEdge = 0;
     int InitialSpanX = 0, InitialSpanY = 0;
@@ -194,10 +173,10 @@ private:
     void SyncScrollBar();
     // The controls after a record or settings arrived (scales, sliders, zoom buttons).
     void EnableRecordControls();
-    void TakeRecord();
     void ApplyScaleFromList(int channel);
     void WriteAutoSaveFile();
-    TraceRecording RecordingOfView(bool preZoom) const;
+    // The motor model the units of the legends and the CSV follow.
+    int MotorModelCode() const;
     CRect ControlRect(int id) const;
     // Where the paint puts the back buffer in the client area.
     CPoint PlotOrigin() const;
@@ -214,8 +193,15 @@ private:
     PaintedLabels plotLabels_;
     bool closed_ = false;
     bool listsHaveAuto_ = true;
-    PendingStop pendingStop_;
-    // Asks a running thread to leave; true when nothing runs and the stop path may go on now.
-    bool BeginStop();
-    void StopWaitTick();
+    CBoxRun run_{*this, view_, *this};
+
+    // What the run shows (IBoxRunDisplay).
+    void SetRunTimer(UINT_PTR id, UINT ms) override { SetTimer(id, ms); }
+    void KillRunTimer(UINT_PTR id) override { KillTimer(id); }
+    void ShowRunning(bool running) override { ShowIdleLook(running); }
+    void EnableStart(bool enable) override;
+    void ShowRecordEmptied() override;
+    void ShowReadEnded(bool stopped) override;
+    void ShowCaptureEnded() override;
+    void Repaint() override { Invalidate(FALSE); }
 };

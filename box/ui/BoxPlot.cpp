@@ -5,8 +5,11 @@
 
 #include "framework/core/Format.h"
 #include "framework/core/ResourceModule.h"
+#include "framework/ui/Clipboard.h"
 #include "framework/ui/DC.h"
 #include "framework/ui/Gdi.h"
+#include "framework/ui/WindowImage.h"
+#include "trace/ui/GraphPlotPaint.h"
 
 #include <algorithm>
 #include <memory>
@@ -112,10 +115,8 @@ void DrawCurve(CDC& dc, CBoxViewModel& m, const BoxPlotLook& look, const Geometr
     }
     dc.SelectObject(old);
     if (m.RecordShown && look.zoomDragActive) {
-        CPen red(PS_DOT, 1, 0x0000FF);
-        CPen* before = dc.SelectObject(&red);
-        dc.SelectStockObject(HOLLOW_BRUSH);
-        dc.Rectangle(look.zoomStart.x, look.zoomStart.y, look.zoomEnd.x, look.zoomEnd.y);
+        CPen* before = dc.GetCurrentPen();
+        DrawZoomBand(dc, CRect(look.zoomStart.x, look.zoomStart.y, look.zoomEnd.x, look.zoomEnd.y));
         dc.SelectObject(before);
     }
 }
@@ -147,7 +148,6 @@ void DrawBoxPlot(CDC& dc, CBoxViewModel& m, const BoxPlotLook& look) {
     const int L = g.L, Tp = g.Tp;
     dc.FillSolidRect(CRect(0, 0, T(P + 400), T(P + 100)), Black);
     CPen white(PS_SOLID, 1, White);
-    CPen dotted(PS_DOT, 1, White);
     std::array<std::unique_ptr<CPen>, 4> channel;
     for (size_t k = 0; k < 4; ++k)
         channel[k] = std::make_unique<CPen>(PS_SOLID, 1, m.RecordShown ? look.channelColors[k] : White);
@@ -160,12 +160,7 @@ void DrawBoxPlot(CDC& dc, CBoxViewModel& m, const BoxPlotLook& look) {
         const int x = L - 120 + 40 * static_cast<int>(k);
         Line(dc, x, Tp, x, T(Tp + P));
     }
-    dc.SelectObject(&dotted);
-    for (int i = 0; i <= 9; ++i) {
-        const int y = T(Tp + D * i);
-        for (int s = 7; static_cast<float>(s) <= P; s += 7)
-            Line(dc, L + s, y, L + s + 1, y);
-    }
+    DrawDottedGrid(dc, CPoint(L, Tp), D, White);
     auto font = MakeFont(look.fontHeight, 0);
     CFont* oldFont = dc.SelectObject(font.get());
     dc.SetBkMode(TRANSPARENT);
@@ -180,11 +175,6 @@ void DrawBoxPlot(CDC& dc, CBoxViewModel& m, const BoxPlotLook& look) {
     };
     if (!m.RecordShown)
         drawTimeTitle();
-    for (int k = 1; k <= 9; ++k) {
-        const int x = T(L + D * k);
-        for (int s = 0; static_cast<float>(s) <= P; s += 7)
-            Line(dc, x, Tp + s, x, Tp + s + 1);
-    }
     for (int i = 0; i <= 10; ++i) {
         const int y = T(Tp + D * i);
         // Ticks in the reverse order of the axes; the masks keep only the part right of L.
@@ -195,26 +185,15 @@ void DrawBoxPlot(CDC& dc, CBoxViewModel& m, const BoxPlotLook& look) {
         }
     }
     dc.SelectObject(&white);
-    for (int i = 0; i <= 10; ++i) {
-        const int y = T(Tp + D * i);
-        Line(dc, T(L + P - 2), y, T(L + P + 3), y);
-    }
-    Line(dc, L, T(Tp + P), T(L + P), T(Tp + P));
-    for (int j = 0; j <= 5; ++j) {
-        const int x = T(L + 2 * D * j);
-        Line(dc, x, T(Tp + P - 2), x, T(Tp + P + 3));
-    }
+    DrawPlotAxes(dc, CPoint(L, Tp), D);
 
     if (m.RecordShown) {
         for (int k : m.ChannelDrawOrder)
             DrawCurve(dc, m, look, g, k);
         // Everything the curves drew outside the plot goes, up to the buffer's edges: a zoomed curve
         // runs on past the right edge, where channel 4's value labels stand.
-        const int right = T(P + 400), bottom = T(P + 100);
-        dc.FillSolidRect(CRect(L, 0, right, Tp), Black);
-        dc.FillSolidRect(CRect(T(L + P + 1), Tp, right, T(Tp + P + 2)), Black);
-        dc.FillSolidRect(CRect(L, T(Tp + P + 1), right, bottom), Black);
-        dc.FillSolidRect(CRect(0, 0, L, bottom), Black);
+        ClearAroundPlot(dc, CRect(L, Tp, T(L + P + 1), T(Tp + P + 1)), CRect(0, 0, T(P + 400), T(P + 100)),
+                        Black);
 
         dc.SelectObject(font.get());
         dc.SetTextAlign(TA_LEFT | TA_TOP);
@@ -261,14 +240,8 @@ void DrawBoxPlot(CDC& dc, CBoxViewModel& m, const BoxPlotLook& look) {
 
         // Time labels.
         dc.SetTextColor(White);
-        dc.SetTextAlign(TA_CENTER | TA_TOP);
-        for (int j = 0; j <= 5; ++j) {
-            const float x = L + 2 * D * j;
-            if (x > L + P + 5)
-                break;
-            const float t = m.TimeOrigin + 2.0f * static_cast<float>(j) * m.TimePerDivision;
-            dc.TextOut(T(x), T(Tp + P + 5), BoxTimeLabelText(t, look.traceMode, look.statusValueD4));
-        }
+        DrawTimeLabels(dc, CPoint(L, Tp), D, m.TimeOrigin, m.TimePerDivision,
+                       TimeDisplayDivisorOf(look.traceMode, look.statusValueD4, 0));
         drawTimeTitle();
 
         // Cursors.
@@ -277,15 +250,10 @@ void DrawBoxPlot(CDC& dc, CBoxViewModel& m, const BoxPlotLook& look) {
             for (size_t i = 0; i < 4; ++i)
                 pens[i] = std::make_unique<CPen>(PS_SOLID, 2, look.cursorColors[i]);
             if (m.CursorShape == 0) {
-                const auto cross = [&](int cx, int cy, CPen* valuePen, CPen* timePen) {
-                    const int x = L + cx, y = Tp + cy;
-                    dc.SelectObject(valuePen);
-                    Line(dc, x - 10, y, x + 10, y);
-                    dc.SelectObject(timePen);
-                    Line(dc, x, y - 10, x, y + 10);
-                };
-                cross(m.CursorAX, m.CursorAY, pens[2].get(), pens[0].get());
-                cross(m.CursorBX, m.CursorBY, pens[3].get(), pens[1].get());
+                DrawCrossingCursor(dc, CPoint(L + m.CursorAX, Tp + m.CursorAY), look.cursorColors[2],
+                                   look.cursorColors[0]);
+                DrawCrossingCursor(dc, CPoint(L + m.CursorBX, Tp + m.CursorBY), look.cursorColors[3],
+                                   look.cursorColors[1]);
             } else {
                 if (m.ValueCursorsOn) {
                     dc.SelectObject(pens[2].get());
@@ -305,4 +273,37 @@ void DrawBoxPlot(CDC& dc, CBoxViewModel& m, const BoxPlotLook& look) {
     }
     dc.SelectObject(oldFont);
     dc.SelectObject(old);
+}
+
+void PaintBoxPlot(CPaintDC& dc, const CRect& where, PaintedLabels& labels,
+                  const std::function<void(CDC&)>& draw) {
+    CDC buffer;
+    buffer.CreateCompatibleDC(&dc);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&dc, where.Width(), where.Height());
+    CBitmap* old = buffer.SelectObject(&bitmap);
+    ShowBufferedPlot(dc, buffer, where, labels, draw);
+    buffer.SelectObject(old);
+}
+
+void CopyClientPictureToClipboard(CWnd& window, const CRect& where) {
+    CBitmap client;
+    if (!RenderClientArea(&window, client, where.right, where.bottom))
+        return;
+    CDC source;
+    source.CreateCompatibleDC(nullptr);
+    CBitmap* oldSource = source.SelectObject(&client);
+    CDC target;
+    target.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&target, where.Width(), where.Height());
+    CBitmap* oldTarget = target.SelectObject(&bitmap);
+    target.BitBlt(0, 0, where.Width(), where.Height(), &source, where.left, where.top, SRCCOPY);
+    target.SelectObject(oldTarget);
+    source.SelectObject(oldSource);
+    if (!OpenClipboard(&window))
+        return;
+    EmptyClipboard();
+    SetClipboardData(CF_BITMAP, &bitmap);
+    CloseClipboard();
 }

@@ -4,11 +4,16 @@
 #include "box/BoxViewModel.h"
 
 #include "framework/core/Geometry.h"
+#include "framework/core/PaintedLabels.h"
 
 #include <array>
 #include <string>
 
+#include <functional>
+
 class CDC;
+class CWnd;
+class CPaintDC;
 
 struct BoxPlotLook {
     std::array<COLORREF, 4> channelColors{};
@@ -33,3 +38,10 @@ CSize BoxPlotBufferSize(const CBoxViewModel& model);
 // Draws the frame and grid, and with RecordShown the curves, axes, labels, legends and cursors.
 // Refills model.PlotPoints while the cursors are shown.
 void DrawBoxPlot(CDC& dc, CBoxViewModel& model, const BoxPlotLook& look);
+
+// The paint: a back buffer of where's size drawn by draw, shown at where of the window's dc with the
+// labels it drew (in client coordinates).
+void PaintBoxPlot(CPaintDC& dc, const CRect& where, PaintedLabels& labels,
+                  const std::function<void(CDC&)>& draw);
+// The clipboard's bitmap: what the window's client area shows in where, as the user sees it.
+void CopyClientPictureToClipboard(CWnd& window, const CRect& where);

@@ -14,6 +14,7 @@
 #include "tests/support/LinkedWindowFixture.h"
 #include "tests/trace/TraceTestSupport.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,7 +27,11 @@ struct BoxStandInView : IBoxViewLink {
     BoxKeptSettings& KeptSettings() override { return kept; }
     bool SettingsKept() const override { return keptFlag; }
     void SetSettingsKept() override { keptFlag = true; }
-    void SetAlternateTraceRead(int value) override { alternateRead = value; }
+    void SetAlternateTraceRead(int value) override {
+        alternateRead = value;
+        if (onAlternateRead)
+            onAlternateRead();
+    }
     void SetBoxCapture(int value) override { boxCapture = value; }
     int StatusValueD4() override { return 55; }
     void OpenOnlineEditor(CWnd*) override { ++onlineEditorOpened; }
@@ -38,6 +43,8 @@ struct BoxStandInView : IBoxViewLink {
     BoxKeptSettings kept;
     bool keptFlag = false;
     int alternateRead = -1, boxCapture = -1, onlineEditorOpened = 0;
+    // Runs as START sets the flag: between its link check and the run's start.
+    std::function<void()> onAlternateRead;
     std::vector<CBOXDlg*> closed;
 };
 

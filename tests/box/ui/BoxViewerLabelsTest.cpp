@@ -83,7 +83,7 @@ TEST_F(BoxViewerLabels, BeforeARecordAndWithOneOnAllChannelsAtEverySize) {
     RecordOnDrive();
     ui::Press(*viewer, IDC_BOX_START);
     RunRecordRead();
-    ASSERT_EQ(viewer->AcquisitionRunning, 0);
+    ASSERT_EQ(viewer->Run().AcquisitionRunning, 0);
     // As it opens, then the smallest, a larger and a wide but low window.
     for (const CSize size :
          {opened.Size(), CSize(900, 609), CSize(1000, 700), CSize(1200, 850), CSize(1400, 650)}) {

@@ -37,7 +37,7 @@ protected:
         RecordOnDrive();
         ui::Press(*viewer, IDC_BOX_START);
         RunRecordRead();
-        ASSERT_EQ(viewer->AcquisitionRunning, 0);
+        ASSERT_EQ(viewer->Run().AcquisitionRunning, 0);
     }
 };
 

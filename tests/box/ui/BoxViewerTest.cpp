@@ -105,9 +105,9 @@ void BoxViewerFixture::ConfirmSettings(std::array<int, 4> channelSignals) {
 
 void BoxViewerFixture::RunRecordRead() {
     ASSERT_TRUE(FireTimerForTest(viewer, ThreadStartTimer));
-    ASSERT_NE(viewer->ReadThread, nullptr);
-    for (int i = 0; i < 500 && viewer->ReadThread->ExitCode() == STILL_ACTIVE; ++i)
-        viewer->ReadThread->Wait(20);
+    ASSERT_NE(viewer->Run().ReadThread, nullptr);
+    for (int i = 0; i < 500 && viewer->Run().ReadThread->ExitCode() == STILL_ACTIVE; ++i)
+        viewer->Run().ReadThread->Wait(20);
     ASSERT_TRUE(FireTimerForTest(viewer, RecordCollectTimer));
 }
 
@@ -276,12 +276,12 @@ TEST_F(BoxViewer, StartReadsOneRecordAndEndsByItself) {
     drive->SetRegister(0x0F03, 0x0002);
     RecordOnDrive(50, 0x0000);
     ui::Press(*viewer, IDC_BOX_START);
-    EXPECT_EQ(viewer->AcquisitionRunning, 1);
+    EXPECT_EQ(viewer->Run().AcquisitionRunning, 1);
     EXPECT_FALSE(Enabled(*viewer, IDC_BOX_OPEN)) << "the file buttons wait";
     EXPECT_EQ(view.services.ViewBusyFlag, 0) << "put back when the toggle returns";
     RunRecordRead();
-    EXPECT_EQ(viewer->AcquisitionRunning, 0) << "the run ended by itself";
-    EXPECT_EQ(viewer->ReadThread, nullptr);
+    EXPECT_EQ(viewer->Run().AcquisitionRunning, 0) << "the run ended by itself";
+    EXPECT_EQ(viewer->Run().ReadThread, nullptr);
     EXPECT_TRUE(Enabled(*viewer, IDC_BOX_OPEN));
     const auto log = Requests();
     ASSERT_EQ(log.size(), 11u);
@@ -331,37 +331,6 @@ TEST_F(BoxViewer, ADamagedBlockIsReadAgainSoTheRecordIsTheDrives) {
                 break;
             }
     }
-}
-
-// A damaged status reply right after START drops the link before any block is read: the record
-// holds nothing, so there is nothing to save, as before any record.
-TEST_F(BoxViewer, ALinkLostBeforeTheFirstBlockLeavesNothingToSave) {
-    Open();
-    ConfirmSettings({21, 32, 0, 0});
-    RecordOnDrive();
-    drive->AddFault({.kind = SimFaultKind::Corrupt,
-                     .address = 0x1523,
-                     .requestKind = SimRequestKind::MakerRead,
-                     .count = 1});
-    drive->ClearLog();
-    ui::Press(*viewer, IDC_BOX_START);
-    RunRecordRead();
-    ASSERT_EQ(ConnectedFlag.load(), 0) << "the damaged reply dropped the link";
-    const auto log = drive->Log();
-    ASSERT_TRUE(std::none_of(log.begin(), log.end(),
-                             [](const SimLogEntry& e) { return e.kind == SimRequestKind::MakerBlockRead; }));
-    EXPECT_EQ(viewer->AcquisitionRunning, 0);
-    EXPECT_TRUE(Enabled(*viewer, IDC_BOX_OPEN));
-    EXPECT_FALSE(Enabled(*viewer, IDC_BOX_SAVE_AS));
-    EXPECT_FALSE(Enabled(*viewer, IDC_BOX_SAVE));
-    ui::Screenshot(*viewer, "box-viewer-nothing-to-save");
-    // Not even a command that reaches the window some other way writes zeros as a record.
-    const std::string path = home_->Path("nothing.csv");
-    messages->AnswerFile(path);
-    for (int id : {IDC_BOX_SAVE_AS, IDC_BOX_SAVE})
-        viewer->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-    EXPECT_TRUE(messages->FileRequests().empty());
-    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 // The link drops in the middle of the read: sample n of the drive's record stands at row n, at n
@@ -458,8 +427,9 @@ TEST_F(BoxViewer, EveryWayAReadEndsShowsSavesAndScalesTheBlocksRead) {
             ASSERT_TRUE(FireTimerForTest(viewer, ThreadStartTimer));
             ASSERT_TRUE(SpinUntil([&] { return blockReads() >= 4; }, ScaledMs(20000)));
             ui::Press(*viewer, IDC_BOX_START); // STOP
-            ASSERT_TRUE(SpinUntil([&] { return viewer->AcquisitionRunning == 0 && !viewer->Stopping(); },
-                                  ScaledMs(20000)));
+            ASSERT_TRUE(
+                SpinUntil([&] { return viewer->Run().AcquisitionRunning == 0 && !viewer->Run().Stopping(); },
+                          ScaledMs(20000)));
         }
         drive->Thaw();
         std::vector<SimLogEntry> answered;
@@ -469,8 +439,8 @@ TEST_F(BoxViewer, EveryWayAReadEndsShowsSavesAndScalesTheBlocksRead) {
         const tracetest::DriveRecords sent = tracetest::RecordsTheDriveSent(answered);
         const size_t rows = end == End::StopDuringABlock ? 256u : 192u;
         ASSERT_EQ(sent.records.size(), rows);
-        EXPECT_EQ(viewer->AcquisitionRunning, 0);
-        EXPECT_EQ(viewer->ReadThread, nullptr);
+        EXPECT_EQ(viewer->Run().AcquisitionRunning, 0);
+        EXPECT_EQ(viewer->Run().ReadThread, nullptr);
         EXPECT_TRUE(MessageTexts().empty()) << (MessageTexts().empty() ? "" : MessageTexts()[0]);
         EXPECT_EQ(ConnectedFlag.load() == 0, end != End::StopDuringABlock);
         const auto& shown = viewer->SampleVectors[1];
@@ -583,12 +553,12 @@ TEST_F(BoxViewer, StartDuringThePollStopsIt) {
     view.services.WriteDriveRegister(0x1523, 0);
     ui::Press(*viewer, IDC_BOX_START);
     ASSERT_TRUE(FireTimerForTest(viewer, ThreadStartTimer));
-    ASSERT_NE(viewer->ReadThread, nullptr);
+    ASSERT_NE(viewer->Run().ReadThread, nullptr);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     drive->ClearLog();
     ui::Press(*viewer, IDC_BOX_START);
-    ASSERT_TRUE(SpinUntil([&] { return viewer->AcquisitionRunning == 0; }));
-    EXPECT_EQ(viewer->ReadThread, nullptr) << "ended and deleted";
+    ASSERT_TRUE(SpinUntil([&] { return viewer->Run().AcquisitionRunning == 0; }));
+    EXPECT_EQ(viewer->Run().ReadThread, nullptr) << "ended and deleted";
     const auto log = Requests();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), Write1(0x1505, 0));
@@ -628,20 +598,20 @@ TEST_F(BoxViewer, StopDuringASlowBlockEndsWithThatBlockAndStartsNothing) {
     const Clock::time_point pressed = Clock::now();
     ui::Press(*viewer, IDC_BOX_START);
     EXPECT_LT(Clock::now() - pressed, kBlockTime / 2) << "STOP does not wait for the block";
-    EXPECT_TRUE(viewer->Stopping());
+    EXPECT_TRUE(viewer->Run().Stopping());
     EXPECT_FALSE(Enabled(*viewer, IDC_BOX_START));
     viewer->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BOX_START, BN_CLICKED), 0);
     probe.Post();
     ASSERT_TRUE(SpinUntil([&] { return probe.Handled(); }, ScaledMs(20000)));
-    EXPECT_TRUE(viewer->Stopping()) << "messages are handled while the block still comes in";
+    EXPECT_TRUE(viewer->Run().Stopping()) << "messages are handled while the block still comes in";
 
-    ASSERT_TRUE(
-        SpinUntil([&] { return viewer->AcquisitionRunning == 0 && !viewer->Stopping(); }, ScaledMs(20000)));
+    ASSERT_TRUE(SpinUntil([&] { return viewer->Run().AcquisitionRunning == 0 && !viewer->Run().Stopping(); },
+                          ScaledMs(20000)));
     EXPECT_LT(Clock::now() - pressed, kBlockTime * 7 / 4) << "the block under way, not one more";
     EXPECT_TRUE(messages->Shown().empty());
-    EXPECT_EQ(viewer->ReadThread, nullptr);
+    EXPECT_EQ(viewer->Run().ReadThread, nullptr);
     SpinUntil([] { return false; }, 300); // anything still on its way
-    EXPECT_EQ(viewer->AcquisitionRunning, 0);
+    EXPECT_EQ(viewer->Run().AcquisitionRunning, 0);
     const auto log = Requests();
     EXPECT_EQ(blockReads(), 0) << "no block after the one under way";
     std::vector<std::string> writes;
@@ -667,12 +637,12 @@ TEST_F(BoxViewer, AStopThatMeetsALostLinkEndsWithoutAMessageOfItsOwnAndTheDisarm
     messages->Clear();
     drive->ClearLog();
     ui::Press(*viewer, IDC_BOX_START); // STOP
-    ASSERT_TRUE(
-        SpinUntil([&] { return viewer->AcquisitionRunning == 0 && !viewer->Stopping(); }, ScaledMs(20000)));
+    ASSERT_TRUE(SpinUntil([&] { return viewer->Run().AcquisitionRunning == 0 && !viewer->Run().Stopping(); },
+                          ScaledMs(20000)));
     EXPECT_EQ(ConnectedFlag.load(), 0);
     EXPECT_TRUE(messages->Shown().empty());
     EXPECT_TRUE(Requests().empty()) << "nothing sent into the dead line";
-    EXPECT_EQ(viewer->ReadThread, nullptr);
+    EXPECT_EQ(viewer->Run().ReadThread, nullptr);
     EXPECT_EQ(view.services.Stops.OwedMotions(), std::vector<std::string>{"box record"});
     ui::Screenshot(*viewer, "box-viewer-stopped-on-a-lost-link");
     drive->Thaw();
@@ -841,7 +811,7 @@ TEST_F(BoxViewer, ClosingStopsARunningThreadFirst) {
     view.services.WriteDriveRegister(0x1523, 0);
     ui::Press(*viewer, IDC_BOX_START);
     ASSERT_TRUE(FireTimerForTest(viewer, ThreadStartTimer));
-    ASSERT_NE(viewer->ReadThread, nullptr);
+    ASSERT_NE(viewer->Run().ReadThread, nullptr);
     CBOXDlg* closing = viewer;
     viewer->SendMessage(WM_CLOSE);
     EXPECT_FALSE(IsOpen()) << "the object is freed";

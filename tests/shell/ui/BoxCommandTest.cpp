@@ -39,7 +39,7 @@ TEST_F(BoxCommand, OneViewerIsKeptAndExitClosesItWithItsThreadFirst) {
     // A read waits for a record that does not come: its thread polls the drive.
     viewer->OnStart();
     ASSERT_TRUE(FireTimerForTest(viewer, ThreadStartTimer));
-    CBOXThread* thread = viewer->ReadThread;
+    CBOXThread* thread = viewer->Run().ReadThread;
     ASSERT_NE(thread, nullptr);
     EXPECT_EQ(thread->ExitCode(), static_cast<DWORD>(STILL_ACTIVE));
     const std::weak_ptr<int> life = viewer->Life();

@@ -1,0 +1,26 @@
+#pragma once
+// The box viewer's record as its files hold it: what a save writes (the record file and the CSV
+// export) and what an opened file puts into the view, with the files' rules the viewer adds to the
+// shared record layout. No window here: the viewer moves its controls after these.
+#include "box/BoxViewModel.h"
+
+#include "trace/TraceDataFile.h"
+
+#include <optional>
+
+// The view as a record file describes it; preZoom: the scales, tops and scroll as before the zoom.
+TraceRecording BoxRecordingOf(const CBoxViewModel& view, bool preZoom);
+// The CSV export of recording: each channel titled by its signal name and unit (modelCode for the
+// units of the motor), sample i at its own time from the record's start, the rows the file says
+// were read only.
+TraceCsvTable BoxCsvTableOf(const TraceRecording& recording, const std::array<int, 24>& dioWords,
+                            int modelCode);
+
+// The trigger level of recording the viewer cannot take, or nothing: one outside the drive's
+// one-word level register (the set-up refuses such a level too; it is never cut to its low bits).
+std::optional<int> BoxRefusedTriggerLevel(const TraceRecording& recording);
+
+// An opened recording into the view: its channels, samples, trigger, cursors and the rows it says
+// were read; openOnly (Open, not the autosave list) also its scales, tops, time base and scroll.
+// The record is then the one shown, unzoomed, and one that may be saved.
+void TakeBoxRecording(CBoxViewModel& view, const TraceRecording& recording, bool openOnly);
