@@ -17,6 +17,10 @@ enum VirtualInputBit : int {
     BitPhold = 11,  // DI12 PHOLD
 };
 
+// The inputs whose "on" lets the motor move: the servo on, the start of homing and the position
+// trigger. The limits, the origin sensor and the hold stop it or say where it is.
+inline constexpr int MotionInputBits = (1 << BitServoOn) | (1 << BitShome) | (1 << BitPtrg);
+
 // The enable checks of the system page's rows.
 struct VirtualInputChecks {
     bool servoOn = false, shome = false, ptrg = false, pot = false, notLimit = false, org = false,

@@ -50,7 +50,6 @@ struct BenchView : ITuningViewLink {
     CKeloServoDoc* Document() override { return document; }
     int RefreshStatus() override { return 1; }
     void OpenOnlineEditor(CWnd*) override {}
-    CWnd* CommandWindow() override { return nullptr; }
     bool CanRunAnalysis() const override { return false; }
     void RunAnalysis() override {}
     CRegisterServices services;

@@ -30,6 +30,8 @@
 #include "shell/ui/LinkComPort.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/ShellLinkState.h"
+#include "tools/ui/MulPosDlg.h"
+#include "tools/ui/PosAllDlg.h"
 #include "trace/ThreadStop.h"
 
 #include <atomic>
@@ -914,9 +916,11 @@ CycleStep CKeloServoView::StatusStep() {
 }
 
 void CKeloServoView::CloseToolDialogs() {
-    // Each window clears its own pointer as it closes.
-    const std::array<CWnd*, 6> windows = {AlarmDialog,  DiagnosticsDialog, LifeDialog,
-                                          UnListDialog, EditorWindow,      CustomWindow};
+    // Each window clears its own pointer as it closes; a window that started a motion hands its
+    // taking-back to the stop keeper as it closes, before this returns.
+    const std::array<CWnd*, 8> windows = {AlarmDialog,    DiagnosticsDialog,  LifeDialog,
+                                          UnListDialog,   EditorWindow,       CustomWindow,
+                                          PositionWindow, MultiPositionWindow};
     for (CWnd* window : windows)
         if (window && IsWindow(window->GetSafeHwnd()))
             window->SendMessage(WM_COMMAND, IDCANCEL);

@@ -139,7 +139,6 @@ class CKeloServoView : public CView, public CRegisterServices {
         CKeloServoDoc* Document() override;
         int RefreshStatus() override { return view_.RefreshStatus(); }
         void OpenOnlineEditor(CWnd* owner) override { view_.OpenOnlineEditor(owner); }
-        CWnd* CommandWindow() override { return &view_; }
         bool CanRunAnalysis() const override { return true; }
         void RunAnalysis() override { view_.OnMechanicalAnalysis(); }
 

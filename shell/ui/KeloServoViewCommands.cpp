@@ -46,16 +46,10 @@
 
 namespace {
 
-constexpr int RegJogSpeed = 0x0201;
-constexpr int RegJogMode = 0x1801;
-constexpr int RegJogServo = 0x1803;
 constexpr int RegServoStatus = 0x1703;
 constexpr int RegAlarmClear = 0x1713;
 constexpr int RegStepValue = 0x0625;
 constexpr int AlarmClearValue = 3;
-// The jog speed travels as parameter 1 of group '2' (register 0x0201).
-constexpr char JogGroup = '2';
-constexpr int JogNumber = 1;
 const char* const ServoOnRefusal = "System Servo ON!\nPlease Servo Off again!";
 
 std::string Text(int id) {
@@ -371,53 +365,48 @@ void CKeloServoView::OnFactoryReset() {
 
 LRESULT CKeloServoView::OnJogCommand(WPARAM code, LPARAM speed) {
     const int value = static_cast<int>(speed);
-    // Each write holds the busy flag only around itself; a refused write ends the sequence.
-    auto write = [this](auto&& exchange) {
-        CBusyHold busy(*this);
-        return exchange() != 0;
-    };
-    auto writeSpeed = [&](int v) {
-        return write([&] { return WriteParameterByGroup(JogGroup, JogNumber, v, 0); });
-    };
-    auto writeRegister = [&](int address, int v) {
-        return write([&] { return WriteDriveRegister(address, v); });
-    };
-    const CStopKeeper::Writes speedZero = [](CRegisterServices& services) {
-        return services.WriteParameterByGroup(JogGroup, JogNumber, 0, 0) != 0;
-    };
+    // The same writes and owed stops as the JOG window's own (JogCommands.h); the busy flag is held
+    // around each write, and a refused write ends its sequence.
     switch (code) {
     case 1:
         FillJogSpeed();
         break;
     case 3:
     case 5:
-    case 7:
+    case 7: {
         // Owed before the run goes out: a run whose reply was damaged may well have started.
-        Stops.Owe("jog", speedZero);
-        writeSpeed(value);
+        Stops.Owe(JogRunMotion, JogRunStopWrites());
+        CBusyHold busy(*this);
+        WriteJogSpeed(*this, value);
         break;
+    }
     case 11:
     case 12: {
         // A stop that did not reach the drive leaves the motor turning: the user must know, and the
         // keeper sends it again when the link comes back.
-        const CStopKeeper::Writes stop = [code, value, speedZero](CRegisterServices& services) {
-            if (code == 11)
-                return speedZero(services);
-            return services.WriteDriveRegister(RegJogMode, 0) != 0 &&
-                   services.WriteParameterByGroup(JogGroup, JogNumber, value, 0) != 0 &&
-                   services.WriteDriveRegister(RegJogServo, 0) != 0;
-        };
-        const StopResult result = Stops.Send("jog", stop);
+        const StopResult result = code == 11 ? Stops.Send(JogRunMotion, JogRunStopWrites())
+                                             : Stops.Send(JogServoMotion, JogServoOffWrites(value));
         if (result == StopResult::Taken)
             jogRefusalShown_ = false;
         else if (result == StopResult::Refused)
             ReportJogRefusal(code == 11 ? IDS_JM_STOP_REFUSED : IDS_JM_SERVO_OFF_REFUSED);
         break;
     }
-    case 13:
-        if (writeRegister(RegJogServo, 1) && writeSpeed(0))
-            writeRegister(RegJogMode, 1);
+    case 13: {
+        // The speed to put back is the JOG window's, when there is one; else the speed stays.
+        std::optional<int> before;
+        if (JogWindow && IsWindow(JogWindow->GetSafeHwnd()))
+            before = JogWindow->m_initialSpeed;
+        Stops.Owe(JogServoMotion, JogServoOffWrites(before));
+        bool changed;
+        {
+            CBusyHold busy(*this);
+            changed = WriteJogServoOn(*this);
+        }
+        if (!changed && ConnectedFlag)
+            Stops.Settle(JogServoMotion);
         break;
+    }
     default:
         break;
     }

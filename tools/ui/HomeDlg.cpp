@@ -74,7 +74,8 @@ BOOL CHomeDlg::OnInitDialog() {
 
 void CHomeDlg::Paint() {
     for (size_t i = 0; i < m_buttons.size(); ++i)
-        PaintStateButton(m_buttons[i], m_state[i]);
+        PaintStateButton(m_buttons[i],
+                         i == ButtonServo && servoUnknown_ ? std::nullopt : std::optional<bool>(m_state[i]));
 }
 
 void CHomeDlg::OnWrite() {
@@ -126,18 +127,18 @@ void CHomeDlg::OnWrite() {
 }
 
 void CHomeDlg::OnServoOn() {
-    m_state[ButtonServo] = !m_state[ButtonServo];
+    // A press on a state that could not be read switches it off: the side that moves nothing.
+    m_state[ButtonServo] = !servoUnknown_ && !m_state[ButtonServo];
+    servoUnknown_ = false;
     PaintStateButton(m_buttons[ButtonServo], m_state[ButtonServo]);
-    // Servo off is the homing run's stop: the view keeps it while it cannot reach the drive.
-    const CStopKeeper::Writes servoOff = [](CRegisterServices& services) {
-        return WriteServoOnCommand(services, 0);
-    };
+    // Servo off is the homing run's stop: the keeper keeps it while it cannot reach the drive.
+    const CStopKeeper::Writes servoOff = ServoOffWrites();
     if (!m_state[ButtonServo]) {
-        if (link_.Services().Stops.Send("homing", servoOff) == StopResult::Refused)
+        if (link_.Services().Stops.Send(StopMotion, servoOff) == StopResult::Refused)
             ShowWritesRefused("0x170E");
     } else {
         // Owed before the servo goes on: one whose reply was damaged may well be on.
-        link_.Services().Stops.Owe("homing", servoOff);
+        link_.Services().Stops.Owe(StopMotion, servoOff);
         if (!WriteServoOnCommand(link_.Services(), 1) && !ConnectedFlag)
             ShowLinkLost();
     }
@@ -151,21 +152,20 @@ void CHomeDlg::OnToggleInput(UINT id) {
             m_state[i] = !m_state[i];
             PaintStateButton(m_buttons[i], m_state[i]);
         }
-    if (!WriteVirtualInputs() && link_.Document()) {
-        if (ConnectedFlag)
-            ShowWritesRefused("Hn618");
-        else
-            ShowLinkLost();
-    }
+    const InputWordResult written = WriteVirtualInputs();
+    if (written.result == StopResult::Refused)
+        ShowWritesRefused("Hn618");
+    else if (written.result != StopResult::Taken && !written.told)
+        ShowLinkLost();
     RefreshInputs();
 }
 
-bool CHomeDlg::WriteVirtualInputs() {
+InputWordResult CHomeDlg::WriteVirtualInputs() {
     if (!link_.Document())
-        return false;
+        return {};
     const int word =
         HomingInputWord(m_state[ButtonShome], m_state[ButtonPot], m_state[ButtonNot], m_state[ButtonOrg]);
-    return link_.Services().WriteDriveParameter("Hn618", word) == 1;
+    return WriteVirtualInputWord(link_.Services(), word);
 }
 
 void CHomeDlg::RefreshInputs() {
@@ -179,6 +179,9 @@ void CHomeDlg::RefreshInputs() {
         m_state[ButtonNot] = s.notLimit;
         m_state[ButtonOrg] = s.org;
     }
-    m_state[ButtonServo] = ReadServoOnState(services) != 0;
+    const std::optional<int> servo = ReadServoOnState(services);
+    servoUnknown_ = !servo;
+    if (servo)
+        m_state[ButtonServo] = *servo != 0;
     Paint();
 }

@@ -4,6 +4,7 @@
 // command and toggles the virtual SHOME, ORG, POT and NOT inputs that the system page assigned.
 #include "framework/ui/Dialog.h"
 #include "framework/ui/MFCButton.h"
+#include "tools/ui/PositionPageSupport.h"
 
 #include <array>
 #include <string>
@@ -12,16 +13,20 @@ class IPositionToolsLink;
 
 class CHomeDlg : public CDialogEx {
 public:
+    // The name the user reads of the servo-on this page switches (register 0x170E).
+    static constexpr const char* StopMotion = "homing";
     explicit CHomeDlg(IPositionToolsLink& link);
     const MessageMap* GetMessageMap() const override;
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
 
     void RefreshInputs();
-    bool WriteVirtualInputs();
+    InputWordResult WriteVirtualInputs();
 
     enum Button : int { ButtonServo, ButtonShome, ButtonOrg, ButtonPot, ButtonNot, ButtonCount };
     std::array<bool, ButtonCount> m_state{};
+    // The servo state could not be read: shown as unknown, not as off.
+    bool servoUnknown_ = false;
     std::array<CMFCButton, ButtonCount> m_buttons;
     std::string m_mode = "1";
     std::string m_highSpeed = "0";

@@ -3,6 +3,7 @@
 #include "framework/core/MessageSeam.h"
 #include "link/LinkState.h"
 #include "link/services/RegisterServices.h"
+#include "link/services/StopHeld.h"
 #include "link/services/TransferPass.h"
 #include "resources/ids/motortools.h"
 
@@ -11,6 +12,11 @@ namespace {
 constexpr int RegAlignment = 0x0F0B;
 constexpr int RegServoStatus = 0x1703;
 constexpr int RegAlarmActive = 0x1712;
+constexpr const char* AlignmentMotion = "pole alignment";
+
+CStopKeeper::Writes AlignmentStop() {
+    return [](CRegisterServices& services) { return services.WriteDriveRegister(RegAlignment, 0) != 0; };
+}
 
 } // namespace
 
@@ -54,17 +60,19 @@ void CLinearPowDlg::OnStart() {
         SetTimer(PoleAlignmentStartTimer, 500);
 }
 
+bool CLinearPowDlg::AlignmentOwed() const {
+    return services_ && (HasTimer(PoleAlignmentPollTimer) || StopOwed(services_->Stops, AlignmentMotion));
+}
+
 void CLinearPowDlg::OnClose() {
-    // The alignment's stop; an alignment under way whose link went keeps it in the view.
-    if (services_ && (ConnectedFlag != 0 || HasTimer(PoleAlignmentPollTimer)))
-        services_->Stops.Send("pole alignment", [](CRegisterServices& services) {
-            return services.WriteDriveRegister(RegAlignment, 0) != 0;
-        });
+    // The alignment's stop goes through the keeper: sent now, or kept for the drive's answer.
+    if (services_ && (ConnectedFlag != 0 || AlignmentOwed()))
+        services_->Stops.Send(AlignmentMotion, AlignmentStop());
     EndDialog(IDCANCEL);
 }
 
 void CLinearPowDlg::OnCancel() {
-    if (HasTimer(PoleAlignmentPollTimer))
+    if (AlignmentOwed())
         OnClose();
     else
         CDialog::OnCancel();
@@ -110,9 +118,13 @@ void CLinearPowDlg::StartTick() {
         ShowMessage("write Cn085 error!");
         return;
     }
+    // Owed before the alignment starts: a start whose reply was damaged may well have begun.
+    services_->Stops.Owe(AlignmentMotion, AlignmentStop());
     if (services_->WriteDriveRegister(RegAlignment, 1)) {
         KillTimer(PoleAlignmentStartTimer);
         SetTimer(PoleAlignmentPollTimer, 500);
+    } else if (ConnectedFlag != 0) {
+        services_->Stops.Settle(AlignmentMotion); // refused: nothing started
     }
 }
 
@@ -126,6 +138,7 @@ void CLinearPowDlg::PollTick() {
         } else if (*state == 0) {
             m_status = "Alignment Successfully";
             KillTimer(PoleAlignmentPollTimer);
+            services_->Stops.Settle(AlignmentMotion); // the drive ended it itself
         }
         SetDlgItemText(IDC_POLE_STATUS, m_status);
     }

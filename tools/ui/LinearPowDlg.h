@@ -34,6 +34,8 @@ protected:
 private:
     void StartTick();
     void PollTick();
+    // An alignment was started and its stop is still due.
+    bool AlignmentOwed() const;
 
     CRegisterServices* services_;
     CKeloServoDoc* document_;

@@ -5,6 +5,7 @@
 #include "framework/core/WindowStyles.h"
 #include "link/LinkState.h"
 #include "link/services/RegisterServices.h"
+#include "link/services/StopHeld.h"
 #include "link/services/StopKeeper.h"
 #include "resources/ids/tools.h"
 #include "tools/VirtualInputs.h"
@@ -76,14 +77,15 @@ void CMulPosDlg::SetEnableCaption(bool servoOn) {
 }
 
 void CMulPosDlg::ShowEnableState() {
-    SetEnableCaption(ReadServoOnState(Services()) != 0);
+    // A state that could not be read leaves the caption as it was.
+    if (const std::optional<int> servo = ReadServoOnState(Services()))
+        SetEnableCaption(*servo != 0);
 }
 
 StopResult CMulPosDlg::SendStop(const CStopKeeper::Writes& now) {
     // Kept for a later link, the stop is the servo command alone: no read-modify-write of the
     // virtual inputs on a link whose first exchanges must be the stops.
-    return Services().Stops.Send(
-        StopMotion, now, [](CRegisterServices& services) { return WriteServoOnCommand(services, 0); });
+    return Services().Stops.Send(StopMotion, now, ServoOffWrites());
 }
 
 void CMulPosDlg::EndRunOnStop() {
@@ -98,7 +100,7 @@ bool CMulPosDlg::StopWithoutLink() {
         return false;
     // Nothing can be sent: the view keeps the stop for the link's return and says so.
     EndRunOnStop();
-    SendStop([](CRegisterServices& services) { return WriteServoOnCommand(services, 0); });
+    SendStop(ServoOffWrites());
     return true;
 }
 
@@ -109,12 +111,12 @@ void CMulPosDlg::OnEnable() {
     if (!Document() || OtherPageRunning())
         return;
     CRegisterServices& services = Services();
-    if (ReadServoOnState(services) != 0) {
+    if (const std::optional<int> servo = ReadServoOnState(services); servo && *servo != 0) {
         for (int timer : {PollTimer, LeaveForSecondTimer, ReturnToFirstTimer})
             KillTimer(timer);
         MultiPositionRunFlag = 0;
         SetEnableCaption(false);
-        if (SendStop([](CRegisterServices& s) { return WriteServoOnCommand(s, 0); }) == StopResult::Refused)
+        if (SendStop(ServoOffWrites()) == StopResult::Refused)
             ShowWritesRefused("0x170E");
         return;
     }
@@ -122,7 +124,7 @@ void CMulPosDlg::OnEnable() {
     PauseMs(100);
     MultiPositionRunFlag = 1;
     // Owed before the servo goes on: one whose reply was damaged may well be on.
-    services.Stops.Owe(StopMotion, [](CRegisterServices& s) { return WriteServoOnCommand(s, 0); });
+    services.Stops.Owe(StopMotion, ServoOffWrites());
     if (!WriteServoOnCommand(services, 1)) {
         MultiPositionRunFlag = 0;
         SetEnableCaption(false);
@@ -172,7 +174,8 @@ void CMulPosDlg::OnStart() {
     }
     if (!MoveTo(1))
         return;
-    const bool servoOn = ReadServoOnState(Services()) != 0;
+    const std::optional<int> servo = ReadServoOnState(Services());
+    const bool servoOn = servo && *servo != 0;
     const LegAction next = legs_.Started(m_second != 0, servoOn);
     if (next.startTimer)
         PauseMs(50);
@@ -229,7 +232,7 @@ void CMulPosDlg::EndRun(const std::string& refusedCodes, bool noAnswer) {
         SetEnableCaption(false);
         // The motor may be on its way to a target: its stop goes to the view, which tells the user.
         if (running)
-            SendStop([](CRegisterServices& services) { return WriteServoOnCommand(services, 0); });
+            SendStop(ServoOffWrites());
         else
             ShowLinkLost();
     } else {
@@ -257,7 +260,7 @@ void CMulPosDlg::OnTimer(UINT_PTR id) {
         KillTimer(id);
         EndRunOnStop();
         if (running)
-            SendStop([](CRegisterServices& services) { return WriteServoOnCommand(services, 0); });
+            SendStop(ServoOffWrites());
         return;
     }
     switch (id) {
@@ -283,7 +286,8 @@ void CMulPosDlg::OnTimer(UINT_PTR id) {
         KillTimer(PtrgPulseTimer);
         break;
     case ServoWatchTimer:
-        if (ReadServoOnState(Services()) == 0) {
+        // Only a servo read as off ends the watch: a failed read says nothing.
+        if (const std::optional<int> servo = ReadServoOnState(Services()); servo && *servo == 0) {
             MultiPositionRunFlag = 0;
             SetEnableCaption(false);
             KillTimer(ServoWatchTimer);
@@ -334,6 +338,11 @@ void CMulPosDlg::OnCancel() {
         return;
     for (int timer : {PollTimer, PtrgPulseTimer, LeaveForSecondTimer, ReturnToFirstTimer, ServoWatchTimer})
         KillTimer(static_cast<UINT_PTR>(timer));
+    // No run outlives its window: the servo goes off with it, through the keeper.
+    if (MultiPositionRunFlag || StopOwed(Services().Stops, StopMotion)) {
+        MultiPositionRunFlag = 0;
+        SendStop(ServoOffWrites());
+    }
     link_.ToolWindowClosed(this);
     DestroyWindow();
 }

@@ -15,6 +15,8 @@
 
 class CMulPosDlg : public CMultiPositionPage {
 public:
+    // The name the user reads of this page's run.
+    static constexpr const char* StopMotion = "multi-position run";
     explicit CMulPosDlg(IPositionToolsLink& link);
     const MessageMap* GetMessageMap() const override;
     BOOL OnInitDialog() override;
@@ -62,7 +64,6 @@ private:
     void EndRunOnStop();
     // A stop pressed without a link: the run ends here and the view keeps its stop. False when linked.
     bool StopWithoutLink();
-    static constexpr const char* StopMotion = "multi-position run";
 
     MultiPositionLegs legs_;
     bool alone_ = false;

@@ -64,7 +64,9 @@ BOOL CMulPosDlg1::OnInitDialog() {
 }
 
 bool CMulPosDlg1::OtherPageRunning() {
-    if (!MultiPositionRunFlag || ReadServoOnState(Services()) == 0)
+    if (!MultiPositionRunFlag)
+        return false;
+    if (const std::optional<int> servo = ReadServoOnState(Services()); !servo || *servo == 0)
         return false;
     ShowMessage(ToolText(IDS_POS_OTHER_PAGE_RUNNING));
     return true;

@@ -10,6 +10,8 @@
 
 class CMulPosDlg1 : public CMultiPositionPage {
 public:
+    // The name the user reads of this page's run.
+    static constexpr const char* StopMotion = "path program run";
     explicit CMulPosDlg1(IPositionToolsLink& link);
     const MessageMap* GetMessageMap() const override;
     void DoDataExchange(CDataExchange* dx) override;
@@ -52,5 +54,4 @@ private:
     void EndRunOnStop();
     // A stop pressed without a link: the run ends here and the view keeps its stop. False when linked.
     bool StopWithoutLink();
-    static constexpr const char* StopMotion = "path program run";
 };

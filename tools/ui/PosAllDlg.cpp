@@ -2,11 +2,15 @@
 
 #include "link/LinkState.h"
 #include "link/services/RegisterServices.h"
+#include "link/services/StopHeld.h"
 #include "resources/ids/tools.h"
 #include "tools/MultiPositionRun.h"
 #include "tools/ui/PositionPageSupport.h"
 #include "tools/ui/PositionToolsLink.h"
 #include "tuning/ui/ChildPage.h"
+
+#include <algorithm>
+#include <array>
 
 CPosAllDlg::CPosAllDlg(IPositionToolsLink& link, CWnd* parent)
     : CDialogEx(IDD_POSITION_CONTROL, parent), m_system(link), m_home(link), m_multi(link), m_multiIo(link),
@@ -97,13 +101,25 @@ void CPosAllDlg::OnTabChange(NMHDR*, LRESULT* result) {
 }
 
 void CPosAllDlg::OnCancel() {
-    // The servo goes off with the window; a run that lost its link keeps that stop in the view. A
-    // path program run holds the servo on through the virtual inputs: those go off too.
-    if (ConnectedFlag || MultiPositionRunFlag || MultiPositionIoRunFlag) {
-        const bool pathRun = MultiPositionIoRunFlag != 0;
-        link_.Services().Stops.Send("position run", [pathRun](CRegisterServices& services) {
-            return WriteServoOnCommand(services, 0) && (!pathRun || WritePathRunInputsOff(services));
+    // The servo goes off with the window, through the keeper: sent now, or kept for the drive's
+    // answer. The virtual inputs that start motion go off too when a page switched them on.
+    CStopKeeper& keeper = link_.Services().Stops;
+    const std::array<const char*, 5> pageMotions = {PcServoMotion, VirtualInputMotion, CHomeDlg::StopMotion,
+                                                    CMulPosDlg::StopMotion, CMulPosDlg1::StopMotion};
+    const bool owed = std::any_of(pageMotions.begin(), pageMotions.end(),
+                                  [&](const char* motion) { return StopOwed(keeper, motion); });
+    if (ConnectedFlag || MultiPositionRunFlag || MultiPositionIoRunFlag || owed) {
+        const bool inputs = MultiPositionIoRunFlag != 0 || StopOwed(keeper, VirtualInputMotion) ||
+                            StopOwed(keeper, CMulPosDlg1::StopMotion);
+        const StopResult result = keeper.Send(StopMotion, [inputs](CRegisterServices& services) {
+            const bool servoOff = WriteServoOnCommand(services, 0);
+            return (!inputs || WriteMotionInputsOff(services)) && servoOff;
         });
+        // This stop takes back what the pages owed (kept, it goes out in their place); one the
+        // drive refused leaves them owed.
+        if (result != StopResult::Refused)
+            for (const char* motion : pageMotions)
+                keeper.Settle(motion);
     }
     // No run outlives its window: a flag left up would lock the next window's pages out.
     MultiPositionRunFlag = 0;

@@ -16,6 +16,8 @@ class IPositionToolsLink;
 
 class CPosAllDlg : public CDialogEx {
 public:
+    // The name the user reads of the stop this window sends as it closes.
+    static constexpr const char* StopMotion = "position run";
     CPosAllDlg(IPositionToolsLink& link, CWnd* parent);
     const MessageMap* GetMessageMap() const override;
     void DoDataExchange(CDataExchange* dx) override;

@@ -74,8 +74,12 @@ int CPosSysDlg::EnableOf(int row) const {
 }
 
 void CPosSysDlg::PaintRows() {
-    for (int row = 0; row < RowCount; ++row)
-        PaintStateButton(m_buttons[static_cast<size_t>(row)], m_state[static_cast<size_t>(row)]);
+    for (int row = 0; row < RowCount; ++row) {
+        std::optional<bool> shown = m_state[static_cast<size_t>(row)];
+        if (row == RowPcServo && pcServoUnknown_)
+            shown.reset();
+        PaintStateButton(m_buttons[static_cast<size_t>(row)], shown);
+    }
 }
 
 void CPosSysDlg::EnableRows() {
@@ -150,30 +154,39 @@ void CPosSysDlg::OnToggle(UINT id) {
     UpdateData(TRUE);
     if (!EnableOf(row))
         return;
-    const bool state = !m_state[static_cast<size_t>(row)];
+    // A press on a state that could not be read switches it off: the side that moves nothing.
+    const bool state = row == RowPcServo && pcServoUnknown_ ? false : !m_state[static_cast<size_t>(row)];
     m_state[static_cast<size_t>(row)] = state;
+    if (row == RowPcServo)
+        pcServoUnknown_ = false;
     PaintStateButton(m_buttons[static_cast<size_t>(row)], state);
-    if (row == RowPcServo) {
-        if (!WriteServoOnCommand(link_.Services(), state ? 1 : 0) && !ConnectedFlag)
+    CRegisterServices& services = link_.Services();
+    if (row == RowPcServo && !state) {
+        if (services.Stops.Send(PcServoMotion, ServoOffWrites()) == StopResult::Refused)
+            ShowWritesRefused("0x170E");
+        PauseMs(100);
+    } else if (row == RowPcServo) {
+        // Owed before the servo goes on: one whose reply was damaged may well be on.
+        services.Stops.Owe(PcServoMotion, ServoOffWrites());
+        if (!WriteServoOnCommand(services, 1) && !ConnectedFlag)
             ShowLinkLost();
         PauseMs(100);
-    } else if (!WriteVirtualInputs()) {
-        if (ConnectedFlag)
-            ShowWritesRefused("Hn618");
+    } else if (WriteVirtualInputs().result == StopResult::Refused) {
+        ShowWritesRefused("Hn618");
     }
     RefreshInputs();
 }
 
-bool CPosSysDlg::WriteVirtualInputs() {
+InputWordResult CPosSysDlg::WriteVirtualInputs() {
     if (!link_.Document())
-        return true;
+        return {};
     auto on = [this](int row) { return m_state[static_cast<size_t>(row)]; };
     auto enabled = [this](int row) { return EnableOf(row) != 0; };
     const VirtualInputStates states{on(RowServo), on(RowShome), on(RowPtrg), on(RowPot),
                                     on(RowNot),   on(RowOrg),   on(RowPhold)};
     const VirtualInputChecks checks{enabled(RowServo), enabled(RowShome), enabled(RowPtrg), enabled(RowPot),
                                     enabled(RowNot),   enabled(RowOrg),   enabled(RowPhold)};
-    return link_.Services().WriteDriveParameter("Hn618", SystemPageInputWord(states, checks)) == 1;
+    return WriteVirtualInputWord(link_.Services(), SystemPageInputWord(states, checks));
 }
 
 void CPosSysDlg::RefreshInputs() {
@@ -191,6 +204,9 @@ void CPosSysDlg::RefreshInputs() {
         m_state[RowOrg] = s.org;
         m_state[RowPhold] = s.phold;
     }
-    m_state[RowPcServo] = ReadServoOnState(services) != 0;
+    const std::optional<int> servo = ReadServoOnState(services);
+    pcServoUnknown_ = !servo;
+    if (servo)
+        m_state[RowPcServo] = *servo != 0;
     PaintRows();
 }

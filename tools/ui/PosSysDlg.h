@@ -5,6 +5,7 @@
 // command. A row's button acts only while its enable check is set.
 #include "framework/ui/Dialog.h"
 #include "framework/ui/MFCButton.h"
+#include "tools/ui/PositionPageSupport.h"
 
 #include <array>
 
@@ -19,8 +20,9 @@ public:
 
     // Reads Hn618 and the servo state into the rows and paints them.
     void RefreshInputs();
-    // Hn618 from the rows that are enabled; false when the drive refused it.
-    bool WriteVirtualInputs();
+    // Hn618 from the rows that are enabled (owed or stopped through the keeper, see
+    // WriteVirtualInputWord).
+    InputWordResult WriteVirtualInputs();
 
     // Order: PC-SVON, ORG, SHOME, POT, NOT, PTRG, PHOLD, INP, SVON.
     enum Row : int {
@@ -36,6 +38,8 @@ public:
         RowCount
     };
     std::array<bool, RowCount> m_state{};
+    // The PC-SVON state could not be read: shown as unknown, not as off.
+    bool pcServoUnknown_ = false;
     std::array<int, 8> m_enable{}; // checks 1217..1224
     int m_all = 0;
     std::array<CMFCButton, RowCount> m_buttons;

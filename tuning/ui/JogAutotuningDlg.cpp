@@ -7,6 +7,7 @@
 #include "framework/ui/DC.h"
 #include "framework/ui/Gdi.h"
 #include "link/LinkState.h"
+#include "link/services/StopHeld.h"
 #include "link/services/TransferPass.h"
 #include "resources/ids/mainframe.h"
 #include "resources/ids/tuningwindows.h"
@@ -681,8 +682,8 @@ void CJogAutotuningDlg::OnCancel() {
         stopped = StopRunOnDrive() != StopResult::Refused;
         if (!stopped && poll_.InProgress())
             ShowMessage(Text(IDS_AG_STOP_UNCONFIRMED), Text(IDS_AG_CAPTION), MB_OK | MB_ICONSTOP);
-    } else if (view_.Document() && poll_.InProgress()) {
-        // The link went during the run: its stop is kept for the link's return.
+    } else if (view_.Document() && (poll_.InProgress() || StopOwed(view_.Services().Stops, AutoGainMotion))) {
+        // The link went during the run: its stop is kept for the drive's answer.
         StopRunOnDrive();
     }
     KillTimer(AutoGainPollTimer);

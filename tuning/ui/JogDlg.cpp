@@ -29,11 +29,10 @@ const MessageMap* CPTZButton::GetMessageMap() const {
 
 void CPTZButton::OnLButtonDown(UINT, CPoint) {
     auto* dialog = dynamic_cast<CJogDlg*>(GetParent());
-    if (dialog && !pressed_ && dialog->UpdateData(TRUE) && target_) {
+    if (dialog && !pressed_ && dialog->UpdateData(TRUE)) {
         const int speed = std::abs(dialog->m_speed);
-        const bool posted = m_kind == 1 ? target_->PostMessage(WM_JOG_WINDOW_COMMAND, JogRunForward, speed)
-                                        : target_->PostMessage(WM_JOG_WINDOW_COMMAND, JogRunReverse, -speed);
-        pressed_ = posted;
+        pressed_ = true;
+        dialog->StartRun(m_kind == 1 ? speed : -speed);
     }
     Default();
 }
@@ -48,8 +47,8 @@ void CPTZButton::EndPress() {
     if (!pressed_)
         return;
     pressed_ = false;
-    if (target_)
-        target_->PostMessage(WM_JOG_WINDOW_COMMAND, JogStop, 0);
+    if (auto* dialog = dynamic_cast<CJogDlg*>(GetParent()))
+        dialog->StopRun();
 }
 
 void CPTZButton::OnKillFocus(CWnd*) {
@@ -68,7 +67,8 @@ void CPTZButton::OnDestroy() {
 
 // ---- CJogDlg --------------------------------------------------------------------------------------
 
-CJogDlg::CJogDlg(ITuningViewLink& view) : CDialog(IDD_JOG_MODE, nullptr), view_(view) {
+CJogDlg::CJogDlg(ITuningViewLink& view)
+    : CDialog(IDD_JOG_MODE, nullptr), view_(view), motions_(view.Services()) {
     m_cw.m_kind = 1;
     m_ccw.m_kind = 2;
 }
@@ -97,8 +97,6 @@ void CJogDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CJogDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    m_cw.target_ = view_.CommandWindow();
-    m_ccw.target_ = view_.CommandWindow();
     m_speedEdit.LimitText(4);
     m_spin.SetBuddy(&m_speedEdit);
     m_spin.SetRange32(0, RatedSpeed);
@@ -121,6 +119,7 @@ void CJogDlg::Begin(int speed, int servoJog) {
     m_speed = speed;
     m_initialSpeed = speed;
     m_servoJog = servoJog;
+    motions_.Begin(speed, servoJog != 0);
     ShowSpeedText();
     ShowServoText();
 }
@@ -140,20 +139,36 @@ void CJogDlg::ShowServoText() {
     GetDlgItem(IDC_JM_SERVO)->SetWindowText(LoadResString(m_servoJog ? IDS_JM_CANCEL_SON : IDS_JM_ENTER_SON));
 }
 
-void CJogDlg::PostToView(int code, int speed) {
-    if (CWnd* target = view_.CommandWindow())
-        target->PostMessage(WM_JOG_WINDOW_COMMAND, static_cast<WPARAM>(code), speed);
+void CJogDlg::StartRun(int speed) {
+    motions_.Run(speed);
+}
+
+void CJogDlg::StopRun() {
+    Told(motions_.StopRun(), IDS_JM_STOP_REFUSED);
+}
+
+void CJogDlg::ServoOff() {
+    Told(motions_.ServoOff(), IDS_JM_SERVO_OFF_REFUSED);
+}
+
+void CJogDlg::Told(StopResult result, int refusedText) {
+    // The keeper tells of a stop it could not send; a refusal is this window's to tell.
+    if (result == StopResult::Taken)
+        refusalShown_ = false;
+    else if (result == StopResult::Refused && !std::exchange(refusalShown_, true))
+        ShowMessage(LoadResString(refusedText), LoadResString(IDS_JM_CAPTION), MB_OK | MB_ICONSTOP);
 }
 
 void CJogDlg::OnServoButton() {
     if (m_servoJog == 0) {
-        PostToView(JogServoOn, 0);
         m_servoJog = 1;
+        ShowServoText();
+        motions_.ServoOnNow();
     } else {
-        PostToView(JogServoOff, m_initialSpeed);
         m_servoJog = 0;
+        ShowServoText();
+        ServoOff();
     }
-    ShowServoText();
 }
 
 void CJogDlg::OnSpeedChange() {
@@ -197,16 +212,16 @@ BOOL CJogDlg::PreTranslateMessage(MSG* msg) {
 void CJogDlg::OnClose() {
     // The title bar's close box: one release here, none again in OnCancel.
     EndPresses();
-    PostToView(JogServoOff, m_initialSpeed);
     m_closed = true;
+    ServoOff();
     OnCancel();
 }
 
 void CJogDlg::OnCancel() {
     EndPresses();
     if (!m_closed) {
-        PostToView(JogServoOff, m_initialSpeed);
         m_closed = true;
+        ServoOff();
     }
     if (OnClosed)
         OnClosed();

@@ -1,13 +1,17 @@
 #pragma once
 // CJogDlg: the JOG mode window ("JOG Mode (dn-05)", template 141). The motor turns while CW or CCW
-// is held; every action is posted to the view as WM_JOG_COMMAND (0x784), which does the drive
-// traffic. CPTZButton is the press-and-hold button: it posts the run on press and the stop when the
-// press ends, by whatever route it ends (release, capture or focus lost, the window going, the link
+// is held. The window sends its commands itself (CJogMotions), not as messages posted to the view: a
+// posted stop would go after a window or a view that is gone, and a stop sent at once could overtake
+// a posted run. What it starts is owed to the stop keeper from the start, and every end (Close,
+// Escape, the close box, the view closing it) sends the servo's taking-back through the keeper.
+// CPTZButton is the press-and-hold button: it starts the run on press and stops it when the press
+// ends, by whatever route it ends (release, capture or focus lost, the window going, the link
 // dropping), so a jog never outlives the user's hold.
 #include "framework/ui/Button.h"
 #include "framework/ui/Dialog.h"
 #include "framework/ui/Edit.h"
 #include "framework/ui/SpinButtonCtrl.h"
+#include "tuning/JogCommands.h"
 #include "tuning/ui/TuningViewLink.h"
 
 #include <functional>
@@ -29,13 +33,11 @@ public:
 
     void OnLButtonDown(UINT flags, CPoint point);
     void OnLButtonUp(UINT flags, CPoint point);
-    // Ends a press that is going on: the stop is posted once.
+    // Ends a press that is going on: the stop is sent once.
     void EndPress();
     bool Pressed() const { return pressed_; }
 
     int m_kind = 0; // 1 clockwise, 2 counter-clockwise
-    // Where the commands go (the view).
-    CWnd* target_ = nullptr;
 
 private:
     void OnKillFocus(CWnd*);
@@ -66,6 +68,10 @@ public:
     void OnSpeedChange();
     void OnClose();
 
+    // The run of a press (signed speed) and its stop.
+    void StartRun(int speed);
+    void StopRun();
+
     std::function<void()> OnClosed;
 
     int m_initialSpeed = 0;
@@ -80,11 +86,16 @@ protected:
     void PostNcDestroy() override { delete this; }
 
 private:
-    void PostToView(int code, int speed);
+    // The jog servo's taking-back, through the keeper.
+    void ServoOff();
+    // A stop the drive refused, told once until a stop is taken.
+    void Told(StopResult result, int refusedText);
     void ShowServoText();
     // The speed member into the edit, past the edit's own check.
     void ShowSpeedText();
 
     ITuningViewLink& view_;
+    CJogMotions motions_;
     bool settingSpeed_ = false;
+    bool refusalShown_ = false;
 };

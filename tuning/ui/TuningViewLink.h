@@ -17,8 +17,6 @@ public:
     virtual int RefreshStatus() = 0;
     // A new online parameter editor owned by `owner`, on every call.
     virtual void OpenOnlineEditor(CWnd* owner) = 0;
-    // The window the JOG window's commands are posted to (the view).
-    virtual CWnd* CommandWindow() = 0;
     // The mechanical characteristic analysis, run modally from the auto gain window; the window offers
     // it only while the program has it.
     virtual bool CanRunAnalysis() const = 0;

@@ -279,3 +279,31 @@ TEST_F(PositionRun, UnitsOfZeroAreRefusedBeforeAnyTarget) {
     EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"The units per revolution must not be 0."}));
     EXPECT_FALSE(Sent(Write("Pn401", 0)));
 }
+
+// The window alone takes its run back as it closes, by Close or Escape: the servo goes off, now on a
+// live link, kept for the drive's answer on a lost one.
+TEST_F(PositionRun, ClosingTheWindowAloneSwitchesTheServoOff) {
+    for (const bool linked : {true, false}) {
+        SCOPED_TRACE(linked ? "linked" : "link lost");
+        Open();
+        Fill("0", "1");
+        ASSERT_NO_FATAL_FAILURE(EnableAndStart());
+        ASSERT_EQ(drive->GetRegister(0x170E), 1);
+        ConnectedFlag = linked ? 1 : 0;
+        drive->ClearLog();
+        messages->Clear();
+        page->SendMessage(WM_COMMAND, IDCANCEL);
+        EXPECT_TRUE(life_.expired());
+        EXPECT_EQ(MultiPositionRunFlag, 0);
+        if (linked) {
+            EXPECT_EQ(Requests(), (std::vector<std::string>{WriteRegister(0x170E, 0)}));
+            EXPECT_TRUE(view.services.Stops.OwedMotions().empty());
+            continue;
+        }
+        EXPECT_TRUE(Requests().empty());
+        EXPECT_EQ(MessageTexts(), (std::vector<std::string>{CStopKeeper::NoLinkText("multi-position run")}));
+        ConnectedFlag = 1;
+        EXPECT_EQ(view.services.Stops.SendKept().taken, std::vector<std::string>{"multi-position run"});
+        EXPECT_EQ(Requests(), (std::vector<std::string>{WriteRegister(0x170E, 0)}));
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "tests/controls/ControlsTestSupport.h"
 #include "tests/support/DialogDriver.h"
+#include "tests/support/Screenshot.h"
 
 #include "catalogue/RegisterMap.h"
 #include "framework/ui/TabCtrl.h"
@@ -29,6 +30,13 @@ protected:
         window->ShowWindow(SW_SHOW);
         life_ = window->Life();
         return window;
+    }
+    // Opened with every row assigned ("All", then "Set" without the restart): the state buttons answer.
+    void OpenAssigned() {
+        Open();
+        ui::Press(window->m_system, IDC_PS_ALL);
+        messages->Answer(IDNO);
+        ui::Press(window->m_system, IDOK);
     }
     // The path-program page with a one-target program written for the virtual inputs, the servo
     // enabled and PTRG on: the drive runs 100 revolutions at 600 rpm.
@@ -176,10 +184,7 @@ TEST_F(PositionWindow, ARefusedAssignmentSaysSoAndEnablesNothing) {
 
 TEST_F(PositionWindow, TogglesWriteTheInputsAndPaintTheirState) {
     SetDrive("Cn001", 6);
-    Open();
-    ui::Press(window->m_system, IDC_PS_ALL);
-    messages->Answer(IDNO);
-    ui::Press(window->m_system, IDOK);
+    OpenAssigned();
     CMFCButton& org = window->m_system.m_buttons[CPosSysDlg::RowOrg];
     EXPECT_EQ(org.GetFaceColor(), StateOffColour);
     EXPECT_TRUE(Reddish(MeanFace(org))) << "OFF on red";
@@ -289,7 +294,7 @@ TEST_F(PositionWindow, HomingServoOffWithoutALinkSaysSoAndKeepsTheStop) {
     EXPECT_TRUE(Requests().empty());
     EXPECT_EQ(MessageTexts(), (std::vector<std::string>{CStopKeeper::NoLinkText("homing")}));
     EXPECT_EQ(view.services.Stops.KeptMotions(), std::vector<std::string>{"homing"});
-    EXPECT_EQ(ui::Text(home, IDC_HM_SERVO), "OFF");
+    EXPECT_EQ(ui::Text(home, IDC_HM_SERVO), "----") << "the state could not be read back";
 
     ConnectedFlag = 1;
     EXPECT_EQ(view.services.Stops.SendKept().taken, std::vector<std::string>{"homing"});
@@ -449,4 +454,77 @@ TEST_F(PositionWindow, ClosingUnderAPathRunSwitchesItsInputsOffToo) {
     EXPECT_EQ(MultiPositionIoRunFlag, 0) << "no run outlives its window";
     Settle();
     EXPECT_EQ(machine->Signal(SimSignal::SpeedFeedback), 0);
+}
+
+// What the system page switches on that lets the motor move is owed from the press: a lost link keeps
+// its taking-back, sent once the drive answers; the window's Escape afterwards still sends the servo
+// off, and switching the last motion input off is its stop.
+TEST_F(PositionWindow, PcServoAndMotionInputsAreOwedFromTheirStart) {
+    struct Case {
+        int button;
+        const char* motion;
+        std::vector<std::string> stop; // after Hn618 was set to 0x0803 behind the page's back
+    };
+    const Case cases[] = {
+        {IDC_PS_PC_SVON, PcServoMotion, {WriteRegister(0x170E, 0)}},
+        {IDC_PS_SHOME, VirtualInputMotion, {Read("Hn618"), Write("Hn618", 0x0800)}},
+        {IDC_PS_PTRG, VirtualInputMotion, {Read("Hn618"), Write("Hn618", 0x0800)}},
+    };
+    SetDrive("Cn001", 6);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.motion);
+        OpenAssigned();
+        ui::Press(window->m_system, c.button);
+        EXPECT_EQ(view.services.Stops.OwedMotions(), std::vector<std::string>{c.motion});
+
+        ConnectedFlag = 0; // the link is lost: what is owed is kept
+        view.services.Stops.LinkDropped();
+        SetDrive("Hn618", 0x0803);
+        drive->ClearLog();
+        ConnectedFlag = 1; // the drive answers again
+        EXPECT_EQ(view.services.Stops.SendKept().taken, std::vector<std::string>{c.motion});
+        EXPECT_EQ(Requests(), c.stop);
+
+        drive->ClearLog();
+        window->SendMessage(WM_COMMAND, IDCANCEL); // Escape
+        EXPECT_TRUE(life_.expired());
+        EXPECT_EQ(Requests(), (std::vector<std::string>{WriteRegister(0x170E, 0)}));
+        EXPECT_TRUE(view.services.Stops.OwedMotions().empty());
+        messages->Clear();
+    }
+
+    // Switching the last motion input off goes through the keeper: without a link it is kept.
+    OpenAssigned();
+    ui::Press(window->m_system, IDC_PS_SHOME);
+    ConnectedFlag = 0;
+    messages->Clear();
+    drive->ClearLog();
+    ui::Press(window->m_system, IDC_PS_SHOME);
+    EXPECT_TRUE(Requests().empty());
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{CStopKeeper::NoLinkText(VirtualInputMotion)}));
+    EXPECT_EQ(view.services.Stops.KeptMotions(), std::vector<std::string>{VirtualInputMotion});
+}
+
+// A servo state the page could not read is shown as unknown, never as OFF; a press on it switches
+// the servo off, the side that moves nothing.
+TEST_F(PositionWindow, PcServoShowsUnknownAfterAFailedRead) {
+    SetDrive("Cn001", 6);
+    OpenAssigned();
+    ui::Press(window->m_system, IDC_PS_PC_SVON);
+    ASSERT_EQ(ui::Text(window->m_system, IDC_PS_PC_SVON), "ON");
+
+    drive->AddFault(
+        {.kind = SimFaultKind::Refuse, .address = 0x1703, .requestKind = SimRequestKind::MakerRead});
+    ui::ChooseTab(*window, IDC_POS_TAB, 1);
+    ui::ChooseTab(*window, IDC_POS_TAB, 0);
+    CMFCButton& servo = window->m_system.m_buttons[CPosSysDlg::RowPcServo];
+    EXPECT_EQ(ui::Text(window->m_system, IDC_PS_PC_SVON), "----");
+    EXPECT_EQ(servo.GetFaceColor(), StateUnknownColour);
+    EXPECT_EQ(drive->GetRegister(0x170E), 1) << "the drive holds it on";
+    ui::Screenshot(*window, "position-control-pc-svon-unknown");
+
+    drive->ClearLog();
+    ui::Press(window->m_system, IDC_PS_PC_SVON);
+    EXPECT_EQ(Requests().front(), WriteRegister(0x170E, 0));
+    EXPECT_EQ(drive->GetRegister(0x170E), 0);
 }

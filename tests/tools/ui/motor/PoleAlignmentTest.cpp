@@ -90,6 +90,35 @@ TEST_F(PoleAlignment, CloseWithTheLinkDownUnderWaySaysSoAndKeepsTheStop) {
     EXPECT_EQ(Requests(), (std::vector<std::string>{W1(0x0F0B, 0)}));
 }
 
+// The alignment is owed from its start: a link lost while it runs keeps 0x0F0B = 0, sent once the
+// drive answers with nobody pressing Close; one the drive ends itself is settled.
+TEST_F(PoleAlignment, AlignmentIsOwedFromItsStartAndSettledAtItsEnd) {
+    motor->SetAlignmentReads(2);
+    Run([&](CLinearPowDlg& d) {
+        ui::Press(d, IDC_POLE_START);
+        ASSERT_TRUE(Tick(d, PoleAlignmentStartTimer));
+        ASSERT_EQ(drive->GetRegister(0x0F0B), 1);
+        EXPECT_EQ(services.Stops.OwedMotions(), std::vector<std::string>{"pole alignment"});
+
+        ConnectedFlag = 0; // the link is lost: the alignment's stop is kept
+        services.Stops.LinkDropped();
+        ConnectedFlag = 1; // the drive answers again
+        drive->ClearLog();
+        EXPECT_EQ(services.Stops.SendKept().taken, std::vector<std::string>{"pole alignment"});
+        EXPECT_EQ(Requests(), (std::vector<std::string>{W1(0x0F0B, 0)}));
+        EXPECT_EQ(drive->GetRegister(0x0F0B), 0);
+
+        // Started again, it runs to its end: nothing is owed any more.
+        ui::Press(d, IDC_POLE_START);
+        ASSERT_TRUE(Tick(d, PoleAlignmentStartTimer));
+        for (int tick = 0; tick < 10 && Tick(d, PoleAlignmentPollTimer); ++tick) {
+        }
+        EXPECT_EQ(ui::Text(d, IDC_POLE_STATUS), "Alignment Successfully");
+        EXPECT_TRUE(services.Stops.OwedMotions().empty());
+        ui::Press(d, IDC_POLE_CLOSE);
+    });
+}
+
 TEST_F(PoleAlignment, StartWhileExcitedWarnsOnceAndWritesNothing) {
     motor->SetServoExcited(true);
     Run([&](CLinearPowDlg& d) {
@@ -125,11 +154,11 @@ TEST_F(PoleAlignment, AnAlarmBeforeOrDuringTheAlignment) {
         ASSERT_TRUE(Tick(d, PoleAlignmentPollTimer));
         EXPECT_EQ(ui::Text(d, IDC_POLE_STATUS), "Alignment Fail");
         EXPECT_FALSE(Tick(d, PoleAlignmentPollTimer));
-        // Cancel closes without the stop write.
+        // The alarm ended the detection, not the command: Cancel takes the command back.
         drive->ClearLog();
         ui::Press(d, IDCANCEL);
     });
-    EXPECT_FALSE(AnyWrite());
+    EXPECT_EQ(Requests(), (std::vector<std::string>{W1(0x0F0B, 0)}));
 }
 
 TEST_F(PoleAlignment, LevelOutsideItsRangeOrRefusedStartsNothing) {

@@ -95,9 +95,16 @@ struct JogModeWindow : ShellUiFixture {
     }
     // The lost-link message tells the truth of when it was made: the stop is on its way, or the line
     // owner's worker had the drive take it already (its delivery message follows either way).
-    static void ExpectLostLinkMessage(const std::string& text, const std::string& motion = "jog") {
+    static void ExpectLostLinkMessage(const std::string& text,
+                                      const std::vector<std::string>& motions = {"jog"}) {
+        // The worker may have had the first of them taken already.
         const std::string lost = "Communicate Error!\n\nDisconnect !!";
-        EXPECT_TRUE(text == lost || text == lost + "\n\n" + CStopKeeper::StillOwedText({motion})) << text;
+        bool told = text == lost;
+        for (size_t first = 0; first < motions.size(); ++first)
+            told = told || text == lost + "\n\n" +
+                                       CStopKeeper::StillOwedText(
+                                           {motions.begin() + static_cast<long>(first), motions.end()});
+        EXPECT_TRUE(told) << text;
     }
     // A stop delivered after a loss is not sent again: neither by the next tick nor by the next
     // Connect, and nothing more is said.
@@ -162,11 +169,12 @@ TEST_F(JogModeWindow, HeldButtonTurnsTheMotorAndEveryEndOfThePressStopsIt) {
         [&] { window->m_cw.SendMessage(WM_CAPTURECHANGED, 0, 0); },
         [&] { window->m_cw.SendMessage(WM_KILLFOCUS, 0, 0); },
         // The exchange layer clears the flag on a reply that shows the link gone; the view tells
-        // its windows, and the stop is handled once the link is back.
+        // its windows, the stop is kept and goes out once the link is back.
         [&] {
             ConnectedFlag = 0;
             View()->TuningWindowsLinkChanged();
             ConnectedFlag = 1;
+            app->Line->SendKeptOnLink();
         },
     };
     for (const auto& end : endings) {
@@ -194,26 +202,36 @@ TEST_F(JogModeWindow, OneDamagedReplyWhileJoggingStopsTheMotorOnTheSameLineWitho
     Deliver();         // the loss is taken: nothing else, no tick, no Connect
     AwaitStopsTaken(); // the stop went out at once, on the line owner's worker
     jog->Sync();
+    // The delivery's message is posted once the round's news is taken: wait for it, not for a time.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
+    while (messages.Shown().size() < 2 && std::chrono::steady_clock::now() < until)
+        WaitForMessages(std::chrono::milliseconds(5));
 
     const auto log = drive.Log();
-    ASSERT_GE(log.size(), 2u);
+    ASSERT_GE(log.size(), 5u);
     EXPECT_EQ(log[0].request, Read1(0x1703));
     EXPECT_TRUE(log[0].faulted);
     EXPECT_EQ(log[1].request, JogSpeedWrite(0)) << "the stop is the first request after the damaged reply";
     EXPECT_EQ(log[1].reply, "%");
-    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const SimLogEntry& e) { return e.request[0] == 'W'; }),
-              1)
-        << "the release the loss posted sends nothing more";
+    // Then the jog servo is taken back, with the speed the window opened with; the release the loss
+    // made sends nothing more.
+    std::vector<std::string> writes;
+    for (const SimLogEntry& e : log)
+        if (e.request[0] == 'W')
+            writes.push_back(e.request);
+    EXPECT_EQ(writes, (std::vector<std::string>{JogSpeedWrite(0), WriteWord(0x1801, 0), JogSpeedWrite(100),
+                                                WriteWord(0x1803, 0)}));
     EXPECT_EQ(jog->SpeedCommand(), 0.0);
     EXPECT_LT(std::abs(SpeedAfter(1'000'000)), 20.0);
     EXPECT_EQ(ConnectedFlag.load(), 0) << "the link stays down until the user connects";
     EXPECT_EQ(portDialogs, 0);
-    // The lost-link message does not wait for the stop's round: it says the stop is on its way, and
-    // the delivery follows.
+    // The lost-link message does not wait for the stop's round: it says the stops are on their way,
+    // and the delivery follows.
     ASSERT_EQ(messages.Shown().size(), 2u);
-    ExpectLostLinkMessage(messages.Shown()[0].text);
-    EXPECT_EQ(messages.Shown()[1].text,
-              "The jog stop that had not reached the drive was sent now: the drive took it.");
+    ExpectLostLinkMessage(messages.Shown()[0].text, {"jog", "jog servo"});
+    EXPECT_EQ(
+        messages.Shown()[1].text,
+        "The jog and jog servo stops that had not reached the drive were sent now: the drive took them.");
 
     ExpectNoStopLeftToSend();
 }
@@ -232,8 +250,7 @@ TEST_F(JogModeWindow, StopOwedDuringAFreezeIsTheFirstRequestAnsweredAfterTheThaw
              Tick();
              Deliver();
          },
-         "Communicate Error!\n\nDisconnect !!\n\nThe jog stop did not reach the drive: it is sent again "
-         "until the drive takes it.\nThe motor may still turn: switch the servo off or the power off."},
+         "Communicate Error!\n\nDisconnect !!\n\n" + CStopKeeper::StillOwedText({"jog", "jog servo"})},
         {"the release falls into the freeze",
          [&] {
              window->m_cw.SendMessage(WM_LBUTTONUP, 0, 0);
@@ -266,8 +283,7 @@ TEST_F(JogModeWindow, StopOwedDuringAFreezeIsTheFirstRequestAnsweredAfterTheThaw
         EXPECT_LT(std::abs(SpeedAfter(1'000'000)), 20.0);
         EXPECT_EQ(ConnectedFlag.load(), 0) << "no Connect";
         ASSERT_EQ(messages.Shown().size(), 1u);
-        EXPECT_EQ(messages.Shown()[0].text,
-                  "The jog stop that had not reached the drive was sent now: the drive took it.");
+        EXPECT_EQ(messages.Shown()[0].text, CStopKeeper::DeliveryText({{"jog", "jog servo"}, {}, {}}));
 
         ExpectNoStopLeftToSend();
     }
@@ -430,12 +446,16 @@ TEST_F(JogModeWindow, AStopWhoseFirstWriteIsLostAsTheLineComesBackIsSentAgain) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.motion);
         c.start();
-        ASSERT_EQ(View()->Stops.OwedMotions(), std::vector<std::string>{c.motion});
+        // The jog servo is owed after the run, so the run's stop goes first.
+        const std::vector<std::string> motions = c.motion == std::string("jog")
+                                                     ? std::vector<std::string>{"jog", "jog servo"}
+                                                     : std::vector<std::string>{c.motion};
+        ASSERT_EQ(View()->Stops.OwedMotions(), motions);
         // The drive goes silent: the supervision drops the link and the stop is kept.
         drive.Freeze(std::chrono::seconds(30));
         Tick();
         ASSERT_EQ(ConnectedFlag.load(), 0);
-        ASSERT_EQ(View()->Stops.KeptMotions(), std::vector<std::string>{c.motion});
+        ASSERT_EQ(View()->Stops.KeptMotions(), motions);
         // It answers again, but the first stop write it gets is lost; the rest are answered.
         drive.ClearLog();
         messages.Clear();
@@ -454,9 +474,7 @@ TEST_F(JogModeWindow, AStopWhoseFirstWriteIsLostAsTheLineComesBackIsSentAgain) {
         EXPECT_EQ(stopReplies.back(), "%") << "sent again until the drive took it";
         EXPECT_TRUE(c.stopped());
         ASSERT_EQ(messages.Shown().size(), 1u) << "nothing claimed the stop taken before it was";
-        EXPECT_EQ(messages.Shown()[0].text,
-                  "The " + std::string(c.motion) +
-                      " stop that had not reached the drive was sent now: the drive took it.");
+        EXPECT_EQ(messages.Shown()[0].text, CStopKeeper::DeliveryText({motions, {}, {}}));
         // Back to a link and no window for the next motion.
         Reconnect();
         ASSERT_EQ(ConnectedFlag.load(), 1);
@@ -484,17 +502,14 @@ void ExitWithTheJogStopKept(JogModeWindow& t, bool wait) {
         ASSERT_EQ(ConnectedFlag.load(), 0);
         t.window->m_cw.SendMessage(WM_LBUTTONUP, 0, 0);
         t.Deliver();
-        ASSERT_EQ(t.View()->Stops.KeptMotions(), std::vector<std::string>{"jog"});
+        ASSERT_EQ(t.View()->Stops.KeptMotions(), (std::vector<std::string>{"jog", "jog servo"}));
 
         messages.Clear();
         messages.Answer(wait ? IDYES : IDNO);
         const HWND frame = t.Frame()->GetSafeHwnd();
         t.Frame()->SendMessage(WM_COMMAND, ID_APP_EXIT); // File > Exit
         ASSERT_EQ(messages.Shown().size(), 1u);
-        EXPECT_EQ(messages.Shown()[0].text,
-                  "The jog stop did not reach the drive: it is still being sent.\nThe motor may still turn: "
-                  "switch the servo off or the power off.\n\nYes: wait until the drive takes it, then exit.\n"
-                  "No: exit now.");
+        EXPECT_EQ(messages.Shown()[0].text, CStopKeeper::ExitText({"jog", "jog servo"}));
         EXPECT_EQ(IsWindow(frame), wait);
 
         drive.ClearLog();
@@ -705,6 +720,80 @@ TEST_F(JogModeWindow, TitleBarCloseReleasesTheJogServoExactlyOnce) {
     EXPECT_EQ(drive.GetRegisterSigned(0x0201), 300) << "the speed the window opened with";
     EXPECT_EQ(jog->SpeedCommand(), 0.0);
     EXPECT_LT(std::abs(SpeedAfter(1'000'000)), 20.0);
+}
+
+// Every end of the window, whoever ends it, takes the jog servo back before the window is gone: the
+// held run's stop, then 0x1801 = 0, the speed read when the window opened (not the one typed since,
+// nor the 0 the run's stop wrote), 0x1803 = 0.
+TEST_F(JogModeWindow, EveryEndOfTheWindowTakesTheJogServoBack) {
+    struct Case {
+        const char* end;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"Close", [&] { ui::Press(*window, IDCANCEL); }},
+        {"the title bar's close box", [&] { window->SendMessage(WM_CLOSE); }},
+        {"File > New", [&] { Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW); }},
+    };
+    StartLinked();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        drive.SetRegisterSigned(0x0201, 100);
+        ASSERT_NE(OpenJog(), nullptr);
+        window->ShowWindow(SW_SHOW);
+        ui::Type(*window, IDC_JM_SPEED, "300");
+        ui::Press(*window, IDC_JM_SERVO);
+        Press(window->m_cw);
+        jog->Sync();
+        ASSERT_EQ(jog->SpeedCommand(), 300.0);
+        drive.ClearLog();
+        c.close(); // nothing delivered after it: the writes went before the window was gone
+        EXPECT_TRUE(life.expired());
+        const auto log = Requests();
+        std::vector<std::string> writes;
+        std::copy_if(log.begin(), log.end(), std::back_inserter(writes),
+                     [](const std::string& r) { return r[0] == 'W'; });
+        EXPECT_EQ(writes, (std::vector<std::string>{JogSpeedWrite(0), WriteWord(0x1801, 0),
+                                                    JogSpeedWrite(100), WriteWord(0x1803, 0)}));
+        EXPECT_EQ(drive.GetRegister(0x1803), 0);
+        EXPECT_EQ(drive.GetRegister(0x1801), 0);
+        EXPECT_TRUE(View()->Stops.OwedMotions().empty());
+        jog->Sync();
+        EXPECT_LT(std::abs(SpeedAfter(1'000'000)), 20.0);
+        ServoOnFlag = 0;
+    }
+}
+
+// Closed while the drive is silent, the window's taking-back is kept and reaches the drive once it
+// answers again, with nobody pressing Connect.
+TEST_F(JogModeWindow, ClosedWhileTheLinkIsLostItsTakingBackGoesOutWhenTheDriveAnswers) {
+    StartLinked();
+    drive.SetRegisterSigned(0x0201, 100);
+    ASSERT_NE(OpenJog(), nullptr);
+    window->ShowWindow(SW_SHOW);
+    ui::Press(*window, IDC_JM_SERVO);
+    ASSERT_EQ(drive.GetRegister(0x1803), 1);
+    EXPECT_EQ(View()->Stops.OwedMotions(), std::vector<std::string>{"jog servo"});
+
+    drive.Freeze(std::chrono::seconds(30));
+    Tick(); // the supervision finds the drive silent
+    Deliver();
+    ASSERT_EQ(ConnectedFlag.load(), 0);
+    messages.Clear();
+    ui::Press(*window, IDCANCEL);
+    EXPECT_TRUE(life.expired());
+
+    drive.ClearLog();
+    drive.Thaw();
+    AwaitStopsTaken();
+    EXPECT_EQ(AnsweredRequests(),
+              (std::vector<std::string>{WriteWord(0x1801, 0), JogSpeedWrite(100), WriteWord(0x1803, 0)}));
+    EXPECT_EQ(drive.GetRegister(0x1803), 0);
+    EXPECT_EQ(drive.GetRegisterSigned(0x0201), 100);
+    EXPECT_EQ(ConnectedFlag.load(), 0) << "no Connect";
+    ASSERT_FALSE(messages.Shown().empty());
+    EXPECT_EQ(messages.Shown().back().text,
+              "The jog servo stop that had not reached the drive was sent now: the drive took it.");
 }
 
 TEST_F(JogModeWindow, ServoOnRefusesToOpenAndRefusedStopIsTold) {

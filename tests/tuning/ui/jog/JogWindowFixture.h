@@ -29,7 +29,6 @@ struct TuningStandInView : ITuningViewLink {
         return status ? 1 : 0;
     }
     void OpenOnlineEditor(CWnd* owner) override { editorOwners.push_back(owner); }
-    CWnd* CommandWindow() override { return nullptr; }
     bool CanRunAnalysis() const override { return true; }
     void RunAnalysis() override { ++analysisRuns; }
 

@@ -1,0 +1,76 @@
+#include "tuning/JogCommands.h"
+
+#include "link/LinkState.h"
+#include "link/services/RegisterServices.h"
+#include "link/services/StopHeld.h"
+#include "link/services/TransferPass.h"
+
+bool WriteJogSpeed(CRegisterServices& services, int speed) {
+    return services.WriteParameterByGroup(jogcmd::SpeedGroup, jogcmd::SpeedNumber, speed, 0) != 0;
+}
+
+CStopKeeper::Writes JogRunStopWrites() {
+    return [](CRegisterServices& services) { return WriteJogSpeed(services, 0); };
+}
+
+CStopKeeper::Writes JogServoOffWrites(std::optional<int> speed) {
+    // A refused write ends the sequence, as the view's own servo release does.
+    return [speed](CRegisterServices& services) {
+        return services.WriteDriveRegister(jogcmd::ModeRegister, 0) != 0 &&
+               (!speed || WriteJogSpeed(services, *speed)) &&
+               services.WriteDriveRegister(jogcmd::ServoRegister, 0) != 0;
+    };
+}
+
+bool WriteJogServoOn(CRegisterServices& services) {
+    if (!services.WriteDriveRegister(jogcmd::ServoRegister, 1))
+        return false;
+    if (WriteJogSpeed(services, 0))
+        services.WriteDriveRegister(jogcmd::ModeRegister, 1);
+    return true;
+}
+
+void CJogMotions::Begin(int speedBefore, bool servoOn) {
+    speedBefore_ = speedBefore;
+    servoOn_ = servoOn;
+    if (servoOn_)
+        services_.Stops.Owe(JogServoMotion, TakingBack());
+}
+
+void CJogMotions::Run(int speed) {
+    services_.Stops.Owe(JogRunMotion, JogRunStopWrites());
+    if (servoOn_)
+        services_.Stops.Owe(JogServoMotion, TakingBack());
+    CBusyHold busy(services_);
+    WriteJogSpeed(services_, speed);
+}
+
+StopResult CJogMotions::StopRun() {
+    CStopKeeper::Writes kept = JogRunStopWrites();
+    // Kept on its own, the run's stop would leave the speed 0 after a servo taking-back already
+    // delivered or not owed: it puts the servo's speed back itself.
+    if (servoOn_ && !StopHeld(services_.Stops, JogServoMotion))
+        kept = [stop = kept, servo = TakingBack()](CRegisterServices& services) {
+            const bool stopped = stop(services);
+            return servo(services) && stopped;
+        };
+    return services_.Stops.Send(JogRunMotion, JogRunStopWrites(), kept);
+}
+
+void CJogMotions::ServoOnNow() {
+    services_.Stops.Owe(JogServoMotion, TakingBack());
+    servoOn_ = true;
+    bool changed;
+    {
+        CBusyHold busy(services_);
+        changed = WriteJogServoOn(services_);
+    }
+    // The drive refused the first write: nothing is on, nothing is owed.
+    if (!changed && ConnectedFlag)
+        services_.Stops.Settle(JogServoMotion);
+}
+
+StopResult CJogMotions::ServoOff() {
+    servoOn_ = false;
+    return services_.Stops.Send(JogServoMotion, TakingBack());
+}

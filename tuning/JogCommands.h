@@ -1,0 +1,59 @@
+#pragma once
+// The JOG mode's drive traffic, shared by the JOG window and the view's WM_JOG_COMMAND. The jog speed
+// travels as parameter 1 of group '2' (register 0x0201): written while the jog servo is on it turns
+// the motor, 0 stops it. Two things a jog starts are owed to the stop keeper from their start, as
+// writes bound to values: the run (its stop writes the speed 0) and the jog servo (its taking-back
+// writes 0x1801 = 0, the speed the drive had before, 0x1803 = 0, in this order).
+#include "link/services/StopKeeper.h"
+
+#include <optional>
+
+namespace jogcmd {
+inline constexpr char SpeedGroup = '2';
+inline constexpr int SpeedNumber = 1;
+inline constexpr int SpeedRegister = 0x0201;
+inline constexpr int ModeRegister = 0x1801;  // 1 while the drive is in jog mode
+inline constexpr int ServoRegister = 0x1803; // 1 while the jog servo is on
+} // namespace jogcmd
+
+// The names the user reads in the keeper's messages.
+inline constexpr const char* JogRunMotion = "jog";
+inline constexpr const char* JogServoMotion = "jog servo";
+
+bool WriteJogSpeed(CRegisterServices& services, int speed);
+// The run's stop: speed 0.
+CStopKeeper::Writes JogRunStopWrites();
+// The jog servo's taking-back; without a known speed the speed is left as it is.
+CStopKeeper::Writes JogServoOffWrites(std::optional<int> speed);
+// 0x1803 = 1, speed 0, 0x1801 = 1, each only after the one before was accepted. False when the first
+// write was not accepted (nothing changed on the drive).
+bool WriteJogServoOn(CRegisterServices& services);
+
+// What one JOG window has started: its run and its jog servo, and the speed the drive had before the
+// window opened (put back with the servo, never a speed a stop of the window wrote).
+class CJogMotions {
+public:
+    explicit CJogMotions(CRegisterServices& services) : services_(services) {}
+
+    // The window opened on a drive with this speed and jog servo state; a servo already on is owed.
+    void Begin(int speedBefore, bool servoOn);
+    int SpeedBefore() const { return speedBefore_; }
+    bool ServoOn() const { return servoOn_; }
+
+    // The run's stop is owed before the speed goes out: a run whose reply was damaged may well have
+    // started. The servo's taking-back is owed again after it, so that a lost link sends the run's
+    // stop first and the servo's speed last.
+    void Run(int speed);
+    StopResult StopRun();
+    void ServoOnNow();
+    // The servo's taking-back through the keeper; the servo counts as off whatever became of it
+    // (a refused one stays owed, an unsent one is kept).
+    StopResult ServoOff();
+
+private:
+    CStopKeeper::Writes TakingBack() const { return JogServoOffWrites(speedBefore_); }
+
+    CRegisterServices& services_;
+    int speedBefore_ = 0;
+    bool servoOn_ = false;
+};
