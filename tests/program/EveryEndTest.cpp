@@ -2,6 +2,7 @@
 // signal, the close box, Exit, New, Close, Escape), what the window put the drive in is taken back on
 // the line, at once on a live link and once the drive answers on a lost one. Run as the user runs
 // KeloServo, with what reached the drive read from its log.
+#include "link/services/LineOwner.h"
 #include "resources/ids/tools.h"
 #include "resources/ids/tuningwindows.h"
 #include "tests/program/OwnerScenario.h"
@@ -117,24 +118,29 @@ struct EveryEnd : OwnerScenario {
             << "the box does not say the motor may still turn: " << box->Texts();
         drive->WaitFor(Request(stop, "unanswered", *silent), 3000);
     }
-    // Each of `writes` reached the drive answered, after `after`, one after another in this order,
-    // within `ms` (scaled) of `after`. The times they were taken; empty when one did not come.
-    std::vector<double> ExpectInOrder(const std::vector<std::string>& writes, double after, int ms) {
-        std::vector<double> times;
-        const double bound = ms * TestTimeScale() / 1000.0;
+    // The end of a window or of the program took the JOG window's writes back: after `after`, jog mode
+    // off, the drive's own speed and the servo off reached the drive in this order, none later than
+    // `deadline`, and no write after them undid any (the speed the drive had is kept, not a 0 of a stop).
+    void ExpectJogTakenBack(double after, double deadline) {
         double from = after;
-        for (const std::string& write : writes) {
-            const std::optional<DriveLogLine> taken =
-                drive->WaitFor(Request(write, "answered", from), static_cast<int>(bound * 1000) + 500);
-            EXPECT_TRUE(taken) << write << " did not reach the drive"
-                               << (times.empty() ? "" : " after the write before it");
-            if (!taken)
-                return {};
-            EXPECT_LE(taken->time - after, bound) << write << " came late";
-            times.push_back(taken->time);
+        for (const std::string& write : JogTakeBack) {
+            const std::optional<DriveLogLine> taken = drive->WaitFor(
+                Request(write, "answered", from), static_cast<int>((deadline - Now()) * 1000) + 500);
+            ASSERT_TRUE(taken) << write << " did not reach the drive"
+                               << (from > after ? " after the write before it" : "");
+            EXPECT_LE(taken->time, deadline) << write << " came late";
             from = taken->time;
         }
-        return times;
+        // The newest write of each register holds what the drive had before the window opened.
+        for (const std::string& write : JogTakeBack) {
+            const std::string reg = write.substr(0, 6);
+            std::optional<DriveLogLine> last;
+            for (const DriveLogLine& line : drive->Log())
+                if (line.request.rfind(reg, 0) == 0 && line.fate == "answered")
+                    last = line;
+            EXPECT_TRUE(last && last->request == write)
+                << "a write after the taking-back left the drive otherwise than " << write;
+        }
     }
 };
 
@@ -161,10 +167,9 @@ TEST_P(ProgramEndsWhileJogging, TheJogStopAndTheServoOffReachTheDriveBeforeItEnd
     ASSERT_TRUE(status) << "KeloServo still runs";
     const std::optional<DriveLogLine> stop = drive->WaitFor(Request(JogStop, "answered", ending), 0);
     ASSERT_TRUE(stop) << "the jog stop did not reach the drive";
-    const std::vector<double> taken = ExpectInOrder(JogTakeBack, ending, 10000);
-    ASSERT_EQ(taken.size(), JogTakeBack.size());
-    EXPECT_LT(stop->time, taken[1]) << "the jog stop came after the speed was put back: the speed is lost";
-    EXPECT_LE(taken.back(), *session.ProgramEndTime()) << "the servo-off came after the program ended";
+    EXPECT_LE(stop->time, *session.ProgramEndTime());
+    // All of it before the program was gone.
+    ExpectJogTakenBack(ending, *session.ProgramEndTime());
 }
 
 const auto Signal = [](int signal) { return [signal](EveryEnd& s) { return s.session.Signal(signal); }; };
@@ -190,14 +195,15 @@ TEST_F(EveryEnd, FileNewWithTheJogServoOnPutsTheDriveBackAsItWas) {
     const double chosen = Now();
     ASSERT_TRUE(session.ChooseMenu("File", "New"));
     EXPECT_TRUE(session.WaitForNoWindow("^JOG Mode")) << "the JOG window stayed open";
-    ExpectInOrder(JogTakeBack, chosen, kStopWithinMs);
+    ExpectJogTakenBack(chosen, chosen + ScaledMs(kStopWithinMs) / 1000.0);
 }
 
 // ---- The JOG window ends offline, after its kept stop was taken -----------------------------------
 
 // Servo on, CW held and let go while the drive is silent; the drive answers again and takes the kept
 // jog stop; the user, still without a link (no Connect), ends the JOG window: what it started is
-// taken back within 2 s, with the speed the drive had before it opened.
+// taken back (with the kept stop, or within 2 s of the end), with the speed the drive had before it
+// opened.
 struct WindowEndCase {
     const char* name;
     std::function<bool(EveryEnd&, const Window&)> end;
@@ -221,7 +227,8 @@ TEST_P(JogEndedWithoutALink, TheServoOffAndTheDrivesSpeedReachTheDriveWithinTwoS
     session.Screenshot("before-the-end");
     const double ended = Now();
     ASSERT_TRUE(GetParam().end(*this, *still));
-    ExpectInOrder(JogTakeBack, ended, kStopWithinMs);
+    // With the kept stop or after it, and at the latest 2 s after the end.
+    ExpectJogTakenBack(*answering, ended + ScaledMs(kStopWithinMs) / 1000.0);
     session.Screenshot("after-the-end");
 }
 
@@ -280,9 +287,10 @@ TEST_F(EveryEnd, PoleAlignmentIsStoppedOnceTheDriveAnswersAfterALoss) {
 
 // ---- A termination signal while a stop is kept ----------------------------------------------------
 
-// The jog stop is kept after a loss; the drive answers again (or stays silent) and the program gets
-// SIGTERM 0.2 s later, before its next round would send the stop: the stop reaches the drive before the
-// program ends, or standard error says which stop the drive did not take.
+// The jog stop is kept after a loss, and the drive stays silent long enough for the line owner to
+// send it only every 2 s; the drive answers again (or stays silent) and the program gets SIGTERM 0.2 s
+// later, before its next round would send the stop: the stop reaches the drive before the program
+// ends, or standard error says which stop the drive did not take.
 struct KeptStopSignalCase {
     const char* name;
     bool driveAnswers;
@@ -292,6 +300,8 @@ class SignalWhileAStopIsKept : public EveryEnd, public testing::WithParamInterfa
 TEST_P(SignalWhileAStopIsKept, TheStopIsSentBeforeTheEndOrTheEndSaysItWasNotTaken) {
     ASSERT_NO_FATAL_FAILURE(StartConnected());
     ASSERT_NO_FATAL_FAILURE(LoseTheLinkWhileJogging());
+    ASSERT_TRUE(drive->WaitFor(Request(JogStop, "unanswered"), 60000, CLineOwner::SilentRoundsBeforeSlow + 1))
+        << "the kept stop was not sent again round after round";
     const double from = Now();
     if (GetParam().driveAnswers) {
         ASSERT_TRUE(drive->Tell("answer"));

@@ -304,13 +304,14 @@ std::vector<DriveLogLine> SimDrive::Log() const {
     return lines;
 }
 
-std::optional<DriveLogLine> SimDrive::WaitFor(const std::function<bool(const DriveLogLine&)>& match,
-                                              int ms) const {
+std::optional<DriveLogLine> SimDrive::WaitFor(const std::function<bool(const DriveLogLine&)>& match, int ms,
+                                              int count) const {
     std::optional<DriveLogLine> found;
     WaitUntil(
         [&] {
+            int matched = 0;
             for (const DriveLogLine& line : Log())
-                if (match(line)) {
+                if (match(line) && ++matched == count) {
                     found = line;
                     return true;
                 }

@@ -94,9 +94,10 @@ public:
     // drive logged it; the time it took effect (on Now()'s clock), nullopt when it did not.
     std::optional<double> Tell(const std::string& command);
     std::vector<DriveLogLine> Log() const;
-    // Waits (at most `ms`, scaled) until a logged line matches; the first match, nullopt when none came.
-    std::optional<DriveLogLine> WaitFor(const std::function<bool(const DriveLogLine&)>& match,
-                                        int ms = 5000) const;
+    // Waits (at most `ms`, scaled) until `count` logged lines match; the count-th match, nullopt when
+    // fewer came.
+    std::optional<DriveLogLine> WaitFor(const std::function<bool(const DriveLogLine&)>& match, int ms = 5000,
+                                        int count = 1) const;
 
 private:
     friend class ProgramSession;
