@@ -182,6 +182,9 @@ void CClientDlg::TakeSeries() {
 }
 
 void CClientDlg::ReportDriveNotFound() {
-    ShowMessage(LoadResString(IDS_DRIVE_NOT_FOUND), LoadResString(IDS_AUTO_DETECT_CAPTION),
-                MB_OK | MB_ICONSTOP);
+    // A port the probe could not open may be the drive's: the user learns why it was skipped.
+    std::string text = LoadResString(IDS_DRIVE_NOT_FOUND);
+    for (const std::string& skipped : SkippedPorts)
+        text += "\n\n" + skipped;
+    ShowMessage(text, LoadResString(IDS_AUTO_DETECT_CAPTION), MB_OK | MB_ICONSTOP);
 }

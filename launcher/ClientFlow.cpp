@@ -79,6 +79,7 @@ void CClientFlow::ProbePorts(char* reply) {
     std::memset(request, 0, sizeof request);
     std::string lastEntry;
     int answering = -1;
+    SkippedPorts.clear();
     for (std::size_t i = 0; i < PortEntryList.size() && answering < 0; ++i) {
         const std::string& entry = PortEntryList[i];
         Adapter = AdapterKind::None;

@@ -35,6 +35,8 @@ public:
     int SelectedEntryIndex = 0;
     // Kind of the chosen entry (or of the entry the probe tried last).
     AdapterKind Adapter = AdapterKind::None;
+    // The ports the last probe skipped because they could not be opened, each as "<port>: <why>".
+    std::vector<std::string> SkippedPorts;
 
     // Rebuilds the port list and chooses its first suitable entry; returns that entry's index, or -1
     // (the chosen text then keeps its previous value).
@@ -60,7 +62,8 @@ public:
 protected:
     // Ports present now.
     virtual std::vector<PortInfo> ListPorts() = 0;
-    // Opens the port by name and sets it up for the probe; false when it cannot be opened.
+    // Opens the port by name and sets it up for the probe; false when it cannot be opened (the
+    // reason, when the system gave one, is added to SkippedPorts).
     virtual bool OpenProbePort(const std::string& portName) = 0;
     // One maker exchange on the open port; 2 is a good read reply.
     virtual int ProbeExchange(const char* request, int requestLength, char* reply, int expectedLength) = 0;
@@ -81,7 +84,7 @@ protected:
     // Shows SeriesIndex in the series list / takes SeriesIndex from it.
     virtual void ShowSeries() = 0;
     virtual void TakeSeries() = 0;
-    // "Servo drive not found!!"
+    // "Servo drive not found!!", with the ports skipped and why.
     virtual void ReportDriveNotFound() = 0;
 
 private:

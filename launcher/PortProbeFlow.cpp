@@ -1,6 +1,7 @@
 #include "launcher/PortProbeFlow.h"
 
 #include "link/InternalCode.h"
+#include "link/PortOpenReason.h"
 #include "link/SerialExt.h"
 
 #include <string>
@@ -44,8 +45,11 @@ std::vector<PortInfo> CPortProbeFlow::ListPorts() {
 }
 
 bool CPortProbeFlow::OpenProbePort(const std::string& portName) {
-    if (PortObject.Open(PortDevicePath(portName).c_str(), kProbeBaud, 500, 20000, 20000) != ErrNone)
+    if (PortObject.Open(PortDevicePath(portName).c_str(), kProbeBaud, 500, 20000, 20000) != ErrNone) {
+        if (const std::string reason = PortOpenReason(PortObject.OpenError()); !reason.empty())
+            SkippedPorts.push_back(portName + ": " + reason);
         return false;
+    }
     PortObject.Setup(kProbeBaud, 8, 0, 0);
     PortObject.SetupReadTimeouts(ReadEndsAtGap);
     PortObject.SetupHandshaking(HandshakeOff);

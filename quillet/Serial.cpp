@@ -226,13 +226,17 @@ unsigned CSerial::GapMs() const {
 int CSerial::Open(const char* device, int baud, int turnaroundMs, int inputQueue, int outputQueue) {
     if (PortHandle >= 0)
         return Result(ErrAlreadyOpen);
+    openError_ = 0;
     if (!device || !*device)
         return Result(ErrOpenFailed);
     int fd = ::open(device, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return Result(errno == EBUSY ? ErrPortBusy : ErrOpenFailed);
+    if (fd < 0) {
+        openError_ = errno;
+        return Result(openError_ == EBUSY ? ErrPortBusy : ErrOpenFailed);
+    }
     termios tio{};
     if (!isatty(fd) || tcgetattr(fd, &tio) != 0) {
+        openError_ = ENOTTY;
         ::close(fd);
         return Result(ErrOpenFailed);
     }
@@ -240,6 +244,7 @@ int CSerial::Open(const char* device, int baud, int turnaroundMs, int inputQueue
     // opener (another program, or another CSerial of ours) fail.
     ioctl(fd, TIOCEXCL);
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        openError_ = EBUSY;
         ioctl(fd, TIOCNXCL);
         ::close(fd);
         return Result(ErrPortBusy);

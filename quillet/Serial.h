@@ -129,6 +129,11 @@ public:
     // clear to another object's open port (the protocol objects use the program's drive port).
     void SetIoPort(CSerial* port) { ioPort_ = port; }
     bool IsOpen() const { return PortHandle >= 0; }
+    // The system's reason (an errno value) the last Open of this object failed: EACCES or EPERM
+    // when the user may not use the device, EBUSY when another program holds it, ENOENT, ENODEV or
+    // ENXIO when there is no such device, ENOTTY when it is no serial port; 0 after an Open that
+    // succeeded or failed for a reason of ours (a bad argument).
+    int OpenError() const { return openError_; }
 
     // Taken by CommandSend and TcpIpSend; see CommandSend for who releases it.
     CPortMutex PortMutex;
@@ -168,5 +173,6 @@ private:
     unsigned eventMask_ = 0;
     char eventChar_ = 0;
     std::atomic<int> lastError_{ErrNone};
+    int openError_ = 0;
     std::string ipAddress_;
 };

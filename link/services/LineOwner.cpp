@@ -35,10 +35,40 @@ CLineOwner::CLineOwner() {
 }
 
 CLineOwner::~CLineOwner() {
-    Shutdown();
+    Stop();
 }
 
-void CLineOwner::Shutdown() {
+CStopKeeper::Delivery CLineOwner::LastRound() {
+    Stops().KeepOwed();
+    const uint64_t stamp = Stops().Stamp();
+    std::unique_lock lock(mutex_);
+    if (stop_)
+        return {};
+    // The worker sends it, as every round: no two rounds share a port, and a round out ends first.
+    lastRoundDue_ = true;
+    lastRoundDone_ = false;
+    EnsureWorker();
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return lastRoundDone_ || stop_; });
+    lastRoundStamp_ = stamp;
+    return std::exchange(lastRound_, {});
+}
+
+CStopKeeper::Delivery CLineOwner::Shutdown() {
+    CStopKeeper::Delivery delivery;
+    const uint64_t stamp = Stops().Stamp();
+    bool due = false;
+    {
+        std::lock_guard lock(mutex_);
+        due = !stop_ && lastRoundStamp_ != stamp;
+    }
+    if (due && (Stops().HasKept() || !Stops().OwedMotions().empty()))
+        delivery = LastRound();
+    Stop();
+    return delivery;
+}
+
+void CLineOwner::Stop() {
     SetLinkLostNotice({});
     {
         std::lock_guard lock(mutex_);
@@ -311,11 +341,14 @@ std::vector<std::string> CLineOwner::DueDevices() {
 
 void CLineOwner::WorkerMain() {
     std::unique_lock lock(mutex_);
+    const auto due = [this] { return stop_ || wake_ || probeDue_ || lastRoundDue_; };
     while (!stop_) {
         if (probeDue_) {
             RunProbe(lock);
             continue;
         }
+        // Read before the devices: the stops the last round is for were kept before it was due.
+        const bool last = lastRoundDue_;
         lock.unlock();
         const std::vector<std::string> devices = DueDevices();
         lock.lock();
@@ -323,15 +356,23 @@ void CLineOwner::WorkerMain() {
             break;
         if (devices.empty()) {
             wake_ = false;
+            if (last) {
+                lastRoundDue_ = false;
+                lastRoundDone_ = true;
+            }
             changed_.notify_all();
-            changed_.wait(lock, [this] { return stop_ || wake_ || probeDue_; });
+            changed_.wait(lock, due);
             continue;
         }
-        if (!wake_ && std::chrono::steady_clock::now() < nextRound_) {
-            changed_.wait_until(lock, nextRound_, [this] { return stop_ || wake_ || probeDue_; });
+        if (!last && !wake_ && std::chrono::steady_clock::now() < nextRound_) {
+            changed_.wait_until(lock, nextRound_, due);
             continue;
         }
         wake_ = false;
+        if (last)
+            lastRoundDue_ = false;
+        const auto deadline = last ? std::chrono::steady_clock::now() + std::chrono::milliseconds(LastRoundMs)
+                                   : std::chrono::steady_clock::time_point::max();
         // Every device with stops owed gets its round at this pace, however many there are and
         // however long one of them stays silent.
         bool news = false;
@@ -342,16 +383,21 @@ void CLineOwner::WorkerMain() {
             roundDevice_ = device;
             const LineSettings line = lines_.count(device) ? lines_[device] : LineSettings{};
             lock.unlock();
-            const CStopKeeper::Delivery delivery = SendRoundTo(device, line);
+            const CStopKeeper::Delivery delivery = SendRoundTo(device, line, deadline);
             lock.lock();
             roundOut_ = false;
             roundDevice_.clear();
-            if (!delivery.taken.empty() || !delivery.refused.empty()) {
+            if (last) {
+                // The one who asked for the last round tells what it found.
+                lastRound_.Add(delivery);
+            } else if (!delivery.taken.empty() || !delivery.refused.empty()) {
                 news_.Add({delivery.taken, delivery.refused, delivery.refused});
                 news = true;
             }
             changed_.notify_all(); // a Connect waiting for this device's round
         }
+        if (last)
+            lastRoundDone_ = true;
         ++roundsDone_;
         lock.unlock();
         const int silent = Stops().SilentRounds();
@@ -364,19 +410,20 @@ void CLineOwner::WorkerMain() {
     }
 }
 
-CStopKeeper::Delivery CLineOwner::SendRoundTo(const std::string& device, const LineSettings& line) {
+CStopKeeper::Delivery CLineOwner::SendRoundTo(const std::string& device, const LineSettings& line,
+                                              std::chrono::steady_clock::time_point deadline) {
     const CStopKeeper::Round round = Stops().KeptRound(device);
     if (round.Empty())
         return {};
     std::vector<CStopKeeper::Sent> sent;
     if (Up() && Device() == device) {
         // The link is up there: the stops go out on its port, between its other exchanges.
-        sent = CStopKeeper::SendRound(lineServices_, round);
+        sent = CStopKeeper::SendRound(lineServices_, round, deadline);
     } else if (stopPort_.Open(device.c_str(), kStopOpenBaud, kStopQueue, kStopQueue) == ErrNone) {
         SetUpPort(stopPort_, line);
         {
             CStopRoundLine up(stopPort_);
-            sent = CStopKeeper::SendRound(stopServices_, round);
+            sent = CStopKeeper::SendRound(stopServices_, round, deadline);
         }
         stopPort_.Close();
     }

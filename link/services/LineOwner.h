@@ -42,9 +42,16 @@ public:
 
     CLineOwner();
     ~CLineOwner();
-    // The program ends: the worker ends (a round under way after its exchange), both ports close,
-    // and nothing is sent any more.
-    void Shutdown();
+    // The program's last round: every stop owed or kept is sent now, oldest first, on the link's port
+    // where the link is up on its device and on a port of its own elsewhere, and its answer awaited
+    // (the window's thread waits for it): stops not begun within LastRoundMs on a drive that answers
+    // are left, and a silent drive gets one stop's exchanges. What the drive made of them; the stops it
+    // did not take stay kept and go on being sent until Shutdown.
+    CStopKeeper::Delivery LastRound();
+    // The program ends: the last round first, unless one was made and nothing was owed or kept since
+    // (the user chose to end with what it left), then the worker ends (a round under way after its
+    // exchange), both ports close, and nothing is sent any more. The last round's result.
+    CStopKeeper::Delivery Shutdown();
     CLineOwner(const CLineOwner&) = delete;
     CLineOwner& operator=(const CLineOwner&) = delete;
 
@@ -107,11 +114,14 @@ public:
     void SetLossNotice(std::function<void()> notice);
     void SetProbeNotice(std::function<void()> notice);
 
+    static constexpr unsigned LastRoundMs = 2000;
     static constexpr unsigned RetryFastMs = 500;
     static constexpr unsigned RetrySlowMs = 2000;
     static constexpr int SilentRoundsBeforeSlow = 20;
 
 private:
+    // The worker ends and both ports close, with no round.
+    void Stop();
     void WorkerMain();
     void Wake();
     // Starts the worker thread if it is not running (the owner's lock held).
@@ -119,7 +129,8 @@ private:
     void RunProbe(std::unique_lock<std::mutex>& lock);
     // The devices whose kept stops are due, oldest stop first.
     std::vector<std::string> DueDevices();
-    CStopKeeper::Delivery SendRoundTo(const std::string& device, const LineSettings& line);
+    CStopKeeper::Delivery SendRoundTo(const std::string& device, const LineSettings& line,
+                                      std::chrono::steady_clock::time_point deadline);
     void StartWorker();
 
     // The stops go out on the drive port while the link is up on their device, on a port of their
@@ -139,6 +150,10 @@ private:
     bool wake_ = false;
     bool stop_ = false;
     bool roundOut_ = false;
+    bool lastRoundDue_ = false;  // LastRound waits for the worker's next round
+    bool lastRoundDone_ = false; // ... which has been sent: lastRound_ holds what it found
+    CStopKeeper::Delivery lastRound_;
+    std::optional<uint64_t> lastRoundStamp_; // the keeper's stamp when the last round was made
     unsigned roundsDone_ = 0;
     std::string roundDevice_;
     std::string heldDevice_; // a link is being opened there: no round starts on it

@@ -68,6 +68,14 @@ std::string CStopKeeper::ExitText(const std::vector<std::string>& motions) {
            (many ? "them" : "it") + ", then exit.\nNo: exit now.";
 }
 
+std::string CStopKeeper::EndText(const std::vector<std::string>& motions) {
+    return "The program ended, and the drive did not take " + StopsNamed(motions) + ".\n" + kMayStillTurn;
+}
+
+std::string CStopKeeper::RefusedText(const std::vector<std::string>& motions) {
+    return "The drive refused " + StopsNamed(motions) + ".\n" + kMayStillTurn;
+}
+
 std::string CStopKeeper::StillOwedText(const std::vector<std::string>& motions) {
     return Capitalized(StopsNamed(motions)) +
            " did not reach the drive: " + (motions.size() > 1 ? "they are" : "it is") +
@@ -106,6 +114,15 @@ CStopKeeper::Delivery CStopKeeper::Latest(Delivery delivery) const {
 
 std::vector<std::string> CStopKeeper::KeptMotionsToTell() const {
     return MotionsOf(kept_, [](const Kept& kept) { return !kept.quiet; });
+}
+
+std::vector<std::string> CStopKeeper::StillToTake() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> motions = MotionsOf(kept_, [](const Kept& kept) { return !kept.quiet; });
+    for (const std::string& motion : MotionsOf(owed_, [](const Kept& owed) { return !owed.quiet; }))
+        if (std::find(motions.begin(), motions.end(), motion) == motions.end())
+            motions.push_back(motion);
+    return motions;
 }
 
 std::vector<std::string> CStopKeeper::KeptMotionsToTellOn(const std::string& device) const {
@@ -181,7 +198,7 @@ void CStopKeeper::Owe(const std::string& motion, Writes writes, bool quiet) {
     std::lock_guard lock(mutex_);
     Erase(owed_, motion);
     std::erase(stoppedAfterDrop_, motion);
-    owed_.push_back({motion, std::move(writes), false, quiet, 0, linkDevice_});
+    owed_.push_back({motion, std::move(writes), false, quiet, nextId_++, linkDevice_});
 }
 
 void CStopKeeper::Settle(const std::string& motion) {
@@ -192,11 +209,25 @@ void CStopKeeper::Settle(const std::string& motion) {
 void CStopKeeper::LinkDropped() {
     std::lock_guard lock(mutex_);
     silentRounds_ = 0; // the drive answered until now
+    KeepOwedLocked(true);
+}
+
+void CStopKeeper::KeepOwed() {
+    std::lock_guard lock(mutex_);
+    KeepOwedLocked(false);
+}
+
+void CStopKeeper::KeepOwedLocked(bool dropped) {
     for (Kept& owed : owed_) {
-        owed.dropped = true;
+        owed.dropped = dropped;
         Keep(std::move(owed));
     }
     owed_.clear();
+}
+
+uint64_t CStopKeeper::Stamp() const {
+    std::lock_guard lock(mutex_);
+    return nextId_;
 }
 
 CStopKeeper::Sent CStopKeeper::SendOne(CRegisterServices& services, const Writes& writes) {
@@ -210,16 +241,27 @@ CStopKeeper::Sent CStopKeeper::SendOne(CRegisterServices& services, const Writes
     return taken ? Sent::Taken : Sent::Refused;
 }
 
+StopResult CStopKeeper::SendRunStop(const std::string& motion, const Writes& writes) {
+    {
+        std::lock_guard lock(mutex_);
+        // The drop delivered this very stop: with the link still down there is nothing left to do,
+        // and the lost link and the delivery had their messages.
+        if (std::erase(stoppedAfterDrop_, motion) > 0 && !ConnectedFlag)
+            return StopResult::NoLink;
+    }
+    return Send(motion, writes);
+}
+
 StopResult CStopKeeper::Send(const std::string& motion, const Writes& writes, Writes keptWrites) {
     if (!keptWrites)
         keptWrites = writes;
     std::unique_lock lock(mutex_);
-    const bool stoppedAfterDrop = std::erase(stoppedAfterDrop_, motion) > 0;
+    std::erase(stoppedAfterDrop_, motion);
     if (!ConnectedFlag) {
         Erase(owed_, motion);
-        // The drop sent this stop already, or keeps sending it: the lost link was the one message.
-        if (stoppedAfterDrop)
-            return StopResult::NoLink;
+        // The drop keeps sending this motion's stop: the lost link was the one message. A stop the
+        // drop already delivered is no such case: this newer one (a window's end may put back more
+        // than the run's stop did) is kept and told as any other.
         if (Kept* kept = FindKept(motion); kept && kept->dropped) {
             // A round out with the older writes does not settle these (a new id).
             kept->writes = std::move(keptWrites);
@@ -279,10 +321,13 @@ CStopKeeper::Round CStopKeeper::KeptRound(const std::string& device) const {
     return round;
 }
 
-std::vector<CStopKeeper::Sent> CStopKeeper::SendRound(CRegisterServices& services, const Round& round) {
+std::vector<CStopKeeper::Sent> CStopKeeper::SendRound(CRegisterServices& services, const Round& round,
+                                                      std::chrono::steady_clock::time_point deadline) {
     std::vector<Sent> sent;
     bool silent = false;
     for (const Round::Entry& entry : round.stops) {
+        if (!silent && std::chrono::steady_clock::now() >= deadline)
+            silent = true;
         sent.push_back(silent ? Sent::Unanswered : SendOne(services, entry.writes));
         silent = sent.back() == Sent::Unanswered;
     }

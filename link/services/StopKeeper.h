@@ -23,8 +23,11 @@
 //
 // The keeper tells the user itself when a stop could not be sent (no link) or got no answer; a stop
 // the drive refused is left to the window, whose own words say what that means for its run. A stop
-// the window sends after a drop that already sent or keeps that stop says nothing: the lost link had
-// its message.
+// the window sends while the drop still keeps that motion's stop replaces it and says nothing: the
+// lost link had its message. Once the drop's stop was taken, the run's own stop has nothing left to do
+// (SendRunStop), but a newer stop of the motion (the window's end puts back more than its run's stop)
+// is kept and told as any other, never dropped.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -52,6 +55,11 @@ public:
     // writes when empty); they may add what the window would do after a stop that was taken. A
     // newer stop of the same motion replaces a kept one, and a stop that was taken forgets it.
     StopResult Send(const std::string& motion, const Writes& writes, Writes keptWrites = {});
+    // The window's own stop of its run, the very writes it owed (a button released): when a lost
+    // link's round delivered that stop already and the link is still down, there is nothing left to
+    // do (NoLink, without a word). Any other stop goes through Send: a newer stop of the motion is
+    // never dropped.
+    StopResult SendRunStop(const std::string& motion, const Writes& writes);
 
     // A run started: `writes` stop it, should the link be dropped before the run ends. A newer one
     // of the same motion replaces it. A `quiet` stop (one that moves nothing, as a recorder's
@@ -62,11 +70,18 @@ public:
     std::vector<std::string> OwedMotions() const;
     // The link was dropped: every owed stop is kept, to go out on the line now (SendKept).
     void LinkDropped();
+    // The program ends: every owed stop is kept, to go out in its last round.
+    void KeepOwed();
+    // Moves whenever a stop is owed or kept anew: what a round took care of is known by it.
+    uint64_t Stamp() const;
 
     bool HasKept() const;
     std::vector<std::string> KeptMotions() const;
     // The kept stops the user is told of (a quiet one moves nothing).
     std::vector<std::string> KeptMotionsToTell() const;
+    // The stops the user is told of that the drive has not taken yet, kept or owed: what the
+    // program's end asks about.
+    std::vector<std::string> StillToTake() const;
     // The device the stops of the link's motions are owed to from now on (the link's own device).
     void SetLinkDevice(const std::string& device);
     // The devices kept stops are owed to, oldest stop first; the told motions owed to one of them.
@@ -107,8 +122,10 @@ public:
     // The kept stops owed to one device.
     Round KeptRound(const std::string& device) const;
     // Oldest first; after the first stop that got no answer the rest are not tried (each would wait as
-    // long) and count as unanswered.
-    static std::vector<Sent> SendRound(CRegisterServices& services, const Round& round);
+    // long) and count as unanswered, as do the stops not begun by `deadline`.
+    static std::vector<Sent>
+    SendRound(CRegisterServices& services, const Round& round,
+              std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
     Delivery TakeRound(const Round& round, const std::vector<Sent>& sent);
     // Sends one stop's writes: what the drive did with them.
     static Sent SendOne(CRegisterServices& services, const Writes& writes);
@@ -127,6 +144,11 @@ public:
     static std::string OwedElsewhereText(const std::vector<std::string>& motions, const std::string& port);
     // Asked when the user exits while stops have not reached the drive: Yes waits for them, No exits.
     static std::string ExitText(const std::vector<std::string>& motions);
+    // Written on standard error when the program ends with nobody there (a termination signal, the
+    // session's end) and the drive did not take these stops.
+    static std::string EndText(const std::vector<std::string>& motions);
+    // Told when the drive refused these stops in the program's last round.
+    static std::string RefusedText(const std::vector<std::string>& motions);
     static const char* Caption();
 
     // Called after a stop got no answer and before the user is told: the link is given up without a
@@ -145,6 +167,7 @@ private:
         std::string device; // where the motion ran
     };
     void Keep(Kept kept);
+    void KeepOwedLocked(bool dropped);
     void Forget(const std::string& motion);
     static void Erase(std::vector<Kept>& list, const std::string& motion);
     // The motions of `list` that `pick` takes, in order, under the lock.
@@ -157,8 +180,8 @@ private:
     std::string linkDevice_;
     std::vector<Kept> kept_;
     std::vector<Kept> owed_;
-    // Runs whose owed stop the drive took after a drop: the window's own stop has nothing left to do.
-    std::vector<std::string> stoppedAfterDrop_;
     int silentRounds_ = 0; // rounds in a row in which the drive answered nothing
     uint64_t nextId_ = 1;
+    // Runs whose owed stop the drive took after a drop (SendRunStop has nothing left to do).
+    std::vector<std::string> stoppedAfterDrop_;
 };

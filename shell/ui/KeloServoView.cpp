@@ -12,6 +12,7 @@
 #include "framework/ui/DC.h"
 #include "framework/ui/FileDialog.h"
 #include "link/LinkState.h"
+#include "link/PortOpenReason.h"
 #include "link/SerialExt.h"
 #include "link/services/TransferPass.h"
 #include "online/ui/OnLineParaEditDlg.h"
@@ -205,12 +206,8 @@ void CKeloServoView::OnDestroy() {
     // The cycle reader's reads use the view's members and the windows' plans: it stops first.
     if (cycleReader_)
         cycleReader_->Stop();
-    // The feature windows hold on to the view's members: they go first, the graph windows (and
-    // their reading threads) before all.
-    CloseBoxWindow();
-    CloseTraceWindow();
-    WaitForKeptThreads();
-    CloseToolDialogs();
+    // The feature windows hold on to the view's members: they go first.
+    CloseFeatureWindows();
     // A newer view may have taken the notice already.
     HWND mine = GetSafeHwnd();
     LinkNoticeWindow.compare_exchange_strong(mine, nullptr);
@@ -218,6 +215,14 @@ void CKeloServoView::OnDestroy() {
     KillTimer(ServoStatusTimer);
     progress_.Close();
     Document = nullptr;
+}
+
+void CKeloServoView::CloseFeatureWindows() {
+    // The graph windows (and their reading threads) before all.
+    CloseBoxWindow();
+    CloseTraceWindow();
+    WaitForKeptThreads();
+    CloseToolDialogs();
 }
 
 void CKeloServoView::OnDraw(CDC* dc) {
@@ -421,8 +426,12 @@ void CKeloServoView::OpenAndProbe(const std::string& entry, CStopKeeper::Deliver
         return;
     }
     if (opened != ErrNone) {
-        ShowMessage(Text(IDS_COMMUNICATE_ERROR) + "\n" + Text(IDS_CANT_OPEN_PORT),
-                    Text(IDS_COMMUNICATION_MESSAGE), MB_OK | MB_ICONSTOP);
+        // Under the words every user knows, what the system said: a user not allowed to use the port
+        // learns how to be.
+        std::string text = Text(IDS_COMMUNICATE_ERROR) + "\n" + Text(IDS_CANT_OPEN_PORT);
+        if (const std::string reason = PortOpenReason(PortObject.OpenError()); !reason.empty())
+            text += "\n\n" + reason;
+        ShowMessage(text, Text(IDS_COMMUNICATION_MESSAGE), MB_OK | MB_ICONSTOP);
         return;
     }
     PortOpenFlag = 1;

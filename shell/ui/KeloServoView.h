@@ -207,6 +207,9 @@ public:
     int MonitorCycle();
     // Sends the Cancel command to the view's monitor and tool windows.
     void CloseToolDialogs();
+    // Closes every feature window of the view, each through its own end (which takes back what it
+    // started): the view's end, and the program's before its last round of stops.
+    void CloseFeatureWindows();
     // Dispatches at most one waiting message.
     int PeekAndPumpOnce();
     // Closes the port after the drive's port went away (USB removal) and tells the user.

@@ -384,7 +384,8 @@ LRESULT CKeloServoView::OnJogCommand(WPARAM code, LPARAM speed) {
     case 12: {
         // A stop that did not reach the drive leaves the motor turning: the user must know, and the
         // keeper sends it again when the link comes back.
-        const StopResult result = code == 11 ? Stops.Send(JogRunMotion, JogRunStopWrites())
+        // The release's stop is the run's owed one; the servo off puts back more, and is never dropped.
+        const StopResult result = code == 11 ? Stops.SendRunStop(JogRunMotion, JogRunStopWrites())
                                              : Stops.Send(JogServoMotion, JogServoOffWrites(value));
         if (result == StopResult::Taken)
             jogRefusalShown_ = false;

@@ -19,6 +19,10 @@
 #include "shell/ui/KeloServoView.h"
 #include "shell/ui/ShellLinkState.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
 namespace {
 
 constexpr UINT kIndicators[StatusPaneCount] = {
@@ -31,6 +35,13 @@ int PaneKind(int pane) {
     if (!app || pane < 0 || pane >= StatusbarSetStored)
         return pane;
     return app->Settings.StatusbarSet[static_cast<size_t>(pane)];
+}
+
+// Adds to `motions` those of `more` it lacks, in their order.
+void AddMissing(std::vector<std::string>& motions, const std::vector<std::string>& more) {
+    for (const std::string& motion : more)
+        if (std::find(motions.begin(), motions.end(), motion) == motions.end())
+            motions.push_back(motion);
 }
 
 } // namespace
@@ -179,8 +190,19 @@ void CMainFrame::OnClose() {
     // windows it works with away. The user can close once it has ended.
     if (const CKeloServoView* view = ActiveKeloView(); view && view->ViewBusyFlag)
         return;
+    // Every end takes back what it started, the program's first: the feature windows end (each one's
+    // taking-back goes out now, or is kept while the link is lost), then the line owner's last round
+    // sends every stop owed or kept and waits for the drive's answer, all before the port closes.
+    for (const auto& docTemplate : AfxGetDocManager().Templates())
+        for (CDocument* document : docTemplate->GetDocuments())
+            for (CView* view : document->GetViews())
+                if (auto* keloView = dynamic_cast<CKeloServoView*>(view)) {
+                    keloView->FinishCycleReads();
+                    keloView->CloseFeatureWindows();
+                }
+    const CStopKeeper::Delivery lastRound = ProgramLine().LastRound();
     // A motor that may still turn is not left without a word.
-    if (!ExitAllowed())
+    if (!ExitAllowed(lastRound))
         return;
     if (CKeloServoApp* app = KeloServoApp()) {
         std::string error;
@@ -188,13 +210,44 @@ void CMainFrame::OnClose() {
         if (!app->SaveSettings(&error))
             ShowMessage(error, std::string(), MB_OK | MB_ICONEXCLAMATION);
     }
+    const HWND self = GetSafeHwnd();
     CMDIFrameWnd::OnClose();
+    if (IsWindow(self))
+        ExitCancelled();
 }
 
-bool CMainFrame::ExitAllowed() {
+void CMainFrame::ExitCancelled() {
+    // The user kept the program (Cancel on the save question): the news the wait for the stops held
+    // back is told now, as it stands.
+    exitWhenStopsTaken_ = false;
+    const CStopKeeper::Delivery news = ProgramLine().Stops().Latest(std::exchange(heldNews_, {}));
+    if (!news.Empty())
+        ShowMessage(CStopKeeper::DeliveryText(news), CStopKeeper::Caption(),
+                    MB_OK | (news.notTaken.empty() ? MB_ICONINFORMATION : MB_ICONSTOP));
+}
+
+bool CMainFrame::ExitAllowed(const CStopKeeper::Delivery& lastRound) {
     // Asked again each time: a second Exit may choose to end at once.
     exitWhenStopsTaken_ = false;
-    const std::vector<std::string> motions = ProgramLine().Stops().KeptMotionsToTell();
+    CStopKeeper& stops = ProgramLine().Stops();
+    const auto sessionEnding = [] {
+        const CWinApp* app = AfxGetApp();
+        return app && app->IsSessionEnding();
+    };
+    // Nobody is there to answer: the program ends, and says on standard error what the drive did not
+    // take (the last round's refusals among them).
+    const auto endSession = [&] {
+        std::vector<std::string> motions = stops.Latest(lastRound).notTaken;
+        AddMissing(motions, stops.StillToTake());
+        if (!motions.empty())
+            std::fprintf(stderr, "%s\n", CStopKeeper::EndText(motions).c_str());
+        return true;
+    };
+    if (sessionEnding())
+        return endSession();
+    if (!lastRound.refused.empty())
+        ShowMessage(CStopKeeper::RefusedText(lastRound.refused), CStopKeeper::Caption(), MB_OK | MB_ICONSTOP);
+    const std::vector<std::string> motions = stops.StillToTake();
     if (motions.empty())
         return true;
     // News of the stops that comes while the question is open waits for its answer: a box of its own
@@ -203,12 +256,15 @@ bool CMainFrame::ExitAllowed() {
     const int answer =
         ShowMessage(CStopKeeper::ExitText(motions), CStopKeeper::Caption(), MB_YESNO | MB_ICONSTOP);
     askingExit_ = false;
+    // A session that ended while the question was open dismissed it: nobody chose.
+    if (sessionEnding())
+        return endSession();
     if (answer != IDYES)
         return true;
     // The owner goes on sending; the frame closes as soon as it reports them taken, which may have
     // happened while the question was open.
     exitWhenStopsTaken_ = true;
-    if (ProgramLine().Stops().KeptMotionsToTell().empty())
+    if (stops.StillToTake().empty())
         return true;
     PostMessage(WM_LINE_NEWS); // what came meanwhile
     return false;
@@ -221,8 +277,9 @@ LRESULT CMainFrame::OnLineNews(WPARAM, LPARAM) {
     const CStopKeeper::Delivery news = line.Stops().Latest(line.TakeNews());
     if (exitWhenStopsTaken_) {
         // The user chose to wait for the stops and then exit: once they are taken, the program ends
-        // with no box to press.
-        if (line.Stops().KeptMotionsToTell().empty())
+        // with no box to press. The news is held for a close the save question cancels.
+        heldNews_.Add(news);
+        if (line.Stops().StillToTake().empty())
             PostMessage(WM_CLOSE);
         return 0;
     }

@@ -7,6 +7,7 @@
 #include "framework/ui/Gdi.h"
 #include "framework/ui/StatusBar.h"
 #include "framework/ui/ToolBar.h"
+#include "link/services/StopKeeper.h"
 #include "shell/StatusPanes.h"
 
 #include <cstdint>
@@ -63,12 +64,17 @@ public:
     LRESULT OnLineNews(WPARAM, LPARAM);
 
 private:
-    // Asked before the program ends: true when it may end now. While stops the user is told of have
-    // not reached the drive the user chooses between waiting for them (they go on being sent; the
-    // frame closes as soon as the drive has taken them) and exiting anyway.
-    bool ExitAllowed();
+    // Asked before the program ends, after its last round of stops: true when it may end now. While
+    // stops the user is told of have not reached the drive the user chooses between waiting for them
+    // (they go on being sent; the frame closes as soon as the drive has taken them) and exiting
+    // anyway. When the session ends nobody answers: the program ends and writes on standard error
+    // which stops the drive did not take.
+    bool ExitAllowed(const CStopKeeper::Delivery& lastRound);
+    // The close did not happen after all (the save question's Cancel).
+    void ExitCancelled();
     bool exitWhenStopsTaken_ = false;
     bool askingExit_ = false;
+    CStopKeeper::Delivery heldNews_; // what the wait for the stops took without telling
     void OnPortRemoved(const std::string& port);
     void OnPortArrived(const std::string& port);
     std::string storedPath_;

@@ -124,3 +124,25 @@ TEST_F(ProbeSimTest, OnlyAGoodReplyCounts) {
 }
 
 } // namespace
+
+namespace {
+
+// A port the probe cannot open is skipped, and the user reads why beside its name.
+TEST_F(ProbeSimTest, APortThatCannotBeOpenedIsSkippedWithTheSystemsReason) {
+    CSimDrive& held = Serve(4, "ttyUSB0", "USB-SERIAL CH340");
+    CSerial otherProgram;
+    ASSERT_EQ(otherProgram.Open(PortDevicePath("ttyUSB0").c_str(), 9600, 2048, 2048), ErrNone);
+    ProbeOnly flow;
+    ASSERT_EQ(flow.EnumerateSerialPorts(), 0);
+    flow.ProbeDrive();
+    EXPECT_EQ(flow.SeriesIndex, -1);
+    EXPECT_TRUE(held.RequestLog().empty());
+    EXPECT_EQ(flow.SkippedPorts,
+              std::vector<std::string>{"ttyUSB0: The port is busy: another program has it open."});
+    otherProgram.Close();
+    flow.ProbeDrive();
+    EXPECT_EQ(flow.SeriesIndex, 0);
+    EXPECT_TRUE(flow.SkippedPorts.empty()) << "each probe says what it skipped itself";
+}
+
+} // namespace

@@ -5,11 +5,15 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <grp.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -91,8 +95,8 @@ TEST(SerialOpen, ExclusiveOpenAndItsResults) {
     EXPECT_EQ(first.Open(peer.SlavePath().c_str(), 9600, 500, 20000, 20000), ErrNone);
     EXPECT_EQ(first.Open(peer.SlavePath().c_str(), 9600, 2048, 2048), ErrAlreadyOpen);
     int busy = second.Open(peer.SlavePath().c_str(), 9600, 500, 20000, 20000);
-    EXPECT_NE(busy, ErrNone);
-    EXPECT_NE(busy, ErrAlreadyOpen);
+    EXPECT_EQ(busy, ErrPortBusy);
+    EXPECT_EQ(second.OpenError(), EBUSY) << "the reason the user is told";
     first.Close();
     EXPECT_EQ(second.Open(peer.SlavePath().c_str(), 19200, 2048, 2048), ErrNone) << "Close releases the port";
 }
@@ -104,9 +108,45 @@ TEST(SerialOpen, RefusesWhatIsNoSerialPort) {
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     EXPECT_NE(port.Open(path, 9600, 500, 20000, 20000), ErrNone);
+    EXPECT_EQ(port.OpenError(), ENOTTY);
     EXPECT_FALSE(port.IsOpen());
     close(fd);
     unlink(path);
+    EXPECT_NE(port.Open("/nonexistent/ttyUSB9", 9600, 500, 20000, 20000), ErrNone);
+    EXPECT_EQ(port.OpenError(), ENOENT);
+}
+
+// A port the user may not use: the system's refusal is kept. File permissions refuse root nothing,
+// so as root the open is made by an unprivileged user, in a child process.
+TEST(SerialOpen, KeepsTheRefusalOfAPortTheUserMayNotUse) {
+    PtyPeer peer;
+    const std::string path = peer.SlavePath();
+    const auto openRefused = [&path] {
+        CSerial port;
+        return port.Open(path.c_str(), 9600, 500, 20000, 20000) == ErrOpenFailed &&
+               port.OpenError() == EACCES;
+    };
+    if (geteuid() != 0) {
+        ASSERT_EQ(chmod(path.c_str(), 0), 0);
+        EXPECT_TRUE(openRefused());
+        return;
+    }
+    constexpr int kCannotSwitch = 77;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const uid_t nobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
+            setresuid(nobody, nobody, nobody) != 0)
+            _exit(kCannotSwitch);
+        _exit(openRefused() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kCannotSwitch)
+        GTEST_SKIP() << "no unprivileged user to switch to";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the open as an unprivileged user was not refused for permission";
 }
 
 TEST(SerialSetup, AppliesFrameFormats) {

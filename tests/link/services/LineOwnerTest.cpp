@@ -131,6 +131,59 @@ TEST_F(LineOwner, ALinkToTheDriveOfTheKeptStopsWaitsForTheRoundAndSendsThemFirst
     EXPECT_EQ(a.Log().front().request, stopWrite);
 }
 
+// The program's last round: what is owed goes out on a link that is up and is waited for, a drive
+// that answers slowly gets no more than the round's bound, and a silent one one round, after which
+// the end sends nothing more.
+TEST_F(LineOwner, TheLastRoundSendsWhatIsOwedAndWaitsForItWithinItsBound) {
+    const auto stop = [](int address) {
+        return [address](CRegisterServices& s) { return s.WriteDriveRegister(address, 0) != 0; };
+    };
+    const auto elapsedMs = [](auto since) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since)
+            .count();
+    };
+    // Up: an owed stop (never kept) is sent and its answer awaited before LastRound returns.
+    ASSERT_NO_FATAL_FAILURE(Link(driveA));
+    a.SetRegister(0x0201, 100);
+    line.Stops().Owe("jog", stop(0x0201));
+    line.Stops().Owe("trace", stop(0x1505), true);
+    CStopKeeper::Delivery last = line.LastRound();
+    EXPECT_EQ(last.taken, std::vector<std::string>{"jog"}) << "a quiet stop goes out untold";
+    EXPECT_TRUE(last.notTaken.empty());
+    EXPECT_EQ(a.GetRegister(0x0201), 0);
+    EXPECT_TRUE(Wrote(a, sim::WithMakerChecksum("W115050000")));
+    EXPECT_FALSE(line.Stops().HasKept());
+    EXPECT_TRUE(line.Stops().OwedMotions().empty());
+
+    // A drive that answers, slowly: the stops not begun within the bound stay kept.
+    std::vector<std::string> motions;
+    for (int i = 0; i < 30; ++i) {
+        motions.push_back("run " + std::to_string(i));
+        line.Stops().Owe(motions.back(), stop(0x0201));
+    }
+    a.AddFault({.kind = SimFaultKind::Delay, .address = 0x0201, .delay = std::chrono::milliseconds(100)});
+    auto start = std::chrono::steady_clock::now();
+    last = line.LastRound();
+    EXPECT_LT(elapsedMs(start), CLineOwner::LastRoundMs + ScaledMs(700));
+    EXPECT_FALSE(last.taken.empty());
+    EXPECT_FALSE(last.notTaken.empty()) << "every stop went out: the bound was never met";
+    EXPECT_EQ(last.taken.size() + last.notTaken.size(), motions.size());
+    EXPECT_EQ(line.Stops().KeptMotions(), last.notTaken);
+    a.ClearFaults();
+    ASSERT_TRUE(Wait([&] { return !line.Stops().HasKept(); })) << "the rounds go on after the last one";
+
+    // Silent: one round, told as not taken; Shutdown after it sends nothing more.
+    line.Stops().Owe("homing", stop(0x170E));
+    a.Freeze(std::chrono::seconds(60));
+    start = std::chrono::steady_clock::now();
+    last = line.LastRound();
+    EXPECT_LT(elapsedMs(start), ScaledMs(CLineOwner::LastRoundMs));
+    EXPECT_EQ(last.notTaken, std::vector<std::string>{"homing"});
+    EXPECT_EQ(line.Stops().KeptMotions(), std::vector<std::string>{"homing"});
+    EXPECT_TRUE(line.Shutdown().Empty()) << "the end made a second round on a silent drive";
+    EXPECT_FALSE(PortObject.IsOpen());
+}
+
 // Modbus exchanges of two threads never share the line: each reply is its own request's.
 TEST_F(LineOwner, ModbusExchangesOfTwoThreadsAreKeptApart) {
     ASSERT_NO_FATAL_FAILURE(Link(driveA));

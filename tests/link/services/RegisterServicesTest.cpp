@@ -558,21 +558,39 @@ TEST_F(Services, OwedStopsAreKeptWhenTheLinkIsDroppedAndOnlyThen) {
         EXPECT_TRUE(keeper.OwedMotions().empty());
     }
 
-    // After the drop the kept stop goes out on the line; the window's own stop that follows, with no
-    // link, says nothing and keeps nothing: the lost link had its message.
+    // After the drop the kept stop goes out on the line. The window's own stop of the run that
+    // follows with no link (the button released) has nothing left to do: it says nothing and keeps
+    // nothing, the lost link had its message.
     CStopKeeper& keeper = services.Stops;
+    const auto deliverAfterDrop = [&] {
+        keeper.Owe("jog", write(0x0201));
+        ConnectedFlag = 0;
+        keeper.LinkDropped();
+        drive.ClearLog();
+        ConnectedFlag = 1; // the view sends on the port it opened for the stops
+        EXPECT_EQ(keeper.SendKept().taken, std::vector<std::string>{"jog"});
+        ConnectedFlag = 0;
+        EXPECT_EQ(Requests(), std::vector<std::string>{stopWrite});
+        drive.ClearLog();
+    };
     messages.Clear();
-    keeper.Owe("jog", write(0x0201));
-    ConnectedFlag = 0;
-    keeper.LinkDropped();
-    drive.ClearLog();
-    ConnectedFlag = 1; // the view sends on the port it opened for the stops
-    EXPECT_EQ(keeper.SendKept().taken, std::vector<std::string>{"jog"});
-    ConnectedFlag = 0;
-    EXPECT_EQ(Requests(), std::vector<std::string>{stopWrite});
-    EXPECT_EQ(keeper.Send("jog", write(0x0201)), StopResult::NoLink);
+    deliverAfterDrop();
+    EXPECT_EQ(keeper.SendRunStop("jog", write(0x0201)), StopResult::NoLink);
     EXPECT_FALSE(keeper.HasKept());
     EXPECT_TRUE(messages.Shown().empty());
+
+    // A newer stop of the motion (the window's end puts back what its run changed) is kept, told
+    // once, and goes out with its own writes: the stop the drop delivered does not stand for it.
+    deliverAfterDrop();
+    EXPECT_EQ(keeper.Send("jog", write(0x1801)), StopResult::NoLink);
+    EXPECT_EQ(keeper.KeptMotions(), std::vector<std::string>{"jog"}) << "the newer stop was dropped";
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].text, CStopKeeper::NoLinkText("jog"));
+    ConnectedFlag = 1;
+    EXPECT_EQ(keeper.SendKept().taken, std::vector<std::string>{"jog"});
+    EXPECT_EQ(Requests(), std::vector<std::string>{Maker("W118010000")});
+    EXPECT_FALSE(keeper.HasKept());
+    messages.Clear();
 
     // Not answered after the drop: kept, sent again, and the window's stop still says nothing.
     keeper.Owe("jog", write(0x0201));

@@ -3,6 +3,8 @@
 
 #include "catalogue/RegisterMap.h"
 #include "framework/ui/DeviceChange.h"
+#include "link/PortOpenReason.h"
+#include "link/SerialExt.h"
 #include "link/services/TransferPass.h"
 #include "paramedit/ParaEditDlg.h"
 #include "resources/ids/paraedit.h"
@@ -13,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <thread>
 
 namespace {
@@ -164,12 +167,33 @@ TEST_F(ShellConnect, PortAlreadyOpenGoesOnWithDn03AndDn04) {
     EXPECT_TRUE(messages.Shown().empty());
 }
 
-TEST_F(ShellConnect, PortThatCannotBeOpenedIsReported) {
+// Under the words every user knows, the reason the system gave.
+TEST_F(ShellConnect, PortThatCannotBeOpenedIsReportedWithItsReason) {
     HandOff("1"); // no drive: the port does not exist
     ASSERT_TRUE(StartApp());
     ASSERT_EQ(messages.Shown().size(), 1u);
-    EXPECT_EQ(messages.Shown()[0].text, "Communicate Error!\nCan't open COM port!");
+    EXPECT_EQ(messages.Shown()[0].text, "Communicate Error!\nCan't open COM port!\n\n"
+                                        "No such device: the port is not there (is the cable plugged in?).");
     EXPECT_EQ(ConnectedFlag.load(), 0);
+
+    // Another program holds the drive's port.
+    StartDrive();
+    CSerial otherProgram;
+    ASSERT_EQ(otherProgram.Open(server.VirtualPortPath().c_str(), 9600, 2048, 2048), ErrNone);
+    messages.Clear();
+    app->AutoConnect.flag = true;
+    app->AutoConnect.entry = Entry();
+    View()->Connect();
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].text,
+              "Communicate Error!\nCan't open COM port!\n\nThe port is busy: another program has it open.");
+    EXPECT_EQ(ConnectedFlag.load(), 0);
+
+    // A user who may not use the port (the port library's refusal is tested as such a user) learns
+    // how to be allowed.
+    EXPECT_EQ(PortOpenReason(EACCES),
+              "No permission to use the port: your user must be in the dialout group.\n"
+              "Join it with: sudo usermod -aG dialout $USER, then log in again.");
 }
 
 TEST_F(ShellConnect, DisconnectClosesThePortAndTheStatusBarShowsOffline) {

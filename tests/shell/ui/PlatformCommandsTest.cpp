@@ -6,6 +6,7 @@
 #include "framework/ui/Print.h"
 #include "paramedit/ParaEditDlg.h"
 #include "shell/SettingsFile.h"
+#include "sim/SimProtocol.h"
 #include "tests/support/PdfPages.h"
 #include "tests/support/RealPrintDialog.h"
 
@@ -221,6 +222,51 @@ TEST_F(ProgramRun, TerminationSignalsEndTheSessionWithTheSettingsWrittenAndThePo
         struct sigaction now {};
         sigaction(signal, nullptr, &now);
         EXPECT_EQ(now.sa_handler, SIG_DFL) << "the program's handler goes with it";
+        StopApp();
+        scripted.reset();
+    }
+}
+
+// A signal ends the program only after its last round: what a run owes goes out on the line and is
+// answered before the port closes; what a silent drive did not take is written on standard error.
+TEST_F(ProgramRun, ATerminationSignalSendsWhatIsOwedBeforeThePortClosesAndTellsWhatWasNotTaken) {
+    StartDrive();
+    const std::string stopWrite = sim::WithMakerChecksum("W102010000");
+    const auto stopsSeen = [&] {
+        std::vector<SimLogEntry> seen;
+        for (const SimLogEntry& entry : drive.Log())
+            if (entry.request == stopWrite)
+                seen.push_back(entry);
+        return seen;
+    };
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent drive" : "drive answers");
+        HandOff("1");
+        drive.SetRegister(0x0201, 100);
+        std::string stderrText;
+        testing::internal::CaptureStderr();
+        const int code = RunProgram([&] {
+            if (CParaEditDlg* editor = View()->EditorWindow)
+                editor->KillTimer(ParaEditReadTimer);
+            View()->Stops.Owe("jog",
+                              [](CRegisterServices& s) { return s.WriteDriveRegister(0x0201, 0) != 0; });
+            drive.ClearLog();
+            if (silent)
+                drive.Freeze(std::chrono::seconds(60));
+            raise(silent ? SIGHUP : SIGTERM);
+        });
+        stderrText = testing::internal::GetCapturedStderr();
+        drive.Thaw();
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(app->m_pMainWnd, nullptr);
+        EXPECT_FALSE(PortObject.IsOpen());
+        EXPECT_TRUE(scripted->Shown().empty()) << "nobody is asked";
+        const std::vector<SimLogEntry> stops = stopsSeen();
+        ASSERT_EQ(stops.size(), 1u) << "one round, and the stop in it";
+        EXPECT_EQ(stops[0].reply, silent ? "" : "%");
+        EXPECT_EQ(drive.GetRegister(0x0201), silent ? 100 : 0);
+        const std::string told = CStopKeeper::EndText({"jog"});
+        EXPECT_EQ(stderrText.find(told) != std::string::npos, silent) << stderrText;
         StopApp();
         scripted.reset();
     }

@@ -520,7 +520,9 @@ void ExitWithTheJogStopKept(JogModeWindow& t, bool wait) {
                 WaitForMessages(std::chrono::milliseconds(10));
             EXPECT_FALSE(IsWindow(frame)) << "the program ends once the drive took the stop";
             ASSERT_FALSE(t.AnsweredRequests().empty());
-            EXPECT_EQ(t.AnsweredRequests().front(), t.JogSpeedWrite(0));
+            // The JOG window ended first, at the Exit: its servo off took the place of the kept stop.
+            EXPECT_EQ(t.AnsweredRequests().front(), t.WriteWord(0x1801, 0));
+            EXPECT_EQ(drive.GetRegister(0x1803), 0) << "the servo is left on";
             EXPECT_EQ(messages.Shown().size(), 1u) << "no box to press before the program ends";
         } else {
             for (int i = 0; i < 20; ++i)
