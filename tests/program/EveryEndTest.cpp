@@ -316,7 +316,9 @@ TEST_P(SignalWhileAStopIsKept, TheStopIsSentBeforeTheEndOrTheEndSaysItWasNotTake
         EXPECT_LE(stop->time, *session.ProgramEndTime());
     } else {
         EXPECT_FALSE(stop);
-        EXPECT_NE(session.ProgramOutput().find("jog stop"), std::string::npos)
+        const std::string said = session.ProgramOutput();
+        EXPECT_TRUE(said.find(Says.stopNotTaken) != std::string::npos &&
+                    said.find("jog") != std::string::npos)
             << "standard error does not say the jog stop was not taken";
     }
 }

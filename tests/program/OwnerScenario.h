@@ -23,7 +23,7 @@ struct BoxPhrases {
     const char* lostLink = "Communicate Error!";
     const char* mayStillTurn = "motor may still turn";
     const char* exitQuestion = "then exit";
-    const char* stopTaken = "the drive took it";
+    const char* stopTaken = "the drive took"; // "it", or "them" with the servo's taking-back
     const char* stopNotTaken = "did not take";
 } const Says;
 
