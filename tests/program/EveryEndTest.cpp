@@ -220,7 +220,9 @@ TEST_P(JogEndedWithoutALink, TheServoOffAndTheDrivesSpeedReachTheDriveWithinTwoS
     const std::optional<double> answering = drive->Tell("answer");
     ASSERT_TRUE(answering);
     ASSERT_NO_FATAL_FAILURE(ExpectStopWithin(*drive, {JogStop}, *answering));
-    // The user reads the boxes (the loss, then the stop taken) and ends the window.
+    // The user reads the boxes (the loss, the stop taken: told once the round is over) and ends the
+    // window.
+    ASSERT_TRUE(WaitForBox(Says.stopTaken));
     ReadTheBoxes();
     const std::optional<Window> still = session.WaitForWindow("^JOG Mode");
     ASSERT_TRUE(still) << "the JOG window closed by itself";

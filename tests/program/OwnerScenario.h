@@ -61,9 +61,15 @@ struct OwnerScenario : testing::Test {
     ProgramSession session;
     SimDrive* drive = nullptr;
 
+    // What the boxes the user answered said, in order (a failure shows them).
+    std::vector<std::string> boxesRead;
+
     void TearDown() override {
-        if (HasFailure())
-            std::cout << session.Describe();
+        if (!HasFailure())
+            return;
+        std::cout << session.Describe() << "boxes answered:\n";
+        for (const std::string& text : boxesRead)
+            std::cout << "  " << text << "\n";
     }
 
     // KeloServo connected to a drive on `port`, the start-up question whether to read it answered No.
@@ -176,6 +182,7 @@ struct OwnerScenario : testing::Test {
             if (!shown || !session.Press(*shown, shown->title == "Read Parameter" ? "No" : "OK"))
                 break;
             texts.push_back(shown->Texts());
+            boxesRead.push_back(shown->Texts());
             session.WaitForNoWindow("^" + shown->title + "$", 5000);
         }
         return texts;

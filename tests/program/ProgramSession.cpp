@@ -16,7 +16,9 @@
 #include <fstream>
 #include <map>
 #include <poll.h>
+#include <sched.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -57,10 +59,20 @@ std::vector<std::string> Environment(const std::map<std::string, std::string>& c
     return env;
 }
 
+// How promptly a started program is scheduled.
+enum class Pace {
+    Shared, // as any program of the machine
+    // Ahead of the machine's other work: a real-time round robin where the system allows it, else a
+    // raised priority. A drive is a device of its own, whose answer the computer's load never delays;
+    // a simulated one that waits for a busy processor answers after the program's reply turnaround
+    // (177 ms) now and then, and the program rightly takes the link for lost.
+    Device,
+};
+
 // Starts a program in process group `group` (0: a new one, its own), its stdout to `out` (-1:
 // /dev/null), its stderr to `err`, and `extraFd` as descriptor 3 when given. -1 when it could not start.
 pid_t Spawn(std::vector<std::string> argv, const std::vector<std::string>& env, int out, int err,
-            int extraFd = -1, pid_t group = 0) {
+            int extraFd = -1, pid_t group = 0, Pace pace = Pace::Shared) {
     std::vector<char*> args;
     for (std::string& a : argv)
         args.push_back(a.data());
@@ -75,6 +87,12 @@ pid_t Spawn(std::vector<std::string> argv, const std::vector<std::string>& env, 
     if (pid == 0) {
         // Only calls that are safe after fork in a threaded process, up to exec.
         setpgid(0, group);
+        if (pace == Pace::Device) {
+            // Inherited by every thread the program starts.
+            const sched_param roundRobin{1};
+            if (sched_setscheduler(0, SCHED_RR, &roundRobin) != 0)
+                setpriority(PRIO_PROCESS, 0, -10);
+        }
         // Out of the way of 0..3 first, so no target number is taken by another of them.
         const auto high = [](int fd) { return fd >= 0 ? fcntl(fd, F_DUPFD_CLOEXEC, 10) : -1; };
         const int in = high(null), toOut = high(out >= 0 ? out : null), toErr = high(err),
@@ -424,7 +442,7 @@ SimDrive& ProgramSession::StartDrive(const std::string& name,
     int out[2];
     if (pipe2(out, O_CLOEXEC) == 0) {
         const int err = open(s.folder.Path(name + ".stderr").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        drive->pid_ = Spawn(argv, Environment(s.environment), out[1], err, -1, s.xvfb);
+        drive->pid_ = Spawn(argv, Environment(s.environment), out[1], err, -1, s.xvfb, Pace::Device);
         close(out[1]);
         if (err >= 0)
             close(err);
