@@ -16,17 +16,6 @@
 
 #include <functional>
 
-inline constexpr UINT WM_JOG_WINDOW_COMMAND = 0x784;
-// The codes of WM_JOG_COMMAND.
-enum JogCommandCode : int {
-    JogFillSpeed = 1,
-    JogRunForward = 5,
-    JogRunReverse = 7,
-    JogStop = 11,
-    JogServoOff = 12,
-    JogServoOn = 13,
-};
-
 class CPTZButton : public CButton {
 public:
     const MessageMap* GetMessageMap() const override;

@@ -95,6 +95,33 @@ TEST_F(PositionCommands, PositionControlOpensOnceAndItsCloseIsTheViews) {
     EXPECT_EQ(Requests(), (std::vector<std::string>{Maker("W1170E0000")}));
 }
 
+// File > New closes the position control window with the other tool windows: its servo goes off
+// before the window is gone.
+TEST_F(PositionCommands, FileNewClosesPositionControlWithItsServoOff) {
+    StartLinked();
+    SetDrive("Cn001", 6);
+    View()->SendMessage(WM_COMMAND, ID_POSITION_CONTROL);
+    CPosAllDlg* window = View()->PositionWindow;
+    ASSERT_NE(window, nullptr);
+    ui::Press(window->m_system, IDC_PS_ALL);
+    messages.Answer(IDNO);
+    ui::Press(window->m_system, IDOK);
+    ui::Press(window->m_system, IDC_PS_PC_SVON);
+    ASSERT_EQ(drive.GetRegister(0x170E), 1);
+    const std::weak_ptr<int> life = window->Life();
+    drive.ClearLog();
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW);
+    EXPECT_TRUE(life.expired());
+    const auto log = Requests();
+    std::vector<std::string> writes;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(writes),
+                 [](const std::string& r) { return r[0] == 'W'; });
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes.front(), Maker("W1170E0000"));
+    EXPECT_EQ(drive.GetRegister(0x170E), 0);
+    EXPECT_TRUE(View()->Stops.OwedMotions().empty());
+}
+
 TEST_F(PositionCommands, MultiPositionHasItsMenuEntryAndOpensAlone) {
     StartLinked();
     const MenuTemplate* menu = FindMenu(IDR_KELOSERVO_DOC);

@@ -295,6 +295,7 @@ TEST_F(PositionWindow, HomingServoOffWithoutALinkSaysSoAndKeepsTheStop) {
     EXPECT_EQ(MessageTexts(), (std::vector<std::string>{CStopKeeper::NoLinkText("homing")}));
     EXPECT_EQ(view.services.Stops.KeptMotions(), std::vector<std::string>{"homing"});
     EXPECT_EQ(ui::Text(home, IDC_HM_SERVO), "----") << "the state could not be read back";
+    ui::Screenshot(*window, "position-control-homing-servo-unknown");
 
     ConnectedFlag = 1;
     EXPECT_EQ(view.services.Stops.SendKept().taken, std::vector<std::string>{"homing"});

@@ -748,6 +748,7 @@ TEST_F(JogModeWindow, EveryEndOfTheWindowTakesTheJogServoBack) {
         Press(window->m_cw);
         jog->Sync();
         ASSERT_EQ(jog->SpeedCommand(), 300.0);
+        ui::Screenshot(*window, "jog-mode-servo-on-held");
         drive.ClearLog();
         c.close(); // nothing delivered after it: the writes went before the window was gone
         EXPECT_TRUE(life.expired());
