@@ -1,6 +1,7 @@
 #include "framework/core/MessageSeam.h"
 
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -11,6 +12,14 @@ FileDialogPresenter filePresenter;
 ColorDialogPresenter colorPresenter;
 FolderDialogPresenter folderPresenter;
 std::string defaultCaption = "KeloServo";
+
+// The boxes open now, innermost last (they nest: each runs the loop of the one under it).
+struct OpenMessage {
+    std::string tag;
+    std::function<void()> close;
+    bool closed = false;
+};
+std::vector<std::shared_ptr<OpenMessage>> openMessages;
 
 int FirstButton(unsigned type) {
     switch (type & MB_TYPEMASK) {
@@ -54,18 +63,60 @@ void SetMessageCaption(const std::string& caption) {
 }
 
 int ShowMessage(const std::string& text, const std::string& caption, unsigned type) {
+    return ShowMessage(text, caption, type, std::string());
+}
+
+int ShowMessage(const std::string& text, const std::string& caption, unsigned type, const std::string& tag) {
     MessagePresenter presenter;
-    MessageRequest request{text, caption, type};
+    MessageRequest request{text, caption, type, tag};
+    auto open = std::make_shared<OpenMessage>();
+    open->tag = tag;
     {
         std::lock_guard lock(seamMutex);
         presenter = currentPresenter;
         if (request.caption.empty())
             request.caption = defaultCaption;
+        openMessages.push_back(open);
     }
+    int answer = FirstButton(type);
     if (presenter)
-        return presenter(request);
-    std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
-    return FirstButton(type);
+        answer = presenter(request);
+    else
+        std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
+    std::lock_guard lock(seamMutex);
+    std::erase(openMessages, open);
+    return answer;
+}
+
+void CloseMessages(const std::function<bool(const std::string& tag)>& which) {
+    std::vector<std::shared_ptr<OpenMessage>> open;
+    {
+        std::lock_guard lock(seamMutex);
+        open = openMessages;
+    }
+    for (const std::shared_ptr<OpenMessage>& message : open) {
+        if (message->tag.empty() || message->closed || !which(message->tag))
+            continue;
+        message->closed = true;
+        if (message->close)
+            message->close();
+    }
+}
+
+std::size_t OpenMessageCount() {
+    std::lock_guard lock(seamMutex);
+    return openMessages.size();
+}
+
+void OnOpenMessageClose(std::function<void()> close) {
+    std::lock_guard lock(seamMutex);
+    if (!openMessages.empty())
+        openMessages.back()->close = std::move(close);
+}
+
+bool OpenMessageClosed() {
+    std::lock_guard lock(seamMutex);
+    return !openMessages.empty() && openMessages.back()->closed;
 }
 
 ScriptedMessages::ScriptedMessages() {
@@ -102,6 +153,10 @@ int ScriptedMessages::Respond(const MessageRequest& request) {
         inWhileShown_ = true;
         whileShown(request);
         inWhileShown_ = false;
+        if (OpenMessageClosed()) {
+            closed_.push_back(request);
+            return FirstButton(request.type);
+        }
     }
     if (answers_.empty())
         return FirstButton(request.type);

@@ -37,6 +37,7 @@ struct MessageRequest {
     std::string text;
     std::string caption;
     unsigned type = MB_OK;
+    std::string tag; // names what the box says, for CloseMessages ("" : nothing closes it)
 };
 
 // Shows one message and returns the answer (IDOK, IDYES, ...).
@@ -48,6 +49,19 @@ MessagePresenter SetMessagePresenter(MessagePresenter presenter);
 
 // Shows a message through the installed presenter. The caption defaults to the program's title.
 int ShowMessage(const std::string& text, const std::string& caption = std::string(), unsigned type = MB_OK);
+
+// The same with a tag: while the box is open, CloseMessages may close it, once what it says is no
+// longer true.
+int ShowMessage(const std::string& text, const std::string& caption, unsigned type, const std::string& tag);
+
+// Closes the open boxes whose tag `which` picks; each answers as its close box would.
+void CloseMessages(const std::function<bool(const std::string& tag)>& which);
+
+// For presenters. The boxes open now, this one included (a box opened over another is placed so
+// that it does not lie exactly on it); how to close the innermost one; whether it was closed.
+std::size_t OpenMessageCount();
+void OnOpenMessageClose(std::function<void()> close);
+bool OpenMessageClosed();
 
 // The default caption of ShowMessage (the application sets its title here).
 void SetMessageCaption(const std::string& caption);
@@ -130,6 +144,8 @@ public:
 
     void Answer(int reply) { answers_.push_back(reply); }
     const std::vector<MessageRequest>& Shown() const { return shown_; }
+    // The messages closed by CloseMessages while they were open (in whileShown).
+    const std::vector<MessageRequest>& Closed() const { return closed_; }
     void Clear() { shown_.clear(); }
     // Runs while a message is open, before it is answered (a user who has not pressed a button
     // yet); not for messages shown meanwhile.
@@ -156,6 +172,7 @@ public:
 private:
     int Respond(const MessageRequest& request);
     std::vector<MessageRequest> shown_;
+    std::vector<MessageRequest> closed_;
     std::vector<int> answers_;
     bool inWhileShown_ = false;
     std::deque<FileDialogResult> fileAnswers_;

@@ -82,6 +82,14 @@ int PresentMessage(const MessageRequest& request) {
         buttons |= c.button;
     box.setStandardButtons(buttons);
     box.setDefaultButton(choices.front().button);
+    // A box that says something no longer true is closed by the seam (as its close box would).
+    OnOpenMessageClose([&box] { box.done(0); });
+    // A box opened over another never lies exactly on it: it is moved once shown where it would.
+    if (const std::size_t depth = OpenMessageCount(); depth > 1)
+        QTimer::singleShot(0, &box, [&box, depth] {
+            const int step = 24 * static_cast<int>(depth - 1);
+            box.move(box.pos() + QPoint(step, step));
+        });
     const int pressed = box.exec();
     for (const Choice& c : choices)
         if (c.button == pressed)

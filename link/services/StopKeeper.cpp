@@ -36,6 +36,32 @@ const char* CStopKeeper::Caption() {
     return "Communication Message";
 }
 
+namespace {
+constexpr const char* kNotTakenTag = "stops not taken:";
+} // namespace
+
+std::string CStopKeeper::NotTakenTag(const std::vector<std::string>& motions) {
+    std::string tag = kNotTakenTag;
+    for (const std::string& motion : motions)
+        tag += "\n" + motion;
+    return tag;
+}
+
+bool CStopKeeper::NoLongerTrue(const std::string& tag) const {
+    if (tag.rfind(kNotTakenTag, 0) != 0)
+        return false;
+    std::lock_guard lock(mutex_);
+    size_t start = tag.find('\n');
+    while (start != std::string::npos) {
+        const size_t end = tag.find('\n', start + 1);
+        const std::string motion = tag.substr(start + 1, end == std::string::npos ? end : end - start - 1);
+        if (std::any_of(kept_.begin(), kept_.end(), [&](const Kept& kept) { return kept.motion == motion; }))
+            return false;
+        start = end;
+    }
+    return true;
+}
+
 std::string CStopKeeper::NoLinkText(const std::string& motion) {
     return "No link to the drive: " + StopsNamed({motion}) +
            " was not sent with the link.\nIt is sent to the drive on its own until the drive takes it.";
@@ -272,7 +298,7 @@ StopResult CStopKeeper::Send(const std::string& motion, const Writes& writes, Wr
         lock.unlock();
         if (OnKept)
             OnKept();
-        ShowMessage(NoLinkText(motion), Caption(), MB_OK | MB_ICONSTOP);
+        ShowMessage(NoLinkText(motion), Caption(), MB_OK | MB_ICONSTOP, NotTakenTag({motion}));
         return StopResult::NoLink;
     }
     lock.unlock();
@@ -300,7 +326,7 @@ StopResult CStopKeeper::Send(const std::string& motion, const Writes& writes, Wr
         OnUnanswered();
     if (OnKept)
         OnKept();
-    ShowMessage(NoAnswerText(motion), Caption(), MB_OK | MB_ICONSTOP);
+    ShowMessage(NoAnswerText(motion), Caption(), MB_OK | MB_ICONSTOP, NotTakenTag({motion}));
     return StopResult::NoAnswer;
 }
 

@@ -150,6 +150,10 @@ public:
     // Told when the drive refused these stops in the program's last round.
     static std::string RefusedText(const std::vector<std::string>& motions);
     static const char* Caption();
+    // The tag of a box that says these stops have not reached the drive; such a box is no longer
+    // true once none of them is kept (the drive took them, or they were settled).
+    static std::string NotTakenTag(const std::vector<std::string>& motions);
+    bool NoLongerTrue(const std::string& tag) const;
 
     // Called after a stop got no answer and before the user is told: the link is given up without a
     // message of its own (one message says what happened). Set once, by the line owner.

@@ -283,6 +283,10 @@ LRESULT CMainFrame::OnLineNews(WPARAM, LPARAM) {
             PostMessage(WM_CLOSE);
         return 0;
     }
+    // A box still open that says a stop did not reach the drive is no longer true once the drive took
+    // it: it goes, and the news takes its place.
+    if (!news.taken.empty())
+        CloseMessages([&line](const std::string& tag) { return line.Stops().NoLongerTrue(tag); });
     if (!news.Empty())
         ShowMessage(CStopKeeper::DeliveryText(news), CStopKeeper::Caption(),
                     MB_OK | (news.notTaken.empty() ? MB_ICONINFORMATION : MB_ICONSTOP));

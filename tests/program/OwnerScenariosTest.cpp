@@ -17,6 +17,9 @@ namespace {
 
 using program::PrintTo;
 
+// What the JOG window takes back when it ends: JOG mode 0x1801 = 0, (the speed it found), servo 0x1803 = 0.
+const std::vector<std::string> JogWindowEnd = {Maker("W118010000"), Maker("W118030000")};
+
 // The drive stalls while a motion runs and answers again while the lost-link box is open;
 // the stop reaches it within 2 s, the box still open.
 struct StopWhileBoxOpen {
@@ -56,7 +59,18 @@ TEST_P(LostLinkBoxOpen, TheStopReachesTheDriveWithinTwoSecondsOfItsAnswerWhileTh
     }
     ExpectStopWithin(*drive, c.stop, *answering);
     session.Screenshot("after-the-stop");
-    ExpectStillOpen(c.box);
+    if (c.release == StopWhileBoxOpen::IntoTheSilence) {
+        // The box was the stop's own ("the drive did not answer the jog stop"): no longer true, it
+        // makes way for the news.
+        EXPECT_TRUE(WaitForBox(Says.stopTaken));
+        const auto windows = session.Inventory();
+        ASSERT_TRUE(windows) << "the program did not answer";
+        EXPECT_TRUE(std::none_of(windows->begin(), windows->end(), [](const Window& w) {
+            return w.Texts().find("did not answer") != std::string::npos;
+        })) << "the box that says the stop got no answer is still open";
+    } else {
+        ExpectStillOpen(c.box);
+    }
     session.Release(); // the user lets go at last
 }
 
@@ -89,6 +103,7 @@ class ExitWhileStopKept : public OwnerScenario, public testing::WithParamInterfa
 TEST_P(ExitWhileStopKept, YesEndsTheProgramOnceTheDriveTookTheStopWithNoFurtherBox) {
     ASSERT_NO_FATAL_FAILURE(StartConnected());
     ASSERT_NO_FATAL_FAILURE(LoseTheLinkWhileJogging());
+    // The JOG window ends first, at the Exit: what it takes back (its servo off) is the stop kept.
     ASSERT_TRUE(session.ChooseMenu("File", "Exit"));
     const std::optional<Window> question = WaitForBox(Says.exitQuestion);
     ASSERT_TRUE(question);
@@ -96,13 +111,13 @@ TEST_P(ExitWhileStopKept, YesEndsTheProgramOnceTheDriveTookTheStopWithNoFurtherB
     if (GetParam().takenBeforeYes) {
         const std::optional<double> answering = drive->Tell("answer");
         ASSERT_TRUE(answering);
-        ASSERT_NO_FATAL_FAILURE(ExpectStopWithin(*drive, {JogStop}, *answering));
+        ASSERT_NO_FATAL_FAILURE(ExpectStopWithin(*drive, JogWindowEnd, *answering));
     }
     ASSERT_TRUE(session.Press(*question, "Yes"));
     if (!GetParam().takenBeforeYes) {
         const std::optional<double> answering = drive->Tell("answer");
         ASSERT_TRUE(answering);
-        ASSERT_NO_FATAL_FAILURE(ExpectStopWithin(*drive, {JogStop}, *answering));
+        ASSERT_NO_FATAL_FAILURE(ExpectStopWithin(*drive, JogWindowEnd, *answering));
     }
     EXPECT_TRUE(session.WaitForProgramEnd(5000)) << "KeloServo still runs";
 }

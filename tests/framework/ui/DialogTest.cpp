@@ -2,6 +2,7 @@
 #include "UiTestSupport.h"
 
 #include "framework/core/MessageSeam.h"
+#include "framework/ui/App.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/DataExchangeText.h"
@@ -11,10 +12,16 @@
 #include "framework/ui/Static.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -334,3 +341,45 @@ TEST_F(DialogTest, ChildDialogsLiveInsideTheirParent) {
 }
 
 } // namespace
+
+// The program's own boxes: one opened over another is moved off it, and a box whose tag is picked is
+// closed while open, as its close box would.
+TEST_F(DialogTest, ABoxOverAnotherLiesOffItAndATaggedBoxClosesWhenPicked) {
+    EnsureQtApplication();
+    const MessagePresenter previous = SetMessagePresenter(PresentMessageBox);
+    QRect under, over;
+    int innerAnswer = -1;
+    bool innerClosed = false, outerClosed = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        under = box->frameGeometry();
+        QPointer<QWidget> outer = box;
+        QTimer::singleShot(0, [&, outer] {
+            // Shown and placed: the box over the first.
+            QTimer::singleShot(50, [&, outer] {
+                QWidget* top = QApplication::activeModalWidget();
+                ASSERT_NE(top, nullptr);
+                over = top->frameGeometry();
+                if (const char* folder = std::getenv("KELO_SCREENSHOT_DIR"); folder && *folder)
+                    QApplication::primaryScreen()->grabWindow(0).save(QString(folder) + "/two-boxes.png");
+                // The first box says something no longer true: it goes; the one over it stays.
+                CloseMessages([](const std::string& tag) { return tag == "stale"; });
+                innerClosed = !top->isVisible();
+                outerClosed = outer && !outer->isVisible();
+                qobject_cast<QDialog*>(top)->done(0);
+            });
+            innerAnswer = ShowMessage("The news that takes its place.", "Communication Message",
+                                      MB_OK | MB_ICONINFORMATION, "news");
+        });
+    });
+    const int outerAnswer =
+        ShowMessage("A stop did not reach the drive.", "Communication Message", MB_OK | MB_ICONSTOP, "stale");
+    SetMessagePresenter(previous);
+    EXPECT_EQ(outerAnswer, IDOK) << "closed as its close box would";
+    EXPECT_EQ(innerAnswer, IDOK);
+    EXPECT_TRUE(outerClosed) << "the box whose tag was picked stayed open";
+    EXPECT_FALSE(innerClosed) << "the box whose tag was not picked closed";
+    ASSERT_TRUE(under.isValid() && over.isValid());
+    EXPECT_NE(over.topLeft(), under.topLeft()) << "the second box lies exactly on the first";
+}

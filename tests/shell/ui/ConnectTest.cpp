@@ -692,3 +692,61 @@ TEST_F(ShellConnect, AGoodProbeOfALinkFoundLostMeanwhileDoesNotBringItBack) {
 }
 
 } // namespace
+
+namespace {
+
+// A box that says a stop did not reach the drive goes once the drive took it, and the news takes its
+// place (never exactly on top of it: a box over another is moved off it).
+TEST_F(ShellConnect, TheBoxThatSaysAStopDidNotReachTheDriveGoesOnceTheDriveTookIt) {
+    StartLinked();
+    drive.SetRegister(0x0201, 100);
+    View()->SendMessage(WM_COMMAND, ID_DISCONNECT);
+    messages.whileShown = [&](const MessageRequest& open) {
+        if (open.text != CStopKeeper::NoLinkText("jog"))
+            return;
+        // The user has not pressed OK yet; the worker's round reaches the drive meanwhile.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
+        while (messages.Shown().size() < 2 && std::chrono::steady_clock::now() < until)
+            WaitForMessages(std::chrono::milliseconds(5));
+    };
+    EXPECT_EQ(
+        View()->Stops.Send("jog", [](CRegisterServices& s) { return s.WriteDriveRegister(0x0201, 0) != 0; }),
+        StopResult::NoLink);
+    EXPECT_EQ(drive.GetRegister(0x0201), 0);
+    ASSERT_EQ(messages.Shown().size(), 2u);
+    EXPECT_EQ(messages.Shown()[1].text,
+              "The jog stop that had not reached the drive was sent now: the drive took it.");
+    ASSERT_EQ(messages.Closed().size(), 1u)
+        << "the box that said the stop did not reach the drive stayed open";
+    EXPECT_EQ(messages.Closed()[0].text, CStopKeeper::NoLinkText("jog"));
+}
+
+// Exit with a stop the drive has not taken, "wait until the drive takes it", then Cancel on the save
+// question: the program stays, and the news the wait held back is told.
+TEST_F(ShellConnect, ACancelledExitAfterWaitingForAStopTellsThatTheDriveTookIt) {
+    StartLinked();
+    View()->SendMessage(WM_COMMAND, ID_DISCONNECT);
+    drive.Freeze(std::chrono::seconds(30));
+    app->ActiveDocument()->SetModifiedFlag();
+    messages.Answer(IDOK);     // the stop was not sent with the link
+    messages.Answer(IDYES);    // wait until the drive takes it
+    messages.Answer(IDCANCEL); // the save question
+    View()->Stops.Send("jog", [](CRegisterServices& s) { return s.WriteDriveRegister(0x0201, 0) != 0; });
+    const HWND frame = Frame()->GetSafeHwnd();
+    Frame()->SendMessage(WM_COMMAND, ID_APP_EXIT);
+    ASSERT_EQ(messages.Shown().size(), 2u);
+    EXPECT_EQ(messages.Shown()[1].text, CStopKeeper::ExitText({"jog"}));
+    drive.Thaw();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
+    while (messages.Shown().size() < 4 && std::chrono::steady_clock::now() < until)
+        WaitForMessages(std::chrono::milliseconds(5));
+    EXPECT_TRUE(IsWindow(frame)) << "Cancel keeps the program";
+    ASSERT_EQ(messages.Shown().size(), 4u);
+    EXPECT_EQ(messages.Shown()[2].text, "The parameter content has changed, do you want to save it?");
+    EXPECT_EQ(messages.Shown()[3].text,
+              "The jog stop that had not reached the drive was sent now: the drive took it.");
+    EXPECT_EQ(drive.GetRegister(0x0201), 0);
+    app->ActiveDocument()->SetModifiedFlag(FALSE);
+}
+
+} // namespace
