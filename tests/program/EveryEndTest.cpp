@@ -19,10 +19,7 @@ namespace {
 
 using program::PrintTo;
 
-// What the JOG window writes besides the jog speed (registers in shell/ui/KeloServoViewCommands.cpp).
-const std::string JogModeOff = Maker("W118010000");  // jog mode 0x1801 = 0
-const std::string JogServoOn = Maker("W118030001");  // jog servo 0x1803 = 1
-const std::string JogServoOff = Maker("W118030000"); // jog servo 0x1803 = 0
+const std::string JogServoOn = Maker("W118030001"); // jog servo 0x1803 = 1
 // The drive's jog speed (2-01) before the window opens, and the speed the user jogs at.
 constexpr int kDriveSpeed = 100;
 constexpr int kUserSpeed = 200;
@@ -179,10 +176,19 @@ const ProgramEndCase ProgramEnds[] = {
     {"Sigint", Signal(SIGINT)},
     {"MainWindowCloseBox",
      [](EveryEnd& s) {
-         const std::optional<Window> main = s.session.WaitForWindow("KeloServo", [](const Window& w) {
-             return !w.items.empty(); // the one with the menu bar
-         });
-         return main && s.session.CloseBox(*main);
+         // The frame lets a close pass while an exchange is under way (CMainFrame::OnClose): a user who
+         // saw nothing happen presses the close box again.
+         for (int press = 0; press < 3; ++press) {
+             const std::optional<Window> main = s.session.WaitForWindow(
+                 "KeloServo", [](const Window& w) { return !w.items.empty(); }, 2000); // the menu bar's
+             if (!main)
+                 return true; // ending
+             if (!s.session.CloseBox(*main))
+                 return false;
+             if (s.session.WaitForProgramEnd(5000))
+                 return true;
+         }
+         return true;
      }},
 };
 INSTANTIATE_TEST_SUITE_P(EveryEnd, ProgramEndsWhileJogging, testing::ValuesIn(ProgramEnds), ByName());

@@ -34,6 +34,9 @@ const std::string JogStop = Maker("W102010000");          // jog speed 2-01 = 0
 const std::string StrokeStop = Maker("W1170E0000");       // run command 0x170E = 0
 const std::string TraceRunStop = Maker("W115050000");     // trace run 0x1505 = 0
 const std::string TraceStatusClear = Maker("W115030000"); // trace status 0x1503 = 0
+// What the JOG window takes back besides the speed (registers in tuning/JogCommands.h).
+const std::string JogModeOff = Maker("W118010000");  // jog mode 0x1801 = 0
+const std::string JogServoOff = Maker("W118030000"); // jog servo 0x1803 = 0
 
 // How long after the drive answers again its stop may take to reach it.
 constexpr int kStopWithinMs = 2000;

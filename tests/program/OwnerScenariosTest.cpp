@@ -18,7 +18,7 @@ namespace {
 using program::PrintTo;
 
 // What the JOG window takes back when it ends: JOG mode 0x1801 = 0, (the speed it found), servo 0x1803 = 0.
-const std::vector<std::string> JogWindowEnd = {Maker("W118010000"), Maker("W118030000")};
+const std::vector<std::string> JogWindowEnd = {JogModeOff, JogServoOff};
 
 // The drive stalls while a motion runs and answers again while the lost-link box is open;
 // the stop reaches it within 2 s, the box still open.
