@@ -73,7 +73,7 @@ private:
 constexpr std::chrono::hours kSilentForGood{24 * 365};
 
 // Carries out one control line; false when it is not understood.
-bool Control(CSimDrive& drive, const std::string& line, std::string* error) {
+bool Control(CSimDrive& drive, CSimDriveFunctions& functions, const std::string& line, std::string* error) {
     std::istringstream words(line);
     std::string command;
     words >> command;
@@ -107,6 +107,14 @@ bool Control(CSimDrive& drive, const std::string& line, std::string* error) {
         drive.SetRegister(static_cast<uint16_t>(a), static_cast<uint16_t>(v));
     } else if (command == "clear") {
         drive.ClearFaults();
+    } else if (command == "alignment-reads") {
+        int reads = 0;
+        std::string count;
+        if (!(words >> count) || !ParseInt(count.c_str(), reads) || reads <= 0) {
+            *error = "alignment-reads needs a count";
+            return false;
+        }
+        functions.motor.SetAlignmentReads(reads);
     } else {
         *error = "unknown control command";
         return false;
@@ -118,7 +126,8 @@ bool Control(CSimDrive& drive, const std::string& line, std::string* error) {
 // writer that closes it does not end the reading.
 class ControlChannel {
 public:
-    ControlChannel(CSimDrive& drive, LogFile& log) : drive_(drive), log_(log) {}
+    ControlChannel(CSimDrive& drive, CSimDriveFunctions& functions, LogFile& log)
+        : drive_(drive), functions_(functions), log_(log) {}
     ~ControlChannel() { Stop(); }
 
     bool Start(const std::string& path, std::string* error) {
@@ -163,7 +172,7 @@ private:
                 const std::string line = pending.substr(0, end);
                 pending.erase(0, end + 1);
                 std::string error;
-                if (Control(drive_, line, &error)) {
+                if (Control(drive_, functions_, line, &error)) {
                     log_.Write("# " + line);
                 } else {
                     log_.Write("# refused: " + line);
@@ -174,6 +183,7 @@ private:
     }
 
     CSimDrive& drive_;
+    CSimDriveFunctions& functions_;
     LogFile& log_;
     int fifo_ = -1;
     int wake_[2] = {-1, -1};
@@ -278,7 +288,7 @@ int main(int argc, char** argv) {
         std::cerr << "kelo-drive-sim: " << error << "\n";
         return 1;
     }
-    ControlChannel control(drive, log);
+    ControlChannel control(drive, functions, log);
     if (!controlPath.empty() && !control.Start(controlPath, &error)) {
         std::cerr << "kelo-drive-sim: " << error << "\n";
         return 2;

@@ -16,11 +16,14 @@
 #include <fstream>
 #include <map>
 #include <poll.h>
+#include <sched.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 extern char** environ;
 
@@ -56,10 +59,20 @@ std::vector<std::string> Environment(const std::map<std::string, std::string>& c
     return env;
 }
 
+// How promptly a started program is scheduled.
+enum class Pace {
+    Shared, // as any program of the machine
+    // Ahead of the machine's other work: a real-time round robin where the system allows it, else a
+    // raised priority. A drive is a device of its own, whose answer the computer's load never delays;
+    // a simulated one that waits for a busy processor answers after the program's reply turnaround
+    // (177 ms) now and then, and the program rightly takes the link for lost.
+    Device,
+};
+
 // Starts a program in process group `group` (0: a new one, its own), its stdout to `out` (-1:
 // /dev/null), its stderr to `err`, and `extraFd` as descriptor 3 when given. -1 when it could not start.
 pid_t Spawn(std::vector<std::string> argv, const std::vector<std::string>& env, int out, int err,
-            int extraFd = -1, pid_t group = 0) {
+            int extraFd = -1, pid_t group = 0, Pace pace = Pace::Shared) {
     std::vector<char*> args;
     for (std::string& a : argv)
         args.push_back(a.data());
@@ -74,6 +87,12 @@ pid_t Spawn(std::vector<std::string> argv, const std::vector<std::string>& env, 
     if (pid == 0) {
         // Only calls that are safe after fork in a threaded process, up to exec.
         setpgid(0, group);
+        if (pace == Pace::Device) {
+            // Inherited by every thread the program starts.
+            const sched_param roundRobin{1};
+            if (sched_setscheduler(0, SCHED_RR, &roundRobin) != 0)
+                setpriority(PRIO_PROCESS, 0, -10);
+        }
         // Out of the way of 0..3 first, so no target number is taken by another of them.
         const auto high = [](int fd) { return fd >= 0 ? fcntl(fd, F_DUPFD_CLOEXEC, 10) : -1; };
         const int in = high(null), toOut = high(out >= 0 ? out : null), toErr = high(err),
@@ -188,6 +207,30 @@ std::vector<Window> ParseInventory(const std::string& path) {
     return windows;
 }
 
+// The built program linked into `folder` with the libraries beside it (found there by its RUNPATH,
+// $ORIGIN), so it takes `folder` for its program folder; its path, nullopt when it could not be made.
+std::optional<std::string> PrivateProgram(const std::string& folder) {
+    std::error_code error;
+    const fs::path built = KELO_PROGRAM;
+    fs::create_directory(folder, error);
+    for (const fs::directory_entry& entry : fs::directory_iterator(built.parent_path(), error)) {
+        const fs::path name = entry.path().filename();
+        if (name == built.filename()) {
+            // A hard link where the file system allows one: the program is large.
+            fs::create_hard_link(entry.path(), folder / name, error);
+            if (error)
+                fs::copy_file(entry.path(), folder / name, error);
+        } else if (name.extension() == ".so") {
+            fs::create_symlink(entry.path(), folder / name, error);
+        }
+        if (error) {
+            ADD_FAILURE() << "cannot link " << entry.path() << " into " << folder << ": " << error.message();
+            return std::nullopt;
+        }
+    }
+    return (fs::path(folder) / built.filename()).string();
+}
+
 std::string TestName() {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
     if (!info)
@@ -279,13 +322,14 @@ std::vector<DriveLogLine> SimDrive::Log() const {
     return lines;
 }
 
-std::optional<DriveLogLine> SimDrive::WaitFor(const std::function<bool(const DriveLogLine&)>& match,
-                                              int ms) const {
+std::optional<DriveLogLine> SimDrive::WaitFor(const std::function<bool(const DriveLogLine&)>& match, int ms,
+                                              int count) const {
     std::optional<DriveLogLine> found;
     WaitUntil(
         [&] {
+            int matched = 0;
             for (const DriveLogLine& line : Log())
-                if (match(line)) {
+                if (match(line) && ++matched == count) {
                     found = line;
                     return true;
                 }
@@ -309,6 +353,7 @@ struct ProgramSession::State {
     pid_t watchdog = -1; // ends that group should the test process die
     pid_t program = -1;
     std::optional<int> programStatus;
+    std::optional<double> programEnd;
     std::vector<std::unique_ptr<SimDrive>> drives;
     std::map<std::string, std::string> environment;
     std::string inventory;
@@ -397,7 +442,7 @@ SimDrive& ProgramSession::StartDrive(const std::string& name,
     int out[2];
     if (pipe2(out, O_CLOEXEC) == 0) {
         const int err = open(s.folder.Path(name + ".stderr").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        drive->pid_ = Spawn(argv, Environment(s.environment), out[1], err, -1, s.xvfb);
+        drive->pid_ = Spawn(argv, Environment(s.environment), out[1], err, -1, s.xvfb, Pace::Device);
         close(out[1]);
         if (err >= 0)
             close(err);
@@ -422,8 +467,11 @@ bool ProgramSession::StartProgram(const SimDrive& drive) {
         std::ofstream handoff(s.folder.Path("runtime") + "/curfile.ini", std::ios::binary);
         handoff << "1\r\n1\r\n" << drive.PortEntry() << "\r\n0\r\n";
     }
+    const std::optional<std::string> program = PrivateProgram(s.folder.Path("program"));
+    if (!program)
+        return false;
     const int err = open(s.folder.Path("program.stderr").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    s.program = Spawn({KELO_PROGRAM}, Environment(s.environment), err, err, -1, s.xvfb);
+    s.program = Spawn({*program}, Environment(s.environment), err, err, -1, s.xvfb);
     if (err >= 0)
         close(err);
     // The program answers the inventory's signal only once it watches for it: it then writes a first
@@ -437,9 +485,28 @@ pid_t ProgramSession::ProgramPid() const {
 
 std::optional<int> ProgramSession::WaitForProgramEnd(int ms) {
     State& s = *state_;
-    if (!s.programStatus && s.program > 0)
+    if (!s.programStatus && s.program > 0) {
         s.programStatus = Reap(s.program, ms);
+        if (s.programStatus)
+            s.programEnd = Now();
+    }
     return s.programStatus;
+}
+
+std::optional<double> ProgramSession::ProgramEndTime() const {
+    return state_->programEnd;
+}
+
+bool ProgramSession::Signal(int signal) {
+    const State& s = *state_;
+    return s.program > 0 && !s.programStatus && kill(s.program, signal) == 0;
+}
+
+std::string ProgramSession::ProgramOutput() const {
+    std::ifstream file(state_->folder.Path("program.stderr"));
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 std::optional<std::vector<Window>> ProgramSession::Inventory() {
@@ -610,6 +677,59 @@ std::optional<MenuItem> ProgramSession::OpenMenu(const std::string& menu, const 
 
 bool ProgramSession::Click(const MenuItem& item) {
     return ClickAt(item.rect.CentreX(), item.rect.CentreY(), "click 1");
+}
+
+bool ProgramSession::CloseBox(const Window& window) {
+    xcb_connection_t* x = xcb_connect(state_->display.c_str(), nullptr);
+    if (xcb_connection_has_error(x)) {
+        xcb_disconnect(x);
+        return false;
+    }
+    const auto atom = [x](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            x, xcb_intern_atom(x, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        free(reply);
+        return found;
+    };
+    const xcb_atom_t protocols = atom("WM_PROTOCOLS"), deleteWindow = atom("WM_DELETE_WINDOW"),
+                     name = atom("_NET_WM_NAME"), utf8 = atom("UTF8_STRING");
+    // The top-level window shown with this title (the program's hidden windows are not viewable).
+    xcb_window_t target = XCB_WINDOW_NONE;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(x, xcb_query_tree(x, root), nullptr)) {
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && target == XCB_WINDOW_NONE; ++i) {
+            xcb_get_window_attributes_reply_t* attributes =
+                xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, children[i]), nullptr);
+            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            free(attributes);
+            xcb_get_property_reply_t* title =
+                viewable ? xcb_get_property_reply(x, xcb_get_property(x, 0, children[i], name, utf8, 0, 1024),
+                                                  nullptr)
+                         : nullptr;
+            if (title &&
+                std::string(static_cast<const char*>(xcb_get_property_value(title)),
+                            static_cast<size_t>(xcb_get_property_value_length(title))) == window.title)
+                target = children[i];
+            free(title);
+        }
+        free(tree);
+    }
+    if (target != XCB_WINDOW_NONE) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = target;
+        message.type = protocols;
+        message.data.data32[0] = deleteWindow;
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(x, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        xcb_flush(x);
+    }
+    xcb_disconnect(x);
+    EXPECT_NE(target, XCB_WINDOW_NONE) << "no window \"" << window.title << "\" on the display";
+    return target != XCB_WINDOW_NONE;
 }
 
 std::string ProgramSession::Describe() {

@@ -13,6 +13,10 @@
 //     session.Hold(jog, "CW");  ...  session.Release();
 //     drive.WaitFor(Request("W102010000"));
 //
+// The program runs from a folder of the session's own (the built program linked there with its
+// libraries), so the settings it keeps beside itself (KeloServo.ini, comfile.ini, trace.ini) are the
+// session's, never read by the next test.
+//
 // Every process it starts is ended by its process id when the session ends, whatever happened. All
 // of them share the display's process group, with a watchdog that ends the group should the test
 // process itself be killed (a ctest time-out). Every wait is bounded (ScaledMs); a wait that runs out
@@ -90,9 +94,10 @@ public:
     // drive logged it; the time it took effect (on Now()'s clock), nullopt when it did not.
     std::optional<double> Tell(const std::string& command);
     std::vector<DriveLogLine> Log() const;
-    // Waits (at most `ms`, scaled) until a logged line matches; the first match, nullopt when none came.
-    std::optional<DriveLogLine> WaitFor(const std::function<bool(const DriveLogLine&)>& match,
-                                        int ms = 5000) const;
+    // Waits (at most `ms`, scaled) until `count` logged lines match; the count-th match, nullopt when
+    // fewer came.
+    std::optional<DriveLogLine> WaitFor(const std::function<bool(const DriveLogLine&)>& match, int ms = 5000,
+                                        int count = 1) const;
 
 private:
     friend class ProgramSession;
@@ -125,6 +130,13 @@ public:
     pid_t ProgramPid() const;
     // Whether the program has ended by itself (within `ms`, scaled); its exit status then.
     std::optional<int> WaitForProgramEnd(int ms);
+    // When the program was seen ended (Now()'s clock, within the 20 ms it is polled at); nullopt while
+    // it runs.
+    std::optional<double> ProgramEndTime() const;
+    // A signal to the program, as a logout, a shutdown or a terminal's close sends it.
+    bool Signal(int signal);
+    // What the program wrote on its standard error and output so far.
+    std::string ProgramOutput() const;
 
     // What the program shows now; nullopt when it did not answer (busy, gone).
     std::optional<std::vector<Window>> Inventory();
@@ -156,6 +168,9 @@ public:
     // Opens the menu and finds the item, without clicking it; Click() clicks it (or any entry) later.
     std::optional<MenuItem> OpenMenu(const std::string& menu, const std::string& item);
     bool Click(const MenuItem& item);
+    // The window's close box as a window manager presses it: the WM_DELETE_WINDOW message of its
+    // title bar's close (the session runs no window manager to draw one).
+    bool CloseBox(const Window& window);
 
     // The screen as a PNG in KELO_SCREENSHOT_DIR (when set), named after the test and `moment`.
     void Screenshot(const std::string& moment);
