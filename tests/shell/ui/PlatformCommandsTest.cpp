@@ -248,6 +248,10 @@ TEST_F(ProgramRun, ATerminationSignalSendsWhatIsOwedBeforeThePortClosesAndTellsW
         const int code = RunProgram([&] {
             if (CParaEditDlg* editor = View()->EditorWindow)
                 editor->KillTimer(ParaEditReadTimer);
+            // Only the end touches the line: a status read meeting the frozen drive before the signal
+            // is taken (a loaded machine) would find the loss, send its own round and tell of it.
+            View()->KillTimer(LinkSupervisionTimer);
+            View()->KillTimer(ServoStatusTimer);
             View()->Stops.Owe("jog",
                               [](CRegisterServices& s) { return s.WriteDriveRegister(0x0201, 0) != 0; });
             drive.ClearLog();
