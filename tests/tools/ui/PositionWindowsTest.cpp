@@ -491,6 +491,8 @@ TEST_F(PositionWindow, PcServoAndMotionInputsAreOwedFromTheirStart) {
         window->SendMessage(WM_MOTIONS_TAKEN_BACK, 0, reinterpret_cast<LPARAM>(&taken));
         EXPECT_EQ(ui::Text(window->m_system, c.button), "OFF");
         EXPECT_TRUE(shownOn || c.button != IDC_PS_PC_SVON) << "PC-SVON showed ON until then";
+        if (c.button == IDC_PS_PC_SVON)
+            ui::Screenshot(*window, "position-control-pc-svon-taken-back");
 
         drive->ClearLog();
         window->SendMessage(WM_COMMAND, IDCANCEL); // Escape
