@@ -49,6 +49,8 @@ public:
     // The servo's taking-back through the keeper; the servo counts as off whatever became of it
     // (a refused one stays owed, an unsent one is kept).
     StopResult ServoOff();
+    // The keeper had the drive take the servo's taking-back (a lost link's round): it is off.
+    void ServoTakenBack() { servoOn_ = false; }
 
 private:
     CStopKeeper::Writes TakingBack() const { return JogServoOffWrites(speedBefore_); }

@@ -202,6 +202,11 @@ void CWinApp::EndSession() {
     ContinueEndSession();
 }
 
+bool CWinApp::InNestedLoop() {
+    return QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
+           QThread::currentThread()->loopLevel() > 1;
+}
+
 void CWinApp::ContinueEndSession() {
     // Before the main window exists (a signal during start-up) the session ends once it does.
     if (!m_pMainWnd)

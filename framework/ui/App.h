@@ -58,6 +58,8 @@ public:
     // is gone, since a window busy with a transfer refuses to close until the transfer ends.
     void EndSession();
     bool IsSessionEnding() const { return sessionEnding_; }
+    // A modal window or a nested message loop is running: code waiting in it holds on to windows.
+    static bool InNestedLoop();
 
 private:
     void ContinueEndSession();

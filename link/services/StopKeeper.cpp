@@ -400,3 +400,8 @@ CStopKeeper::Delivery CStopKeeper::SendKept() {
     }
     return TakeRound(round, sent);
 }
+
+bool MotionTakenBack(std::intptr_t names, const char* motion) {
+    const auto* motions = reinterpret_cast<const std::vector<std::string>*>(names);
+    return motions && std::find(motions->begin(), motions->end(), motion) != motions->end();
+}

@@ -34,6 +34,13 @@
 #include <string>
 #include <vector>
 
+// Sent by the view to each of its open tool windows when the drive took the taking-back of motions
+// (a lost link's round sent it while the window stayed open). LPARAM points to their names (a
+// const std::vector<std::string>); a window shows the states it started among them as off.
+inline constexpr unsigned WM_MOTIONS_TAKEN_BACK = 0x8000 + 0x118; // WM_APP + 0x118
+// Whether `motion` is among the names a WM_MOTIONS_TAKEN_BACK carries.
+bool MotionTakenBack(std::intptr_t names, const char* motion);
+
 class CRegisterServices;
 
 enum class StopResult {

@@ -35,6 +35,7 @@
 #include "tools/ui/PosAllDlg.h"
 #include "trace/ThreadStop.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -924,13 +925,31 @@ CycleStep CKeloServoView::StatusStep() {
     };
 }
 
+std::array<CWnd*, 8> CKeloServoView::ToolDialogs() const {
+    return {AlarmDialog,  DiagnosticsDialog, LifeDialog,     UnListDialog,
+            EditorWindow, CustomWindow,      PositionWindow, MultiPositionWindow};
+}
+
+void CKeloServoView::TellMotionsTakenBack(const std::vector<std::string>& motions) {
+    // A window that started one of them anew owes it again: it is on as far as the window knows.
+    const std::vector<std::string> owed = Stops.StillToTake();
+    std::vector<std::string> off;
+    for (const std::string& motion : motions)
+        if (std::find(owed.begin(), owed.end(), motion) == owed.end())
+            off.push_back(motion);
+    if (off.empty())
+        return;
+    const auto names = reinterpret_cast<LPARAM>(&off);
+    for (const auto& windows : {ToolDialogs(), TuningWindows()})
+        for (CWnd* window : windows)
+            if (window && IsWindow(window->GetSafeHwnd()))
+                window->SendMessage(WM_MOTIONS_TAKEN_BACK, 0, names);
+}
+
 void CKeloServoView::CloseToolDialogs() {
     // Each window clears its own pointer as it closes; a window that started a motion hands its
     // taking-back to the stop keeper as it closes, before this returns.
-    const std::array<CWnd*, 8> windows = {AlarmDialog,    DiagnosticsDialog,  LifeDialog,
-                                          UnListDialog,   EditorWindow,       CustomWindow,
-                                          PositionWindow, MultiPositionWindow};
-    for (CWnd* window : windows)
+    for (CWnd* window : ToolDialogs())
         if (window && IsWindow(window->GetSafeHwnd()))
             window->SendMessage(WM_COMMAND, IDCANCEL);
     CloseTuningWindows();

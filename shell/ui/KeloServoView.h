@@ -207,6 +207,9 @@ public:
     int MonitorCycle();
     // Sends the Cancel command to the view's monitor and tool windows.
     void CloseToolDialogs();
+    // The drive took the taking-back of these motions (a lost link's round): the open tool windows
+    // that show one of them as on show it off. A motion owed again since (started anew) is left out.
+    void TellMotionsTakenBack(const std::vector<std::string>& motions);
     // Closes every feature window of the view, each through its own end (which takes back what it
     // started): the view's end, and the program's before its last round of stops.
     void CloseFeatureWindows();
@@ -474,6 +477,9 @@ private:
     TuningLink tuningLink_{*this};
     // Closes the jog and tuning windows (the view is going).
     void CloseTuningWindows();
+    // The view's monitor and tool windows (Cancel closes them), then its jog and tuning windows.
+    std::array<CWnd*, 8> ToolDialogs() const;
+    std::array<CWnd*, 8> TuningWindows() const;
     // The stroke jog windows open only with the servo off (tells the user when it is on).
     bool ServoOnRefusesStrokeJog();
     // Reports a jog stop or servo-off the drive refused, once per refusal run.

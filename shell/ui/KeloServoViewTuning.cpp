@@ -140,11 +140,13 @@ void CKeloServoView::TuningWindowsLinkChanged() {
             window->EnableWriteButtons(ConnectedFlag ? TRUE : FALSE);
 }
 
+std::array<CWnd*, 8> CKeloServoView::TuningWindows() const {
+    return {InertiaWindow,      JogWindow,      AutoGainWindow,   NotchWindow,
+            LowFrequencyWindow, RigidityWindow, AutoOffsetWindow, ProgramJogWindow};
+}
+
 void CKeloServoView::CloseTuningWindows() {
-    const std::array<CWnd*, 8> windows = {InertiaWindow,    JogWindow,          AutoGainWindow,
-                                          NotchWindow,      LowFrequencyWindow, RigidityWindow,
-                                          AutoOffsetWindow, ProgramJogWindow};
-    for (CWnd* window : windows)
+    for (CWnd* window : TuningWindows())
         if (window && IsWindow(window->GetSafeHwnd()))
             window->SendMessage(WM_COMMAND, IDCANCEL);
 }

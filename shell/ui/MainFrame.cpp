@@ -33,6 +33,8 @@ constexpr UINT kIndicators[StatusPaneCount] = {
 // What a double-click on the link pane shows: the pane offers no command of its own.
 constexpr const char* LinkPaneDoubleClickText = "Status bar pane double-click...";
 
+constexpr UINT_PTR CloseWhenFreeTimer = 1;
+
 int PaneKind(int pane) {
     CKeloServoApp* app = KeloServoApp();
     if (!app || pane < 0 || pane >= StatusbarSetStored)
@@ -63,6 +65,7 @@ const MessageMap* CMainFrame::GetMessageMap() const {
                                     msg::DeviceChange(&CMainFrame::OnDeviceChange),
                                     msg::Command(IDS_PANE_SERVO_OFFLINE, &CMainFrame::OnLinkPaneDoubleClick),
                                     msg::Message(WM_LINE_NEWS, &CMainFrame::OnLineNews),
+                                    msg::Timer(&CMainFrame::OnTimer),
                                 });
     return &map;
 }
@@ -157,6 +160,16 @@ void CMainFrame::FormatStatusPane(int kind, int pane) {
     m_wndStatusBar.SetPaneText(pane, content->text);
 }
 
+std::vector<CKeloServoView*> CMainFrame::KeloViews() {
+    std::vector<CKeloServoView*> views;
+    for (const auto& docTemplate : AfxGetDocManager().Templates())
+        for (CDocument* document : docTemplate->GetDocuments())
+            for (CView* view : document->GetViews())
+                if (auto* keloView = dynamic_cast<CKeloServoView*>(view))
+                    views.push_back(keloView);
+    return views;
+}
+
 CKeloServoView* CMainFrame::ActiveKeloView() const {
     CMDIChildWnd* child = MDIGetActive();
     return child ? dynamic_cast<CKeloServoView*>(child->GetActiveView()) : nullptr;
@@ -190,20 +203,19 @@ std::string CMainFrame::GetCurrentFileName() const {
 // ---- Closing ------------------------------------------------------------------------------------
 
 void CMainFrame::OnClose() {
-    // A long transfer lets messages through between its requests; closing under it would pull the
-    // windows it works with away. The user can close once it has ended.
-    if (const CKeloServoView* view = ActiveKeloView(); view && view->ViewBusyFlag)
+    // Closing under an exchange would pull the windows it works with away.
+    if (CKeloServoView* view = ActiveKeloView(); view && view->ViewBusyFlag) {
+        CloseWhenLineFree(*view);
         return;
+    }
+    ForgetClose();
     // Every end takes back what it started, the program's first: the feature windows end (each one's
     // taking-back goes out now, or is kept while the link is lost), then the line owner's last round
     // sends every stop owed or kept and waits for the drive's answer, all before the port closes.
-    for (const auto& docTemplate : AfxGetDocManager().Templates())
-        for (CDocument* document : docTemplate->GetDocuments())
-            for (CView* view : document->GetViews())
-                if (auto* keloView = dynamic_cast<CKeloServoView*>(view)) {
-                    keloView->FinishCycleReads();
-                    keloView->CloseFeatureWindows();
-                }
+    for (CKeloServoView* view : KeloViews()) {
+        view->FinishCycleReads();
+        view->CloseFeatureWindows();
+    }
     const CStopKeeper::Delivery lastRound = ProgramLine().LastRound();
     // A motor that may still turn is not left without a word.
     if (!ExitAllowed(lastRound))
@@ -218,6 +230,46 @@ void CMainFrame::OnClose() {
     CMDIFrameWnd::OnClose();
     if (IsWindow(self))
         ExitCancelled();
+}
+
+void CMainFrame::CloseWhenLineFree(CKeloServoView& view) {
+    // A long transfer shows its progress and can be cancelled there; a close carried out minutes
+    // later, when it ends, would surprise, so it is refused and nothing is remembered. A session's
+    // end asks it to stop (its own retries close the frame once it has).
+    if (view.PassRunning) {
+        ForgetClose();
+        const CWinApp* app = AfxGetApp();
+        if (app && app->IsSessionEnding())
+            view.CancelRequest = 1;
+        return;
+    }
+    // A short exchange (a status read) ends in a moment: the close follows it.
+    if (!closeBy_)
+        closeBy_ = std::chrono::steady_clock::now() + CloseWaitLimit;
+    SetTimer(CloseWhenFreeTimer, CloseRetryMs);
+}
+
+void CMainFrame::ForgetClose() {
+    if (closeBy_)
+        KillTimer(CloseWhenFreeTimer);
+    closeBy_.reset();
+}
+
+void CMainFrame::OnTimer(UINT_PTR id) {
+    if (id != CloseWhenFreeTimer)
+        return;
+    const CKeloServoView* view = ActiveKeloView();
+    const bool held = (view && view->ViewBusyFlag) || CWinApp::InNestedLoop();
+    if (!closeBy_ || (view && view->PassRunning) || (held && std::chrono::steady_clock::now() >= *closeBy_)) {
+        ForgetClose(); // it did not come free soon: the user closes again when it has
+        KillTimer(CloseWhenFreeTimer);
+        return;
+    }
+    if (held)
+        return;
+    ForgetClose();
+    // The same path as the press: every end takes back first.
+    SendMessage(WM_CLOSE);
 }
 
 void CMainFrame::ExitCancelled() {
@@ -287,6 +339,10 @@ LRESULT CMainFrame::OnLineNews(WPARAM, LPARAM) {
             PostMessage(WM_CLOSE);
         return 0;
     }
+    // The windows still open show what the drive took back as off, before any box is up.
+    if (!news.taken.empty())
+        for (CKeloServoView* view : KeloViews())
+            view->TellMotionsTakenBack(news.taken);
     // A box still open that says a stop did not reach the drive is no longer true once the drive took
     // it: it goes, and the news takes its place.
     if (!news.taken.empty())

@@ -10,8 +10,11 @@
 #include "link/services/StopKeeper.h"
 #include "shell/StatusPanes.h"
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 constexpr int StatusPaneCount = 9;
 // The line owner's worker has news of the kept stops (posted to the frame).
@@ -44,6 +47,13 @@ public:
     void SetScreenWidthForTesting(int width) { screenWidth_ = width; }
 
     CKeloServoView* ActiveKeloView() const;
+    // The views of every open document.
+    static std::vector<CKeloServoView*> KeloViews();
+
+    // A close pressed while a short exchange holds the line is carried out once the line is free,
+    // if that happens within this time; it is checked every CloseRetryMs.
+    static constexpr std::chrono::milliseconds CloseWaitLimit{2000};
+    static constexpr UINT CloseRetryMs = 50;
 
 private:
     // The bar draws with the system's status font (the default GUI face), the face its pane widths
@@ -62,6 +72,7 @@ public:
     BOOL OnDeviceChange(UINT event, std::uintptr_t data);
     void OnLinkPaneDoubleClick();
     LRESULT OnLineNews(WPARAM, LPARAM);
+    void OnTimer(UINT_PTR id);
 
 private:
     // Asked before the program ends, after its last round of stops: true when it may end now. While
@@ -75,6 +86,11 @@ private:
     bool exitWhenStopsTaken_ = false;
     bool askingExit_ = false;
     CStopKeeper::Delivery heldNews_; // what the wait for the stops took without telling
+    // The close met the line held (ViewBusyFlag): remembered for a short exchange, refused under a
+    // long transfer.
+    void CloseWhenLineFree(CKeloServoView& view);
+    void ForgetClose();
+    std::optional<std::chrono::steady_clock::time_point> closeBy_; // a close waiting for the line
     void OnPortRemoved(const std::string& port);
     void OnPortArrived(const std::string& port);
     std::string storedPath_;

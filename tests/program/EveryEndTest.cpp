@@ -176,19 +176,10 @@ const ProgramEndCase ProgramEnds[] = {
     {"Sigint", Signal(SIGINT)},
     {"MainWindowCloseBox",
      [](EveryEnd& s) {
-         // The frame lets a close pass while an exchange is under way (CMainFrame::OnClose): a user who
-         // saw nothing happen presses the close box again.
-         for (int press = 0; press < 3; ++press) {
-             const std::optional<Window> main = s.session.WaitForWindow(
-                 "KeloServo", [](const Window& w) { return !w.items.empty(); }, 2000); // the menu bar's
-             if (!main)
-                 return true; // ending
-             if (!s.session.CloseBox(*main))
-                 return false;
-             if (s.session.WaitForProgramEnd(5000))
-                 return true;
-         }
-         return true;
+         // One press: a close that meets an exchange under way is carried out once it has ended.
+         const std::optional<Window> main = s.session.WaitForWindow(
+             "KeloServo", [](const Window& w) { return !w.items.empty(); }, 2000); // the menu bar's
+         return main && s.session.CloseBox(*main);
      }},
 };
 INSTANTIATE_TEST_SUITE_P(EveryEnd, ProgramEndsWhileJogging, testing::ValuesIn(ProgramEnds), ByName());

@@ -24,6 +24,7 @@ const MessageMap* CPosAllDlg::GetMessageMap() const {
     static const MessageMap map(CDialogEx::GetMessageMap(),
                                 {
                                     msg::Notify(TCN_SELCHANGE, IDC_POS_TAB, &CPosAllDlg::OnTabChange),
+                                    msg::Message(WM_MOTIONS_TAKEN_BACK, &CPosAllDlg::OnMotionsTakenBack),
                                 });
     return &map;
 }
@@ -66,6 +67,14 @@ BOOL CPosAllDlg::OnInitDialog() {
             Snapshot[i] = services.ReadDriveParameter(SnapshotCodes[i]);
     }
     return TRUE;
+}
+
+LRESULT CPosAllDlg::OnMotionsTakenBack(WPARAM, LPARAM names) {
+    for (CDialog* page : {static_cast<CDialog*>(&m_system), static_cast<CDialog*>(&m_home),
+                          static_cast<CDialog*>(&m_multi), static_cast<CDialog*>(&m_multiIo)})
+        if (page->GetSafeHwnd())
+            page->SendMessage(WM_MOTIONS_TAKEN_BACK, 0, names);
+    return 0;
 }
 
 void CPosAllDlg::ShowPage(int index) {

@@ -39,6 +39,8 @@ public:
 
 protected:
     void OnTabChange(NMHDR*, LRESULT* result);
+    // WM_MOTIONS_TAKEN_BACK: handed to the pages.
+    LRESULT OnMotionsTakenBack(WPARAM, LPARAM names);
     void OnCancel() override;
     void OnOK() override {}
     void PostNcDestroy() override;

@@ -43,6 +43,7 @@ const MessageMap* CPosSysDlg::GetMessageMap() const {
                                     msg::CommandRange(IDC_PS_ORG, IDC_PS_POT, &CPosSysDlg::OnToggle),
                                     msg::CommandRange(IDC_PS_NOT, IDC_PS_PHOLD, &CPosSysDlg::OnToggle),
                                     msg::CommandRange(IDC_PS_INP, IDC_PS_SVON, &CPosSysDlg::OnToggle),
+                                    msg::Message(WM_MOTIONS_TAKEN_BACK, &CPosSysDlg::OnMotionsTakenBack),
                                 });
     return &map;
 }
@@ -175,6 +176,19 @@ void CPosSysDlg::OnToggle(UINT id) {
         ShowWritesRefused("Hn618");
     }
     RefreshInputs();
+}
+
+LRESULT CPosSysDlg::OnMotionsTakenBack(WPARAM, LPARAM names) {
+    if (MotionTakenBack(names, PcServoMotion)) {
+        m_state[RowPcServo] = false;
+        pcServoUnknown_ = false;
+    }
+    // The taking-back clears the three inputs that start motion; the others keep their states.
+    if (MotionTakenBack(names, VirtualInputMotion))
+        for (const Row row : {RowServo, RowShome, RowPtrg})
+            m_state[static_cast<size_t>(row)] = false;
+    PaintRows();
+    return 0;
 }
 
 InputWordResult CPosSysDlg::WriteVirtualInputs() {

@@ -50,6 +50,8 @@ protected:
     void OnOK() override; // "Set"
     void OnCancel() override {}
     void OnToggle(UINT id);
+    // WM_MOTIONS_TAKEN_BACK: PC-SVON and the inputs that start motion, taken back, show OFF.
+    LRESULT OnMotionsTakenBack(WPARAM, LPARAM names);
 
 private:
     int EnableOf(int row) const;

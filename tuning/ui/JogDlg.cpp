@@ -77,6 +77,7 @@ const MessageMap* CJogDlg::GetMessageMap() const {
     static const MessageMap map(CDialog::GetMessageMap(),
                                 {
                                     msg::Command(IDC_JM_SERVO, &CJogDlg::OnServoButton),
+                                    msg::Message(WM_MOTIONS_TAKEN_BACK, &CJogDlg::OnMotionsTakenBack),
                                     msg::Control(EN_CHANGE, IDC_JM_SPEED, &CJogDlg::OnSpeedChange),
                                     msg::Close(&CJogDlg::OnClose),
                                 });
@@ -169,6 +170,16 @@ void CJogDlg::OnServoButton() {
         ShowServoText();
         ServoOff();
     }
+}
+
+LRESULT CJogDlg::OnMotionsTakenBack(WPARAM, LPARAM names) {
+    // As after the user's own servo off, with nothing left to send.
+    if (m_servoJog && MotionTakenBack(names, JogServoMotion)) {
+        m_servoJog = 0;
+        motions_.ServoTakenBack();
+        ShowServoText();
+    }
+    return 0;
 }
 
 void CJogDlg::OnSpeedChange() {

@@ -56,6 +56,8 @@ public:
     void OnServoButton();
     void OnSpeedChange();
     void OnClose();
+    // WM_MOTIONS_TAKEN_BACK: the drive took the jog servo's taking-back, the window shows it off.
+    LRESULT OnMotionsTakenBack(WPARAM, LPARAM names);
 
     // The run of a press (signed speed) and its stop.
     void StartRun(int speed);

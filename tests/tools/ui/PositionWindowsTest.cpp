@@ -483,8 +483,16 @@ TEST_F(PositionWindow, PcServoAndMotionInputsAreOwedFromTheirStart) {
         SetDrive("Hn618", 0x0803);
         drive->ClearLog();
         ConnectedFlag = 1; // the drive answers again
-        EXPECT_EQ(view.services.Stops.SendKept().taken, std::vector<std::string>{c.motion});
+        const std::vector<std::string> taken = view.services.Stops.SendKept().taken;
+        EXPECT_EQ(taken, std::vector<std::string>{c.motion});
         EXPECT_EQ(Requests(), c.stop);
+        // The view hands the news to its open windows: the page shows what the drive took back.
+        const bool shownOn = ui::Text(window->m_system, c.button) == "ON";
+        window->SendMessage(WM_MOTIONS_TAKEN_BACK, 0, reinterpret_cast<LPARAM>(&taken));
+        EXPECT_EQ(ui::Text(window->m_system, c.button), "OFF");
+        EXPECT_TRUE(shownOn || c.button != IDC_PS_PC_SVON) << "PC-SVON showed ON until then";
+        if (c.button == IDC_PS_PC_SVON)
+            ui::Screenshot(*window, "position-control-pc-svon-taken-back");
 
         drive->ClearLog();
         window->SendMessage(WM_COMMAND, IDCANCEL); // Escape

@@ -801,6 +801,39 @@ TEST_F(JogModeWindow, ClosedWhileTheLinkIsLostItsTakingBackGoesOutWhenTheDriveAn
               "The jog servo stop that had not reached the drive was sent now: the drive took it.");
 }
 
+// The drive took the jog servo's taking-back while the window stayed open (a lost link's round): the
+// window shows the servo off, as after the user's own Cancel SON, and its next press owes no servo.
+TEST_F(JogModeWindow, ServoTakenBackAfterALossShowsOffInTheWindowStillOpen) {
+    StartLinked();
+    drive.SetRegisterSigned(0x0201, 100);
+    ASSERT_NE(OpenJog(), nullptr);
+    window->ShowWindow(SW_SHOW);
+    ui::Press(*window, IDC_JM_SERVO);
+    ASSERT_EQ(ui::Text(*window, IDC_JM_SERVO), "Cancel SON");
+
+    drive.Freeze(std::chrono::seconds(30));
+    Tick(); // the supervision finds the drive silent
+    Deliver();
+    ASSERT_EQ(ConnectedFlag.load(), 0);
+    EXPECT_EQ(ui::Text(*window, IDC_JM_SERVO), "Cancel SON") << "nothing taken back yet";
+    drive.ClearLog();
+    drive.Thaw();
+    AwaitStopsTaken();
+    ASSERT_EQ(AnsweredRequests(),
+              (std::vector<std::string>{WriteWord(0x1801, 0), JogSpeedWrite(100), WriteWord(0x1803, 0)}));
+    EXPECT_EQ(ui::Text(*window, IDC_JM_SERVO), "Enter SON");
+    ui::Screenshot(*window, "jog-mode-servo-taken-back");
+
+    Press(window->m_cw);
+    EXPECT_EQ(View()->Stops.OwedMotions(), std::vector<std::string>{"jog"}) << "the servo is off";
+    drive.ClearLog();
+    window->m_cw.SendMessage(WM_LBUTTONUP, 0, 0);
+    AwaitStopsTaken();
+    EXPECT_EQ(WritesTo(0x1801), 0) << "no second taking-back of a servo that is off";
+    EXPECT_EQ(WritesTo(0x1803), 0);
+    EXPECT_TRUE(View()->Stops.StillToTake().empty());
+}
+
 TEST_F(JogModeWindow, ServoOnRefusesToOpenAndRefusedStopIsTold) {
     StartLinked();
     drive.SetServoOn(true);
