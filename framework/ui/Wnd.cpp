@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QRadioButton>
 #include <QResizeEvent>
@@ -281,6 +282,8 @@ bool WndBridge::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::Paint: {
         wnd->ApplyCtlColor();
+        if (!opaqueArea.isEmpty() && widget->testAttribute(Qt::WA_OpaquePaintEvent))
+            PaintBackgroundOutsideOpaqueArea(static_cast<QPaintEvent*>(event)->region());
         if (MapHandles(wnd, WM_ERASEBKGND)) {
             CDC dc(widget);
             wnd->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc));
@@ -1306,6 +1309,38 @@ void CWnd::InvalidateRect(const CRect* rect, BOOL) {
         widget_->update(rect->left, rect->top, rect->Width(), rect->Height());
     else
         widget_->update();
+}
+
+void CWnd::SetOpaquePaintArea(const CRect& area) {
+    if (!widget_ || !bridge_ || !widget_->isWindow())
+        return;
+    const QRect rect = QRect(area.left, area.top, area.Width(), area.Height()).normalized();
+    if (rect == bridge_->opaqueArea)
+        return;
+    bridge_->opaqueArea = rect;
+    // A styled background is the style's to draw: Qt keeps laying it.
+    widget_->setAttribute(Qt::WA_OpaquePaintEvent,
+                          !rect.isEmpty() && !widget_->testAttribute(Qt::WA_StyledBackground));
+}
+
+// What Qt lays under a window of its own before its paint event, on the part of region outside the
+// opaque area: the palette's window brush copied in, then the filled background when it has one.
+void WndBridge::PaintBackgroundOutsideOpaqueArea(const QRegion& region) const {
+    const QRegion rest = region.subtracted(opaqueArea);
+    if (rest.isEmpty())
+        return;
+    QPainter painter(widget);
+    const QBrush fill = widget->palette().brush(widget->backgroundRole());
+    const bool filled = widget->autoFillBackground();
+    if (!(filled && fill.isOpaque())) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& rect : rest)
+            painter.fillRect(rect, widget->palette().brush(QPalette::Window));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    if (filled)
+        for (const QRect& rect : rest)
+            painter.fillRect(rect, fill);
 }
 
 void CWnd::UpdateWindow() {

@@ -149,6 +149,11 @@ public:
     // How often the window was invalidated: a window that keeps its picture between paints tells
     // from it whether anything but its own known change asked for the paint.
     unsigned InvalidationCount() const { return invalidations_; }
+    // Declares that OnPaint sets every pixel of area (client coordinates) whenever it paints there:
+    // no background is laid under it first (what a plot blitted whole needs no fill for). The rest of
+    // a paint's region gets the background as before. Only a window of its own (a dialog) takes it;
+    // an empty area ends it.
+    void SetOpaquePaintArea(const CRect& area);
 
     // ---- Geometry (pixels) ----
     void GetClientRect(CRect* rect) const;

@@ -65,6 +65,47 @@ TEST(OwnerDraw, CtlColorHandlersColourTheirControls) {
     EXPECT_EQ(image.pixelColor(image.width() - 2, image.height() - 2), QColor(255, 0, 0));
 }
 
+namespace {
+
+// A window whose OnPaint sets every pixel of a box and nothing else.
+class CBoxPainter : public CWnd {
+public:
+    const MessageMap* GetMessageMap() const override {
+        static const MessageMap map(CWnd::GetMessageMap(), {msg::Paint(&CBoxPainter::OnPaint)});
+        return &map;
+    }
+    void OnPaint() {
+        CPaintDC dc(this);
+        dc.FillSolidRect(box, RGB(200, 30, 40));
+    }
+    CRect box{50, 40, 250, 200};
+};
+
+} // namespace
+
+// A window that declares the box its OnPaint covers looks as one that does not: the background
+// where the paint leaves it, the paint's pixels in the box, whatever part of it is redrawn.
+TEST(OwnerDraw, AnAreaDeclaredPaintedWholeShowsWhatAFilledBackgroundShows) {
+    CBoxPainter plain, opaque;
+    ASSERT_TRUE(CreateTopWindow(plain));
+    ASSERT_TRUE(CreateTopWindow(opaque));
+    opaque.SetOpaquePaintArea(opaque.box);
+    EXPECT_TRUE(opaque.GetWidget()->testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_FALSE(plain.GetWidget()->testAttribute(Qt::WA_OpaquePaintEvent));
+    const QImage whole = plain.GetWidget()->grab().toImage();
+    EXPECT_EQ(whole.pixelColor(100, 100), QColor(200, 30, 40));
+    EXPECT_EQ(whole.pixelColor(10, 10), plain.GetWidget()->palette().color(QPalette::Window));
+    EXPECT_EQ(opaque.GetWidget()->grab().toImage(), whole);
+    for (const QRect part : {QRect(30, 20, 60, 50), QRect(60, 50, 100, 100), QRect(240, 190, 100, 80)}) {
+        SCOPED_TRACE(testing::Message() << part.x() << "," << part.y());
+        EXPECT_EQ(opaque.GetWidget()->grab(part).toImage(), plain.GetWidget()->grab(part).toImage());
+    }
+    // An empty area ends it.
+    opaque.SetOpaquePaintArea(CRect());
+    EXPECT_FALSE(opaque.GetWidget()->testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_EQ(opaque.GetWidget()->grab().toImage(), whole);
+}
+
 // Painted while disabled under a parent that answers for colours, a control must not keep the
 // disabled grey once enabled again.
 TEST(OwnerDraw, ControlsPaintedWhileDisabledLookEnabledAgain) {
