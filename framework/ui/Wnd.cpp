@@ -282,8 +282,17 @@ bool WndBridge::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::Paint: {
         wnd->ApplyCtlColor();
+        const QRegion& region = static_cast<QPaintEvent*>(event)->region();
+        // Within the area it paints whole, when it declared one: what lies beyond is background
+        // and controls, which look after themselves.
+        QRegion unasked = region.subtracted(invalidated);
+        if (!opaqueArea.isEmpty())
+            unasked &= opaqueArea;
+        if (!unasked.isEmpty())
+            ++wnd->invalidations_;
+        invalidated = QRegion();
         if (!opaqueArea.isEmpty() && widget->testAttribute(Qt::WA_OpaquePaintEvent))
-            PaintBackgroundOutsideOpaqueArea(static_cast<QPaintEvent*>(event)->region());
+            PaintBackgroundOutsideOpaqueArea(region);
         if (MapHandles(wnd, WM_ERASEBKGND)) {
             CDC dc(widget);
             wnd->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc));
@@ -1296,19 +1305,17 @@ QFont QFontFromLogFont(const LOGFONT& lf) {
 // ---- Painting ----
 
 void CWnd::Invalidate(BOOL) {
-    ++invalidations_;
-    if (widget_)
-        widget_->update();
+    InvalidateRect(nullptr);
 }
 
 void CWnd::InvalidateRect(const CRect* rect, BOOL) {
     ++invalidations_;
     if (!widget_)
         return;
-    if (rect)
-        widget_->update(rect->left, rect->top, rect->Width(), rect->Height());
-    else
-        widget_->update();
+    const QRect area = rect ? QRect(rect->left, rect->top, rect->Width(), rect->Height()) : widget_->rect();
+    if (bridge_)
+        bridge_->invalidated += area;
+    widget_->update(area);
 }
 
 void CWnd::SetOpaquePaintArea(const CRect& area) {

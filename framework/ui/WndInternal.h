@@ -47,6 +47,10 @@ public:
     // Where the window's OnPaint sets every pixel (CWnd::SetOpaquePaintArea): Qt lays no background
     // under it, and the filter lays it on the rest of a paint's region.
     QRect opaqueArea;
+    // What the window's own invalidations asked to have painted since its last paint: a paint of
+    // more (the window shown, uncovered, rendered into a picture) counts as an invalidation too,
+    // within the opaque area when there is one.
+    QRegion invalidated;
     void PaintBackgroundOutsideOpaqueArea(const QRegion& region) const;
 
     // What the widget's kind does, whatever object wraps it (as a window class's procedure would):

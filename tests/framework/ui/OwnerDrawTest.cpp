@@ -8,6 +8,7 @@
 #include "framework/ui/Dialog.h"
 #include "framework/ui/Gdi.h"
 #include "framework/ui/Static.h"
+#include "tests/support/TestTime.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -77,8 +78,10 @@ public:
     void OnPaint() {
         CPaintDC dc(this);
         dc.FillSolidRect(box, RGB(200, 30, 40));
+        ++paints;
     }
     CRect box{50, 40, 250, 200};
+    int paints = 0;
 };
 
 } // namespace
@@ -104,6 +107,29 @@ TEST(OwnerDraw, AnAreaDeclaredPaintedWholeShowsWhatAFilledBackgroundShows) {
     opaque.SetOpaquePaintArea(CRect());
     EXPECT_FALSE(opaque.GetWidget()->testAttribute(Qt::WA_OpaquePaintEvent));
     EXPECT_EQ(opaque.GetWidget()->grab().toImage(), whole);
+}
+
+// A window that keeps its picture between paints learns from the count of invalidations whether a
+// paint asked for more of its area than it invalidated itself.
+TEST(OwnerDraw, APaintOfMoreThanTheWindowAskedCountsAsAnInvalidation) {
+    CBoxPainter window;
+    ASSERT_TRUE(CreateTopWindow(window));
+    window.SetOpaquePaintArea(window.box);
+    window.ShowWindow(SW_SHOW);
+    const auto paintsSettle = [&] {
+        const int before = window.paints;
+        return SpinUntil([&] { return window.paints > before; }, ScaledMs(3000));
+    };
+    ASSERT_TRUE(SpinUntil([&] { return window.paints > 0; }, ScaledMs(3000)));
+    const unsigned start = window.InvalidationCount();
+    CRect part(60, 50, 100, 90);
+    window.InvalidateRect(&part);
+    ASSERT_TRUE(paintsSettle());
+    EXPECT_EQ(window.InvalidationCount(), start + 1) << "the paint it asked for";
+    window.GetWidget()->grab(); // all of it, which the window did not ask for
+    EXPECT_EQ(window.InvalidationCount(), start + 2);
+    window.GetWidget()->grab(QRect(300, 250, 50, 40)); // beyond the area it paints whole
+    EXPECT_EQ(window.InvalidationCount(), start + 2);
 }
 
 // Painted while disabled under a parent that answers for colours, a control must not keep the
