@@ -1324,10 +1324,15 @@ void CWnd::SetOpaquePaintArea(const CRect& area) {
     const QRect rect = QRect(area.left, area.top, area.Width(), area.Height()).normalized();
     if (rect == bridge_->opaqueArea)
         return;
+    // What the old area covered and the new one does not may keep pixels of the old picture (a
+    // paint under way took them for painted): it gets its background again.
+    const QRegion uncovered = QRegion(bridge_->opaqueArea).subtracted(rect);
     bridge_->opaqueArea = rect;
     // A styled background is the style's to draw: Qt keeps laying it.
     widget_->setAttribute(Qt::WA_OpaquePaintEvent,
                           !rect.isEmpty() && !widget_->testAttribute(Qt::WA_StyledBackground));
+    if (!uncovered.isEmpty())
+        widget_->update(uncovered);
 }
 
 // What Qt lays under a window of its own before its paint event, on the part of region outside the

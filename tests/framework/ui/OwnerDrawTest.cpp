@@ -11,8 +11,10 @@
 #include "tests/support/TestTime.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -76,12 +78,15 @@ public:
         return &map;
     }
     void OnPaint() {
+        if (declares)
+            SetOpaquePaintArea(box);
         CPaintDC dc(this);
         dc.FillSolidRect(box, RGB(200, 30, 40));
         ++paints;
     }
     CRect box{50, 40, 250, 200};
     int paints = 0;
+    bool declares = false; // declares its box at each paint, as a plot whose size changes does
 };
 
 } // namespace
@@ -130,6 +135,30 @@ TEST(OwnerDraw, APaintOfMoreThanTheWindowAskedCountsAsAnInvalidation) {
     EXPECT_EQ(window.InvalidationCount(), start + 2);
     window.GetWidget()->grab(QRect(300, 250, 50, 40)); // beyond the area it paints whole
     EXPECT_EQ(window.InvalidationCount(), start + 2);
+}
+
+// A window whose painted area shrinks shows its background where the old area was, not what the
+// old picture left there.
+TEST(OwnerDraw, WhereAnAreaPaintedWholeNoLongerReachesTheBackgroundShows) {
+    CBoxPainter window;
+    window.declares = true;
+    ASSERT_TRUE(CreateTopWindow(window));
+    window.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(SpinUntil([&] { return window.paints > 0; }, ScaledMs(3000)));
+    window.Invalidate(FALSE);
+    ASSERT_TRUE(SpinUntil([&] { return window.paints > 1; }, ScaledMs(3000)));
+    const auto shown = [&](int x, int y) {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(window.GetWidget()->winId(), x, y, 1, 1)
+            .toImage()
+            .pixelColor(0, 0);
+    };
+    ASSERT_EQ(shown(200, 150), QColor(200, 30, 40));
+    window.box = CRect(50, 40, 150, 100);
+    window.Invalidate(FALSE);
+    const QColor background = window.GetWidget()->palette().color(QPalette::Window);
+    EXPECT_TRUE(SpinUntil([&] { return shown(200, 150) == background; }, ScaledMs(3000)));
+    EXPECT_EQ(shown(100, 70), QColor(200, 30, 40));
 }
 
 // Painted while disabled under a parent that answers for colours, a control must not keep the
