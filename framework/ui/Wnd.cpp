@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QRadioButton>
 #include <QResizeEvent>
@@ -281,6 +282,17 @@ bool WndBridge::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::Paint: {
         wnd->ApplyCtlColor();
+        const QRegion& region = static_cast<QPaintEvent*>(event)->region();
+        // Within the area it paints whole, when it declared one: what lies beyond is background
+        // and controls, which look after themselves.
+        QRegion unasked = region.subtracted(invalidated);
+        if (!opaqueArea.isEmpty())
+            unasked &= opaqueArea;
+        if (!unasked.isEmpty())
+            ++wnd->invalidations_;
+        invalidated = QRegion();
+        if (!opaqueArea.isEmpty() && widget->testAttribute(Qt::WA_OpaquePaintEvent))
+            PaintBackgroundOutsideOpaqueArea(region);
         if (MapHandles(wnd, WM_ERASEBKGND)) {
             CDC dc(widget);
             wnd->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc));
@@ -1293,19 +1305,54 @@ QFont QFontFromLogFont(const LOGFONT& lf) {
 // ---- Painting ----
 
 void CWnd::Invalidate(BOOL) {
-    ++invalidations_;
-    if (widget_)
-        widget_->update();
+    InvalidateRect(nullptr);
 }
 
 void CWnd::InvalidateRect(const CRect* rect, BOOL) {
     ++invalidations_;
     if (!widget_)
         return;
-    if (rect)
-        widget_->update(rect->left, rect->top, rect->Width(), rect->Height());
-    else
-        widget_->update();
+    const QRect area = rect ? QRect(rect->left, rect->top, rect->Width(), rect->Height()) : widget_->rect();
+    if (bridge_)
+        bridge_->invalidated += area;
+    widget_->update(area);
+}
+
+void CWnd::SetOpaquePaintArea(const CRect& area) {
+    if (!widget_ || !bridge_ || !widget_->isWindow())
+        return;
+    const QRect rect = QRect(area.left, area.top, area.Width(), area.Height()).normalized();
+    if (rect == bridge_->opaqueArea)
+        return;
+    // What the old area covered and the new one does not may keep pixels of the old picture (a
+    // paint under way took them for painted): it gets its background again.
+    const QRegion uncovered = QRegion(bridge_->opaqueArea).subtracted(rect);
+    bridge_->opaqueArea = rect;
+    // A styled background is the style's to draw: Qt keeps laying it.
+    widget_->setAttribute(Qt::WA_OpaquePaintEvent,
+                          !rect.isEmpty() && !widget_->testAttribute(Qt::WA_StyledBackground));
+    if (!uncovered.isEmpty())
+        widget_->update(uncovered);
+}
+
+// What Qt lays under a window of its own before its paint event, on the part of region outside the
+// opaque area: the palette's window brush copied in, then the filled background when it has one.
+void WndBridge::PaintBackgroundOutsideOpaqueArea(const QRegion& region) const {
+    const QRegion rest = region.subtracted(opaqueArea);
+    if (rest.isEmpty())
+        return;
+    QPainter painter(widget);
+    const QBrush fill = widget->palette().brush(widget->backgroundRole());
+    const bool filled = widget->autoFillBackground();
+    if (!(filled && fill.isOpaque())) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& rect : rest)
+            painter.fillRect(rect, widget->palette().brush(QPalette::Window));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    if (filled)
+        for (const QRect& rect : rest)
+            painter.fillRect(rect, fill);
 }
 
 void CWnd::UpdateWindow() {

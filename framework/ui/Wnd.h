@@ -146,9 +146,15 @@ public:
     void UpdateWindow();
     BOOL RedrawWindow(const CRect* rect = nullptr, void* region = nullptr,
                       UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
-    // How often the window was invalidated: a window that keeps its picture between paints tells
-    // from it whether anything but its own known change asked for the paint.
+    // How often the window was invalidated, a paint of more than its invalidations asked for
+    // counted too: a window that keeps its picture between paints tells from it whether anything
+    // but its own known change asked for the paint.
     unsigned InvalidationCount() const { return invalidations_; }
+    // Declares that OnPaint sets every pixel of area (client coordinates) whenever it paints there:
+    // no background is laid under it first (what a plot blitted whole needs no fill for). The rest of
+    // a paint's region gets the background as before. Only a window of its own (a dialog) takes it;
+    // an empty area ends it.
+    void SetOpaquePaintArea(const CRect& area);
 
     // ---- Geometry (pixels) ----
     void GetClientRect(CRect* rect) const;

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QObject>
+#include <QRect>
+#include <QRegion>
 #include <QVariant>
 #include <QWidget>
 
@@ -42,6 +44,14 @@ public:
     bool inSizing = false;
     int bypass = 0; // events re-sent for their default processing pass the filter untouched
     QWidget* viewport = nullptr;
+    // Where the window's OnPaint sets every pixel (CWnd::SetOpaquePaintArea): Qt lays no background
+    // under it, and the filter lays it on the rest of a paint's region.
+    QRect opaqueArea;
+    // What the window's own invalidations asked to have painted since its last paint: a paint of
+    // more (the window shown, uncovered, rendered into a picture) counts as an invalidation too,
+    // within the opaque area when there is one.
+    QRegion invalidated;
+    void PaintBackgroundOutsideOpaqueArea(const QRegion& region) const;
 
     // What the widget's kind does, whatever object wraps it (as a window class's procedure would):
     // its text, the notifications of focus changes, its colour query kind, and messages it answers.

@@ -27,8 +27,10 @@ BOOL CTraceGraphDlg::OnEraseBkgnd(CDC* dc) {
 void CTraceGraphDlg::OnPaint() {
     CPaintDC dc(this);
     const CPoint origin = PlotOrigin();
-    painter_.Paint(dc, CPoint(origin.x - PlotBufferLeft, origin.y - PlotBufferTop), InvalidationCount(),
-                   PlotLook());
+    const CPoint at(origin.x - PlotBufferLeft, origin.y - PlotBufferTop);
+    // Every paint there sets the whole buffer or its curves' box (all that a roll invalidates).
+    SetOpaquePaintArea(CRect(at, TracePlotPainter::BufferSize()));
+    painter_.Paint(dc, at, InvalidationCount(), PlotLook());
     // The label of the highest-numbered highlighted channel gets a frame.
     for (int ch = 7; ch >= 0; --ch) {
         if (labelHighlight_[static_cast<size_t>(ch)] == 0)

@@ -42,16 +42,12 @@ void TracePlotPainter::Paint(CDC& dc, CPoint at, unsigned invalidations, const T
     }
     memory.SelectObject(&buffer_);
     const CRect where(at, bufferSize_);
-    // Only samples rolled in since the last frame: the kept frame moves on, the labels stay.
-    const bool rolled = kept_.OnlyRolledSince(invalidations) && RollKeptFrame(memory);
+    // Only samples rolled in since the last frame: the kept frame moves on, straight onto dc (the
+    // back buffer's curves' box is not read again: a whole frame draws all of it), the labels stay.
+    const bool rolled = kept_.OnlyRolledSince(invalidations) && RollKeptFrame(dc, at);
     kept_.NotePaint(invalidations);
-    if (rolled) {
-        const CRect box = CurveBox();
-        dc.BitBlt(at.x + box.left, at.y + box.top, box.Width(), box.Height(), &memory, box.left, box.top,
-                  SRCCOPY);
-    } else {
+    if (!rolled)
         ShowBufferedPlot(dc, memory, where, labels_, [this](CDC& plot) { DrawWholePlot(plot); });
-    }
     look_ = nullptr;
 }
 
@@ -235,7 +231,7 @@ std::vector<double> TracePlotPainter::PlotFrameView() const {
     return view;
 }
 
-bool TracePlotPainter::RollKeptFrame(CDC& buffer) {
+bool TracePlotPainter::RollKeptFrame(CDC& dc, CPoint at) {
     // Cursors mark every column of a curve, and a dragged zoom box lies over the curves: those
     // frames are drawn whole.
     if (!kept_.Kept() || !look_->dataPresent || plot_.cursorsShown || look_->zoomBand ||
@@ -299,12 +295,14 @@ bool TracePlotPainter::RollKeptFrame(CDC& buffer) {
         redraw(box.left, leftEnd);
         redraw(rightStart, box.right);
     }
-    // The kept background and the curves, then what DrawPlot draws over them there.
+    // The kept background and the curves, then what DrawPlot draws over them there, in the back
+    // buffer's coordinates.
+    dc.OffsetViewportOrg(at.x, at.y);
     auto compose = [&](int left, int right) {
-        kept_.Compose(buffer, left, right);
-        buffer.IntersectClipRect(left, box.top, right, box.bottom);
-        DrawEdgeTicksAndBorders(buffer);
-        buffer.SelectClipRgn(nullptr);
+        kept_.Compose(dc, left, right);
+        dc.IntersectClipRect(left, box.top, right, box.bottom);
+        DrawEdgeTicksAndBorders(dc);
+        dc.SelectClipRgn(nullptr);
     };
     if (*shift > 0 || leftEnd >= rightStart) {
         compose(box.left, box.right);
@@ -312,6 +310,7 @@ bool TracePlotPainter::RollKeptFrame(CDC& buffer) {
         compose(box.left, leftEnd);
         compose(rightStart, box.right);
     }
+    dc.OffsetViewportOrg(-at.x, -at.y);
     for (size_t c = 0; c < display_.size(); ++c)
         kept_.rolls[c] = display_[c].Rolls();
     ++kept_.framesRolled;

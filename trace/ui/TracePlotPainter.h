@@ -86,9 +86,10 @@ private:
     void DrawCursors(CDC& dc);
     // What a frame depends on besides samples.
     std::vector<double> PlotFrameView() const;
-    // Brings the kept frame up to the samples rolled in since it was drawn; false when it cannot
-    // (the view changed, or the channels rolled unevenly) and a whole frame is due.
-    bool RollKeptFrame(CDC& buffer);
+    // Brings the kept frame up to the samples rolled in since it was drawn and puts its curves' box
+    // on dc with the back buffer's left-top at `at`; false when it cannot (the view changed, or the
+    // channels rolled unevenly) and a whole frame is due.
+    bool RollKeptFrame(CDC& dc, CPoint at);
 
     CTraceViewModel& plot_;
     const std::array<DisplayRing, 8>& display_;

@@ -8,10 +8,13 @@
 #include "framework/ui/Dialog.h"
 #include "framework/ui/Gdi.h"
 #include "framework/ui/Static.h"
+#include "tests/support/TestTime.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -63,6 +66,99 @@ TEST(OwnerDraw, CtlColorHandlersColourTheirControls) {
     EXPECT_EQ(plain.GetWidget()->palette().color(QPalette::WindowText), before);
     const QImage image = blue.GetWidget()->grab().toImage();
     EXPECT_EQ(image.pixelColor(image.width() - 2, image.height() - 2), QColor(255, 0, 0));
+}
+
+namespace {
+
+// A window whose OnPaint sets every pixel of a box and nothing else.
+class CBoxPainter : public CWnd {
+public:
+    const MessageMap* GetMessageMap() const override {
+        static const MessageMap map(CWnd::GetMessageMap(), {msg::Paint(&CBoxPainter::OnPaint)});
+        return &map;
+    }
+    void OnPaint() {
+        if (declares)
+            SetOpaquePaintArea(box);
+        CPaintDC dc(this);
+        dc.FillSolidRect(box, RGB(200, 30, 40));
+        ++paints;
+    }
+    CRect box{50, 40, 250, 200};
+    int paints = 0;
+    bool declares = false; // declares its box at each paint, as a plot whose size changes does
+};
+
+} // namespace
+
+// A window that declares the box its OnPaint covers looks as one that does not: the background
+// where the paint leaves it, the paint's pixels in the box, whatever part of it is redrawn.
+TEST(OwnerDraw, AnAreaDeclaredPaintedWholeShowsWhatAFilledBackgroundShows) {
+    CBoxPainter plain, opaque;
+    ASSERT_TRUE(CreateTopWindow(plain));
+    ASSERT_TRUE(CreateTopWindow(opaque));
+    opaque.SetOpaquePaintArea(opaque.box);
+    EXPECT_TRUE(opaque.GetWidget()->testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_FALSE(plain.GetWidget()->testAttribute(Qt::WA_OpaquePaintEvent));
+    const QImage whole = plain.GetWidget()->grab().toImage();
+    EXPECT_EQ(whole.pixelColor(100, 100), QColor(200, 30, 40));
+    EXPECT_EQ(whole.pixelColor(10, 10), plain.GetWidget()->palette().color(QPalette::Window));
+    EXPECT_EQ(opaque.GetWidget()->grab().toImage(), whole);
+    for (const QRect part : {QRect(30, 20, 60, 50), QRect(60, 50, 100, 100), QRect(240, 190, 100, 80)}) {
+        SCOPED_TRACE(testing::Message() << part.x() << "," << part.y());
+        EXPECT_EQ(opaque.GetWidget()->grab(part).toImage(), plain.GetWidget()->grab(part).toImage());
+    }
+    // An empty area ends it.
+    opaque.SetOpaquePaintArea(CRect());
+    EXPECT_FALSE(opaque.GetWidget()->testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_EQ(opaque.GetWidget()->grab().toImage(), whole);
+}
+
+// A window that keeps its picture between paints learns from the count of invalidations whether a
+// paint asked for more of its area than it invalidated itself.
+TEST(OwnerDraw, APaintOfMoreThanTheWindowAskedCountsAsAnInvalidation) {
+    CBoxPainter window;
+    ASSERT_TRUE(CreateTopWindow(window));
+    window.SetOpaquePaintArea(window.box);
+    window.ShowWindow(SW_SHOW);
+    const auto paintsSettle = [&] {
+        const int before = window.paints;
+        return SpinUntil([&] { return window.paints > before; }, ScaledMs(3000));
+    };
+    ASSERT_TRUE(SpinUntil([&] { return window.paints > 0; }, ScaledMs(3000)));
+    const unsigned start = window.InvalidationCount();
+    CRect part(60, 50, 100, 90);
+    window.InvalidateRect(&part);
+    ASSERT_TRUE(paintsSettle());
+    EXPECT_EQ(window.InvalidationCount(), start + 1) << "the paint it asked for";
+    window.GetWidget()->grab(); // all of it, which the window did not ask for
+    EXPECT_EQ(window.InvalidationCount(), start + 2);
+    window.GetWidget()->grab(QRect(300, 250, 50, 40)); // beyond the area it paints whole
+    EXPECT_EQ(window.InvalidationCount(), start + 2);
+}
+
+// A window whose painted area shrinks shows its background where the old area was, not what the
+// old picture left there.
+TEST(OwnerDraw, WhereAnAreaPaintedWholeNoLongerReachesTheBackgroundShows) {
+    CBoxPainter window;
+    window.declares = true;
+    ASSERT_TRUE(CreateTopWindow(window));
+    window.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(SpinUntil([&] { return window.paints > 0; }, ScaledMs(3000)));
+    window.Invalidate(FALSE);
+    ASSERT_TRUE(SpinUntil([&] { return window.paints > 1; }, ScaledMs(3000)));
+    const auto shown = [&](int x, int y) {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(window.GetWidget()->winId(), x, y, 1, 1)
+            .toImage()
+            .pixelColor(0, 0);
+    };
+    ASSERT_EQ(shown(200, 150), QColor(200, 30, 40));
+    window.box = CRect(50, 40, 150, 100);
+    window.Invalidate(FALSE);
+    const QColor background = window.GetWidget()->palette().color(QPalette::Window);
+    EXPECT_TRUE(SpinUntil([&] { return shown(200, 150) == background; }, ScaledMs(3000)));
+    EXPECT_EQ(shown(100, 70), QColor(200, 30, 40));
 }
 
 // Painted while disabled under a parent that answers for colours, a control must not keep the
