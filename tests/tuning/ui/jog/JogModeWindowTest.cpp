@@ -821,6 +821,10 @@ TEST_F(JogModeWindow, ServoTakenBackAfterALossShowsOffInTheWindowStillOpen) {
     AwaitStopsTaken();
     ASSERT_EQ(AnsweredRequests(),
               (std::vector<std::string>{WriteWord(0x1801, 0), JogSpeedWrite(100), WriteWord(0x1803, 0)}));
+    // The news of the delivery is posted once the round is taken back: wait for it, not for a time.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
+    while (ui::Text(*window, IDC_JM_SERVO) != "Enter SON" && std::chrono::steady_clock::now() < until)
+        WaitForMessages(std::chrono::milliseconds(5));
     EXPECT_EQ(ui::Text(*window, IDC_JM_SERVO), "Enter SON");
     ui::Screenshot(*window, "jog-mode-servo-taken-back");
 
