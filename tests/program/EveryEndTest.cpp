@@ -174,14 +174,6 @@ const ProgramEndCase ProgramEnds[] = {
     {"Sigterm", Signal(SIGTERM)},
     {"Sighup", Signal(SIGHUP)},
     {"Sigint", Signal(SIGINT)},
-};
-INSTANTIATE_TEST_SUITE_P(EveryEnd, ProgramEndsWhileJogging, testing::ValuesIn(ProgramEnds), ByName());
-
-// The main window's close box with CW held. Held back from the suite: in about half of the full runs
-// on a busy machine the program stops its status reads in the middle of a cycle and then takes no
-// close at all (its main thread idle in the event loop, the JOG window open, nothing sent), a fault
-// of the program still being looked for. Run it with --gtest_also_run_disabled_tests.
-const ProgramEndCase CloseBoxEnd[] = {
     {"MainWindowCloseBox",
      [](EveryEnd& s) {
          // One press: a close that meets an exchange under way is carried out once it has ended.
@@ -190,8 +182,7 @@ const ProgramEndCase CloseBoxEnd[] = {
          return main && s.session.CloseBox(*main);
      }},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_EveryEnd, ProgramEndsWhileJogging, testing::ValuesIn(CloseBoxEnd),
-                         ByName());
+INSTANTIATE_TEST_SUITE_P(EveryEnd, ProgramEndsWhileJogging, testing::ValuesIn(ProgramEnds), ByName());
 
 // ---- The document ends while the JOG servo is on --------------------------------------------------
 

@@ -725,7 +725,9 @@ bool ProgramSession::CloseBox(const Window& window) {
         message.data.data32[0] = deleteWindow;
         message.data.data32[1] = XCB_CURRENT_TIME;
         xcb_send_event(x, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-        xcb_flush(x);
+        // A round trip before closing: a server that finds the request and the hang-up together (a
+        // busy machine schedules it late) drops the connection unread, and the close with it.
+        free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
     }
     xcb_disconnect(x);
     EXPECT_NE(target, XCB_WINDOW_NONE) << "no window \"" << window.title << "\" on the display";
