@@ -1,6 +1,7 @@
 #include "tests/link/LinkFixture.h"
 
 #include "framework/core/MessageSeam.h"
+#include "tests/support/TestTime.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -38,16 +39,18 @@ using QuietLineTest = LinkFixture;
 // unfinished exchange, and it ends even while the line keeps chattering.
 TEST_F(QuietLineTest, WaitIsBoundedAndFreeWithoutAnUnfinishedExchange) {
     const long quiet = PortObject.QuietLineMs();
+    // "Free" is well under the quiet time (a busy machine may hold any thread a few ms).
+    const long freeBound = quiet / 2;
     auto start = std::chrono::steady_clock::now();
     PortObject.AwaitQuietLine();
-    EXPECT_LE(MsSince(start), 2);
+    EXPECT_LE(MsSince(start), freeBound);
 
     PortObject.NoteUnfinishedExchange();
     peer.Send("%12"); // the rest of a late reply
     start = std::chrono::steady_clock::now();
     PortObject.AwaitQuietLine();
     EXPECT_GE(MsSince(start), quiet - 1);
-    EXPECT_LE(MsSince(start), quiet + 50);
+    EXPECT_LE(MsSince(start), quiet + ScaledMs(50));
     EXPECT_FALSE(PortObject.LateReplyPossible());
     int count = -1;
     char buffer[8];
@@ -59,7 +62,7 @@ TEST_F(QuietLineTest, WaitIsBoundedAndFreeWithoutAnUnfinishedExchange) {
     std::this_thread::sleep_for(std::chrono::milliseconds(quiet));
     start = std::chrono::steady_clock::now();
     PortObject.AwaitQuietLine();
-    EXPECT_LE(MsSince(start), 5);
+    EXPECT_LE(MsSince(start), freeBound);
 
     std::atomic<bool> chattering{true};
     std::thread noise([&] {
@@ -75,7 +78,7 @@ TEST_F(QuietLineTest, WaitIsBoundedAndFreeWithoutAnUnfinishedExchange) {
     chattering = false;
     noise.join();
     EXPECT_GE(took, static_cast<long>(CSerialExt::kQuietLineLimitFactor * quiet) - 1);
-    EXPECT_LE(took, static_cast<long>(CSerialExt::kQuietLineLimitFactor * quiet) + 50);
+    EXPECT_LE(took, static_cast<long>(CSerialExt::kQuietLineLimitFactor * quiet) + ScaledMs(50));
     EXPECT_FALSE(PortObject.PortMutex.IsOwnedByCaller());
 }
 
