@@ -350,9 +350,9 @@ TEST_F(TraceWindow, ADamagedBlockIsReadAgainSoTheWindowShowsTheDrivesSamples) {
         // Blocks 1, 2 and 7 of the lower half: each stands in its own rows, the rest in theirs.
         {TraceModeSingle, "corrupt:block@1040#3,corrupt:block@1080#3,corrupt:block@11C0#3", 3},
     };
-    machine->SetStepPerRequest(2000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
+        machine->SetStepPerRequest(2000);
         UseSetup(c.mode, true, kSources);
         ASSERT_NE(Open(), nullptr);
         window->MoveWindow(0, 0, 1000, 650);
@@ -362,6 +362,10 @@ TEST_F(TraceWindow, ADamagedBlockIsReadAgainSoTheWindowShowsTheDrivesSamples) {
         for (const SimFault& fault : faults)
             drive->AddFault(fault);
         drive->ClearLog();
+        // Monitor polls the memory's state once a tick until a block pair is full: a longer step of
+        // the drive's clock a request fills it in fewer ticks (at the shorter one forty blocks take
+        // longer on the wire than the wait allows a quiet machine).
+        machine->SetStepPerRequest(c.mode == TraceModeMonitor ? 8000 : 2000);
         Fire(TraceStartTimer);
         if (c.mode == TraceModeMonitor) {
             ASSERT_TRUE(FireUntil(TraceMonitorTimer, [&] {
