@@ -46,15 +46,16 @@ void CJogMotions::Run(int speed) {
 }
 
 StopResult CJogMotions::StopRun() {
-    CStopKeeper::Writes kept = JogRunStopWrites();
     // Kept on its own, the run's stop would leave the speed 0 after a servo taking-back already
     // delivered or not owed: it puts the servo's speed back itself.
+    CStopKeeper::Writes kept;
     if (servoOn_ && !StopHeld(services_.Stops, JogServoMotion))
-        kept = [stop = kept, servo = TakingBack()](CRegisterServices& services) {
+        kept = [stop = JogRunStopWrites(), servo = TakingBack()](CRegisterServices& services) {
             const bool stopped = stop(services);
             return servo(services) && stopped;
         };
-    // The release is the run's own stop: when the loss's round delivered it, nothing is left to do.
+    // The release is the run's own stop: when the loss's round delivered it or sends it, nothing is
+    // left to do.
     return services_.Stops.SendRunStop(JogRunMotion, JogRunStopWrites(), kept);
 }
 

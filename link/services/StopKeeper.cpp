@@ -274,6 +274,10 @@ StopResult CStopKeeper::SendRunStop(const std::string& motion, const Writes& wri
         // and the lost link and the delivery had their messages.
         if (std::erase(stoppedAfterDrop_, motion) > 0 && !ConnectedFlag)
             return StopResult::NoLink;
+        // The drop keeps sending this very stop (its round may be out with it now): replacing it
+        // would only send it a second time.
+        if (const Kept* kept = FindKept(motion); !keptWrites && kept && kept->dropped && !ConnectedFlag)
+            return StopResult::NoLink;
     }
     return Send(motion, writes, std::move(keptWrites));
 }

@@ -63,9 +63,9 @@ public:
     // newer stop of the same motion replaces a kept one, and a stop that was taken forgets it.
     StopResult Send(const std::string& motion, const Writes& writes, Writes keptWrites = {});
     // The window's own stop of its run, the very writes it owed (a button released): when a lost
-    // link's round delivered that stop already and the link is still down, there is nothing left to
-    // do (NoLink, without a word). Any other stop goes through Send: a newer stop of the motion is
-    // never dropped.
+    // link's round delivered that stop already and the link is still down, or the drop keeps sending
+    // it and `keptWrites` adds nothing to it, there is nothing left to do (NoLink, without a word).
+    // Any other stop goes through Send: a newer stop of the motion is never dropped.
     StopResult SendRunStop(const std::string& motion, const Writes& writes, Writes keptWrites = {});
 
     // A run started: `writes` stop it, should the link be dropped before the run ends. A newer one

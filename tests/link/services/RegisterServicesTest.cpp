@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -591,6 +592,28 @@ TEST_F(Services, OwedStopsAreKeptWhenTheLinkIsDroppedAndOnlyThen) {
     EXPECT_EQ(Requests(), std::vector<std::string>{Maker("W118010000")});
     EXPECT_FALSE(keeper.HasKept());
     messages.Clear();
+
+    // Released while the drop's round is out with that very stop: nothing is added, the stop goes
+    // out once.
+    bool released = false;
+    keeper.Owe("jog", [&](CRegisterServices& s) {
+        if (!std::exchange(released, true)) {
+            ConnectedFlag = 0; // as the window sees it: the link is down
+            EXPECT_EQ(keeper.SendRunStop("jog", write(0x0201)), StopResult::NoLink);
+            ConnectedFlag = 1;
+        }
+        return write(0x0201)(s);
+    });
+    ConnectedFlag = 0;
+    keeper.LinkDropped();
+    drive.ClearLog();
+    ConnectedFlag = 1;
+    EXPECT_EQ(keeper.SendKept().taken, std::vector<std::string>{"jog"});
+    EXPECT_TRUE(released);
+    EXPECT_FALSE(keeper.HasKept()) << "the release's stop was kept to go out a second time";
+    EXPECT_EQ(Requests(), std::vector<std::string>{stopWrite});
+    EXPECT_TRUE(messages.Shown().empty());
+    drive.ClearLog();
 
     // Not answered after the drop: kept, sent again, and the window's stop still says nothing.
     keeper.Owe("jog", write(0x0201));
