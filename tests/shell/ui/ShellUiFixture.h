@@ -160,9 +160,12 @@ struct ShellUiFixture : ::testing::Test {
     // at once.
     void TakeStopRound() {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
-        while (View() && View()->StopRoundOut() && std::chrono::steady_clock::now() < until)
+        // Judged on what the wait saw: the worker may start another round at any moment after it.
+        bool out = true;
+        while ((out = View() && View()->StopRoundOut()) && std::chrono::steady_clock::now() < until)
             WaitForMessages(std::chrono::milliseconds(5));
-        ASSERT_FALSE(View() && View()->StopRoundOut()) << "the stop round or probe did not come back";
+        ASSERT_FALSE(out) << "the stop round or probe did not come back (round out: " << app->Line->RoundOut()
+                          << ", kept: " << app->Line->Stops().KeptMotions().size() << ")";
         ASSERT_TRUE(app->Line->WaitRoundsIdle(ScaledMs(10000))) << "the stop round did not come back";
     }
     // Waits (the window's messages going on) until the line owner's worker has had every kept stop
