@@ -1,6 +1,7 @@
 #include "trace/GraphServices.h"
 
 #include "trace/GraphPlotRules.h"
+#include "trace/TraceRecords.h"
 #include "trace/TraceRegisters.h"
 
 #include "framework/core/ChannelColours.h"
@@ -96,6 +97,14 @@ int QueryTraceState(CRegisterServices& link) {
     if (!state)
         return 0;
     return *state == 2 ? 2 : 1;
+}
+
+void ReadRecordWords(CRegisterServices& link) {
+    if (!ConnectedFlag)
+        return;
+    for (int i = 0; i < BoxRecordSamples; ++i)
+        if (!link.ReadDriveRegister(RecordReadRegister))
+            return;
 }
 
 bool CheckConnected() {

@@ -53,6 +53,11 @@ int NearestStepTop(int value, int count, int step, int divisions = 10);
 // failed, 2 when it reads 2, else 1.
 int QueryTraceState(CRegisterServices& link);
 
+// The record read step of either graph window: the record's read register 0x0C42 read once per
+// sample (512 times), the values not kept. The first read the drive leaves unanswered ends it: on a
+// silent line every other would wait as long.
+void ReadRecordWords(CRegisterServices& link);
+
 // True while connected; otherwise tells the user "Communicate Error!" (caption "Communication
 // Message", stop icon) and returns false.
 bool CheckConnected();

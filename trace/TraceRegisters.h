@@ -5,6 +5,7 @@
 #include <cstdint>
 
 // Trace registers (16-bit words).
+constexpr uint16_t RecordReadRegister = 0x0C42;    // read once per sample by a graph window's read step
 constexpr uint16_t TraceStateRegister = 0x1501;    // 2 while the drive's trace is armed and waiting
 constexpr uint16_t TraceModeRegister = 0x1502;     // 0 Single, 1 Cycle, 2 Monitor
 constexpr uint16_t TraceStatusRegister = 0x1503;   // record status, the hand-over word

@@ -55,7 +55,6 @@ constexpr std::array<int, 4> CursorColorLists = {IDC_BOX_COLOR_TIME_A, IDC_BOX_C
 constexpr std::initializer_list<int> StepButtons = {
     IDC_BOX_UP1, IDC_BOX_DOWN1, IDC_BOX_UP2,   IDC_BOX_DOWN2,   IDC_BOX_UP3,   IDC_BOX_DOWN3,
     IDC_BOX_UP4, IDC_BOX_DOWN4, IDC_BOX_DI_UP, IDC_BOX_DI_DOWN, IDC_BOX_DO_UP, IDC_BOX_DO_DOWN};
-constexpr uint16_t RecordReadRegister = 0x0C42;
 } // namespace
 
 CBOXDlg::CBOXDlg(IBoxViewLink& view, CWnd* parent)
@@ -503,40 +502,47 @@ void CBOXDlg::ApplyScaleFromList(int channel) {
 }
 
 LRESULT CBOXDlg::OnAcquisitionMessage(WPARAM code, LPARAM) {
-    if (code == 2) {
-        TracePollStopped = 1;
-    } else if (code == 3) {
-        SetFocus();
-        ReadProgressWindow = new CTraceReadDlg(nullptr);
-        ReadProgressWindow->Create(IDD_TRACE_READ, this);
-        ReadProgressWindow->ShowWindow(SW_HIDE);
-    } else if (code == 4) {
-        CBusyHold busy(view_.Services());
-        if (ConnectedFlag) {
-            char request[8];
-            char reply[8] = {};
-            BuildReadWord(request, RecordReadRegister);
-            for (int i = 0; i < BoxRecordSamples; ++i)
-                SendCommand(request, 8, reply, 7);
-        }
-        if (ReadProgressWindow) {
-            ReadProgressWindow->DestroyWindow();
-            ReadProgressWindow = nullptr;
-        }
-        ApplyScaleFromList(0);
-        ApplyScaleFromList(1);
-        for (size_t k : {size_t{2}, size_t{3}})
-            if (ChannelTop[k] < 1 || ChannelTop[k] > 9)
-                ChannelTop[k] = k == 2 ? 8 : 9;
-        if (recordingFile_.Named())
-            SetWindowText(recordingFile_.Unname());
-        Invalidate(FALSE);
-    } else if (code == 5) {
-        CBusyHold busy(view_.Services());
-        if (!TracePollStopped)
-            QueryTraceState(view_.Services());
-    }
+    if (code == 2)
+        StopTracePolling();
+    else if (code == 3)
+        OpenReadProgress();
+    else if (code == 4)
+        OnRecordReadStep();
+    else if (code == 5)
+        PollTraceState();
     return 0;
+}
+
+void CBOXDlg::StopTracePolling() {
+    TracePollStopped = 1;
+}
+
+void CBOXDlg::OpenReadProgress() {
+    ReadProgressWindow = CTraceReadDlg::OpenHidden(this);
+}
+
+void CBOXDlg::OnRecordReadStep() {
+    CBusyHold busy(view_.Services());
+    ReadRecordWords(view_.Services());
+    FinishRecordRead();
+}
+
+void CBOXDlg::FinishRecordRead() {
+    CTraceReadDlg::CloseAndForget(ReadProgressWindow);
+    ApplyScaleFromList(0);
+    ApplyScaleFromList(1);
+    for (size_t k : {size_t{2}, size_t{3}})
+        if (ChannelTop[k] < 1 || ChannelTop[k] > 9)
+            ChannelTop[k] = k == 2 ? 8 : 9;
+    if (recordingFile_.Named())
+        SetWindowText(recordingFile_.Unname());
+    Invalidate(FALSE);
+}
+
+void CBOXDlg::PollTraceState() {
+    CBusyHold busy(view_.Services());
+    if (!TracePollStopped)
+        QueryTraceState(view_.Services());
 }
 
 // ---- Close --------------------------------------------------------------------------------------

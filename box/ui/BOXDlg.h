@@ -159,6 +159,12 @@ private:
     void OnRButtonDown(UINT flags, CPoint point);
     void OnKey(UINT key, UINT repeat, UINT flags);
     LRESULT OnAcquisitionMessage(WPARAM code, LPARAM);
+    // The acquisition steps, by code: 2, 3, 4 (the read, then its finish) and 5.
+    void StopTracePolling();
+    void OpenReadProgress();
+    void OnRecordReadStep();
+    void FinishRecordRead();
+    void PollTraceState();
 
     CComboBox* Combo(int id) const;
     CSliderCtrl* Slider(int channel) const;

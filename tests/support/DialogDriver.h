@@ -21,12 +21,27 @@
 #include <QStyleOptionButton>
 #include <QTabBar>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ui {
+
+// Runs the event loop, so a window's own timers and posted messages are handled, until done() or
+// the bound.
+inline bool RunEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds bound) {
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 // What a failed press reports of the widget found under the mouse: the control it belongs to.
 inline std::string DescribeWidget(const QWidget* widget) {

@@ -707,24 +707,15 @@ LRESULT CTraceGraphDlg::OnAcquisitionMessage(WPARAM code, LPARAM) {
         // The set-up runs modally here, so there is never a set-up child window to close.
         return 0;
     case 2:
-        statePollSuppressed_ = true;
+        SuppressStatePoll();
         return 0;
     case 3:
-        SetFocus();
-        readWindow_ = new CTraceReadDlg(nullptr);
-        readWindow_->Create(IDD_TRACE_READ, this);
-        readWindow_->ShowWindow(SW_HIDE);
+        readWindow_ = CTraceReadDlg::OpenHidden(this);
         return 0;
     case 4: {
         CBusyHold busy(view_.Services());
-        if (ConnectedFlag != 0)
-            for (int i = 0; i < 512; ++i)
-                if (!view_.Services().ReadDriveRegister(0x0C42))
-                    break; // a failed exchange: the rest would fail the same way
-        if (readWindow_ != nullptr) {
-            readWindow_->DestroyWindow();
-            readWindow_ = nullptr;
-        }
+        ReadRecordWords(view_.Services());
+        CloseReadProgress();
         Invalidate(FALSE);
         return 0;
     }
@@ -740,7 +731,13 @@ LRESULT CTraceGraphDlg::OnAcquisitionMessage(WPARAM code, LPARAM) {
     }
 }
 
-// ---- Drawing --------------------------------------------------------------------------------
+void CTraceGraphDlg::SuppressStatePoll() {
+    statePollSuppressed_ = true;
+}
+
+void CTraceGraphDlg::CloseReadProgress() {
+    CTraceReadDlg::CloseAndForget(readWindow_);
+}
 
 // ---- Sizing and scrolling -------------------------------------------------------------------
 

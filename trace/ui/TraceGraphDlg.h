@@ -145,6 +145,10 @@ private:
     void OnHScroll(UINT code, UINT position, CScrollBar* bar);
     void OnVScroll(UINT code, UINT position, CScrollBar* bar);
     LRESULT OnAcquisitionMessage(WPARAM code, LPARAM);
+    // Code 2: code 5 then leaves the drive's trace state alone.
+    void SuppressStatePoll();
+    // Ends the read window once the record was read (code 4).
+    void CloseReadProgress();
     HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT kind);
     void OnZoomIn();
     void OnZoomOut();

@@ -6,6 +6,21 @@
 
 CTraceReadDlg::CTraceReadDlg(CWnd* parent) : CDialog(IDD_TRACE_READ, parent) {}
 
+CTraceReadDlg* CTraceReadDlg::OpenHidden(CWnd* parent) {
+    parent->SetFocus();
+    auto* window = new CTraceReadDlg(nullptr);
+    window->Create(IDD_TRACE_READ, parent);
+    window->ShowWindow(SW_HIDE);
+    return window;
+}
+
+void CTraceReadDlg::CloseAndForget(CTraceReadDlg*& window) {
+    if (window == nullptr)
+        return;
+    window->OnCancel();
+    window = nullptr;
+}
+
 const MessageMap* CTraceReadDlg::GetMessageMap() const {
     static const MessageMap map(CDialog::GetMessageMap(), {msg::Timer(&CTraceReadDlg::OnTimer)});
     return &map;

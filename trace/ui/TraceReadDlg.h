@@ -10,6 +10,10 @@ inline constexpr UINT_PTR TraceReadTimer = 1118;
 class CTraceReadDlg : public CDialog {
 public:
     explicit CTraceReadDlg(CWnd* parent);
+    // Step 3 of either graph window: the window takes the focus and gets the hidden read window.
+    static CTraceReadDlg* OpenHidden(CWnd* parent);
+    // Ends a read window still open once the record was read, and forgets it.
+    static void CloseAndForget(CTraceReadDlg*& window);
     const MessageMap* GetMessageMap() const override;
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;

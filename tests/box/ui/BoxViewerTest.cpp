@@ -151,6 +151,32 @@ TEST_F(BoxViewer, OpensWithTheKeptSettingsAndPollsTheRecordFlag) {
     EXPECT_TRUE(Enabled(*viewer, IDC_BOX_START));
 }
 
+// The read steps posted to the viewer: the hidden read window's first tick asks for the read, which
+// reads the record word once a sample and ends that window; a silent drive ends the read at its
+// first unanswered word instead of keeping the viewer waiting once a sample.
+TEST_F(BoxViewer, TheReadStepReadsOnceASampleAndStopsAtASilentDrive) {
+    Open();
+    const std::string recordRead = Read1(0x0C42);
+    const auto recordReads = [&] {
+        const std::vector<std::string> log = Requests();
+        return std::count(log.begin(), log.end(), recordRead);
+    };
+    drive->ClearLog();
+    viewer->PostMessage(AcquisitionMessage, 3, 0);
+    ASSERT_TRUE(
+        ui::RunEventsUntil([&] { return recordReads() == 512 && viewer->ReadProgressWindow == nullptr; },
+                           std::chrono::milliseconds(ScaledMs(20000))))
+        << recordReads() << " reads";
+
+    drive->ClearLog();
+    drive->AddFault(
+        {.kind = SimFaultKind::Silent, .address = 0x0C42, .requestKind = SimRequestKind::MakerRead});
+    const auto start = std::chrono::steady_clock::now();
+    viewer->SendMessage(AcquisitionMessage, 4, 0);
+    EXPECT_EQ(recordReads(), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ScaledMs(5000)));
+}
+
 TEST_F(BoxViewer, AFailedReadAtOpeningLeavesTheMemberAsItWas) {
     drive->SetRegister(0x1525, 1);
     drive->SetRegister(0x1527, 7);

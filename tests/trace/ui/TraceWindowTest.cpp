@@ -15,6 +15,7 @@
 #include "tests/trace/DriveRecords.h"
 #include "tests/trace/TraceTestSupport.h"
 #include "trace/DisplayRing.h"
+#include "trace/ui/TraceReadDlg.h"
 
 #include <QImage>
 #include <QWidget>
@@ -1039,6 +1040,30 @@ TEST_F(TraceWindowPicture, ValueLabelsStandBesideEachGridLineInTheChannelColour)
                     ++red;
         EXPECT_GT(red, 3) << "label of grid line " << j;
     }
+}
+
+// Code 3 opens the hidden read window; its first tick asks for the read: the record word once a
+// sample, then the window is ended and the trace window answers again.
+TEST_F(TraceWindow, TheReadWindowAsksForTheRecordReadOnce) {
+    ASSERT_NE(Open(), nullptr);
+    const std::string recordRead = tracetest::ReadFrame({0x0C42});
+    const auto recordReads = [&] {
+        const std::vector<std::string> log = Requests();
+        return std::count(log.begin(), log.end(), recordRead);
+    };
+    const auto readWindows = [&] {
+        const std::vector<CWnd*> children = window->GetChildren();
+        return std::count_if(children.begin(), children.end(),
+                             [](CWnd* child) { return dynamic_cast<CTraceReadDlg*>(child) != nullptr; });
+    };
+    drive->ClearLog();
+    window->SendMessage(AcquisitionMessage, 3, 0);
+    EXPECT_EQ(readWindows(), 1);
+    EXPECT_EQ(recordReads(), 0) << "the read waits for the read window's tick";
+    ASSERT_TRUE(SpinUntil([&] { return recordReads() == 512; })) << recordReads() << " reads";
+    Pump(ScaledMs(300));
+    EXPECT_EQ(recordReads(), 512) << "one read only";
+    EXPECT_EQ(readWindows(), 0);
 }
 
 TEST_F(TraceWindow, AcquisitionMessageStatePollStopsAfterCodeTwo) {
