@@ -153,7 +153,7 @@ void CMultiPositionPage::OnEditChange(UINT id) {
     }
 }
 
-void CMultiPositionPage::OnOK() {
+void CMultiPositionPage::OnSetMode() {
     UpdateData(TRUE);
     if (Document() && Linked() && !Services().WriteDriveParameter("Pn316", m_mode) && Linked())
         ShowWritesRefused("Pn316");

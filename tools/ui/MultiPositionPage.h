@@ -36,7 +36,8 @@ public:
 
 protected:
     // Enter: the position mode into Pn316.
-    void OnOK() override;
+    void OnOK() override { OnSetMode(); }
+    void OnSetMode();
     // PHOLD: holds the run (PHOLD on) or releases it and triggers again; the run's buttons are off
     // while held.
     void OnPhold();

@@ -116,7 +116,7 @@ void CPosSysDlg::OnAll() {
     UpdateData(FALSE);
 }
 
-void CPosSysDlg::OnOK() {
+void CPosSysDlg::OnSet() {
     UpdateData(TRUE);
     if (!link_.Document())
         return;

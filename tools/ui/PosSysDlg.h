@@ -47,7 +47,9 @@ public:
 protected:
     void OnWriteMode();
     void OnAll();
-    void OnOK() override; // "Set"
+    // "Set" is the dialog's default button.
+    void OnOK() override { OnSet(); }
+    void OnSet();
     void OnCancel() override {}
     void OnToggle(UINT id);
     // WM_MOTIONS_TAKEN_BACK: PC-SVON and the inputs that start motion, taken back, show OFF.
