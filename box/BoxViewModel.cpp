@@ -34,7 +34,7 @@ const std::array<const char*, BoxScaleItemCount>& BoxScaleItems() {
     return items;
 }
 
-int BoxScaleStep(int index) {
+int ScaleStepTable(int index) {
     if (index <= 0 || index >= BoxScaleItemCount)
         return AutoItemStep;
     return GraphScaleStep(index - 1);
@@ -368,7 +368,7 @@ int CBoxViewModel::ChangeChannelScale(int channel, int selection, bool hasAuto,
     ChannelScaleIndex[k] = ChannelScaleSelection[k] = selection;
     const bool automatic = hasAuto ? selection == 0 : selection < 0;
     const int column = hasAuto ? selection : selection + 1;
-    ChannelScale[k] = selection < 0 ? 100 : BoxScaleStep(column);
+    ChannelScale[k] = selection < 0 ? 100 : ScaleStepTable(column);
     MoveChannelToFront(channel);
     changed = true;
     if (ChannelScale[k] == oldScale && !automatic && !recentre) {
@@ -394,7 +394,7 @@ void CBoxViewModel::ReapplyChannelScale(int channel, int selection, const std::v
     const int old = ChannelScale[k];
     ChannelScaleSelection[k] = ChannelScaleIndex[k] = selection;
     if (selection >= 0 && selection < BoxScaleItemCount)
-        ChannelScale[k] = BoxScaleStep(selection);
+        ChannelScale[k] = ScaleStepTable(selection);
     MoveChannelToFront(channel);
     if (ChannelScale[k] == old && selection != 0)
         return;

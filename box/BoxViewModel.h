@@ -38,7 +38,7 @@ inline constexpr int BoxBottom = GraphBottom;
 const std::array<const char*, BoxScaleItemCount>& BoxScaleItems();
 // Units per division of scale list item index: 0 ("AUTO") gives 100 until it is computed; no
 // selection (-1) and anything past the last item give 100.
-int BoxScaleStep(int index);
+int ScaleStepTable(int index);
 
 // 0 for no signal (code 0), 2 for the bit signals 1..20, 1 for every other code.
 int ChannelSignalKind(int code);

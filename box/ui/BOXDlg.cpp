@@ -108,7 +108,7 @@ const MessageMap* CBOXDlg::GetMessageMap() const {
             msg::CommandRange(IDC_BOX_DOWN4, IDC_BOX_DOWN4, &CBOXDlg::OnStepButton),
             msg::CommandRange(IDC_BOX_ZERO1, IDC_BOX_ZERO4, &CBOXDlg::OnZeroButton),
             msg::CommandRange(IDC_BOX_CHANNEL1, IDC_BOX_CHANNEL4, &CBOXDlg::OnDataRadio),
-            msg::ControlRange(CBN_SELCHANGE, IDC_BOX_SCALE1, IDC_BOX_SCALE4, &CBOXDlg::OnScaleChange),
+            msg::ControlRange(CBN_SELCHANGE, IDC_BOX_SCALE1, IDC_BOX_SCALE4, &CBOXDlg::OnChannelScaleChange),
             msg::Control(CBN_SELCHANGE, IDC_BOX_TIME_BASE, &CBOXDlg::OnTimeBaseChange),
             msg::ControlRange(CBN_SELCHANGE, IDC_BOX_COLOR_TIME_A, IDC_BOX_COLOR_VALUE_B,
                               &CBOXDlg::OnCursorColorChange),
@@ -343,7 +343,7 @@ void CBOXDlg::ShowSetUp(const BoxKeptSettings& kept, const std::array<int, 4>& s
     ChannelScaleSelection = ChannelScaleIndex;
     FillScaleLists(true);
     for (UINT id = IDC_BOX_SCALE1; id <= IDC_BOX_SCALE4; ++id)
-        OnScaleChange(id);
+        OnChannelScaleChange(id);
     if (CursorsOn) {
         if (confirmed)
             ClearSnap();
@@ -470,7 +470,7 @@ void CBOXDlg::ShowReadEnded(bool stopped) {
     // The record's own rules, whatever mode the trace window last ran in: "AUTO" channels are
     // scaled to the new record, and with "Auto Save" on it goes to the next numbered file.
     for (int k = 0; k < 4; ++k)
-        ApplyScaleFromList(k);
+        AutoRescaleChannel(k);
     if (AutoSave && stopped && CanSaveRecord())
         WriteAutoSaveFile();
     ClearChannelDeques({11, 12, 13, 14});
@@ -484,12 +484,16 @@ void CBOXDlg::ShowReadEnded(bool stopped) {
 }
 
 void CBOXDlg::ShowCaptureEnded() {
-    OnZoomOut();
-    for (int k = 0; k < 4; ++k)
-        ApplyScaleFromList(k);
+    ApplyChannelScales();
 }
 
-void CBOXDlg::ApplyScaleFromList(int channel) {
+void CBOXDlg::ApplyChannelScales() {
+    OnZoomOut();
+    for (int k = 0; k < 4; ++k)
+        AutoRescaleChannel(k);
+}
+
+void CBOXDlg::AutoRescaleChannel(int channel) {
     const size_t k = static_cast<size_t>(channel);
     const int selection = Combo(ScaleLists[k])->GetCurSel();
     const int column = listsHaveAuto_ || selection < 0 ? selection : selection + 1;
@@ -529,8 +533,8 @@ void CBOXDlg::OnRecordReadStep() {
 
 void CBOXDlg::FinishRecordRead() {
     CTraceReadDlg::CloseAndForget(ReadProgressWindow);
-    ApplyScaleFromList(0);
-    ApplyScaleFromList(1);
+    AutoRescaleChannel(0);
+    AutoRescaleChannel(1);
     for (size_t k : {size_t{2}, size_t{3}})
         if (ChannelTop[k] < 1 || ChannelTop[k] > 9)
             ChannelTop[k] = k == 2 ? 8 : 9;
@@ -709,7 +713,7 @@ void CBOXDlg::CopyPlotToClipboard() {
 
 // ---- Scales, time base, zoom, scroll ------------------------------------------------------------
 
-void CBOXDlg::OnScaleChange(UINT id) {
+void CBOXDlg::OnChannelScaleChange(UINT id) {
     const int k = static_cast<int>(id - IDC_BOX_SCALE1);
     const size_t c = static_cast<size_t>(k);
     CComboBox* list = Combo(static_cast<int>(id));

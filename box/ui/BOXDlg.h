@@ -144,7 +144,7 @@ private:
     void OnVScroll(UINT code, UINT position, CScrollBar* bar);
     void OnStepButton(UINT id);
     void OnZeroButton(UINT id);
-    void OnScaleChange(UINT id);
+    void OnChannelScaleChange(UINT id);
     void OnTimeBaseChange();
     void OnCursorColorChange(UINT id);
     void OnCursorShapeChange();
@@ -179,7 +179,10 @@ private:
     void SyncScrollBar();
     // The controls after a record or settings arrived (scales, sliders, zoom buttons).
     void EnableRecordControls();
-    void ApplyScaleFromList(int channel);
+    // A channel's scale taken again from its scale list ("AUTO": from the record shown now).
+    void AutoRescaleChannel(int channel);
+    // Unzoomed, then every channel's scale taken again from its list.
+    void ApplyChannelScales();
     void WriteAutoSaveFile();
     // The motor model the units of the legends and the CSV follow.
     int MotorModelCode() const;
