@@ -460,11 +460,6 @@ void CBoxViewModel::UpdateCursorPixels() {
     }
 }
 
-void CBoxViewModel::ComputeTimeReadouts() {
-    CursorATime = TimeAt(CursorAX);
-    CursorBTime = TimeAt(CursorBX);
-}
-
 float CBoxViewModel::ValueReading(int y, int index, const std::vector<int32_t>& samples) const {
     if (index >= 0 && static_cast<size_t>(index) < samples.size())
         return static_cast<float>(samples[static_cast<size_t>(index)]);

@@ -206,8 +206,6 @@ struct CBoxViewModel {
     bool KeyStepCursorA(int& movedBy);
     // Cursor pixels from the stored readings (after a file was opened or the plot resized).
     void UpdateCursorPixels();
-    // Readings from the pixels.
-    void ComputeTimeReadouts();
     // A value reading of the selected channel; samples are that channel's saved samples.
     float ValueReading(int y, int index, const std::vector<int32_t>& samples) const;
     // Which cursor lines a left click at grid (gx, gy) picks: time A, time B, value A, value B.

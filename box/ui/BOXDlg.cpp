@@ -861,26 +861,66 @@ void CBOXDlg::OnVScroll(UINT code, UINT position, CScrollBar* bar) {
 // ---- Cursors ------------------------------------------------------------------------------------
 
 void CBOXDlg::RefreshTimeReadouts() {
-    ComputeTimeReadouts();
-    ShowTimeReadouts();
+    ComputeTimeReadoutA();
+    ComputeTimeReadoutB();
+    ShowTimeDifference();
     Invalidate(FALSE);
 }
 
 void CBOXDlg::ShowTimeReadouts() {
+    ShowTimeReadoutA();
+    ShowTimeReadoutB();
+    ShowTimeDifference();
+}
+
+void CBOXDlg::ComputeTimeReadoutA() {
+    CursorATime = TimeAt(CursorAX);
+    ShowTimeReadoutA();
+}
+
+void CBOXDlg::ComputeTimeReadoutB() {
+    CursorBTime = TimeAt(CursorBX);
+    ShowTimeReadoutB();
+}
+
+void CBOXDlg::ShowTimeReadoutA() {
     GetDlgItem(IDC_BOX_TIME_A)->SetWindowText(BoxTimeReadoutText(CursorATime));
+}
+
+void CBOXDlg::ShowTimeReadoutB() {
     GetDlgItem(IDC_BOX_TIME_B)->SetWindowText(BoxTimeReadoutText(CursorBTime));
+}
+
+void CBOXDlg::ShowTimeDifference() {
     GetDlgItem(IDC_BOX_TIME_DIFF)->SetWindowText(BoxTimeReadoutText(CursorBTime - CursorATime));
 }
 
 void CBOXDlg::RefreshValueReadouts() {
+    // The dialog's choices (the selected channel) first: both readings are of that channel.
     UpdateData(TRUE);
-    const size_t c = SelectedChannel >= 0 && SelectedChannel <= 2 ? static_cast<size_t>(SelectedChannel) : 3;
-    CursorAValue = ValueReading(CursorAY, CursorAIndex, TraceSampleBuffers[c]);
-    CursorBValue = ValueReading(CursorBY, CursorBIndex, TraceSampleBuffers[c]);
-    GetDlgItem(IDC_BOX_VALUE_A)->SetWindowText(ValueReadoutText(CursorAValue));
-    GetDlgItem(IDC_BOX_VALUE_B)->SetWindowText(ValueReadoutText(CursorBValue));
-    GetDlgItem(IDC_BOX_VALUE_DIFF)->SetWindowText(ValueReadoutText(CursorBValue - CursorAValue));
+    ComputeValueReadoutA();
+    ComputeValueReadoutB();
+    ShowValueDifference();
     Invalidate(FALSE);
+}
+
+const std::vector<int32_t>& CBOXDlg::SelectedChannelSamples() const {
+    const size_t c = SelectedChannel >= 0 && SelectedChannel <= 2 ? static_cast<size_t>(SelectedChannel) : 3;
+    return TraceSampleBuffers[c];
+}
+
+void CBOXDlg::ComputeValueReadoutA() {
+    CursorAValue = ValueReading(CursorAY, CursorAIndex, SelectedChannelSamples());
+    GetDlgItem(IDC_BOX_VALUE_A)->SetWindowText(ValueReadoutText(CursorAValue));
+}
+
+void CBOXDlg::ComputeValueReadoutB() {
+    CursorBValue = ValueReading(CursorBY, CursorBIndex, SelectedChannelSamples());
+    GetDlgItem(IDC_BOX_VALUE_B)->SetWindowText(ValueReadoutText(CursorBValue));
+}
+
+void CBOXDlg::ShowValueDifference() {
+    GetDlgItem(IDC_BOX_VALUE_DIFF)->SetWindowText(ValueReadoutText(CursorBValue - CursorAValue));
 }
 
 void CBOXDlg::ShowCursorUnits() {

@@ -87,10 +87,22 @@ public:
     void DrawPlot(CDC& buffer);
     // The texts the last paint drew into the plot's picture, in client coordinates.
     const PaintedLabels& PlotLabels() const { return plotLabels_; }
+    // The time readouts from the cursors' pixels: A, B, then B-A.
     void RefreshTimeReadouts();
     // The three time readouts from the cursors' times as they are.
     void ShowTimeReadouts();
+    // Each time readout's cursor time from its pixel, then shown.
+    void ComputeTimeReadoutA();
+    void ComputeTimeReadoutB();
+    void ShowTimeReadoutA();
+    void ShowTimeReadoutB();
+    void ShowTimeDifference();
+    // The value readouts of the selected channel: A, B, then B-A.
     void RefreshValueReadouts();
+    // Each value readout's reading from its cursor (or the sample it is snapped to), then shown.
+    void ComputeValueReadoutA();
+    void ComputeValueReadoutB();
+    void ShowValueDifference();
     void ShowCursorUnits();
     void RebuildChannelLegends();
     void RefreshTriggerDescription();
@@ -165,6 +177,9 @@ private:
     void OnRecordReadStep();
     void FinishRecordRead();
     void PollTraceState();
+
+    // The saved samples of the channel the value readouts read (Data1..Data4; anything else is 4).
+    const std::vector<int32_t>& SelectedChannelSamples() const;
 
     CComboBox* Combo(int id) const;
     CSliderCtrl* Slider(int channel) const;
