@@ -379,9 +379,7 @@ void CBOXDlg::OnTraceSetting() {
     if (services.ReadDioContactBlock() == 0)
         return;
     const std::array<int, 24> words = doc->DioContactFunctions();
-    const std::optional<int> enabled =
-        ConnectedFlag ? services.ReadDriveRegister(BoxEnableRegister) : std::nullopt;
-    RecordArmed = enabled && *enabled != 0 ? 1 : 0;
+    RecordArmed = run_.IsRecordArmed() ? 1 : 0;
 
     CBOXSetupDlg dialog(services, this);
     dialog.ChannelSignal = ChannelSignal;
