@@ -417,7 +417,7 @@ bool CBoxViewModel::StepTimeCursor(bool cursorB, bool right) {
     const float step = p > samplesPerDivision ? p / samplesPerDivision : 1.0f;
     int& x = cursorB ? CursorBX : CursorAX;
     if (right)
-        x = std::min(Trunc(static_cast<float>(x) + step), Trunc(10.0f * BoxPixelsPerDivision * PlotScale));
+        x = std::min(Trunc(static_cast<float>(x) + step), Trunc(10.0f * PixelsPerDivision * PlotScale));
     else
         x = std::max(Trunc(static_cast<float>(x) - step), 0);
     return true;
@@ -451,7 +451,7 @@ void CBoxViewModel::UpdateCursorPixels() {
     const float valuePixel = static_cast<float>(ChannelScale[c]) / p;
     CursorAY = Trunc((static_cast<float>(ChannelTop[c]) - CursorAValue) / valuePixel);
     CursorBY = Trunc((static_cast<float>(ChannelTop[c]) - CursorBValue) / valuePixel);
-    const float limit = 10.0f * BoxPixelsPerDivision * PlotScale;
+    const float limit = 10.0f * PixelsPerDivision * PlotScale;
     for (int* y : {&CursorAY, &CursorBY}) {
         if (*y <= 4)
             *y = 5;
@@ -580,7 +580,7 @@ void CBoxViewModel::FollowSnappedCurve(bool cursorB) {
         (cursorB ? CursorBIndex : CursorAIndex) = index;
     }
     int& cy = cursorB ? CursorBY : CursorAY;
-    cy = std::clamp(cy, 1, static_cast<int>(10 * BoxPixelsPerDivision * PlotScale - 1));
+    cy = std::clamp(cy, 1, static_cast<int>(10 * PixelsPerDivision * PlotScale - 1));
 }
 
 bool CBoxViewModel::TakeQueuedRecord() {

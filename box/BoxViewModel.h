@@ -21,7 +21,8 @@ extern int RecordPointCount;
 
 constexpr int GridMarginLeft = 150;
 constexpr int GridMarginTop = 55;
-constexpr float BoxPixelsPerDivision = 45.0f;
+// Pixels of one division at plot scale 1.0; the grid is ten divisions wide and high.
+constexpr float PixelsPerDivision = 45.0f;
 constexpr int BoxScaleItemCount = 19;
 
 // The scroll codes of the scroll bar and the sliders (the window passes them through).
@@ -141,7 +142,7 @@ struct CBoxViewModel {
     std::array<std::vector<PlottedPoint>, 4> PlotPoints;
 
     // --- Derived geometry --------------------------------------------------------------------
-    float DivisionPx() const { return BoxPixelsPerDivision * PlotScale; }
+    float DivisionPx() const { return PixelsPerDivision * PlotScale; }
     float GridSize() const { return DivisionPx() * 10.0f; }
     int ScrollPixels() const;
     // Time at grid x and grid x of a time.

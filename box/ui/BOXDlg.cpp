@@ -58,8 +58,8 @@ constexpr std::initializer_list<int> StepButtons = {
 } // namespace
 
 CBOXDlg::CBOXDlg(IBoxViewLink& view, CWnd* parent)
-    : CDialog(IDD_BOX_FUNCTION, parent), view_(view), scrollHelper_(std::make_unique<DialogScrollHelper>()),
-      parent_(parent) {
+    : CDialog(IDD_BOX_FUNCTION, parent), OwnerView(view),
+      scrollHelper_(std::make_unique<DialogScrollHelper>()), parent_(parent) {
     faceBrush_.CreateSysColorBrush(COLOR_BTNFACE);
     ChannelSignal = {1, 2, 3, DebugModeFlag ? 4 : 5};
     for (size_t i = 0; i < 4; ++i)
@@ -242,10 +242,10 @@ void CBOXDlg::EnableOnlineEditButton(bool connected) {
 
 BOOL CBOXDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (!view_.Document())
+    if (!OwnerView.Document())
         return FALSE;
     // The enable is read first, as the drive expects; its value is not kept.
-    view_.Services().ReadDriveRegister(BoxEnableRegister);
+    OwnerView.Services().ReadDriveRegister(BoxEnableRegister);
     ReadRecorderRegisters();
     SpanLeftEdge = ControlRect(IDC_BOX_UP2).right;
     InitialSpanX = ControlRect(IDC_BOX_UP3).left - SpanLeftEdge;
@@ -287,7 +287,7 @@ BOOL CBOXDlg::OnInitDialog() {
     GetDlgItem(IDC_BOX_VALUE_UNIT)->SetWindowText("[ ]");
     GetDlgItem(IDC_BOX_TIME_UNIT)->SetWindowText("[ ]");
     Enable({IDC_BOX_CURSOR_SHAPE, IDC_BOX_CURSOR_CHOICE}, false);
-    if (view_.SettingsKept())
+    if (OwnerView.SettingsKept())
         RestoreKeptSettings();
     ApplyLayout(1);
     ApplyLayout(0);
@@ -303,7 +303,7 @@ BOOL CBOXDlg::OnInitDialog() {
 }
 
 void CBOXDlg::ReadRecorderRegisters() {
-    ReadBoxRecorderRegisters(view_.Services(), *this);
+    ReadBoxRecorderRegisters(OwnerView.Services(), *this);
 }
 
 void CBOXDlg::ApplyLayout(int flag) {
@@ -311,7 +311,7 @@ void CBOXDlg::ApplyLayout(int flag) {
 }
 
 void CBOXDlg::RestoreKeptSettings() {
-    ShowSetUp(view_.KeptSettings(), view_.KeptSettings().scaleIndices, false);
+    ShowSetUp(OwnerView.KeptSettings(), OwnerView.KeptSettings().scaleIndices, false);
 }
 
 void CBOXDlg::ShowSetUp(const BoxKeptSettings& kept, const std::array<int, 4>& scaleIndices, bool confirmed) {
@@ -367,10 +367,10 @@ void CBOXDlg::OnTraceSetting() {
         return;
     if (Zoomed)
         OnZoomOut();
-    CKeloServoDoc* doc = view_.Document();
+    CKeloServoDoc* doc = OwnerView.Document();
     if (!doc)
         return;
-    CRegisterServices& services = view_.Services();
+    CRegisterServices& services = OwnerView.Services();
     ReadRecorderRegisters();
     if (run_.AcquisitionRunning)
         OnStart();
@@ -397,14 +397,14 @@ void CBOXDlg::OnTraceSetting() {
     if (dialog.DoModal() != IDOK)
         return;
 
-    view_.SetBoxCapture(0);
-    view_.SetAlternateTraceRead(0);
+    OwnerView.SetBoxCapture(0);
+    OwnerView.SetAlternateTraceRead(0);
     RecordPointCount = BoxRecordSamples;
     for (int i = 5; i <= 8; ++i)
         SampleVectors[static_cast<size_t>(i)].resize(static_cast<size_t>(RecordPointCount), 0);
     for (size_t k = 0; k < 4; ++k)
         ChannelReverse[k] = dialog.ReverseCheck[k] != 0 ? 1 : 0;
-    BoxKeptSettings& kept = view_.KeptSettings();
+    BoxKeptSettings& kept = OwnerView.KeptSettings();
     kept.dioWords = dialog.DioFunctionWords;
     kept.pointCount = dialog.PointsPerLine;
     kept.channelSignals = dialog.ChannelSignal;
@@ -415,7 +415,7 @@ void CBOXDlg::OnTraceSetting() {
     kept.colorIndices = dialog.ChannelColorIndex;
     kept.samplePeriodRaw = dialog.SamplePeriodRaw;
     kept.sampleInterval = dialog.SampleInterval;
-    view_.SetSettingsKept();
+    OwnerView.SetSettingsKept();
     ShowSetUp(kept, {}, true);
 }
 
@@ -438,7 +438,7 @@ void CBOXDlg::OnStart() {
     }
     // A record is the set-up's (its signals, length, sample time and scales), whatever file was
     // opened since.
-    if (recordFromFile_ && view_.SettingsKept())
+    if (recordFromFile_ && OwnerView.SettingsKept())
         RestoreKeptSettings();
     run_.Start();
 }
@@ -524,8 +524,8 @@ void CBOXDlg::OpenReadProgress() {
 }
 
 void CBOXDlg::OnRecordReadStep() {
-    CBusyHold busy(view_.Services());
-    ReadRecordWords(view_.Services());
+    CBusyHold busy(OwnerView.Services());
+    ReadRecordWords(OwnerView.Services());
     FinishRecordRead();
 }
 
@@ -542,9 +542,9 @@ void CBOXDlg::FinishRecordRead() {
 }
 
 void CBOXDlg::PollTraceState() {
-    CBusyHold busy(view_.Services());
+    CBusyHold busy(OwnerView.Services());
     if (!TracePollStopped)
-        QueryTraceState(view_.Services());
+        QueryTraceState(OwnerView.Services());
 }
 
 // ---- Close --------------------------------------------------------------------------------------
@@ -563,13 +563,13 @@ void CBOXDlg::CloseViewer() {
     closed_ = true;
     KillTimer(RecordReadyTimer);
     run_.Close();
-    view_.KeptSettings().scaleIndices = ChannelScaleIndex;
-    view_.BoxWindowClosed(this);
+    OwnerView.KeptSettings().scaleIndices = ChannelScaleIndex;
+    OwnerView.BoxWindowClosed(this);
     DestroyWindow();
 }
 
 void CBOXDlg::OnOnlineEdit() {
-    view_.OpenOnlineEditor(this);
+    OwnerView.OpenOnlineEditor(this);
 }
 
 // ---- Keys and sizing ----------------------------------------------------------------------------
@@ -678,7 +678,7 @@ BoxPlotLook CBOXDlg::PlotLook() const {
         look.scaleTexts[k] = selected >= 0 ? list->GetLBText(selected) : "";
     }
     look.traceMode = BoxRecordMode; // the record's own time texts
-    look.statusValueD4 = const_cast<IBoxViewLink&>(view_).StatusValueD4();
+    look.statusValueD4 = const_cast<IBoxViewLink&>(OwnerView).StatusValueD4();
     look.captureTime = run_.CaptureTimeText;
     look.zoomDragActive = ZoomDragActive != 0;
     const CPoint origin = PlotOrigin();
@@ -693,7 +693,7 @@ void CBOXDlg::DrawPlot(CDC& buffer) {
 
 void CBOXDlg::OnPaint() {
     CPaintDC dc(this);
-    if (view_.Document())
+    if (OwnerView.Document())
         PaintBoxPlot(dc, CRect(PlotOrigin(), BoxPlotBufferSize(*this)), plotLabels_,
                      [this](CDC& plot) { DrawPlot(plot); });
 }
@@ -928,7 +928,7 @@ void CBOXDlg::ShowCursorUnits() {
 }
 
 int CBOXDlg::MotorModelCode() const {
-    return view_.Document() ? view_.Document()->RuleMotorCode() : ModelCode;
+    return OwnerView.Document() ? OwnerView.Document()->RuleMotorCode() : ModelCode;
 }
 
 void CBOXDlg::RebuildChannelLegends() {
@@ -1196,8 +1196,8 @@ bool CBOXDlg::LoadTraceFile(const std::string& path, bool openOnly) {
     // the trace window's mode is not the viewer's to change.
     const bool wasShown = RecordShown != 0;
     // The set-up's own scales are kept for its next record, which START shows again.
-    if (!recordFromFile_ && view_.SettingsKept())
-        view_.KeptSettings().scaleIndices = ChannelScaleIndex;
+    if (!recordFromFile_ && OwnerView.SettingsKept())
+        OwnerView.KeptSettings().scaleIndices = ChannelScaleIndex;
     recordFromFile_ = true;
     TakeBoxRecording(*this, r, openOnly);
     RefreshTriggerDescription();

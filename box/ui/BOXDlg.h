@@ -210,14 +210,15 @@ private:
     // 0x1526, 0x1524, 0x1529 (signed), 0x1528, 0x1527 into the trigger and interval members.
     void ReadRecorderRegisters();
 
-    IBoxViewLink& view_;
+    // The view that opened the viewer: its link, document and kept settings.
+    IBoxViewLink& OwnerView;
     std::unique_ptr<DialogScrollHelper> scrollHelper_;
     CWnd* parent_ = nullptr;
     CBrush faceBrush_;
     PaintedLabels plotLabels_;
     bool closed_ = false;
     bool listsHaveAuto_ = true;
-    CBoxRun run_{*this, view_, *this};
+    CBoxRun run_{*this, OwnerView, *this};
 
     // What the run shows (IBoxRunDisplay).
     void SetRunTimer(UINT_PTR id, UINT ms) override { SetTimer(id, ms); }
