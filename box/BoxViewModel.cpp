@@ -34,7 +34,7 @@ const std::array<const char*, BoxScaleItemCount>& BoxScaleItems() {
     return items;
 }
 
-int BoxScaleStep(int index) {
+int ScaleStepTable(int index) {
     if (index <= 0 || index >= BoxScaleItemCount)
         return AutoItemStep;
     return GraphScaleStep(index - 1);
@@ -368,7 +368,7 @@ int CBoxViewModel::ChangeChannelScale(int channel, int selection, bool hasAuto,
     ChannelScaleIndex[k] = ChannelScaleSelection[k] = selection;
     const bool automatic = hasAuto ? selection == 0 : selection < 0;
     const int column = hasAuto ? selection : selection + 1;
-    ChannelScale[k] = selection < 0 ? 100 : BoxScaleStep(column);
+    ChannelScale[k] = selection < 0 ? 100 : ScaleStepTable(column);
     MoveChannelToFront(channel);
     changed = true;
     if (ChannelScale[k] == oldScale && !automatic && !recentre) {
@@ -394,7 +394,7 @@ void CBoxViewModel::ReapplyChannelScale(int channel, int selection, const std::v
     const int old = ChannelScale[k];
     ChannelScaleSelection[k] = ChannelScaleIndex[k] = selection;
     if (selection >= 0 && selection < BoxScaleItemCount)
-        ChannelScale[k] = BoxScaleStep(selection);
+        ChannelScale[k] = ScaleStepTable(selection);
     MoveChannelToFront(channel);
     if (ChannelScale[k] == old && selection != 0)
         return;
@@ -417,7 +417,7 @@ bool CBoxViewModel::StepTimeCursor(bool cursorB, bool right) {
     const float step = p > samplesPerDivision ? p / samplesPerDivision : 1.0f;
     int& x = cursorB ? CursorBX : CursorAX;
     if (right)
-        x = std::min(Trunc(static_cast<float>(x) + step), Trunc(10.0f * BoxPixelsPerDivision * PlotScale));
+        x = std::min(Trunc(static_cast<float>(x) + step), Trunc(10.0f * PixelsPerDivision * PlotScale));
     else
         x = std::max(Trunc(static_cast<float>(x) - step), 0);
     return true;
@@ -451,18 +451,13 @@ void CBoxViewModel::UpdateCursorPixels() {
     const float valuePixel = static_cast<float>(ChannelScale[c]) / p;
     CursorAY = Trunc((static_cast<float>(ChannelTop[c]) - CursorAValue) / valuePixel);
     CursorBY = Trunc((static_cast<float>(ChannelTop[c]) - CursorBValue) / valuePixel);
-    const float limit = 10.0f * BoxPixelsPerDivision * PlotScale;
+    const float limit = 10.0f * PixelsPerDivision * PlotScale;
     for (int* y : {&CursorAY, &CursorBY}) {
         if (*y <= 4)
             *y = 5;
         else if (static_cast<float>(*y) > limit)
             *y = Trunc(limit - 5.0f);
     }
-}
-
-void CBoxViewModel::ComputeTimeReadouts() {
-    CursorATime = TimeAt(CursorAX);
-    CursorBTime = TimeAt(CursorBX);
 }
 
 float CBoxViewModel::ValueReading(int y, int index, const std::vector<int32_t>& samples) const {
@@ -585,7 +580,7 @@ void CBoxViewModel::FollowSnappedCurve(bool cursorB) {
         (cursorB ? CursorBIndex : CursorAIndex) = index;
     }
     int& cy = cursorB ? CursorBY : CursorAY;
-    cy = std::clamp(cy, 1, static_cast<int>(10 * BoxPixelsPerDivision * PlotScale - 1));
+    cy = std::clamp(cy, 1, static_cast<int>(10 * PixelsPerDivision * PlotScale - 1));
 }
 
 bool CBoxViewModel::TakeQueuedRecord() {

@@ -21,7 +21,8 @@ extern int RecordPointCount;
 
 constexpr int GridMarginLeft = 150;
 constexpr int GridMarginTop = 55;
-constexpr float BoxPixelsPerDivision = 45.0f;
+// Pixels of one division at plot scale 1.0; the grid is ten divisions wide and high.
+constexpr float PixelsPerDivision = 45.0f;
 constexpr int BoxScaleItemCount = 19;
 
 // The scroll codes of the scroll bar and the sliders (the window passes them through).
@@ -38,7 +39,7 @@ inline constexpr int BoxBottom = GraphBottom;
 const std::array<const char*, BoxScaleItemCount>& BoxScaleItems();
 // Units per division of scale list item index: 0 ("AUTO") gives 100 until it is computed; no
 // selection (-1) and anything past the last item give 100.
-int BoxScaleStep(int index);
+int ScaleStepTable(int index);
 
 // 0 for no signal (code 0), 2 for the bit signals 1..20, 1 for every other code.
 int ChannelSignalKind(int code);
@@ -141,7 +142,7 @@ struct CBoxViewModel {
     std::array<std::vector<PlottedPoint>, 4> PlotPoints;
 
     // --- Derived geometry --------------------------------------------------------------------
-    float DivisionPx() const { return BoxPixelsPerDivision * PlotScale; }
+    float DivisionPx() const { return PixelsPerDivision * PlotScale; }
     float GridSize() const { return DivisionPx() * 10.0f; }
     int ScrollPixels() const;
     // Time at grid x and grid x of a time.
@@ -206,8 +207,6 @@ struct CBoxViewModel {
     bool KeyStepCursorA(int& movedBy);
     // Cursor pixels from the stored readings (after a file was opened or the plot resized).
     void UpdateCursorPixels();
-    // Readings from the pixels.
-    void ComputeTimeReadouts();
     // A value reading of the selected channel; samples are that channel's saved samples.
     float ValueReading(int y, int index, const std::vector<int32_t>& samples) const;
     // Which cursor lines a left click at grid (gx, gy) picks: time A, time B, value A, value B.

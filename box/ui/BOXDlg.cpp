@@ -58,8 +58,8 @@ constexpr std::initializer_list<int> StepButtons = {
 } // namespace
 
 CBOXDlg::CBOXDlg(IBoxViewLink& view, CWnd* parent)
-    : CDialog(IDD_BOX_FUNCTION, parent), view_(view), scrollHelper_(std::make_unique<DialogScrollHelper>()),
-      parent_(parent) {
+    : CDialog(IDD_BOX_FUNCTION, parent), OwnerView(view),
+      scrollHelper_(std::make_unique<DialogScrollHelper>()), parent_(parent) {
     faceBrush_.CreateSysColorBrush(COLOR_BTNFACE);
     ChannelSignal = {1, 2, 3, DebugModeFlag ? 4 : 5};
     for (size_t i = 0; i < 4; ++i)
@@ -108,7 +108,7 @@ const MessageMap* CBOXDlg::GetMessageMap() const {
             msg::CommandRange(IDC_BOX_DOWN4, IDC_BOX_DOWN4, &CBOXDlg::OnStepButton),
             msg::CommandRange(IDC_BOX_ZERO1, IDC_BOX_ZERO4, &CBOXDlg::OnZeroButton),
             msg::CommandRange(IDC_BOX_CHANNEL1, IDC_BOX_CHANNEL4, &CBOXDlg::OnDataRadio),
-            msg::ControlRange(CBN_SELCHANGE, IDC_BOX_SCALE1, IDC_BOX_SCALE4, &CBOXDlg::OnScaleChange),
+            msg::ControlRange(CBN_SELCHANGE, IDC_BOX_SCALE1, IDC_BOX_SCALE4, &CBOXDlg::OnChannelScaleChange),
             msg::Control(CBN_SELCHANGE, IDC_BOX_TIME_BASE, &CBOXDlg::OnTimeBaseChange),
             msg::ControlRange(CBN_SELCHANGE, IDC_BOX_COLOR_TIME_A, IDC_BOX_COLOR_VALUE_B,
                               &CBOXDlg::OnCursorColorChange),
@@ -242,10 +242,10 @@ void CBOXDlg::EnableOnlineEditButton(bool connected) {
 
 BOOL CBOXDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (!view_.Document())
+    if (!OwnerView.Document())
         return FALSE;
     // The enable is read first, as the drive expects; its value is not kept.
-    view_.Services().ReadDriveRegister(BoxEnableRegister);
+    OwnerView.Services().ReadDriveRegister(BoxEnableRegister);
     ReadRecorderRegisters();
     SpanLeftEdge = ControlRect(IDC_BOX_UP2).right;
     InitialSpanX = ControlRect(IDC_BOX_UP3).left - SpanLeftEdge;
@@ -287,7 +287,7 @@ BOOL CBOXDlg::OnInitDialog() {
     GetDlgItem(IDC_BOX_VALUE_UNIT)->SetWindowText("[ ]");
     GetDlgItem(IDC_BOX_TIME_UNIT)->SetWindowText("[ ]");
     Enable({IDC_BOX_CURSOR_SHAPE, IDC_BOX_CURSOR_CHOICE}, false);
-    if (view_.SettingsKept())
+    if (OwnerView.SettingsKept())
         RestoreKeptSettings();
     ApplyLayout(1);
     ApplyLayout(0);
@@ -303,7 +303,7 @@ BOOL CBOXDlg::OnInitDialog() {
 }
 
 void CBOXDlg::ReadRecorderRegisters() {
-    ReadBoxRecorderRegisters(view_.Services(), *this);
+    ReadBoxRecorderRegisters(OwnerView.Services(), *this);
 }
 
 void CBOXDlg::ApplyLayout(int flag) {
@@ -311,7 +311,7 @@ void CBOXDlg::ApplyLayout(int flag) {
 }
 
 void CBOXDlg::RestoreKeptSettings() {
-    ShowSetUp(view_.KeptSettings(), view_.KeptSettings().scaleIndices, false);
+    ShowSetUp(OwnerView.KeptSettings(), OwnerView.KeptSettings().scaleIndices, false);
 }
 
 void CBOXDlg::ShowSetUp(const BoxKeptSettings& kept, const std::array<int, 4>& scaleIndices, bool confirmed) {
@@ -343,7 +343,7 @@ void CBOXDlg::ShowSetUp(const BoxKeptSettings& kept, const std::array<int, 4>& s
     ChannelScaleSelection = ChannelScaleIndex;
     FillScaleLists(true);
     for (UINT id = IDC_BOX_SCALE1; id <= IDC_BOX_SCALE4; ++id)
-        OnScaleChange(id);
+        OnChannelScaleChange(id);
     if (CursorsOn) {
         if (confirmed)
             ClearSnap();
@@ -367,10 +367,10 @@ void CBOXDlg::OnTraceSetting() {
         return;
     if (Zoomed)
         OnZoomOut();
-    CKeloServoDoc* doc = view_.Document();
+    CKeloServoDoc* doc = OwnerView.Document();
     if (!doc)
         return;
-    CRegisterServices& services = view_.Services();
+    CRegisterServices& services = OwnerView.Services();
     ReadRecorderRegisters();
     if (run_.AcquisitionRunning)
         OnStart();
@@ -379,9 +379,7 @@ void CBOXDlg::OnTraceSetting() {
     if (services.ReadDioContactBlock() == 0)
         return;
     const std::array<int, 24> words = doc->DioContactFunctions();
-    const std::optional<int> enabled =
-        ConnectedFlag ? services.ReadDriveRegister(BoxEnableRegister) : std::nullopt;
-    RecordArmed = enabled && *enabled != 0 ? 1 : 0;
+    RecordArmed = run_.IsRecordArmed() ? 1 : 0;
 
     CBOXSetupDlg dialog(services, this);
     dialog.ChannelSignal = ChannelSignal;
@@ -399,14 +397,14 @@ void CBOXDlg::OnTraceSetting() {
     if (dialog.DoModal() != IDOK)
         return;
 
-    view_.SetBoxCapture(0);
-    view_.SetAlternateTraceRead(0);
+    OwnerView.SetBoxCapture(0);
+    OwnerView.SetAlternateTraceRead(0);
     RecordPointCount = BoxRecordSamples;
     for (int i = 5; i <= 8; ++i)
         SampleVectors[static_cast<size_t>(i)].resize(static_cast<size_t>(RecordPointCount), 0);
     for (size_t k = 0; k < 4; ++k)
         ChannelReverse[k] = dialog.ReverseCheck[k] != 0 ? 1 : 0;
-    BoxKeptSettings& kept = view_.KeptSettings();
+    BoxKeptSettings& kept = OwnerView.KeptSettings();
     kept.dioWords = dialog.DioFunctionWords;
     kept.pointCount = dialog.PointsPerLine;
     kept.channelSignals = dialog.ChannelSignal;
@@ -417,7 +415,7 @@ void CBOXDlg::OnTraceSetting() {
     kept.colorIndices = dialog.ChannelColorIndex;
     kept.samplePeriodRaw = dialog.SamplePeriodRaw;
     kept.sampleInterval = dialog.SampleInterval;
-    view_.SetSettingsKept();
+    OwnerView.SetSettingsKept();
     ShowSetUp(kept, {}, true);
 }
 
@@ -440,7 +438,7 @@ void CBOXDlg::OnStart() {
     }
     // A record is the set-up's (its signals, length, sample time and scales), whatever file was
     // opened since.
-    if (recordFromFile_ && view_.SettingsKept())
+    if (recordFromFile_ && OwnerView.SettingsKept())
         RestoreKeptSettings();
     run_.Start();
 }
@@ -470,7 +468,7 @@ void CBOXDlg::ShowReadEnded(bool stopped) {
     // The record's own rules, whatever mode the trace window last ran in: "AUTO" channels are
     // scaled to the new record, and with "Auto Save" on it goes to the next numbered file.
     for (int k = 0; k < 4; ++k)
-        ApplyScaleFromList(k);
+        AutoRescaleChannel(k);
     if (AutoSave && stopped && CanSaveRecord())
         WriteAutoSaveFile();
     ClearChannelDeques({11, 12, 13, 14});
@@ -484,12 +482,16 @@ void CBOXDlg::ShowReadEnded(bool stopped) {
 }
 
 void CBOXDlg::ShowCaptureEnded() {
-    OnZoomOut();
-    for (int k = 0; k < 4; ++k)
-        ApplyScaleFromList(k);
+    ApplyChannelScales();
 }
 
-void CBOXDlg::ApplyScaleFromList(int channel) {
+void CBOXDlg::ApplyChannelScales() {
+    OnZoomOut();
+    for (int k = 0; k < 4; ++k)
+        AutoRescaleChannel(k);
+}
+
+void CBOXDlg::AutoRescaleChannel(int channel) {
     const size_t k = static_cast<size_t>(channel);
     const int selection = Combo(ScaleLists[k])->GetCurSel();
     const int column = listsHaveAuto_ || selection < 0 ? selection : selection + 1;
@@ -522,15 +524,15 @@ void CBOXDlg::OpenReadProgress() {
 }
 
 void CBOXDlg::OnRecordReadStep() {
-    CBusyHold busy(view_.Services());
-    ReadRecordWords(view_.Services());
+    CBusyHold busy(OwnerView.Services());
+    ReadRecordWords(OwnerView.Services());
     FinishRecordRead();
 }
 
 void CBOXDlg::FinishRecordRead() {
     CTraceReadDlg::CloseAndForget(ReadProgressWindow);
-    ApplyScaleFromList(0);
-    ApplyScaleFromList(1);
+    AutoRescaleChannel(0);
+    AutoRescaleChannel(1);
     for (size_t k : {size_t{2}, size_t{3}})
         if (ChannelTop[k] < 1 || ChannelTop[k] > 9)
             ChannelTop[k] = k == 2 ? 8 : 9;
@@ -540,9 +542,9 @@ void CBOXDlg::FinishRecordRead() {
 }
 
 void CBOXDlg::PollTraceState() {
-    CBusyHold busy(view_.Services());
+    CBusyHold busy(OwnerView.Services());
     if (!TracePollStopped)
-        QueryTraceState(view_.Services());
+        QueryTraceState(OwnerView.Services());
 }
 
 // ---- Close --------------------------------------------------------------------------------------
@@ -561,13 +563,13 @@ void CBOXDlg::CloseViewer() {
     closed_ = true;
     KillTimer(RecordReadyTimer);
     run_.Close();
-    view_.KeptSettings().scaleIndices = ChannelScaleIndex;
-    view_.BoxWindowClosed(this);
+    OwnerView.KeptSettings().scaleIndices = ChannelScaleIndex;
+    OwnerView.BoxWindowClosed(this);
     DestroyWindow();
 }
 
 void CBOXDlg::OnOnlineEdit() {
-    view_.OpenOnlineEditor(this);
+    OwnerView.OpenOnlineEditor(this);
 }
 
 // ---- Keys and sizing ----------------------------------------------------------------------------
@@ -676,7 +678,7 @@ BoxPlotLook CBOXDlg::PlotLook() const {
         look.scaleTexts[k] = selected >= 0 ? list->GetLBText(selected) : "";
     }
     look.traceMode = BoxRecordMode; // the record's own time texts
-    look.statusValueD4 = const_cast<IBoxViewLink&>(view_).StatusValueD4();
+    look.statusValueD4 = const_cast<IBoxViewLink&>(OwnerView).StatusValueD4();
     look.captureTime = run_.CaptureTimeText;
     look.zoomDragActive = ZoomDragActive != 0;
     const CPoint origin = PlotOrigin();
@@ -691,7 +693,7 @@ void CBOXDlg::DrawPlot(CDC& buffer) {
 
 void CBOXDlg::OnPaint() {
     CPaintDC dc(this);
-    if (view_.Document())
+    if (OwnerView.Document())
         PaintBoxPlot(dc, CRect(PlotOrigin(), BoxPlotBufferSize(*this)), plotLabels_,
                      [this](CDC& plot) { DrawPlot(plot); });
 }
@@ -709,7 +711,7 @@ void CBOXDlg::CopyPlotToClipboard() {
 
 // ---- Scales, time base, zoom, scroll ------------------------------------------------------------
 
-void CBOXDlg::OnScaleChange(UINT id) {
+void CBOXDlg::OnChannelScaleChange(UINT id) {
     const int k = static_cast<int>(id - IDC_BOX_SCALE1);
     const size_t c = static_cast<size_t>(k);
     CComboBox* list = Combo(static_cast<int>(id));
@@ -857,26 +859,66 @@ void CBOXDlg::OnVScroll(UINT code, UINT position, CScrollBar* bar) {
 // ---- Cursors ------------------------------------------------------------------------------------
 
 void CBOXDlg::RefreshTimeReadouts() {
-    ComputeTimeReadouts();
-    ShowTimeReadouts();
+    ComputeTimeReadoutA();
+    ComputeTimeReadoutB();
+    ShowTimeDifference();
     Invalidate(FALSE);
 }
 
 void CBOXDlg::ShowTimeReadouts() {
+    ShowTimeReadoutA();
+    ShowTimeReadoutB();
+    ShowTimeDifference();
+}
+
+void CBOXDlg::ComputeTimeReadoutA() {
+    CursorATime = TimeAt(CursorAX);
+    ShowTimeReadoutA();
+}
+
+void CBOXDlg::ComputeTimeReadoutB() {
+    CursorBTime = TimeAt(CursorBX);
+    ShowTimeReadoutB();
+}
+
+void CBOXDlg::ShowTimeReadoutA() {
     GetDlgItem(IDC_BOX_TIME_A)->SetWindowText(BoxTimeReadoutText(CursorATime));
+}
+
+void CBOXDlg::ShowTimeReadoutB() {
     GetDlgItem(IDC_BOX_TIME_B)->SetWindowText(BoxTimeReadoutText(CursorBTime));
+}
+
+void CBOXDlg::ShowTimeDifference() {
     GetDlgItem(IDC_BOX_TIME_DIFF)->SetWindowText(BoxTimeReadoutText(CursorBTime - CursorATime));
 }
 
 void CBOXDlg::RefreshValueReadouts() {
+    // The dialog's choices (the selected channel) first: both readings are of that channel.
     UpdateData(TRUE);
-    const size_t c = SelectedChannel >= 0 && SelectedChannel <= 2 ? static_cast<size_t>(SelectedChannel) : 3;
-    CursorAValue = ValueReading(CursorAY, CursorAIndex, TraceSampleBuffers[c]);
-    CursorBValue = ValueReading(CursorBY, CursorBIndex, TraceSampleBuffers[c]);
-    GetDlgItem(IDC_BOX_VALUE_A)->SetWindowText(ValueReadoutText(CursorAValue));
-    GetDlgItem(IDC_BOX_VALUE_B)->SetWindowText(ValueReadoutText(CursorBValue));
-    GetDlgItem(IDC_BOX_VALUE_DIFF)->SetWindowText(ValueReadoutText(CursorBValue - CursorAValue));
+    ComputeValueReadoutA();
+    ComputeValueReadoutB();
+    ShowValueDifference();
     Invalidate(FALSE);
+}
+
+const std::vector<int32_t>& CBOXDlg::SelectedChannelSamples() const {
+    const size_t c = SelectedChannel >= 0 && SelectedChannel <= 2 ? static_cast<size_t>(SelectedChannel) : 3;
+    return TraceSampleBuffers[c];
+}
+
+void CBOXDlg::ComputeValueReadoutA() {
+    CursorAValue = ValueReading(CursorAY, CursorAIndex, SelectedChannelSamples());
+    GetDlgItem(IDC_BOX_VALUE_A)->SetWindowText(ValueReadoutText(CursorAValue));
+}
+
+void CBOXDlg::ComputeValueReadoutB() {
+    CursorBValue = ValueReading(CursorBY, CursorBIndex, SelectedChannelSamples());
+    GetDlgItem(IDC_BOX_VALUE_B)->SetWindowText(ValueReadoutText(CursorBValue));
+}
+
+void CBOXDlg::ShowValueDifference() {
+    GetDlgItem(IDC_BOX_VALUE_DIFF)->SetWindowText(ValueReadoutText(CursorBValue - CursorAValue));
 }
 
 void CBOXDlg::ShowCursorUnits() {
@@ -886,7 +928,7 @@ void CBOXDlg::ShowCursorUnits() {
 }
 
 int CBOXDlg::MotorModelCode() const {
-    return view_.Document() ? view_.Document()->RuleMotorCode() : ModelCode;
+    return OwnerView.Document() ? OwnerView.Document()->RuleMotorCode() : ModelCode;
 }
 
 void CBOXDlg::RebuildChannelLegends() {
@@ -1154,8 +1196,8 @@ bool CBOXDlg::LoadTraceFile(const std::string& path, bool openOnly) {
     // the trace window's mode is not the viewer's to change.
     const bool wasShown = RecordShown != 0;
     // The set-up's own scales are kept for its next record, which START shows again.
-    if (!recordFromFile_ && view_.SettingsKept())
-        view_.KeptSettings().scaleIndices = ChannelScaleIndex;
+    if (!recordFromFile_ && OwnerView.SettingsKept())
+        OwnerView.KeptSettings().scaleIndices = ChannelScaleIndex;
     recordFromFile_ = true;
     TakeBoxRecording(*this, r, openOnly);
     RefreshTriggerDescription();

@@ -87,10 +87,22 @@ public:
     void DrawPlot(CDC& buffer);
     // The texts the last paint drew into the plot's picture, in client coordinates.
     const PaintedLabels& PlotLabels() const { return plotLabels_; }
+    // The time readouts from the cursors' pixels: A, B, then B-A.
     void RefreshTimeReadouts();
     // The three time readouts from the cursors' times as they are.
     void ShowTimeReadouts();
+    // Each time readout's cursor time from its pixel, then shown.
+    void ComputeTimeReadoutA();
+    void ComputeTimeReadoutB();
+    void ShowTimeReadoutA();
+    void ShowTimeReadoutB();
+    void ShowTimeDifference();
+    // The value readouts of the selected channel: A, B, then B-A.
     void RefreshValueReadouts();
+    // Each value readout's reading from its cursor (or the sample it is snapped to), then shown.
+    void ComputeValueReadoutA();
+    void ComputeValueReadoutB();
+    void ShowValueDifference();
     void ShowCursorUnits();
     void RebuildChannelLegends();
     void RefreshTriggerDescription();
@@ -144,7 +156,7 @@ private:
     void OnVScroll(UINT code, UINT position, CScrollBar* bar);
     void OnStepButton(UINT id);
     void OnZeroButton(UINT id);
-    void OnScaleChange(UINT id);
+    void OnChannelScaleChange(UINT id);
     void OnTimeBaseChange();
     void OnCursorColorChange(UINT id);
     void OnCursorShapeChange();
@@ -166,6 +178,9 @@ private:
     void FinishRecordRead();
     void PollTraceState();
 
+    // The saved samples of the channel the value readouts read (Data1..Data4; anything else is 4).
+    const std::vector<int32_t>& SelectedChannelSamples() const;
+
     CComboBox* Combo(int id) const;
     CSliderCtrl* Slider(int channel) const;
     CScrollBar* TimeScrollBar() const;
@@ -179,7 +194,10 @@ private:
     void SyncScrollBar();
     // The controls after a record or settings arrived (scales, sliders, zoom buttons).
     void EnableRecordControls();
-    void ApplyScaleFromList(int channel);
+    // A channel's scale taken again from its scale list ("AUTO": from the record shown now).
+    void AutoRescaleChannel(int channel);
+    // Unzoomed, then every channel's scale taken again from its list.
+    void ApplyChannelScales();
     void WriteAutoSaveFile();
     // The motor model the units of the legends and the CSV follow.
     int MotorModelCode() const;
@@ -192,14 +210,15 @@ private:
     // 0x1526, 0x1524, 0x1529 (signed), 0x1528, 0x1527 into the trigger and interval members.
     void ReadRecorderRegisters();
 
-    IBoxViewLink& view_;
+    // The view that opened the viewer: its link, document and kept settings.
+    IBoxViewLink& OwnerView;
     std::unique_ptr<DialogScrollHelper> scrollHelper_;
     CWnd* parent_ = nullptr;
     CBrush faceBrush_;
     PaintedLabels plotLabels_;
     bool closed_ = false;
     bool listsHaveAuto_ = true;
-    CBoxRun run_{*this, view_, *this};
+    CBoxRun run_{*this, OwnerView, *this};
 
     // What the run shows (IBoxRunDisplay).
     void SetRunTimer(UINT_PTR id, UINT ms) override { SetTimer(id, ms); }

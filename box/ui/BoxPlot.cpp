@@ -33,7 +33,7 @@ struct Geometry {
 
 Geometry Measure(const CBoxViewModel& m) {
     Geometry g;
-    g.D = BoxPixelsPerDivision * m.PlotScale;
+    g.D = PixelsPerDivision * m.PlotScale;
     g.P = g.D * 10.0f;
     g.A = {g.L - 138, g.L - 92, g.L - 45, g.L};
     return g;
@@ -138,7 +138,7 @@ std::string BoxTimeLabelText(float t, int traceMode, int statusValueD4) {
 }
 
 CSize BoxPlotBufferSize(const CBoxViewModel& model) {
-    const float P = BoxPixelsPerDivision * model.PlotScale * 10.0f;
+    const float P = PixelsPerDivision * model.PlotScale * 10.0f;
     return {T(P + 200), T(P + 100)};
 }
 

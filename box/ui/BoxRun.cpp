@@ -51,10 +51,18 @@ void CBoxRun::KillReadTimers() {
 }
 
 bool CBoxRun::IsRecordReady() {
+    return RecorderFlagSet(BoxCompleteRegister);
+}
+
+bool CBoxRun::IsRecordArmed() {
+    return RecorderFlagSet(BoxEnableRegister);
+}
+
+bool CBoxRun::RecorderFlagSet(uint16_t address) {
     if (!ConnectedFlag || !view_.Document())
         return false;
-    const std::optional<int> complete = view_.Services().ReadDriveRegister(BoxCompleteRegister);
-    return complete && *complete != 0;
+    const std::optional<int> value = view_.Services().ReadDriveRegister(address);
+    return value && *value != 0;
 }
 
 void CBoxRun::Start() {

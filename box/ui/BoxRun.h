@@ -11,6 +11,7 @@
 #include "framework/ui/Messages.h"
 #include "trace/ThreadStop.h"
 
+#include <cstdint>
 #include <string>
 
 class CBOXThread;
@@ -67,6 +68,9 @@ public:
     void ToggleCapture();
     // Connected, with a document, and 0x1523 reads non-zero.
     bool IsRecordReady();
+    // Connected, with a document, and 0x1525 reads non-zero: the recorder is armed. Silent: the
+    // set-up checks the link, with its message, before it asks.
+    bool IsRecordArmed();
     // A tick of one of the run's timers (false: the id is none of them).
     bool OnTimer(UINT_PTR id);
     // The window closes: a stop under way, a read or a thread ended (bounded) first.
@@ -79,6 +83,7 @@ public:
     std::string CaptureTimeText;
 
 private:
+    bool RecorderFlagSet(uint16_t address);
     // Asks a running thread to leave; true when nothing runs and the stop path may go on now.
     bool BeginStop();
     void StopWaitTick();

@@ -156,11 +156,11 @@ TEST(BoxChannels, SignalKindsScaleStepsAndDrawOrder) {
     EXPECT_EQ(ChannelSignalKind(20), 2);
     EXPECT_EQ(ChannelSignalKind(21), 1);
     EXPECT_EQ(ChannelSignalKind(-1), 1);
-    EXPECT_EQ(BoxScaleStep(0), 100);
-    EXPECT_EQ(BoxScaleStep(15), 100000);
-    EXPECT_EQ(BoxScaleStep(18), 100000000);
-    EXPECT_EQ(BoxScaleStep(-1), 100);
-    EXPECT_EQ(BoxScaleStep(19), 100);
+    EXPECT_EQ(ScaleStepTable(0), 100);
+    EXPECT_EQ(ScaleStepTable(15), 100000);
+    EXPECT_EQ(ScaleStepTable(18), 100000000);
+    EXPECT_EQ(ScaleStepTable(-1), 100);
+    EXPECT_EQ(ScaleStepTable(19), 100);
 
     CBoxViewModel m;
     m.MoveChannelToFront(3);
