@@ -226,7 +226,7 @@ void CTraceViewModel::UpdateCursorValue(int which, float division) {
                      static_cast<float>(scale[ch]) / division * static_cast<float>(cursorY[k]);
 }
 
-void CTraceViewModel::PlaceCursorsAt(const std::array<float, 4>& readings, float division) {
+void CTraceViewModel::UpdateCursorPixels(const std::array<float, 4>& readings, float division) {
     const float plotWidth = 10.0f * division;
     if (TimeBaseUsable())
         for (size_t k = 0; k < 2; ++k) {

@@ -123,7 +123,7 @@ public:
     // The cursor lines where a recording's readings (A, B times; C, D values) lie; a reading the
     // plot cannot show leaves its line where it is. The readings themselves are kept as read (the
     // lines stand on whole pixels) until a cursor, the axis or the selected channel moves.
-    void PlaceCursorsAt(const std::array<float, 4>& readings, float division);
+    void UpdateCursorPixels(const std::array<float, 4>& readings, float division);
     // A record not the recording's replaced it: readings it held go (to 0 while hidden).
     void DropHeldReadings();
     bool ReadingsHeld() const { return held_.has_value() && *held_ == HeldKey(); }

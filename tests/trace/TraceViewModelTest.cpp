@@ -276,7 +276,7 @@ TEST(TraceViewModel, CursorsReadTimesAndValues) {
         m.UpdateCursorValue(k, 45.0f);
     EXPECT_FLOAT_EQ(m.cursorValue[0], -400.0f);
     EXPECT_FLOAT_EQ(m.cursorValue[1], 400.0f);
-    m.PlaceCursorsAt({20.0f, 0.0f, 0.0f, 250.0f}, 45.0f);
+    m.UpdateCursorPixels({20.0f, 0.0f, 0.0f, 250.0f}, 45.0f);
     EXPECT_EQ(m.cursorX[0], 90);
     EXPECT_EQ(m.cursorX[1], 405) << "a reading of 0 leaves its line";
     EXPECT_EQ(m.cursorY[1], 113);

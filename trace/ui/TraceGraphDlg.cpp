@@ -102,7 +102,7 @@ const MessageMap* CTraceGraphDlg::GetMessageMap() const {
             msg::Command(IDC_TG_START, &T::OnStart),
             msg::Command(IDC_TG_ZOOM_IN, &T::OnZoomIn),
             msg::Command(IDC_TG_ZOOM_OUT, &T::OnZoomOut),
-            msg::Command(IDC_TG_COPY, &T::OnCopyToClipboard),
+            msg::Command(IDC_TG_COPY, &T::CopyPlotToClipboard),
             msg::Command(IDC_TG_ONLINE_EDIT, &T::OnOnlineEdit),
             msg::Command(IDC_TG_AUTOSAVE, &T::OnAutosaveCheck),
             msg::Command(IDC_TG_OPEN, &T::OnOpen),
@@ -971,7 +971,7 @@ void CTraceGraphDlg::TakeRecording(const TraceRecording& r, const std::string& p
     for (int id :
          {IDC_TG_SAVE_AS, IDC_TG_SAVE, IDC_TG_PARAMETERS, IDC_TG_COPY, IDC_TG_TIME_BASE, IDC_TG_TIME_SCROLL})
         EnableItem(id, TRUE);
-    plot_.PlaceCursorsAt(r.cursors, Division());
+    plot_.UpdateCursorPixels(r.cursors, Division());
     UpdateData(FALSE);
     if (plot_.cursorsShown)
         RefreshReadouts();

@@ -180,7 +180,7 @@ private:
     void UpdateValueUnitLabel();
     // The axis or a channel's scale changed: the cursors' readouts are worked out anew where they stand.
     void CursorAxisChanged();
-    void OnCopyToClipboard();
+    void CopyPlotToClipboard();
     void OnOnlineEdit();
     void OnChannelShown(UINT id);
     void OnOffsetStep(UINT id);

@@ -76,7 +76,7 @@ void CTraceGraphDlg::InvalidateRolledCurves() {
     painter_.NoteRoll();
 }
 
-void CTraceGraphDlg::OnCopyToClipboard() {
+void CTraceGraphDlg::CopyPlotToClipboard() {
     // Drawing happens only in paint events: the plot is drawn into a bitmap of its own here.
     const float d = Division();
     const int w = static_cast<int>(d * 10.0f);
