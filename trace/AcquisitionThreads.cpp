@@ -272,7 +272,8 @@ bool CMyThread::CycleOrMonitor() {
     const bool segments = UsesSegments(Settings);
     const DWORD pause = NotReadyPauseMs(Settings);
     int failedPolls = 0;
-    int half = 0;
+    // Which half of the drive's trace memory the next pass reads; every pass inverts it.
+    int bufferHalfToggle = 0;
     StagedSamples staged;
     for (;;) {
         if (StopSeen())
@@ -298,7 +299,7 @@ bool CMyThread::CycleOrMonitor() {
             if (!SegmentPass(*segment) || StopSeen())
                 return true;
             WriteWord(TraceStatusRegister, TraceStatusSegmentTaken);
-            half ^= 1;
+            bufferHalfToggle ^= 1;
             continue;
         }
         if (statusRead && status != 1) {
@@ -306,16 +307,16 @@ bool CMyThread::CycleOrMonitor() {
                 return true;
             continue;
         }
-        if (cycle && half == 0)
+        if (cycle && bufferHalfToggle == 0)
             staged.Clear();
         // In Cycle the acknowledgement starts the next record: never after a stop.
-        if (!HalfPass(half, staged) || StopSeen())
+        if (!HalfPass(bufferHalfToggle, staged) || StopSeen())
             return true;
-        if (!cycle || half == 1)
+        if (!cycle || bufferHalfToggle == 1)
             WriteWord(TraceStatusRegister, TraceStatusBufferTaken);
-        if (cycle && half == 1 && !HandOver(staged, Rules(true)))
+        if (cycle && bufferHalfToggle == 1 && !HandOver(staged, Rules(true)))
             return true;
-        half ^= 1;
+        bufferHalfToggle ^= 1;
     }
 }
 

@@ -20,11 +20,15 @@ std::optional<MarkHit> FindMarkFrom(const std::vector<CurvePoint>& list, int pos
     return hit;
 }
 
+void SortChannelMarks(std::vector<std::pair<int, int>>& marks) {
+    std::stable_sort(marks.begin(), marks.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
 std::optional<int> ChooseSnapChannel(std::vector<std::pair<int, int>> candidates, int y) {
     if (candidates.empty())
         return std::nullopt;
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    SortChannelMarks(candidates);
     for (size_t k = 0; k + 1 < candidates.size(); ++k) {
         // Twice the midpoint, so odd sums split exactly.
         if (2 * y < candidates[k].first + candidates[k + 1].first)

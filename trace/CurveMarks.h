@@ -23,7 +23,10 @@ struct MarkHit {
 std::optional<MarkHit> FindMarkFrom(const std::vector<CurvePoint>& list, int position, int leftEdgeOffset,
                                     int plotWidth);
 
-// The channel whose band holds y: candidates are (y, channel), sorted by y (equal y keep their
-// order) and split at the midpoints between neighbours; the last one takes everything beyond.
-// Nothing without candidates.
+// Sorts (position, channel) marks by position, ascending; equal positions keep their order.
+void SortChannelMarks(std::vector<std::pair<int, int>>& marks);
+
+// The channel whose band holds y: candidates are (y, channel), sorted by y (SortChannelMarks) and
+// split at the midpoints between neighbours; the last one takes everything beyond. Nothing without
+// candidates.
 std::optional<int> ChooseSnapChannel(std::vector<std::pair<int, int>> candidates, int y);

@@ -209,25 +209,24 @@ void CTraceViewModel::ResizeCursors(float fromDivision, float toDivision) {
         held_ = HeldKey();
 }
 
-void CTraceViewModel::UpdateCursorTimes(float division) {
+void CTraceViewModel::UpdateCursorTime(int which, float division) {
     if (!TimeBaseUsable() || ReadingsHeld())
         return;
-    for (size_t k = 0; k < 2; ++k) {
-        const float time = timePerDivision / division * static_cast<float>(cursorX[k]) + leftTime;
-        cursorTime[k] = time < 0.1f ? 10.0f : time; // a time of (almost) nothing reads as ten units
-    }
+    const size_t k = static_cast<size_t>(which);
+    const float time = timePerDivision / division * static_cast<float>(cursorX[k]) + leftTime;
+    cursorTime[k] = time < 0.1f ? 10.0f : time; // a time of (almost) nothing reads as ten units
 }
 
-void CTraceViewModel::UpdateCursorValues(float division) {
+void CTraceViewModel::UpdateCursorValue(int which, float division) {
     if (ReadingsHeld())
         return;
     const size_t ch = static_cast<size_t>(std::clamp(selectedChannel, 0, 7));
-    for (size_t k = 0; k < 2; ++k)
-        cursorValue[k] = static_cast<float>(offset[ch]) -
-                         static_cast<float>(scale[ch]) / division * static_cast<float>(cursorY[k]);
+    const size_t k = static_cast<size_t>(which);
+    cursorValue[k] = static_cast<float>(offset[ch]) -
+                     static_cast<float>(scale[ch]) / division * static_cast<float>(cursorY[k]);
 }
 
-void CTraceViewModel::PlaceCursorsAt(const std::array<float, 4>& readings, float division) {
+void CTraceViewModel::UpdateCursorPixels(const std::array<float, 4>& readings, float division) {
     const float plotWidth = 10.0f * division;
     if (TimeBaseUsable())
         for (size_t k = 0; k < 2; ++k) {

@@ -116,13 +116,14 @@ public:
     // The plot grew or shrank from one division size to another: shown cursors keep their readings
     // (their places scale with the plot), hidden ones go back one division in from each edge.
     void ResizeCursors(float fromDivision, float toDivision);
-    // The readings of the time cursors A, B and of the value cursors C, D (on the selected channel).
-    void UpdateCursorTimes(float division);
-    void UpdateCursorValues(float division);
+    // The reading where it stands of time cursor which (0 A, 1 B), and of value cursor which (0 C,
+    // 1 D) on the selected channel; a reading held from a recording stays.
+    void UpdateCursorTime(int which, float division);
+    void UpdateCursorValue(int which, float division);
     // The cursor lines where a recording's readings (A, B times; C, D values) lie; a reading the
     // plot cannot show leaves its line where it is. The readings themselves are kept as read (the
     // lines stand on whole pixels) until a cursor, the axis or the selected channel moves.
-    void PlaceCursorsAt(const std::array<float, 4>& readings, float division);
+    void UpdateCursorPixels(const std::array<float, 4>& readings, float division);
     // A record not the recording's replaced it: readings it held go (to 0 while hidden).
     void DropHeldReadings();
     bool ReadingsHeld() const { return held_.has_value() && *held_ == HeldKey(); }

@@ -261,19 +261,22 @@ TEST(TraceViewModel, CursorsReadTimesAndValues) {
     m.ShowCursors(true, 45);
     EXPECT_EQ(m.cursorX, (std::array<int, 2>{45, 405}));
     EXPECT_EQ(m.cursorY, (std::array<int, 2>{405, 45}));
-    m.UpdateCursorTimes(45.0f);
+    for (int k : {0, 1})
+        m.UpdateCursorTime(k, 45.0f);
     EXPECT_FLOAT_EQ(m.cursorTime[0], 10.0f);
     EXPECT_FLOAT_EQ(m.cursorTime[1], 90.0f);
     m.cursorX[0] = 0;
-    m.UpdateCursorTimes(45.0f);
+    for (int k : {0, 1})
+        m.UpdateCursorTime(k, 45.0f);
     EXPECT_FLOAT_EQ(m.cursorTime[0], 10.0f) << "a time of nothing reads as ten units";
     m.selectedChannel = 1;
     m.scale[1] = 100;
     m.offset[1] = 500;
-    m.UpdateCursorValues(45.0f);
+    for (int k : {0, 1})
+        m.UpdateCursorValue(k, 45.0f);
     EXPECT_FLOAT_EQ(m.cursorValue[0], -400.0f);
     EXPECT_FLOAT_EQ(m.cursorValue[1], 400.0f);
-    m.PlaceCursorsAt({20.0f, 0.0f, 0.0f, 250.0f}, 45.0f);
+    m.UpdateCursorPixels({20.0f, 0.0f, 0.0f, 250.0f}, 45.0f);
     EXPECT_EQ(m.cursorX[0], 90);
     EXPECT_EQ(m.cursorX[1], 405) << "a reading of 0 leaves its line";
     EXPECT_EQ(m.cursorY[1], 113);

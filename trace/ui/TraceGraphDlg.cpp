@@ -102,9 +102,9 @@ const MessageMap* CTraceGraphDlg::GetMessageMap() const {
             msg::Command(IDC_TG_START, &T::OnStart),
             msg::Command(IDC_TG_ZOOM_IN, &T::OnZoomIn),
             msg::Command(IDC_TG_ZOOM_OUT, &T::OnZoomOut),
-            msg::Command(IDC_TG_COPY, &T::OnCopyToClipboard),
+            msg::Command(IDC_TG_COPY, &T::CopyPlotToClipboard),
             msg::Command(IDC_TG_ONLINE_EDIT, &T::OnOnlineEdit),
-            msg::Command(IDC_TG_AUTOSAVE, &T::OnAutosave),
+            msg::Command(IDC_TG_AUTOSAVE, &T::OnAutosaveCheck),
             msg::Command(IDC_TG_OPEN, &T::OnOpen),
             msg::Command(IDC_TG_SETTING, &T::OnTraceSetting),
             msg::Command(IDC_TG_PARAMETERS, &T::OnTraceParameters),
@@ -156,7 +156,7 @@ CPoint CTraceGraphDlg::PlotOrigin() const {
         reference->GetWindowRect(&caption);
         ScreenToClient(&caption);
     }
-    return {caption.left - kPictureOffsetX + PlotBufferLeft, caption.top - kPictureOffsetY + PlotBufferTop};
+    return {caption.left - kPictureOffsetX + PlotBufferLeft, caption.top - kPictureOffsetY + PlotOriginY};
 }
 
 BOOL CTraceGraphDlg::OnInitDialog() {
@@ -201,11 +201,7 @@ BOOL CTraceGraphDlg::OnInitDialog() {
     SetDlgItemText(IDC_TG_UNIT_TEXT, "");
     SetDlgItemText(IDC_TG_UNIT_LEFT, "");
     SetDlgItemText(IDC_TG_UNIT_RIGHT, "");
-    auto* channelCombo = static_cast<CComboBox*>(GetDlgItem(IDC_TG_UNIT_SELECT));
-    channelCombo->ResetContent();
-    for (int i = 0; i < (plot_.channelCountMode == 1 ? 8 : 4); ++i)
-        channelCombo->AddString(Format("Data%d", i + 1));
-    channelCombo->SetCurSel(0);
+    FillChannelSelectCombo();
     FillTimeBaseCombo();
     FillScaleCombos();
     static_cast<CScrollBar*>(GetDlgItem(IDC_TG_TIME_SCROLL))->SetScrollRange(0, 0);
@@ -349,13 +345,26 @@ void CTraceGraphDlg::FillTimeBaseCombo() {
 void CTraceGraphDlg::FillScaleCombos() {
     for (size_t ch = 0; ch < 8; ++ch) {
         auto* combo = static_cast<CComboBox*>(GetDlgItem(TraceScaleCombos[ch]));
-        combo->ResetContent();
-        if (TraceMode == TraceModeSingle || TraceMode == TraceModeCycle)
-            combo->AddString("AUTO");
-        for (int i = 0; i < GraphScaleStepCount; ++i)
-            combo->AddString(GraphScaleText(i));
+        FillScaleCombo(*combo);
         combo->SetCurSel(std::clamp(plot_.scaleSelection[ch], 0, combo->GetCount() - 1));
     }
+}
+
+// "AUTO" only in Single and Cycle, whose record is whole: a Monitor run rolls on.
+void CTraceGraphDlg::FillScaleCombo(CComboBox& combo) {
+    combo.ResetContent();
+    if (TraceMode == TraceModeSingle || TraceMode == TraceModeCycle)
+        combo.AddString("AUTO");
+    for (int i = 0; i < GraphScaleStepCount; ++i)
+        combo.AddString(GraphScaleText(i));
+}
+
+void CTraceGraphDlg::FillChannelSelectCombo() {
+    auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_TG_UNIT_SELECT));
+    combo->ResetContent();
+    for (int i = 0; i < plot_.ChannelCount(); ++i)
+        combo->AddString(Format("Data%d", i + 1));
+    combo->SetCurSel(0);
 }
 
 void CTraceGraphDlg::BuildLegendNames() {
@@ -497,7 +506,7 @@ void CTraceGraphDlg::OnOffsetStep(UINT id) {
     Invalidate(FALSE);
 }
 
-void CTraceGraphDlg::OnAutosave() {
+void CTraceGraphDlg::OnAutosaveCheck() {
     UpdateData(TRUE);
     run_.Autosave().store(autosaveCheck_ != 0);
     // While a run reads the drive the check box only sets the flag; clearing it never takes the
@@ -576,7 +585,7 @@ void CTraceGraphDlg::ShowRolledSamples() {
 }
 
 void CTraceGraphDlg::ShowQueuedSamples() {
-    InvalidatePlot();
+    InvalidateReadoutBand();
 }
 
 void CTraceGraphDlg::ShowRecord() {
@@ -858,14 +867,31 @@ HBRUSH CTraceGraphDlg::OnCtlColor(CDC* dc, CWnd* control, UINT kind) {
 
 // ---- Zoom and clipboard ---------------------------------------------------------------------
 
-// The controls of each channel follow the channel count and the channels that carry high words.
+// The controls of each channel follow the channel count and the channels that carry high words;
+// channels 1 to 3 are always there.
 void CTraceGraphDlg::ApplyChannelControlRules() {
+    for (size_t ch = 0; ch < 3; ++ch)
+        EnableChannelControls(ch, true);
+    EnableUpperChannelControls();
+    EnableChannelsByLongWords();
+}
+
+void CTraceGraphDlg::EnableUpperChannelControls() {
+    for (size_t ch = 4; ch < 8; ++ch)
+        EnableChannelControls(ch, plot_.channelCountMode == 1);
+}
+
+void CTraceGraphDlg::EnableChannelsByLongWords() {
     const std::array<bool, 8> enabled = ChannelControlsEnabled(plot_.sources, plot_.channelCountMode == 1);
-    for (size_t ch = 0; ch < 8; ++ch)
-        for (int id : {TraceChannelShowChecks[ch], TraceOffsetUpButtons[ch], TraceOffsetDownButtons[ch],
-                       TraceOffsetSliders[ch], TraceScaleCombos[ch], TraceOffsetZeroButtons[ch],
-                       TraceOffsetResetButtons[ch]})
-            EnableItem(id, enabled[ch] ? TRUE : FALSE);
+    for (const size_t ch : std::array<size_t, 4>{3, 5, 6, 7})
+        EnableChannelControls(ch, enabled[ch]);
+}
+
+void CTraceGraphDlg::EnableChannelControls(size_t channel, bool enable) {
+    for (int id : {TraceChannelShowChecks[channel], TraceOffsetUpButtons[channel],
+                   TraceOffsetDownButtons[channel], TraceOffsetSliders[channel], TraceScaleCombos[channel],
+                   TraceOffsetZeroButtons[channel], TraceOffsetResetButtons[channel]})
+        EnableItem(id, enable ? TRUE : FALSE);
 }
 
 void CTraceGraphDlg::EnableItem(int id, BOOL enable) {
@@ -945,7 +971,7 @@ void CTraceGraphDlg::TakeRecording(const TraceRecording& r, const std::string& p
     for (int id :
          {IDC_TG_SAVE_AS, IDC_TG_SAVE, IDC_TG_PARAMETERS, IDC_TG_COPY, IDC_TG_TIME_BASE, IDC_TG_TIME_SCROLL})
         EnableItem(id, TRUE);
-    plot_.PlaceCursorsAt(r.cursors, Division());
+    plot_.UpdateCursorPixels(r.cursors, Division());
     UpdateData(FALSE);
     if (plot_.cursorsShown)
         RefreshReadouts();
@@ -1022,11 +1048,7 @@ void CTraceGraphDlg::OnTraceSetting() {
     PendingSampleCount = 0;
     RestoreDisplaySetup();
     SetWindowText(recordingFile_.Unname());
-    auto* channelCombo = static_cast<CComboBox*>(GetDlgItem(IDC_TG_UNIT_SELECT));
-    channelCombo->ResetContent();
-    for (int i = 0; i < (plot_.channelCountMode == 1 ? 8 : 4); ++i)
-        channelCombo->AddString(Format("Data%d", i + 1));
-    channelCombo->SetCurSel(0);
+    FillChannelSelectCombo();
     plot_.selectedChannel = 0;
     for (int id : {IDC_TG_START, IDC_TG_ZOOM_IN, IDC_TG_SAVE, IDC_TG_SAVE_AS, IDC_TG_PARAMETERS, IDC_TG_COPY,
                    IDC_TG_CURSOR_SHOW})

@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+class CComboBox;
 class CTraceReadDlg;
 
 // The plot's room (width and height gaps) in the zoom-one client, against which resizing scales.
@@ -163,16 +164,29 @@ private:
     bool MoveCursorByKey(bool right);
     // Zoom with a box in divisions (left, top, width, height) drawn with the mouse, or the button's step.
     void ZoomIn(const ZoomBox* box);
+    // The six cursor readouts and their units, worked out anew where the cursors stand.
     void RefreshReadouts();
+    // Each Update works its cursor's reading out where the cursor stands and shows it; each Show
+    // shows the reading as the view model holds it.
+    void UpdateCursorATime();
+    void UpdateCursorBTime();
+    void UpdateCursorCValue();
+    void UpdateCursorDValue();
+    void ShowCursorATime();
+    void ShowCursorBTime();
+    void ShowCursorBMinusA();
+    void ShowCursorDMinusC();
+    // The units beside the readouts: "[ms]" for A and B, the selected channel's unit for C and D.
+    void UpdateValueUnitLabel();
     // The axis or a channel's scale changed: the cursors' readouts are worked out anew where they stand.
     void CursorAxisChanged();
-    void OnCopyToClipboard();
+    void CopyPlotToClipboard();
     void OnOnlineEdit();
     void OnChannelShown(UINT id);
     void OnOffsetStep(UINT id);
     void OnScaleChange(UINT id);
     void OnTimeBaseChange();
-    void OnAutosave();
+    void OnAutosaveCheck();
     void OnOpen();
     void OnTraceSetting();
     void OnUpdateAutosaveList();
@@ -213,6 +227,10 @@ private:
     void AttachCursorSwatches();
     void OnCursorSwatch(UINT id);
     void FillScaleCombos();
+    // One channel's scale list, emptied and filled anew.
+    void FillScaleCombo(CComboBox& combo);
+    // The selected-channel list: "Data1" up to the last channel of the count, the first chosen.
+    void FillChannelSelectCombo();
     void FillTimeBaseCombo();
     void ApplyScaleSelection(int channel);
     void AutoScaleChannels();
@@ -224,8 +242,15 @@ private:
     void SyncScrollBar();
     void EnableItem(int id, BOOL enable);
     void ApplyChannelControlRules();
-    // Repaints only the plot's picture (the timers' new samples change nothing else).
-    void InvalidatePlot();
+    // Channels 5 to 8: only in eight-channel mode.
+    void EnableUpperChannelControls();
+    // Channels 4, 6, 7 and 8: not while their word carries the high word of a 32-bit source.
+    void EnableChannelsByLongWords();
+    // A channel's display controls: shown check, scale list, offset slider and buttons.
+    void EnableChannelControls(size_t channel, bool enable);
+    // Repaints only the plot's picture, the band the cursors and their labels stand in (the timers'
+    // new samples change nothing else).
+    void InvalidateReadoutBand();
     // Repaints the curves after the Monitor timer rolled samples in, and only them.
     void InvalidateRolledCurves();
     // The window's recording as the file holds it, and a read recording taken into the window.

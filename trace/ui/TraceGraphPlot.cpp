@@ -27,7 +27,7 @@ BOOL CTraceGraphDlg::OnEraseBkgnd(CDC* dc) {
 void CTraceGraphDlg::OnPaint() {
     CPaintDC dc(this);
     const CPoint origin = PlotOrigin();
-    const CPoint at(origin.x - PlotBufferLeft, origin.y - PlotBufferTop);
+    const CPoint at(origin.x - PlotBufferLeft, origin.y - PlotOriginY);
     // Every paint there sets the whole buffer or its curves' box (all that a roll invalidates).
     SetOpaquePaintArea(CRect(at, TracePlotPainter::BufferSize()));
     painter_.Paint(dc, at, InvalidationCount(), PlotLook());
@@ -60,8 +60,8 @@ TracePlotLook CTraceGraphDlg::PlotLook() {
     look.cursorDisplayMode = cursorDisplayMode_;
     if (rubberBand_) {
         const CPoint o = PlotOrigin();
-        look.zoomBand = CRect(bandStart_.x - o.x + PlotBufferLeft, bandStart_.y - o.y + PlotBufferTop,
-                              bandEnd_.x - o.x + PlotBufferLeft, bandEnd_.y - o.y + PlotBufferTop);
+        look.zoomBand = CRect(bandStart_.x - o.x + PlotBufferLeft, bandStart_.y - o.y + PlotOriginY,
+                              bandEnd_.x - o.x + PlotBufferLeft, bandEnd_.y - o.y + PlotOriginY);
     }
     look.timeDivisor = TimeDisplayDivisor();
     look.timeCaption = LoadResString(IDS_TG_TIME_CAPTION);
@@ -71,12 +71,12 @@ TracePlotLook CTraceGraphDlg::PlotLook() {
 void CTraceGraphDlg::InvalidateRolledCurves() {
     const CPoint origin = PlotOrigin();
     CRect curves = TracePlotPainter::CurveBox();
-    curves.OffsetRect(origin.x - PlotBufferLeft, origin.y - PlotBufferTop);
+    curves.OffsetRect(origin.x - PlotBufferLeft, origin.y - PlotOriginY);
     InvalidateRect(&curves, FALSE);
     painter_.NoteRoll();
 }
 
-void CTraceGraphDlg::OnCopyToClipboard() {
+void CTraceGraphDlg::CopyPlotToClipboard() {
     // Drawing happens only in paint events: the plot is drawn into a bitmap of its own here.
     const float d = Division();
     const int w = static_cast<int>(d * 10.0f);
@@ -98,25 +98,65 @@ void CTraceGraphDlg::OnCopyToClipboard() {
 // ---- Cursors and zoom -----------------------------------------------------------------------
 
 void CTraceGraphDlg::RefreshReadouts() {
-    const float d = Division();
-    const int divisor = TimeDisplayDivisor();
     if (plot_.pairABOn && plot_.TimeBaseUsable()) {
-        plot_.UpdateCursorTimes(d);
-        SetDlgItemText(IDC_TG_READOUT_A, TimeLabelText(plot_.cursorTime[0], divisor));
-        SetDlgItemText(IDC_TG_READOUT_B, TimeLabelText(plot_.cursorTime[1], divisor));
-        SetDlgItemText(IDC_TG_READOUT_BA, TimeLabelText(plot_.cursorTime[1] - plot_.cursorTime[0], divisor));
-        SetDlgItemText(IDC_TG_TIME_UNIT, "[ms]");
+        UpdateCursorATime();
+        UpdateCursorBTime();
+        ShowCursorBMinusA();
     }
     if (plot_.pairCDOn) {
-        UpdateData(TRUE);
-        plot_.UpdateCursorValues(d);
-        SetDlgItemText(IDC_TG_READOUT_C, Format("%.1f", plot_.cursorValue[0]));
-        SetDlgItemText(IDC_TG_READOUT_D, Format("%.1f", plot_.cursorValue[1]));
-        SetDlgItemText(IDC_TG_READOUT_DC, Format("%.1f", plot_.cursorValue[1] - plot_.cursorValue[0]));
+        UpdateData(TRUE); // the selected channel, whose values C and D read
+        UpdateCursorCValue();
+        UpdateCursorDValue();
+        ShowCursorDMinusC();
+    }
+    UpdateValueUnitLabel();
+}
+
+void CTraceGraphDlg::UpdateCursorATime() {
+    plot_.UpdateCursorTime(0, Division());
+    ShowCursorATime();
+}
+
+void CTraceGraphDlg::UpdateCursorBTime() {
+    plot_.UpdateCursorTime(1, Division());
+    ShowCursorBTime();
+}
+
+void CTraceGraphDlg::UpdateCursorCValue() {
+    plot_.UpdateCursorValue(0, Division());
+    SetDlgItemText(IDC_TG_READOUT_C, Format("%.1f", plot_.cursorValue[0]));
+}
+
+void CTraceGraphDlg::UpdateCursorDValue() {
+    plot_.UpdateCursorValue(1, Division());
+    SetDlgItemText(IDC_TG_READOUT_D, Format("%.1f", plot_.cursorValue[1]));
+}
+
+void CTraceGraphDlg::ShowCursorATime() {
+    SetDlgItemText(IDC_TG_READOUT_A, TimeLabelText(plot_.cursorTime[0], TimeDisplayDivisor()));
+}
+
+void CTraceGraphDlg::ShowCursorBTime() {
+    SetDlgItemText(IDC_TG_READOUT_B, TimeLabelText(plot_.cursorTime[1], TimeDisplayDivisor()));
+}
+
+void CTraceGraphDlg::ShowCursorBMinusA() {
+    SetDlgItemText(IDC_TG_READOUT_BA,
+                   TimeLabelText(plot_.cursorTime[1] - plot_.cursorTime[0], TimeDisplayDivisor()));
+}
+
+void CTraceGraphDlg::ShowCursorDMinusC() {
+    SetDlgItemText(IDC_TG_READOUT_DC, Format("%.1f", plot_.cursorValue[1] - plot_.cursorValue[0]));
+}
+
+void CTraceGraphDlg::UpdateValueUnitLabel() {
+    // Each unit goes up with its pair's readouts.
+    if (plot_.pairABOn && plot_.TimeBaseUsable())
+        SetDlgItemText(IDC_TG_TIME_UNIT, "[ms]");
+    if (plot_.pairCDOn)
         SetDlgItemText(
             IDC_TG_VALUE_UNIT_CD,
             ValueCursorUnitText(plot_.sources[static_cast<size_t>(std::clamp(plot_.selectedChannel, 0, 7))]));
-    }
 }
 
 void CTraceGraphDlg::OnCursorModeChange() {
@@ -278,11 +318,11 @@ BOOL CTraceGraphDlg::OnMouseWheel(UINT, short delta, CPoint) {
 CRect CTraceGraphDlg::PictureRect() const {
     const CPoint origin = PlotOrigin();
     const int w = static_cast<int>(10.0f * Division());
-    return CRect(origin.x - PlotBufferLeft, origin.y - PlotBufferTop, origin.x - PlotBufferLeft + w + 150,
-                 origin.y - PlotBufferTop + w + 170);
+    return CRect(origin.x - PlotBufferLeft, origin.y - PlotOriginY, origin.x - PlotBufferLeft + w + 150,
+                 origin.y - PlotOriginY + w + 170);
 }
 
-void CTraceGraphDlg::InvalidatePlot() {
+void CTraceGraphDlg::InvalidateReadoutBand() {
     const CRect picture = PictureRect();
     InvalidateRect(&picture, FALSE);
 }

@@ -28,7 +28,7 @@ CSize TracePlotPainter::BufferSize() {
 
 CRect TracePlotPainter::CurveBox() {
     const int W = static_cast<int>(10.0f * Division());
-    return CRect(PlotBufferLeft, PlotBufferTop, PlotBufferLeft + W + 2, PlotBufferTop + W + 1);
+    return CRect(PlotBufferLeft, PlotOriginY, PlotBufferLeft + W + 2, PlotOriginY + W + 1);
 }
 
 void TracePlotPainter::Paint(CDC& dc, CPoint at, unsigned invalidations, const TracePlotLook& look) {
@@ -58,7 +58,7 @@ void TracePlotPainter::DrawPlot(CDC& dc, const TracePlotLook& look) {
 }
 
 void TracePlotPainter::DrawBackground(CDC& dc, const CRect& fill) {
-    const CPoint origin(PlotBufferLeft, PlotBufferTop);
+    const CPoint origin(PlotBufferLeft, PlotOriginY);
     dc.FillSolidRect(fill, RGB(0, 0, 0));
     DrawDottedGrid(dc, origin, Division(), RGB(255, 255, 255));
     CPen white(PS_SOLID, 1, RGB(255, 255, 255));
@@ -71,7 +71,7 @@ void TracePlotPainter::DrawWholePlot(CDC& dc) {
     const int D = static_cast<int>(d);
     const int W = static_cast<int>(10.0f * d);
     const int L = PlotBufferLeft;
-    const int T = PlotBufferTop;
+    const int T = PlotOriginY;
     DrawBackground(dc, CRect(0, 0, W + 400, W + 170));
     CPen white(PS_SOLID, 1, RGB(255, 255, 255));
     dc.SelectObject(&white);
@@ -184,7 +184,7 @@ void TracePlotPainter::DrawEdgeTicksAndBorders(CDC& dc) {
     const float d = Division();
     const int W = static_cast<int>(10.0f * d);
     const int L = PlotBufferLeft;
-    const int T = PlotBufferTop;
+    const int T = PlotOriginY;
     CPen white(PS_SOLID, 1, RGB(255, 255, 255));
     dc.SelectObject(&white);
     for (int j = 0; j <= 10; ++j) {
@@ -341,13 +341,13 @@ void TracePlotPainter::DrawChannelCurve(CDC& dc, int channel, int fromColumn, in
         return;
     const bool digital = SourceKind(plot_.sources[c]) == 2;
     const double scale = std::max(1, plot_.scale[c]);
-    const double y0 = PlotBufferTop + static_cast<double>(plot_.offset[c]) * d / scale;
+    const double y0 = PlotOriginY + static_cast<double>(plot_.offset[c]) * d / scale;
     auto yOf = [&](int32_t raw) {
         const double v = digital ? (raw != 0 ? 1.0 : 0.0) : static_cast<double>(raw);
         // Points beyond the plot are drawn on its edge: the black bands cover them, and no stroke
         // runs for thousands of pixels off the picture.
         return static_cast<int>(
-            std::clamp(y0 - v * d / scale, PlotBufferTop - 1.0, PlotBufferTop + 10.0 * d + 1.0));
+            std::clamp(y0 - v * d / scale, PlotOriginY - 1.0, PlotOriginY + 10.0 * d + 1.0));
     };
     auto xOf = [&](int index) { return columns.X(index); };
     CPen pen(PS_SOLID, 1, look_->colours[c]);
@@ -462,7 +462,7 @@ int TracePlotPainter::CurveColumns::X(int index) const {
 void TracePlotPainter::DrawCursors(CDC& dc) {
     const int W = static_cast<int>(10.0f * Division());
     const int L = PlotBufferLeft;
-    const int T = PlotBufferTop;
+    const int T = PlotOriginY;
     const char* names[4] = {"A", "B", "C", "D"};
     dc.SetTextColor(RGB(255, 255, 255));
     dc.SetTextAlign(TA_CENTER | TA_TOP);

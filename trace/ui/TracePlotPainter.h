@@ -18,9 +18,9 @@
 // Process-wide plot scale: pixels of one division are GridCellPixels x PlotZoom.
 extern float PlotZoom;
 extern float GridCellPixels;
-// Where the plot's back buffer puts the plot: left 65, top 55.
+// Where the plot's back buffer puts the plot: its left edge at 65, its top edge (PlotOriginY) at 55.
 inline constexpr int PlotBufferLeft = 65;
-inline constexpr int PlotBufferTop = 55;
+inline constexpr int PlotOriginY = 55;
 
 // What a frame shows besides the view model and the samples: the window's colours, texts and the
 // zoom box being dragged.

@@ -99,7 +99,7 @@ BOOL CTraceSetupDlg::OnInitDialog() {
         for (int code = 29; code <= 32; ++code)
             entries_.emplace_back(code, Format("Debug%d", code - 28));
     for (int ch = 0; ch < 8; ++ch) {
-        FillSourceList(ch);
+        FillChannelSourceList(ch);
         SelectSource(ch);
         colourCombos_[static_cast<size_t>(ch)].SubclassDlgItem(
             TraceSetupColourCombos[static_cast<size_t>(ch)], this);
@@ -122,7 +122,7 @@ BOOL CTraceSetupDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CTraceSetupDlg::FillSourceList(int channel) {
+void CTraceSetupDlg::FillChannelSourceList(int channel) {
     CComboBox* combo = Combo(*this, TraceSetupSourceCombos[static_cast<size_t>(channel)]);
     combo->ResetContent();
     sourceCodes_.clear();
@@ -298,20 +298,23 @@ void CTraceSetupDlg::EnableChannel(int channel, bool enable) {
 
 void CTraceSetupDlg::EnableChannelRows() {
     if (eight()) {
-        const int wide = CountWideChannels(codes, -1);
         EnableChannel(3, true);
         EnableChannel(4, true);
-        if (wide <= 3) {
-            EnableChannel(5, wide < 3);
-            EnableChannel(6, wide < 2);
-            EnableChannel(7, wide < 1);
-        }
+        EnableUpperChannelRows(CountWideChannels(codes, -1));
         return;
     }
     const std::array<int, 8> firstThree{codes[0], codes[1], codes[2], 0, 0, 0, 0, 0};
     EnableChannel(3, CountWideChannels(firstThree, -1) == 0);
     for (int ch = 4; ch < 8; ++ch)
         EnableChannel(ch, false);
+}
+
+void CTraceSetupDlg::EnableUpperChannelRows(int longWords) {
+    if (longWords > 3)
+        return;
+    EnableChannel(5, longWords < 3);
+    EnableChannel(6, longWords < 2);
+    EnableChannel(7, longWords < 1);
 }
 
 void CTraceSetupDlg::ShowTimes() {

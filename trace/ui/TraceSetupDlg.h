@@ -46,7 +46,7 @@ public:
     const std::vector<int>& SourceCodes() const { return sourceCodes_; }
 
 private:
-    void FillSourceList(int channel);
+    void FillChannelSourceList(int channel);
     void SelectSource(int channel);
     void OnSourceChange(UINT id);
     void TakeColourCombos();
@@ -61,6 +61,9 @@ private:
     void FillTriggerSources();
     void UpdateTriggerLevelRange();
     void EnableChannelRows();
+    // Channels 6, 7 and 8 of eight by the number of long-word channels among all eight: each one
+    // more takes the last row still free; more than three leave the rows as they are.
+    void EnableUpperChannelRows(int longWords);
     void EnableChannel(int channel, bool enable);
     void ShowTimes();
     int ChannelOfSourceCombo(UINT id) const;
