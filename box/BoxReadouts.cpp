@@ -16,18 +16,18 @@ std::string ValueReadoutText(float value) {
 }
 
 std::string BoxChannelLegend(int code, const std::array<int, 24>& dioWords, int modelCode) {
-    std::string legend = BoxChannelSignalName(code, dioWords);
+    std::string legend = ChannelSignalName(code, dioWords);
     if (code == 0 || code >= 21)
-        legend += " [" + BoxChannelUnitName(code, modelCode) + "]";
+        legend += " [" + ChannelUnitName(code, modelCode) + "]";
     return legend;
 }
 
 BoxTriggerDescription DescribeBoxTrigger(int source, int& level, int edge, int position,
                                          const std::array<int, 24>& dioWords, int modelCode) {
     BoxTriggerDescription d;
-    d.method = BoxChannelSignalName(source, dioWords) + " ";
+    d.method = ChannelSignalName(source, dioWords) + " ";
     if (ChannelSignalKind(source) == 1) {
-        d.level = Format(" %d ", level) + BoxChannelUnitName(source, modelCode);
+        d.level = Format(" %d ", level) + ChannelUnitName(source, modelCode);
     } else {
         level = 0;
     }

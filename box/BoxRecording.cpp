@@ -62,7 +62,7 @@ TraceCsvTable BoxCsvTableOf(const TraceRecording& recording, const std::array<in
     for (int c = 0; c < 4; ++c) {
         const int code = recording.sources[static_cast<size_t>(c)];
         titles.push_back(
-            CsvColumnTitle(c + 1, BoxChannelSignalName(code, dioWords), BoxChannelUnitName(code, modelCode)));
+            CsvColumnTitle(c + 1, ChannelSignalName(code, dioWords), ChannelUnitName(code, modelCode)));
     }
     // Sample i at its own time from the record's start, as the axis shows it (not the scroll origin);
     // rows never read stay out.

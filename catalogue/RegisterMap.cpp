@@ -425,7 +425,7 @@ int MaskUnsignedParameter(char letter, int value, int index) {
 }
 
 int HexDigitValue(char c) {
-    return ParseHexChar(c);
+    return HexCharToInt(c);
 }
 
 int HexWordValue(std::string_view digits) {

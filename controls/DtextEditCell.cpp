@@ -82,7 +82,7 @@ void CDtextEditCell::OnChar(UINT c, UINT, UINT) {
             SendMessage(WM_KILLFOCUS); // the focus could not move (no active window): end all the same
         return;
     }
-    if (ParseHexChar(static_cast<char>(c)) >= 0 && c < 0x80) {
+    if (HexCharToInt(static_cast<char>(c)) >= 0 && c < 0x80) {
         Default();
         return;
     }
@@ -133,7 +133,7 @@ void CDtextEditCell::OnPaste() {
     // Only hexadecimal digits may enter the cell, pasted or typed.
     std::string digits;
     for (char c : GetClipboardText())
-        if (ParseHexChar(c) >= 0)
+        if (HexCharToInt(c) >= 0)
             digits += c;
     ReplaceSel(digits, TRUE);
 }

@@ -25,7 +25,7 @@ int HexCellWord(const std::string& text) {
         padded.insert(padded.begin(), '0');
     int word = 0;
     for (int i = 0; i < 4; ++i) {
-        const int digit = ParseHexChar(padded[static_cast<std::size_t>(i)]);
+        const int digit = HexCharToInt(padded[static_cast<std::size_t>(i)]);
         word = word * 16 + (digit < 0 ? 0 : digit);
     }
     return word;

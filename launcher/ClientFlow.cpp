@@ -16,7 +16,7 @@ constexpr int kReplyLength = 7;
 int ReplyWord(const char* reply) {
     int value = 0;
     for (int i = 1; i <= 4; ++i) {
-        int digit = ParseHexChar(reply[i]);
+        int digit = HexCharToInt(reply[i]);
         if (digit < 0)
             return -1;
         value = value * 16 + digit;

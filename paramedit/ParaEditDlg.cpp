@@ -605,7 +605,7 @@ void CParaEditDlg::OnWrite() {
             continue;
         }
         const std::string value = m_list.GetItemText(row, kColumnValue);
-        if (!value.empty() && ParseHexChar(value[0]) == 1)
+        if (!value.empty() && HexCharToInt(value[0]) == 1)
             resetChecked = true;
     }
     if (resetChecked && otherChecked) {

@@ -79,7 +79,7 @@ std::optional<int> ParseCellValue(std::string_view text, bool hex) {
         return std::nullopt;
     std::uint32_t value = 0;
     for (char c : text) {
-        const int d = ParseHexChar(c);
+        const int d = HexCharToInt(c);
         if (d < 0)
             return std::nullopt;
         value = value * 16 + static_cast<std::uint32_t>(d);

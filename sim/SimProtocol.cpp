@@ -21,7 +21,7 @@ int ParseHex4(std::string_view text, size_t pos) {
         return -1;
     int value = 0;
     for (size_t i = 0; i < 4; ++i) {
-        int digit = ParseHexChar(text[pos + i]);
+        int digit = HexCharToInt(text[pos + i]);
         if (digit < 0)
             return -1;
         value = value * 16 + digit;
@@ -102,7 +102,7 @@ bool FromModbusAscii(std::string_view frame, std::string& bytes) {
         auto upper = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
         if (!upper(digits[i]) || !upper(digits[i + 1]))
             return false;
-        decoded += static_cast<char>(ParseHexChar(digits[i]) * 16 + ParseHexChar(digits[i + 1]));
+        decoded += static_cast<char>(HexCharToInt(digits[i]) * 16 + HexCharToInt(digits[i + 1]));
     }
     uint8_t lrc = static_cast<uint8_t>(decoded.back());
     decoded.pop_back();

@@ -109,7 +109,7 @@ static_assert(sizeof kBoxSignals / sizeof kBoxSignals[0] == 26);
 
 } // namespace
 
-std::string BoxChannelSignalName(int code, const std::array<int, 24>& words) {
+std::string ChannelSignalName(int code, const std::array<int, 24>& words) {
     if (code == 0)
         return "none";
     if (code >= 1 && code <= 12)
@@ -121,7 +121,7 @@ std::string BoxChannelSignalName(int code, const std::array<int, 24>& words) {
     return Format("Debug%d - ", code - 46);
 }
 
-std::string BoxChannelUnitName(int code, int modelCode) {
+std::string ChannelUnitName(int code, int modelCode) {
     if (code >= 21 && code <= 46) {
         const char* unit = kBoxSignals[code - 21].unit;
         return unit ? unit : SpeedUnit(modelCode);

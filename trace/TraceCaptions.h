@@ -18,6 +18,6 @@ std::string ChannelSourceUnit(int sourceCode, int modelCode);
 std::string ValueCursorUnitText(int sourceCode);
 
 // Name of a box signal code; dioWords are the viewer's assignment words (entry c - 1 names code c).
-std::string BoxChannelSignalName(int signalCode, const std::array<int, 24>& dioWords);
+std::string ChannelSignalName(int signalCode, const std::array<int, 24>& dioWords);
 // Unit of a box signal code.
-std::string BoxChannelUnitName(int signalCode, int modelCode);
+std::string ChannelUnitName(int signalCode, int modelCode);

@@ -87,7 +87,7 @@ TraceIniLoad DecodeTraceIni(const std::string& text, TraceSettings& settings) {
     if (in.Take() != "[Kelo Servo]")
         return result;
     const std::string versionLine = in.Take();
-    result.version = versionLine.size() > 5 ? ParseHexChar(versionLine[4]) : 0;
+    result.version = versionLine.size() > 5 ? HexCharToInt(versionLine[4]) : 0;
     TraceSettings s = settings;
     in.Take();
     s.valid = in.Int() != 0 ? 1 : 0;

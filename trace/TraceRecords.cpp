@@ -54,7 +54,7 @@ SampleSet DecodeEight(const RecordWords& words, const TraceChannelSetup& setup) 
 uint16_t HexWord(const char* text) {
     unsigned value = 0;
     for (int i = 0; i < 4; ++i) {
-        const int digit = ParseHexChar(text[i]);
+        const int digit = HexCharToInt(text[i]);
         value = value * 16 + static_cast<unsigned>(digit < 0 ? 0 : digit);
     }
     return static_cast<uint16_t>(value);
@@ -179,7 +179,7 @@ std::optional<int> ReadySegment(int status) {
 
 // ---- Box ---------------------------------------------------------------------------------------
 
-uint16_t BoxChannelBaseAddress(int type) {
+uint16_t ChannelBaseAddress(int type) {
     if (type >= 13 && type <= 20)
         return 0x6200;
     if (type >= 21 && type <= 46)
@@ -205,7 +205,7 @@ std::array<uint16_t, 9> BoxBlockAddresses(const std::array<int, 4>& types, int b
     std::array<uint16_t, 9> addresses{};
     addresses[0] = static_cast<uint16_t>(BoxIndexArea + first);
     for (int w = 0; w < 8; ++w)
-        addresses[w + 1] = static_cast<uint16_t>(BoxChannelBaseAddress(wordTypes[w]) + first);
+        addresses[w + 1] = static_cast<uint16_t>(ChannelBaseAddress(wordTypes[w]) + first);
     return addresses;
 }
 

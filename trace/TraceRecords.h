@@ -97,7 +97,7 @@ constexpr int BoxRecordBlocks = 8;
 
 // First address of the 512-word area of a box channel type: 0x6000 for the inputs 1..12, 0x6200
 // for the outputs 13..20, (type + 29) x 512 for 21..46, 0x6000 for anything else.
-uint16_t BoxChannelBaseAddress(int type);
+uint16_t ChannelBaseAddress(int type);
 // The area that carries the high words of a 32-bit type: 26 when a channel has type 25, 44 when
 // one has 43 (44 wins), else 7.
 int BoxExtraType(const std::array<int, 4>& types);

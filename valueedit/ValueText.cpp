@@ -7,13 +7,13 @@
 
 namespace {
 
-// Digit values as ParseHexChar gives them, weighted by base^(distance from the last character),
+// Digit values as HexCharToInt gives them, weighted by base^(distance from the last character),
 // summed in unsigned 32-bit arithmetic so every text has a defined result.
 int WeightedSum(std::string_view text, std::uint32_t base) {
     std::uint32_t sum = 0;
     std::uint32_t weight = 1;
     for (auto it = text.rbegin(); it != text.rend(); ++it) {
-        const auto digit = static_cast<std::uint32_t>(static_cast<std::int32_t>(ParseHexChar(*it)));
+        const auto digit = static_cast<std::uint32_t>(static_cast<std::int32_t>(HexCharToInt(*it)));
         sum += digit * weight;
         weight *= base;
     }

@@ -263,7 +263,7 @@ void SetNumericLocaleC() {
     std::setlocale(LC_NUMERIC, "C");
 }
 
-int ParseHexChar(char c) {
+int HexCharToInt(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'A' && c <= 'F')

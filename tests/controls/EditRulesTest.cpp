@@ -223,9 +223,9 @@ TEST(EditRules, AcceptsCharHookIsAskedBeforeEntry) {
 TEST(HexText, ParsesHexCharsAndCellWords) {
     const std::string hex = "0123456789ABCDEFabcdef";
     for (std::size_t i = 0; i < hex.size(); ++i)
-        EXPECT_EQ(ParseHexChar(hex[i]), i < 16 ? static_cast<int>(i) : static_cast<int>(i) - 6) << hex[i];
+        EXPECT_EQ(HexCharToInt(hex[i]), i < 16 ? static_cast<int>(i) : static_cast<int>(i) - 6) << hex[i];
     for (char c : std::string("gG -x\0", 6))
-        EXPECT_EQ(ParseHexChar(c), -1);
+        EXPECT_EQ(HexCharToInt(c), -1);
     EXPECT_EQ(HexCellWord("1A"), 0x001A);
     EXPECT_EQ(HexCellWord(""), 0);
     EXPECT_EQ(HexCellWord("FFFF9"), 0xFFFF);

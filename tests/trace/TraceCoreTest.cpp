@@ -258,7 +258,7 @@ TEST(BoxRecords, AreasAndDecoding) {
                               {46, 0x9600},
                               {0, 0x6000},
                               {47, 0x6000}})
-        EXPECT_EQ(BoxChannelBaseAddress(type), area) << type;
+        EXPECT_EQ(ChannelBaseAddress(type), area) << type;
     EXPECT_EQ(BoxExtraType({21, 22, 23, 24}), 7);
     EXPECT_EQ(BoxExtraType({25, 22, 23, 24}), 26);
     EXPECT_EQ(BoxExtraType({43, 25, 23, 24}), 44);
@@ -405,22 +405,22 @@ TEST_F(Captions, BoxSignalNamesAndUnits) {
     words[2] = 0x103; // input 3: function 2
     words[12] = 1;    // output 1: function 0
     words[19] = 9;    // output 8: function 8
-    EXPECT_EQ(BoxChannelSignalName(0, words), "none");
-    EXPECT_EQ(BoxChannelUnitName(0, 0), " ");
-    EXPECT_EQ(BoxChannelSignalName(47, words), "Debug1 - ");
-    EXPECT_EQ(BoxChannelUnitName(47, 0), "pulse");
-    EXPECT_EQ(BoxChannelSignalName(49, words), "Debug3 - ");
-    EXPECT_EQ(BoxChannelUnitName(49, 0), " ");
-    EXPECT_EQ(BoxChannelSignalName(3, words), "DI-3 - " + DiFunctionName(2));
-    EXPECT_EQ(BoxChannelSignalName(1, words), "DI-1 - " + DiFunctionName(-1));
-    EXPECT_EQ(BoxChannelSignalName(13, words), "D0-1 - " + DoFunctionName(0));
-    EXPECT_EQ(BoxChannelSignalName(20, words), "D0-8 - " + DoFunctionName(8));
-    EXPECT_EQ(BoxChannelSignalName(27, words), "Electrical Angle");
-    EXPECT_EQ(BoxChannelSignalName(44, words), BoxChannelSignalName(43, words));
-    EXPECT_EQ(BoxChannelUnitName(21, 0x3456), "mm/s");
-    EXPECT_EQ(BoxChannelUnitName(21, 0x5456), "rpm");
-    EXPECT_EQ(BoxChannelUnitName(42, 0), "rev");
-    EXPECT_EQ(BoxChannelUnitName(32, 0), "V");
+    EXPECT_EQ(ChannelSignalName(0, words), "none");
+    EXPECT_EQ(ChannelUnitName(0, 0), " ");
+    EXPECT_EQ(ChannelSignalName(47, words), "Debug1 - ");
+    EXPECT_EQ(ChannelUnitName(47, 0), "pulse");
+    EXPECT_EQ(ChannelSignalName(49, words), "Debug3 - ");
+    EXPECT_EQ(ChannelUnitName(49, 0), " ");
+    EXPECT_EQ(ChannelSignalName(3, words), "DI-3 - " + DiFunctionName(2));
+    EXPECT_EQ(ChannelSignalName(1, words), "DI-1 - " + DiFunctionName(-1));
+    EXPECT_EQ(ChannelSignalName(13, words), "D0-1 - " + DoFunctionName(0));
+    EXPECT_EQ(ChannelSignalName(20, words), "D0-8 - " + DoFunctionName(8));
+    EXPECT_EQ(ChannelSignalName(27, words), "Electrical Angle");
+    EXPECT_EQ(ChannelSignalName(44, words), ChannelSignalName(43, words));
+    EXPECT_EQ(ChannelUnitName(21, 0x3456), "mm/s");
+    EXPECT_EQ(ChannelUnitName(21, 0x5456), "rpm");
+    EXPECT_EQ(ChannelUnitName(42, 0), "rev");
+    EXPECT_EQ(ChannelUnitName(32, 0), "V");
 }
 
 TEST(AcquisitionStore, NumberedRecordingsTakeEveryChannelFromItsMirrorQueue) {
