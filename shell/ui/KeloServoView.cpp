@@ -631,17 +631,28 @@ void CKeloServoView::DropLink(const std::string& message) {
     PortOpenFlag = 0;
     LinkOpenIndicator = 0;
     std::string text = message;
-    // The one message says so when a motion may go on: its stop is on its way.
+    // The one message says so when a motion may go on: its stop is on its way. Once the drive took
+    // every stop it names, that box is no longer true: the news takes its place, with the loss.
+    std::string tag;
     if (!message.empty())
-        if (const std::vector<std::string> owed = Stops.KeptMotionsToTell(); !owed.empty())
+        if (const std::vector<std::string> owed = Stops.KeptMotionsToTell(); !owed.empty()) {
             text += "\n\n" + CStopKeeper::StillOwedText(owed);
+            tag = CStopKeeper::NotTakenTag(owed);
+        }
     TuningWindowsLinkChanged();
     EnableBoxOnlineEdit();
     EnableTraceOnlineEdit();
     // The panes first: the box may stay open a while, and what lies behind it must be true.
     RefreshAllPanes();
-    if (!text.empty())
-        ShowMessage(text, Text(IDS_COMMUNICATION_MESSAGE), MB_OK | MB_ICONSTOP);
+    if (text.empty())
+        return;
+    lossBox_ = {message, tag};
+    ShowMessage(text, Text(IDS_COMMUNICATION_MESSAGE), MB_OK | MB_ICONSTOP, tag);
+    lossBox_ = {};
+}
+
+std::string CKeloServoView::LossToRepeat(const CStopKeeper& stops) const {
+    return !lossBox_.tag.empty() && stops.NoLongerTrue(lossBox_.tag) ? lossBox_.message : std::string();
 }
 
 LRESULT CKeloServoView::OnLinkLost(WPARAM, LPARAM) {

@@ -210,6 +210,9 @@ public:
     // The drive took the taking-back of these motions (a lost link's round): the open tool windows
     // that show one of them as on show it off. A motion owed again since (started anew) is left out.
     void TellMotionsTakenBack(const std::vector<std::string>& motions);
+    // The loss this view's open lost-link box tells, when the stops that box names were all taken
+    // since: the box closes, and the news that takes its place says the loss again. "" otherwise.
+    std::string LossToRepeat(const CStopKeeper& stops) const;
     // Closes every feature window of the view, each through its own end (which takes back what it
     // started): the view's end, and the program's before its last round of stops.
     void CloseFeatureWindows();
@@ -444,6 +447,11 @@ private:
     // is then tried again on the next tick, not at once into a drive that just did not answer).
     void DropLink(const std::string& message);
     std::string LostLinkText() const;
+    // The lost-link box while it is open: the loss it tells and the tag of the stops it names.
+    struct LossBox {
+        std::string message;
+        std::string tag;
+    } lossBox_;
     // The owner's loss notice, and what takes it on the user-interface thread: a loss found by a
     // window's exchange (or an acquisition thread's) runs the lost-link sequence, once no transfer
     // pass holds the view (the pass reports its own failure first); until then the panes already

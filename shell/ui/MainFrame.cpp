@@ -344,12 +344,19 @@ LRESULT CMainFrame::OnLineNews(WPARAM, LPARAM) {
         for (CKeloServoView* view : KeloViews())
             view->TellMotionsTakenBack(news.taken);
     // A box still open that says a stop did not reach the drive is no longer true once the drive took
-    // it: it goes, and the news takes its place.
-    if (!news.taken.empty())
+    // it: it goes, and the news takes its place (with the loss, when the box was the lost-link one:
+    // the link is still down).
+    std::string loss;
+    if (!news.taken.empty()) {
+        for (CKeloServoView* view : KeloViews())
+            if (loss.empty())
+                loss = view->LossToRepeat(line.Stops());
         CloseMessages([&line](const std::string& tag) { return line.Stops().NoLongerTrue(tag); });
+    }
     if (!news.Empty())
-        ShowMessage(CStopKeeper::DeliveryText(news), CStopKeeper::Caption(),
-                    MB_OK | (news.notTaken.empty() ? MB_ICONINFORMATION : MB_ICONSTOP));
+        ShowMessage((loss.empty() ? std::string() : loss + "\n\n") + CStopKeeper::DeliveryText(news),
+                    CStopKeeper::Caption(),
+                    MB_OK | (news.notTaken.empty() && loss.empty() ? MB_ICONINFORMATION : MB_ICONSTOP));
     return 0;
 }
 

@@ -20,8 +20,8 @@ using program::PrintTo;
 // What the JOG window takes back when it ends: JOG mode 0x1801 = 0, (the speed it found), servo 0x1803 = 0.
 const std::vector<std::string> JogWindowEnd = {JogModeOff, JogServoOff};
 
-// The drive stalls while a motion runs and answers again while the lost-link box is open;
-// the stop reaches it within 2 s, the box still open.
+// The drive stalls while a motion runs and answers again while the lost-link box is left open;
+// the stop reaches it within 2 s, and a box that said it had not is replaced by the news.
 struct StopWhileBoxOpen {
     const char* name;
     std::function<void(OwnerScenario&)> start; // the motion runs and owes its stop
@@ -35,7 +35,7 @@ struct StopWhileBoxOpen {
 
 class LostLinkBoxOpen : public OwnerScenario, public testing::WithParamInterface<StopWhileBoxOpen> {};
 
-TEST_P(LostLinkBoxOpen, TheStopReachesTheDriveWithinTwoSecondsOfItsAnswerWhileTheBoxStaysOpen) {
+TEST_P(LostLinkBoxOpen, TheStopReachesTheDriveWithinTwoSecondsOfItsAnswerWithTheBoxLeftOpen) {
     const StopWhileBoxOpen& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(StartConnected());
     ASSERT_NO_FATAL_FAILURE(c.start(*this));
@@ -59,17 +59,24 @@ TEST_P(LostLinkBoxOpen, TheStopReachesTheDriveWithinTwoSecondsOfItsAnswerWhileTh
     }
     ExpectStopWithin(*drive, c.stop, *answering);
     session.Screenshot("after-the-stop");
-    if (c.release == StopWhileBoxOpen::IntoTheSilence) {
-        // The box was the stop's own ("the drive did not answer the jog stop"): no longer true, it
-        // makes way for the news.
-        EXPECT_TRUE(WaitForBox(Says.stopTaken));
+    if (c.box == Says.mayStillTurn) {
+        // Every box that named the stop as not taken (the lost-link box, or the stop's own "the drive
+        // did not answer the jog stop") is no longer true: it makes way for the news, which says the
+        // loss again where the lost-link box was one of them (the link is still down).
+        const std::optional<Window> news = WaitForBox(Says.stopTaken);
+        ASSERT_TRUE(news);
+        session.Screenshot("the-news");
+        if (c.release != StopWhileBoxOpen::IntoTheSilence) {
+            EXPECT_NE(news->Texts().find(Says.lostLink), std::string::npos) << news->Texts();
+        }
         const auto windows = session.Inventory();
         ASSERT_TRUE(windows) << "the program did not answer";
-        EXPECT_TRUE(std::none_of(windows->begin(), windows->end(), [](const Window& w) {
-            return w.Texts().find("did not answer") != std::string::npos;
-        })) << "the box that says the stop got no answer is still open";
+        for (const Window& w : *windows) {
+            EXPECT_EQ(w.Texts().find("did not answer"), std::string::npos) << w.Texts();
+            EXPECT_EQ(w.Texts().find("did not reach the drive"), std::string::npos) << w.Texts();
+        }
     } else {
-        ExpectStillOpen(c.box);
+        ExpectStillOpen(c.box); // it tells only the loss, which is still true
     }
     session.Release(); // the user lets go at last
 }
