@@ -684,14 +684,18 @@ void CParaEditDlg::OnTimer(UINT_PTR id) {
         KillTimer(ParaEditRepaintTimer);
         return;
     }
-    // A long transfer of the view lets this timer through between its requests; reading now would
-    // mix our requests into its exchange.
-    if (id != ParaEditReadTimer || !Doc() || PassOnTheLine() || view_.Services().ViewBusyFlag)
+    if (id != ParaEditReadTimer || !Doc())
         return;
+    // A link gone is noted whatever holds the view: the boxes of a loss and Port Set may hold it the
+    // whole time the drive is unlinked, and the next link must still be read.
     if (!ConnectedFlag) {
         m_firstRead = 0;
         return;
     }
+    // A long transfer of the view lets this timer through between its requests; reading now would
+    // mix our requests into its exchange.
+    if (PassOnTheLine() || view_.Services().ViewBusyFlag)
+        return;
     if (!m_firstRead) {
         m_firstRead = 1;
         ReadAllParameters();

@@ -99,8 +99,12 @@ TEST_F(EditorFixture, EachNewLinkIsReadOnce) {
     FireTimerForTest(editor, ParaEditReadTimer);
     EXPECT_EQ(drive->RequestCount(), 0u) << "the opening read counts for this link";
 
+    // Offline, the view is held the whole time (the lost-link box, then Port Set): a tick that finds
+    // it busy still sees the link gone.
     ConnectedFlag = 0;
+    view.services.ViewBusyFlag = 1;
     FireTimerForTest(editor, ParaEditReadTimer);
+    view.services.ViewBusyFlag = 0;
     editor->RefreshRows(); // as the view does after a disconnect
     EXPECT_FALSE(editor->GetDlgItem(IDC_PE_WRITE)->IsWindowEnabled());
     EXPECT_FALSE(editor->GetDlgItem(IDC_PE_READ)->IsWindowEnabled());
