@@ -16,25 +16,51 @@ std::string OnlineParameterText(const OnlineCodes& codes) {
     return text;
 }
 
-std::optional<OnlineCodes> ParseOnlineParameterText(std::string_view bytes) {
-    if (bytes.empty())
-        return std::nullopt;
-    OnlineCodes codes{};
-    std::size_t start = 0;
-    for (int line = 0; line <= OnlineRowCount && start < bytes.size(); ++line) {
-        std::size_t end = bytes.find('\n', start);
-        const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
-        if (end == std::string_view::npos)
-            end = bytes.size();
-        if (end > start && bytes[end - 1] == '\r')
-            --end;
-        const std::string_view text = bytes.substr(start, end - start);
-        if (line > 0 && text.size() <= OnlineFileMaxLine)
-            codes[static_cast<std::size_t>(line - 1)] = std::string(text);
-        start = next;
+namespace {
+
+// Collects the header and the eight code lines from bytes fed in pieces.
+class SelectionLines {
+public:
+    // False once the ninth line has ended: nothing after it is needed.
+    bool Feed(std::string_view bytes) {
+        for (char c : bytes) {
+            seen_ = true;
+            if (c == '\n') {
+                EndLine();
+                if (ended_ > OnlineRowCount)
+                    return false;
+            } else if (text_.size() <= OnlineFileMaxLine + 1) {
+                // One character past the longest code (and its CR) is enough to know it is none.
+                text_.push_back(c);
+            }
+        }
+        return true;
     }
-    return codes;
-}
+    std::optional<OnlineCodes> Finish() {
+        if (!seen_)
+            return std::nullopt;
+        if (ended_ <= OnlineRowCount)
+            EndLine();
+        return codes_;
+    }
+
+private:
+    void EndLine() {
+        if (!text_.empty() && text_.back() == '\r')
+            text_.pop_back();
+        if (ended_ > 0 && text_.size() <= OnlineFileMaxLine)
+            codes_[static_cast<std::size_t>(ended_ - 1)] = text_;
+        ++ended_;
+        text_.clear();
+    }
+
+    OnlineCodes codes_{};
+    std::string text_;
+    int ended_ = 0; // lines ended so far; the first is the header
+    bool seen_ = false;
+};
+
+} // namespace
 
 OnlineFileRead ReadOnlineParameterFile(const std::string& path) {
     OnlineFileRead result;
@@ -44,23 +70,21 @@ OnlineFileRead ReadOnlineParameterFile(const std::string& path) {
         result.error = error.what();
         return result;
     }
-    std::string bytes(OnlineFileMaxBytes + 1, '\0');
-    std::size_t got = 0;
+    SelectionLines lines;
+    char buffer[4096];
     try {
-        for (std::size_t n = 1; n > 0 && got < bytes.size(); got += n)
-            n = file.Read(bytes.data() + got, bytes.size() - got);
+        for (;;) {
+            const std::size_t got = file.Read(buffer, sizeof buffer);
+            if (got == 0 || !lines.Feed(std::string_view(buffer, got)))
+                break;
+        }
     } catch (const CFileException& e) {
         file.Abort();
         result.error = e.what();
         return result;
     }
     file.Abort();
-    if (got > OnlineFileMaxBytes) {
-        result.status = OnlineFileStatus::TooLarge;
-        return result;
-    }
-    bytes.resize(got);
-    const std::optional<OnlineCodes> codes = ParseOnlineParameterText(bytes);
+    const std::optional<OnlineCodes> codes = lines.Finish();
     result.status = codes ? OnlineFileStatus::Loaded : OnlineFileStatus::Empty;
     if (codes)
         result.codes = *codes;

@@ -18,9 +18,8 @@ extern OnlineCodes OnlineSelection;
 
 inline constexpr const char* OnlineParameterHeader = "ZR2 Online Parameter v0001";
 inline constexpr const char* OnlineParameterExt = "onp";
-// A selection file is a header and eight short codes; anything larger is not one.
-constexpr std::size_t OnlineFileMaxBytes = 4096;
-// A line longer than this names no parameter and gives an empty row.
+// A line longer than this names no parameter and gives an empty row; it is never held whole, so a
+// file without line ends does not end up in memory.
 constexpr std::size_t OnlineFileMaxLine = 32;
 
 // Whether a chosen path is a selection file by name: its last three characters read "ONP" in any
@@ -30,15 +29,9 @@ bool IsOnlineParameterPath(std::string_view path);
 // The file's bytes: header and the eight codes, each line ended by CR LF.
 std::string OnlineParameterText(const OnlineCodes& codes);
 
-// The codes of a selection file's bytes: the first line is the header (its text is not checked),
-// the next eight are rows 1..8, a missing line gives an empty code. Nothing when there is not even a
-// first line (an empty file). CR LF and LF line ends are both read.
-std::optional<OnlineCodes> ParseOnlineParameterText(std::string_view bytes);
-
 enum class OnlineFileStatus {
     Loaded,     // codes hold the file's rows
     Empty,      // no line at all: nothing changes
-    TooLarge,   // more than OnlineFileMaxBytes: refused
     Unreadable, // cannot be opened or read: refused, error says why
 };
 struct OnlineFileRead {
@@ -46,7 +39,9 @@ struct OnlineFileRead {
     OnlineCodes codes{};
     std::string error;
 };
-// Reads a selection file, never more than OnlineFileMaxBytes + 1 bytes of it.
+// Reads a selection file up to the end of its ninth line, whatever its size: the first line is the
+// header (its text is not checked), the next eight are rows 1..8, a missing line gives an empty code.
+// Empty when there is not even a first line. CR LF and LF line ends are both read.
 OnlineFileRead ReadOnlineParameterFile(const std::string& path);
 
 // Writes the selection file beside the old one and puts it in its place, so a failed save leaves the

@@ -429,7 +429,6 @@ void COnLineParaEditDlg::LoadOnlineParameterFile() {
     switch (read.status) {
     case OnlineFileStatus::Empty:
         return;
-    case OnlineFileStatus::TooLarge:
     case OnlineFileStatus::Unreadable:
         ShowMessage(Text(IDS_OE_OPEN_FAILED) + (read.error.empty() ? path : read.error),
                     Text(IDS_OE_ERROR_CAPTION), MB_OK | MB_ICONSTOP);

@@ -77,8 +77,15 @@ TEST_F(SelectionFile, LoadCases) {
          "h\r\n" + longLine + "\r\nCn003\r\n",
          OnlineFileStatus::Loaded,
          {"", "Cn003", "", "", "", "", "", ""}},
+        {"a header of any length",
+         std::string(100000, 'h') + "\nCn003\n",
+         OnlineFileStatus::Loaded,
+         {"Cn003", "", "", "", "", "", "", ""}},
+        {"a large file gives its first nine lines",
+         "h\r\nCn001\r\n\r\n\r\n\r\n\r\n\r\n\r\nCn008\r\n" + std::string(100000, 'x'),
+         OnlineFileStatus::Loaded,
+         {"Cn001", "", "", "", "", "", "", "Cn008"}},
         {"empty file", "", OnlineFileStatus::Empty, {}},
-        {"oversized file", std::string(OnlineFileMaxBytes + 1, '\n'), OnlineFileStatus::TooLarge, {}},
     };
     for (const Case& c : cases) {
         Put(File("in.onp"), c.bytes);

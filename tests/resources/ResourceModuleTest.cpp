@@ -182,8 +182,6 @@ TEST(ResourceLibrary, DocumentMenuTextsAsQuoted) {
         {32803, "&Rigid Adjust..."},
         {32791, "Pro&gram Jog..."},
         {32804, "Position &Control..."},
-        // Reachable on its own too, beside its siblings.
-        {32805, "M&ulti-position Test Run..."},
         {32807, "Statusbar S&et"},
         {32789, "&Content"},
         {57607, "&Print...\tCtrl+P"},
@@ -193,7 +191,7 @@ TEST(ResourceLibrary, DocumentMenuTextsAsQuoted) {
         ASSERT_TRUE(texts.count(id)) << id;
         EXPECT_EQ(texts.at(id), text) << id;
     }
-    for (int absent : {32771, 32792, 32798, 32801, 32802})
+    for (int absent : {32771, 32792, 32798, 32801, 32802, 32805})
         EXPECT_EQ(texts.count(absent), 0u) << absent;
 }
 

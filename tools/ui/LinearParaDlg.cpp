@@ -552,7 +552,7 @@ ParSlots CLinearParaDlg::Slots() const {
 }
 
 void CLinearParaDlg::OnSaveParFile() {
-    if (!document_ || ValidateAndPack(true))
+    if (ValidateAndPack(true))
         return;
     FileDialogRequest request;
     request.open = false;
@@ -597,8 +597,6 @@ void CLinearParaDlg::ApplySlots(const ParReadResult& file) {
 }
 
 void CLinearParaDlg::OnOpenParFile() {
-    if (!document_)
-        return;
     FileDialogRequest request;
     request.open = true;
     request.defaultExt = "par";

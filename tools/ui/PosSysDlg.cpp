@@ -93,9 +93,8 @@ void CPosSysDlg::OnWriteMode() {
         return;
     CRegisterServices& services = link_.Services();
     if (!services.WriteDriveParameter("Cn001", ModePosition)) {
-        if (ConnectedFlag)
-            ShowWritesRefused("Cn001");
-        else
+        // A refused mode leaves the page as it was: Set stays off.
+        if (!ConnectedFlag)
             ShowLinkLost();
         return;
     }

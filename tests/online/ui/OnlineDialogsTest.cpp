@@ -158,12 +158,16 @@ TEST_F(OnlineFixture, SelectionFilesSaveWhatTheRowsShowAndLoadIntoTheSelection) 
     EXPECT_EQ(editor->GetDlgItemText(OnlineRowTexts[3][0]), "Cn034");
     EXPECT_FALSE(Requests().empty()) << "the new rows are read";
 
-    std::ofstream(home_->File("big.onp"), std::ios::binary) << std::string(OnlineFileMaxBytes + 10, 'x');
+    // A file of any size gives its first lines; what follows them is not looked at.
+    std::ofstream(home_->File("big.onp"), std::ios::binary)
+        << "header\r\nCn002\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
+        << std::string(8000, 'x');
     messages->AnswerFile(home_->File("big.onp"));
     messages->Clear();
     ui::Press(*editor, IDC_OE_OPEN);
-    EXPECT_EQ(messages->Shown().size(), 1u);
-    EXPECT_EQ(OnlineSelection[0], "Cn001");
+    EXPECT_TRUE(messages->Shown().empty());
+    EXPECT_EQ(OnlineSelection, (OnlineCodes{"Cn002", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(editor->GetDlgItemText(OnlineRowTexts[0][0]), "Cn002");
 }
 
 TEST_F(OnlineFixture, AHandEditedLineThatNamesNoParameterGivesAnEmptyRowThatNothingWrites) {

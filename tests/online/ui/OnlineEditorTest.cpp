@@ -8,6 +8,7 @@
 
 #include "framework/core/Format.h"
 #include "link/LinkState.h"
+#include "link/services/TransferPass.h"
 #include "online/OnlineSelection.h"
 #include "resources/ids/online.h"
 #include "sim/SimProtocol.h"
@@ -54,6 +55,18 @@ TEST_F(OnlineFixture, ATickReadsTheMotorSpeedThenTheActiveRowsInOrder) {
     EXPECT_EQ(Shown(3), 41);
     EXPECT_EQ(Shown(8), 160);
     EXPECT_EQ(view.services.ViewBusyFlag, 0);
+
+    // While a recording holds the line the tick keeps off the port; the next tick reads again.
+    SetDrive("Sn211", 42);
+    {
+        const CAcquisitionHold recording;
+        drive->ClearLog();
+        Tick();
+        EXPECT_TRUE(Requests().empty());
+        EXPECT_EQ(Shown(3), 41);
+    }
+    Tick();
+    EXPECT_EQ(Shown(3), 42);
 }
 
 TEST_F(OnlineFixture, AnEmptySelectionSendsNothingAndOffersNoStep) {

@@ -18,6 +18,10 @@
 #include "tools/ui/PosAllDlg.h"
 #include "tools/ui/PositionCommAPDlg.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
 #include <algorithm>
 
 namespace {
@@ -122,14 +126,24 @@ TEST_F(PositionCommands, FileNewClosesPositionControlWithItsServoOff) {
     EXPECT_TRUE(View()->Stops.OwedMotions().empty());
 }
 
-TEST_F(PositionCommands, MultiPositionHasItsMenuEntryAndOpensAlone) {
+// The multi-position page is reached as Position Control's third tab; its command has no menu entry
+// and opens the page alone, untitled as the page is.
+TEST_F(PositionCommands, MultiPositionCommandHasNoMenuEntryAndOpensThePageAlone) {
     StartLinked();
     const MenuTemplate* menu = FindMenu(IDR_KELOSERVO_DOC);
     ASSERT_NE(menu, nullptr);
-    const auto [item, before] = FindItem(menu->items, ID_MULTI_POSITION);
-    ASSERT_NE(item, nullptr) << "command 32805 has a menu entry";
+    EXPECT_EQ(FindItem(menu->items, ID_MULTI_POSITION).first, nullptr);
+    const auto [control, before] = FindItem(menu->items, ID_POSITION_CONTROL);
+    ASSERT_NE(control, nullptr);
     ASSERT_NE(before, nullptr);
-    EXPECT_EQ(before->id, ID_POSITION_CONTROL) << "beside its siblings";
+    EXPECT_EQ(before->id, 0) << "Position Control ends the Adjust menu after its separator";
+    if (QMenuBar* bar = Frame()->GetWidget()->findChild<QMenuBar*>()) {
+        for (QAction* action : bar->actions())
+            if (action->menu() && action->text() == "&Adjust") {
+                action->menu()->adjustSize();
+                ui::Screenshot(action->menu(), "adjust-menu");
+            }
+    }
 
     ASSERT_TRUE(CommandEnabled(ID_MULTI_POSITION));
     View()->SendMessage(WM_COMMAND, ID_MULTI_POSITION);
@@ -137,6 +151,7 @@ TEST_F(PositionCommands, MultiPositionHasItsMenuEntryAndOpensAlone) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->Alone());
     EXPECT_TRUE(window->IsWindowVisible());
+    EXPECT_EQ(window->GetWindowText(), "");
     View()->SendMessage(WM_COMMAND, ID_MULTI_POSITION);
     EXPECT_EQ(View()->MultiPositionWindow, window);
     const std::weak_ptr<int> life = window->Life();

@@ -219,11 +219,43 @@ TEST_F(PositionWindow, WriteModeAsksForThePowerCycle) {
     Open();
     EXPECT_TRUE(ui::Enabled(window->m_system, IDC_PS_WRITE_MODE));
     EXPECT_FALSE(ui::Enabled(window->m_system, IDOK));
+    // A mode the drive refuses leaves the page as it was, without a word.
+    drive->RefuseAddress(*ParamCodeRegisterAddress("Cn001"));
+    ui::Press(window->m_system, IDC_PS_WRITE_MODE);
+    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_FALSE(ui::Enabled(window->m_system, IDOK));
+    drive->RefuseAddress(*ParamCodeRegisterAddress("Cn001"), false);
     ui::Press(window->m_system, IDC_PS_WRITE_MODE);
     EXPECT_EQ(Drive("Cn001"), 6);
     EXPECT_EQ(MessageTexts(),
               (std::vector<std::string>{"Write parameters when power on after writing mode!"}));
     EXPECT_TRUE(ui::Enabled(window->m_system, IDOK));
+}
+
+// A press that switches the servo or an input off and that the drive refuses says so: the motor may
+// still be moving.
+TEST_F(PositionWindow, RefusedOffPressesAreTold) {
+    SetDrive("Cn001", 6);
+    OpenAssigned();
+    ui::Press(window->m_system, IDC_PS_PC_SVON);
+    ui::Press(window->m_system, IDC_PS_SVON);
+    ASSERT_EQ(ui::Text(window->m_system, IDC_PS_PC_SVON), "ON");
+    ASSERT_EQ(ui::Text(window->m_system, IDC_PS_SVON), "ON");
+    messages->Clear();
+
+    drive->RefuseAddress(0x170E);
+    ui::Press(window->m_system, IDC_PS_PC_SVON);
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_NE(MessageTexts()[0].find("0x170E"), std::string::npos) << MessageTexts()[0];
+    EXPECT_EQ(drive->GetRegister(0x170E), 1);
+    EXPECT_EQ(ui::Text(window->m_system, IDC_PS_PC_SVON), "ON") << "as the drive reports it";
+    messages->Clear();
+
+    drive->RefuseAddress(*ParamCodeRegisterAddress("Hn618"));
+    ui::Press(window->m_system, IDC_PS_SVON);
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_NE(MessageTexts()[0].find("Hn618"), std::string::npos) << MessageTexts()[0];
+    EXPECT_EQ(Drive("Hn618") & 1, 1);
 }
 
 TEST_F(PositionWindow, ClosingSwitchesThePcServoOffAndFreesTheWindow) {

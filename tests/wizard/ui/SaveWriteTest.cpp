@@ -235,6 +235,7 @@ TEST_F(SaveWrite, SavedFileIsTheDocumentsOwnSaveAndOpensAgain) {
 
 TEST_F(SaveWrite, ACancelledOrFailedSaveKeepsTheUnsavedMark) {
     Offline();
+    doc->Value(DocCn, 1) = 1;
     CSetupWizardDialog& w = Open();
     ui::Press(w, IDC_WZ_STEP_MODE);
     ui::Choose(*w.Page(WizardPage::ControlMode), IDC_WZ_COMBO, TorqueMode);
@@ -257,6 +258,12 @@ TEST_F(SaveWrite, ACancelledOrFailedSaveKeepsTheUnsavedMark) {
     EXPECT_NE(messages->Shown()[0].text.find("Cannot save the file"), std::string::npos);
     EXPECT_TRUE(w.Navigation().UnsavedChanges);
     EXPECT_EQ(Bytes(blocker), "old");
+
+    // So Finish marks the document it fills: closing it asks to save what the wizard put in.
+    doc->SetModifiedFlag(false);
+    ui::Press(w, IDC_WZ_FINISH);
+    EXPECT_EQ(doc->Value(DocCn, 1), TorqueMode);
+    EXPECT_TRUE(doc->IsModified());
 }
 
 } // namespace

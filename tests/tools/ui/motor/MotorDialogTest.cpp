@@ -343,6 +343,24 @@ TEST_F(MotorDialog, ParFileSavesAndOpensAllThreePages) {
     EXPECT_EQ(messages->FileRequests()[1].filter, "Linear Data Files (*.par)|*.par|All Files (*.*)|*.*||");
 }
 
+// Without a document the dialog makes no pages: Save finds nothing in range and saves nothing, Open
+// still asks for a file.
+TEST_F(MotorDialog, WithoutADocumentSaveRefusesTheEmptyFields) {
+    ui::ModalScript script({{IDD_SELF_BUILT_MOTOR, [&](CDialog& dialog) {
+                                 auto& d = static_cast<CLinearParaDlg&>(dialog);
+                                 EXPECT_EQ(d.m_rotaryPage.GetSafeHwnd(), nullptr);
+                                 ui::Press(d, IDC_MOTOR_SAVE);
+                                 ui::Press(d, IDC_MOTOR_OPEN);
+                             }}});
+    CLinearParaDlg dialog(&services, nullptr, 4, CatalogueContext{});
+    dialog.DoModal();
+    ASSERT_EQ(script.Opened().size(), 1u);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_NE(Shown()[0].find("Over Range!!"), std::string::npos) << Shown()[0];
+    ASSERT_EQ(messages->FileRequests().size(), 1u) << "only Open asked for a file";
+    EXPECT_TRUE(messages->FileRequests()[0].open);
+}
+
 TEST_F(MotorDialog, ParFilesThatCannotBeUsedChangeNothing) {
     ScratchFolder folder("kelo-motor-par");
     std::ofstream(folder / "garbage.par", std::ios::binary) << std::string(400, '\x7F');
