@@ -22,15 +22,12 @@ std::string BoxChannelLegend(int code, const std::array<int, 24>& dioWords, int 
     return legend;
 }
 
-BoxTriggerDescription DescribeBoxTrigger(int source, int& level, int edge, int position,
+BoxTriggerDescription DescribeBoxTrigger(int source, int level, int edge, int position,
                                          const std::array<int, 24>& dioWords, int modelCode) {
     BoxTriggerDescription d;
     d.method = ChannelSignalName(source, dioWords) + " ";
-    if (ChannelSignalKind(source) == 1) {
+    if (ChannelSignalKind(source) == 1)
         d.level = Format(" %d ", level) + ChannelUnitName(source, modelCode);
-    } else {
-        level = 0;
-    }
     if (source != 0) {
         d.edge = edge == 0 ? "Rise" : edge == 1 ? "Fall" : "Rise/Fall";
         d.position = Format("%d", position);

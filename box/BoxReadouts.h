@@ -16,7 +16,7 @@ struct BoxTriggerDescription {
     std::string method, level, edge, position;
 };
 // The four texts of the "Trigger Condition" group. The source is a data type: a word signal (21 up)
-// keeps its level and shows it with its unit; no source (0) and the bit signals 1..20 trigger on
-// their edge alone, so their level is 0 and not shown.
-BoxTriggerDescription DescribeBoxTrigger(int source, int& level, int edge, int position,
+// shows its level with its unit; no source (0) and the bit signals 1..20 trigger on their edge
+// alone, so no level is shown. The level itself is left as it is: a recording saves it as it read it.
+BoxTriggerDescription DescribeBoxTrigger(int source, int level, int edge, int position,
                                          const std::array<int, 24>& dioWords, int modelCode);

@@ -4,8 +4,9 @@
 // and the two pairs of cursors with their readings. The window (box/ui/BOXDlg) derives from it,
 // moves its controls from these members and repaints.
 //
-// Members keep the names the viewer's description gives them. Pixel values are at plot scale 1.0
-// unless multiplied by PlotScale.
+// Members are named as the viewer's other state is (PascalCase: ChannelSignal, TimePerDivision), so
+// the dialog and the model read alike. Pixel values are at plot scale 1.0 unless multiplied by
+// PlotScale.
 #include "framework/core/Geometry.h"
 #include "trace/GraphPlotRules.h"
 

@@ -130,9 +130,9 @@ std::optional<float> PlotScaleForGaps(int gapX, int initialGapX, int marginX, in
                     static_cast<float>(gapY - marginY) / static_cast<float>(initialGapY - marginY));
 }
 
-std::string TimeLabelText(float time, int divisor) {
-    const float shown = time / static_cast<float>(divisor);
-    return Format("%.2f", std::isfinite(shown) ? shown : 0.0f);
+std::string TimeLabelText(double time, int divisor) {
+    const double shown = time / divisor;
+    return Format("%.2f", std::isfinite(shown) ? shown : 0.0);
 }
 
 std::string CaptureClockText(std::time_t when) {

@@ -79,9 +79,10 @@ std::optional<ZoomBox> ZoomBoxOf(CPoint start, CPoint end, float division);
 std::optional<float> PlotScaleForGaps(int gapX, int initialGapX, int marginX, int gapY, int initialGapY,
                                       int marginY);
 
-// A time label under the axis: the internal time over the divisor, two decimals ("0.00" for a time
+// A time label under the axis or a cursor readout: the internal time over the divisor (worked in
+// double, so a time the float axis holds exactly reads exactly), two decimals ("0.00" for a time
 // that is no number).
-std::string TimeLabelText(float time, int divisor);
+std::string TimeLabelText(double time, int divisor);
 // The capture time readout: the local clock time of when, "hh:mm:ss".
 std::string CaptureClockText(std::time_t when);
 // True when a path ends in "trd" in any case, as a recording file's name does.

@@ -166,7 +166,9 @@ template <typename IO> void WalkBody(IO& io, TraceRecording& r, int v, TraceFile
     io.Int(r.interval);
     io.Refuse(r.interval < 1 || r.interval > kIntervalMax, "the interval is not one a set-up gives");
     io.Int(r.pointCount);
-    io.Refuse(r.pointCount < 0 || r.pointCount > (trace ? kTracePointLimit : kBoxPointLimit),
+    // The trace window's time axis spans the points: one of no points has no time per division,
+    // which the window could neither show nor save so that it opens again.
+    io.Refuse(r.pointCount < (trace ? 1 : 0) || r.pointCount > (trace ? kTracePointLimit : kBoxPointLimit),
               "the point count is out of range");
     if (io.Failed())
         return;

@@ -87,7 +87,7 @@ struct TraceFileRead {
     std::string error; // why the file was refused
 };
 // Reads a .trd file's bytes into record (only on success). Trace reads every field its version
-// has (points 0..299,999, front channel 0..7); the box forms read up to the extra word blocks
+// has (points 1..299,999, front channel 0..7); the box forms read up to the extra word blocks
 // (points 0..29,999, front channel 0..3). Refused besides: a file larger than TraceFileMaxBytes
 // (ReadTraceFile looks at the size before reading), a time base or interval no set-up gives (time
 // base 1 .. 12,500,000, interval 1 .. 1250), a cursor time or a time of the view before 0 or beyond

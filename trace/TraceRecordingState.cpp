@@ -45,7 +45,8 @@ TraceRecording CurrentRecording(const CTraceViewModel& plot, const std::array<Di
     r.triggerEdge = shown.triggerEdge;
     r.triggerPosition = shown.triggerPosition;
     r.zoomed = plot.zoomed ? 1 : 0;
-    r.cursors = {plot.cursorTime[0], plot.cursorTime[1], plot.cursorValue[0], plot.cursorValue[1]};
+    r.cursors = {static_cast<float>(plot.cursorTime[0]), static_cast<float>(plot.cursorTime[1]),
+                 plot.cursorValue[0], plot.cursorValue[1]};
     r.snapshotValid = shown.snapshot.valid;
     r.snapshot1 = shown.snapshot.first;
     r.snapshot2 = shown.snapshot.second;

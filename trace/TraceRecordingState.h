@@ -27,8 +27,9 @@ struct TraceShownRecording {
     // Entries at the front of the display a stopped Monitor run never filled (left out of the CSV).
     int monitorUnfilled = 0;
     // Rows of a Single record that hold what the drive sent, from row 0 (a record cut short: the
-    // rest, never read, follow them and stay out of the CSV); -1 when every row does.
-    int recordRows = -1;
+    // rest, never read, follow them and stay out of the CSV); -1 when every row does, 0 until the
+    // drive or a file gave a record.
+    int recordRows = 0;
 };
 
 // The recording the window shows, as a file holds it: timeDivisionSelection is the time base

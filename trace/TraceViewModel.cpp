@@ -213,8 +213,8 @@ void CTraceViewModel::UpdateCursorTime(int which, float division) {
     if (!TimeBaseUsable() || ReadingsHeld())
         return;
     const size_t k = static_cast<size_t>(which);
-    const float time = timePerDivision / division * static_cast<float>(cursorX[k]) + leftTime;
-    cursorTime[k] = time < 0.1f ? 10.0f : time; // a time of (almost) nothing reads as ten units
+    const double time = static_cast<double>(timePerDivision) / division * cursorX[k] + leftTime;
+    cursorTime[k] = time < 0.1 ? 10.0 : time; // a time of (almost) nothing reads as ten units
 }
 
 void CTraceViewModel::UpdateCursorValue(int which, float division) {

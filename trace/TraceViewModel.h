@@ -102,7 +102,9 @@ public:
     bool pairCDOn = false;
     std::array<int, 2> cursorX{}; // A, B: pixels from the plot's left edge
     std::array<int, 2> cursorY{}; // C, D: pixels from the plot's top edge
-    std::array<float, 2> cursorTime{};
+    // In double: a single float's error at a cursor's pixel reached the shown hundredths (9 divisions of
+    // 10240 ms read 92160.01). A recording keeps them as floats.
+    std::array<double, 2> cursorTime{};
     std::array<float, 2> cursorValue{};
     // Set by a double click that put the cursors on a curve; the arrow keys then follow the curve.
     bool snapped = false;

@@ -111,7 +111,7 @@ public:
     void ApplyChannelColours();
     void CloseViewer();
 
-    // Members the description names that the model does not hold.
+    // The viewer's own state beside the model's: colours, legends and the like.
     std::array<COLORREF, 4> ChannelColorValue{0x0000FF, 0x00FFFF, 0xFF0000, 0xFF00FF};
     std::array<int, 4> CursorColorIndex{14, 13, 12, 11};
     std::array<COLORREF, 4> CursorColorValue{};

@@ -560,23 +560,16 @@ TEST_F(BoxResources, LegendsAndTriggerDescription) {
     const std::array<int, 24> words{};
     EXPECT_EQ(BoxChannelLegend(21, words, 0x1157), "Speed Command [rpm]");
     EXPECT_EQ(BoxChannelLegend(3, words, 0x1157).find('['), std::string::npos) << "a bit has no unit";
-    int level = 77;
-    const BoxTriggerDescription five = DescribeBoxTrigger(5, level, 1, 12, words, 0x1157);
-    EXPECT_EQ(level, 0);
-    EXPECT_EQ(five.level, "");
+    const BoxTriggerDescription five = DescribeBoxTrigger(5, 77, 1, 12, words, 0x1157);
+    EXPECT_EQ(five.level, "") << "a bit triggers on its edge alone";
     EXPECT_EQ(five.edge, "Fall");
     EXPECT_EQ(five.position, "12");
-    level = 3;
-    const BoxTriggerDescription none = DescribeBoxTrigger(0, level, 2, 12, words, 0x1157);
+    const BoxTriggerDescription none = DescribeBoxTrigger(0, 3, 2, 12, words, 0x1157);
     EXPECT_EQ(none.edge, "");
     EXPECT_EQ(none.position, "");
-    level = 1;
-    EXPECT_EQ(DescribeBoxTrigger(2, level, 2, 0, words, 0x1157).edge, "Rise/Fall");
-    // A word signal keeps its level and shows it with its unit.
-    level = 500;
-    const BoxTriggerDescription speed = DescribeBoxTrigger(21, level, 0, 3, words, 0x1157);
-    EXPECT_EQ(level, 500);
-    EXPECT_EQ(speed.level, " 500 rpm");
+    EXPECT_EQ(DescribeBoxTrigger(2, 1, 2, 0, words, 0x1157).edge, "Rise/Fall");
+    // A word signal shows its level with its unit.
+    EXPECT_EQ(DescribeBoxTrigger(21, 500, 0, 3, words, 0x1157).level, " 500 rpm");
 }
 
 } // namespace

@@ -19,12 +19,15 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace {
 
 // The numbers both graph windows give the controls a user works the plot with.
 constexpr int kOpen = 1103;
+constexpr int kSaveAs = 1104;
 constexpr int kCursors = 6003;       // cursor lines on (trace: A-D; box: the time pair)
 constexpr int kSecondCursors = 6004; // trace: the second pair's direction; box: the value pair
 constexpr int kZoomIn = 1005;
@@ -244,13 +247,14 @@ void PaintOffscreen(CWnd& window) {
 
 namespace {
 
-void RunGraphWindowSteps(CWnd& window, const GraphWindowInput& input, TraceFileForm form) {
+void RunGraphWindowSteps(CWnd& window, const GraphWindowInput& input, TraceFileForm form,
+                         const RecordingTaken& taken) {
     TraceRecording read;
-    const bool accepted = DecodeTraceFile(input.recording, form, read).ok;
+    const bool accepted = DecodeTraceFile(input.recording, form, read).ok && (!taken || taken(read));
     const std::string caption = window.GetWindowText();
     Click(window, kOpen);
-    // The window opens what its reader takes (its caption then names the file), and a file the
-    // reader refuses changes nothing.
+    // The window opens what its reader and the window take (its caption then names the file), and a
+    // file either refuses changes nothing.
     const std::string opened = window.GetWindowText();
     FuzzCheck(accepted ? opened.find(answerPath) != std::string::npos : opened == caption,
               accepted ? "a recording the reader takes was not opened"
@@ -259,20 +263,29 @@ void RunGraphWindowSteps(CWnd& window, const GraphWindowInput& input, TraceFileF
     for (const GraphStep& step : input.steps)
         Run(window, step);
     PaintOffscreen(window);
+    if (!accepted)
+        return;
+    // What the window saves of a recording it took (the file dialog answers the input's own file), the
+    // reader takes again.
+    Click(window, kSaveAs);
+    std::ifstream file(answerPath, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    TraceRecording again;
+    FuzzCheck(DecodeTraceFile(saved, form, again).ok, "a recording the window saved does not open again");
 }
 
 } // namespace
 
 void RunInNewGraphWindow(const std::uint8_t* data, std::size_t size, TraceFileForm form,
                          const std::function<CWnd*(CKeloServoDoc&)>& open,
-                         const std::function<void(CWnd&)>& close) {
+                         const std::function<void(CWnd&)>& close, const RecordingTaken& taken) {
     const GraphWindowInput input = SplitGraphWindowInput(data, size);
     CKeloServoDoc& document = PrepareGraphWindowWorld();
     answerPath = FuzzInputFile(reinterpret_cast<const std::uint8_t*>(input.recording.data()),
                                input.recording.size(), "input.trd");
     CWnd* window = open(document);
     FuzzCheck(window != nullptr, "the window did not open");
-    RunGraphWindowSteps(*window, input, form);
+    RunGraphWindowSteps(*window, input, form, taken);
     // With KELO_SCREENSHOT_DIR set, what the user sees at the end: <form>-window-<n> for the n-th
     // input of the process (a replay takes its inputs in name order).
     static int shown = 0;

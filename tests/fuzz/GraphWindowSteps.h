@@ -33,9 +33,13 @@ GraphWindowInput SplitGraphWindowInput(const std::uint8_t* data, std::size_t siz
 // themselves), as a repaint of the screen would.
 void PaintOffscreen(CWnd& window);
 
+// Whether a window takes a recording its reader has read (the box viewer refuses some on its own).
+using RecordingTaken = std::function<bool(const TraceRecording&)>;
+
 // In a window made by open (a new one for each input, so no input depends on the one before):
-// opens the recording with "Open" (the window must take it exactly when its reader of form does),
-// paints, runs the steps (painting where a step says so), paints, and closes the window with close.
+// opens the recording with "Open" (the window must take it exactly when its reader of form does and
+// taken, when given, says so), paints, runs the steps (painting where a step says so), paints, and
+// closes the window with close.
 void RunInNewGraphWindow(const std::uint8_t* data, std::size_t size, TraceFileForm form,
                          const std::function<CWnd*(CKeloServoDoc&)>& open,
-                         const std::function<void(CWnd&)>& close);
+                         const std::function<void(CWnd&)>& close, const RecordingTaken& taken = {});

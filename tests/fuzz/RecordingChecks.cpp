@@ -34,7 +34,8 @@ void CheckRecordingReader(const std::uint8_t* data, std::size_t size, TraceFileF
         return;
     }
     const int v = read.version;
-    FuzzCheck(r.pointCount >= 0 && r.pointCount <= (trace ? 299999 : 29999), "point count out of range");
+    FuzzCheck(r.pointCount >= (trace ? 1 : 0) && r.pointCount <= (trace ? 299999 : 29999),
+              "point count out of range");
     FuzzCheck(std::isfinite(r.timeBase) && r.timeBase >= 1.0f && r.timeBase <= 12500000.0f,
               "a time base no set-up gives");
     FuzzCheck(r.interval >= 1 && r.interval <= 1250, "an interval no set-up gives");

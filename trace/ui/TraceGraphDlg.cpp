@@ -419,7 +419,8 @@ void CTraceGraphDlg::RestoreDisplaySetup() {
     plot_.interval = s.interval;
     shown_.monitorUnfilled = 0;
     plot_.DropHeldReadings();
-    WholeRecordShown();
+    // The set-up's axis holds zeros, not samples: nothing to save until a record arrives.
+    shown_.recordRows = 0;
     ResetTimeAxis();
     static_cast<CScrollBar*>(GetDlgItem(IDC_TG_TIME_SCROLL))->SetScrollRange(0, 1);
     static_cast<CScrollBar*>(GetDlgItem(IDC_TG_TIME_SCROLL))->SetScrollPos(0);
@@ -428,8 +429,9 @@ void CTraceGraphDlg::RestoreDisplaySetup() {
         ApplyScaleSelection(ch);
     dataPresent_ = true;
     recordFromFile_ = false;
-    for (int id : {IDC_TG_SAVE_AS, IDC_TG_SAVE, IDC_TG_PARAMETERS, IDC_TG_START, IDC_TG_REDRAW, IDC_TG_COPY})
+    for (int id : {IDC_TG_PARAMETERS, IDC_TG_START, IDC_TG_REDRAW, IDC_TG_COPY})
         EnableItem(id, TRUE);
+    ShowSaveState();
     GetDlgItem(IDC_TG_START)->ShowWindow(SW_SHOW);
     if (plot_.cursorsShown) {
         // The set-up's channels on their controls first: the readouts read the selection from them.
@@ -529,12 +531,15 @@ void CTraceGraphDlg::OnOnlineEdit() {
 // ---- START / STOP ---------------------------------------------------------------------------
 
 void CTraceGraphDlg::ResetStartButton() {
-    for (int id : {IDC_TG_OPEN, IDC_TG_SAVE_AS, IDC_TG_SAVE, IDC_TG_SETTING, IDC_TG_PARAMETERS})
+    for (int id : {IDC_TG_OPEN, IDC_TG_SETTING, IDC_TG_PARAMETERS})
         EnableItem(id, !run_.Running());
-    if (!CanSave())
-        for (int id : {IDC_TG_SAVE_AS, IDC_TG_SAVE})
-            EnableItem(id, FALSE);
+    ShowSaveState();
     tools_.ShowRunning(run_.Running());
+}
+
+void CTraceGraphDlg::ShowSaveState() {
+    for (int id : {IDC_TG_SAVE_AS, IDC_TG_SAVE})
+        EnableItem(id, !run_.Running() && CanSave());
 }
 
 void CTraceGraphDlg::OnStart() {
@@ -589,6 +594,7 @@ void CTraceGraphDlg::ShowQueuedSamples() {
 }
 
 void CTraceGraphDlg::ShowRecord() {
+    ShowSaveState();
     Invalidate(FALSE);
 }
 
@@ -606,7 +612,7 @@ void CTraceGraphDlg::EndRedisplay() {
 
 void CTraceGraphDlg::RunEnded(bool stopped) {
     KeepRecordShown();
-    if (TraceMode == TraceModeMonitor && run_.Autosave().load() && stopped)
+    if (TraceMode == TraceModeMonitor && run_.Autosave().load() && stopped && CanSave())
         WriteNumberedRecording(true);
     ResetStartButton();
     ShowStopped();
@@ -625,19 +631,13 @@ void CTraceGraphDlg::ShowStopped() {
     UpdateData(FALSE);
 }
 
-void CTraceGraphDlg::WholeRecordShown() {
-    shown_.recordRows = -1;
-    if (!run_.Running())
-        for (int id : {IDC_TG_SAVE_AS, IDC_TG_SAVE})
-            EnableItem(id, TRUE);
-}
-
 void CTraceGraphDlg::KeepRecordShown() {
-    // A Monitor run that ended before the drive handed over a sample holds nothing to save.
-    if (TraceMode == TraceModeMonitor &&
-        std::all_of(display_.begin(), display_.end(),
-                    [](const DisplayRing& ring) { return ring.Rolled() == 0; }))
-        shown_.recordRows = 0;
+    // A Monitor run holds what the drive handed over, if it handed over a sample at all.
+    if (TraceMode == TraceModeMonitor)
+        shown_.recordRows = std::any_of(display_.begin(), display_.end(),
+                                        [](const DisplayRing& ring) { return ring.Rolled() != 0; })
+                                ? -1
+                                : 0;
     const int count = std::min(std::max(plot_.points, 0), TraceSampleBufferLength);
     for (size_t ch = 0; ch < 8; ++ch)
         if (!TraceSampleBuffers[ch].empty())
@@ -951,8 +951,6 @@ void CTraceGraphDlg::TakeRecording(const TraceRecording& r, const std::string& p
     SetWindowText(recordingFile_.Name(path));
     BuildLegendNames();
     ShowTriggerSummary();
-    WholeRecordShown();
-    shown_.recordRows = r.readRows;
     ResetTimeAxis();
     auto* timeBase = static_cast<CComboBox*>(GetDlgItem(IDC_TG_TIME_BASE));
     TakeRecordedView(r, plot_, timeBase ? timeBase->GetCount() : 0);
@@ -968,9 +966,11 @@ void CTraceGraphDlg::TakeRecording(const TraceRecording& r, const std::string& p
     dataPresent_ = true;
     EnableItem(IDC_TG_ZOOM_OUT, plot_.zoomed);
     EnableItem(IDC_TG_ZOOM_IN, TRUE);
-    for (int id :
-         {IDC_TG_SAVE_AS, IDC_TG_SAVE, IDC_TG_PARAMETERS, IDC_TG_COPY, IDC_TG_TIME_BASE, IDC_TG_TIME_SCROLL})
+    for (int id : {IDC_TG_PARAMETERS, IDC_TG_COPY, IDC_TG_TIME_BASE, IDC_TG_TIME_SCROLL})
         EnableItem(id, TRUE);
+    if (plot_.zoomed)
+        LockListsWhileZoomed(); // a recording saved zoomed opens zoomed, as Zoom In left it
+    ShowSaveState();
     plot_.UpdateCursorPixels(r.cursors, Division());
     UpdateData(FALSE);
     if (plot_.cursorsShown)
@@ -1050,8 +1050,7 @@ void CTraceGraphDlg::OnTraceSetting() {
     SetWindowText(recordingFile_.Unname());
     FillChannelSelectCombo();
     plot_.selectedChannel = 0;
-    for (int id : {IDC_TG_START, IDC_TG_ZOOM_IN, IDC_TG_SAVE, IDC_TG_SAVE_AS, IDC_TG_PARAMETERS, IDC_TG_COPY,
-                   IDC_TG_CURSOR_SHOW})
+    for (int id : {IDC_TG_START, IDC_TG_ZOOM_IN, IDC_TG_PARAMETERS, IDC_TG_COPY, IDC_TG_CURSOR_SHOW})
         EnableItem(id, TRUE);
     EnableItem(IDC_TG_ZOOM_OUT, FALSE);
     // The cursors measure the new axis and channel: no longer on a curve, read anew where they stand.

@@ -64,8 +64,8 @@ public:
     // it ends).
     // The record shown becomes the one the files and cursors use, scaled as a stop scales it.
     void KeepRecordShown();
-    // A file or a set-up replaced the record: every row counts, and a stopped window may save it.
-    void WholeRecordShown();
+    // Save and Save As: only on a stopped window that holds a record the drive or a file gave.
+    void ShowSaveState();
     // The controls and saved set-up of a stopped window.
     void ShowStopped();
     bool StopAcquisition(DWORD waitMs = AcquisitionStopBoundMs);
@@ -178,6 +178,7 @@ private:
     void ShowCursorDMinusC();
     // The units beside the readouts: "[ms]" for A and B, the selected channel's unit for C and D.
     void UpdateValueUnitLabel();
+    void LockListsWhileZoomed();
     // The axis or a channel's scale changed: the cursors' readouts are worked out anew where they stand.
     void CursorAxisChanged();
     void CopyPlotToClipboard();
@@ -282,8 +283,8 @@ private:
     // The record shown came from a file (Open or the autosave list): the next record takes the set-up
     // again, its lengths, times and scales.
     bool recordFromFile_ = false;
-    // A record START emptied that got no block (a Single record cut short before its first, a Monitor
-    // run ended before its first sample): nothing to save.
+    // Nothing the drive sent is shown (a set-up's empty axis, a record START emptied that got no
+    // block, a Monitor run ended before its first sample): nothing to save.
     bool CanSave() const { return shown_.recordRows != 0; }
     bool dataPresent_ = false;
     int grabbed_ = -1; // 0 A, 1 B, 2 C, 3 D

@@ -150,13 +150,10 @@ void CTraceGraphDlg::ShowCursorDMinusC() {
 }
 
 void CTraceGraphDlg::UpdateValueUnitLabel() {
-    // Each unit goes up with its pair's readouts.
-    if (plot_.pairABOn && plot_.TimeBaseUsable())
-        SetDlgItemText(IDC_TG_TIME_UNIT, "[ms]");
-    if (plot_.pairCDOn)
-        SetDlgItemText(
-            IDC_TG_VALUE_UNIT_CD,
-            ValueCursorUnitText(plot_.sources[static_cast<size_t>(std::clamp(plot_.selectedChannel, 0, 7))]));
+    SetDlgItemText(IDC_TG_TIME_UNIT, "[ms]");
+    SetDlgItemText(
+        IDC_TG_VALUE_UNIT_CD,
+        ValueCursorUnitText(plot_.sources[static_cast<size_t>(std::clamp(plot_.selectedChannel, 0, 7))]));
 }
 
 void CTraceGraphDlg::OnCursorModeChange() {
@@ -278,17 +275,22 @@ void CTraceGraphDlg::ZoomIn(const ZoomBox* box) {
     auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_TG_TIME_BASE));
     if (!plot_.ZoomIn(box, combo ? combo->GetCurSel() : 0))
         return;
-    if (!wasZoomed) {
-        EnableItem(IDC_TG_TIME_BASE, FALSE);
-        for (int id : TraceScaleCombos)
-            EnableItem(id, FALSE);
-    }
+    if (!wasZoomed)
+        LockListsWhileZoomed();
     SyncScrollBar();
     EnableItem(IDC_TG_ZOOM_OUT, TRUE);
     EnableItem(IDC_TG_ZOOM_IN, plot_.CanZoomIn());
     if (plot_.cursorsShown)
         RefreshReadouts();
     Invalidate(FALSE);
+}
+
+// The lists keep their entries (the value labels take their unit from the scale list's text, and
+// Zoom Out returns to them) but take no choice while the view is zoomed.
+void CTraceGraphDlg::LockListsWhileZoomed() {
+    EnableItem(IDC_TG_TIME_BASE, FALSE);
+    for (int id : TraceScaleCombos)
+        EnableItem(id, FALSE);
 }
 
 void CTraceGraphDlg::OnZoomOut() {

@@ -68,6 +68,7 @@ void TraceRun::ToggleRedisplay() {
     }
     for (DisplayRing& ring : display_)
         ring.Assign(TracePointCount);
+    shown_.recordRows = 0; // the rings hold zeros until the drive's record comes
     {
         CSingleLock lock(&view_.LinkLock(), true);
         ClearChannelDeques({0, 1, 2, 5, 6});
@@ -92,7 +93,7 @@ void TraceRun::EndRunAfterThread() {
 void TraceRun::Prepare() {
     ChecksumErrorCount = 0;
     redisplay_ = false;
-    shown_.recordRows = -1;
+    shown_.recordRows = 0; // nothing the drive sent yet
     for (DisplayRing& ring : display_)
         ring.Assign(TracePointCount);
     indexDisplay_.Assign(TracePointCount);
@@ -447,6 +448,7 @@ void TraceRun::CycleTick(bool repeat) {
             }
         }
         plot_.points = std::max(plot_.points, needed);
+        shown_.recordRows = -1;
         shows_.ScaleRecord();
         PendingSampleCount -= pending;
         if (!repeat) {

@@ -111,6 +111,29 @@ TEST_F(BoxViewerFiles, ARecordingWithALevelTheDriveCannotTakeIsRefusedAndTheReco
     }
 }
 
+// A bit signal triggers on its edge alone, so no level is shown for it; the level the file holds
+// is kept all the same, and Save As writes the file back as it was read.
+TEST_F(BoxViewerFiles, ABitTriggersLevelIsNotShownButComesBackWithTheFile) {
+    Open();
+    const std::string in = std::string(KELO_SOURCE_DIR) + "/tests/fixtures/trace/box-240126.trd";
+    TraceRecording read;
+    ASSERT_TRUE(ReadTraceFile(in, TraceFileForm::Box, read).ok);
+    ASSERT_EQ(read.triggerSource, 2) << "DI-2";
+    ASSERT_EQ(read.triggerLevel, -150);
+    messages->AnswerFile(in);
+    ui::Press(*viewer, IDC_BOX_OPEN);
+    ASSERT_TRUE(MessageTexts().empty());
+    EXPECT_EQ(ui::Text(*viewer, IDC_BOX_TRIGGER_LEVEL), "");
+    EXPECT_EQ(ui::Text(*viewer, IDC_BOX_TRIGGER_EDGE), "Fall");
+    const std::string out = home_->Path("again.trd");
+    messages->AnswerFile(out);
+    ui::Press(*viewer, IDC_BOX_SAVE_AS);
+    TraceRecording back;
+    ASSERT_TRUE(ReadTraceFile(out, TraceFileForm::Box, back).ok);
+    EXPECT_EQ(back.triggerSource, 2);
+    EXPECT_EQ(back.triggerLevel, -150);
+}
+
 // BOX Set, then START, with the link lost before any sample came: whether the loss was known at the
 // press (the status cycle found it), came between START's check and the run (found on another
 // thread), before the thread's first read, or by that read itself, the read ends as every read does

@@ -1,12 +1,15 @@
 // The box viewer with a recording: opened as the user opens one (Open and the file dialog), painted
 // offscreen, then the user's steps the input names (cursors, arrow keys, zoom in and out, the time bar,
-// time base, scales and offsets, drags and double clicks, resizing), painted again. A file the reader
+// time base, scales and offsets, drags and double clicks, resizing), painted again, and saved with
+// Save As over the file it came from, which the reader must take again. A file the reader
 // refuses leaves the viewer as it was; nothing the viewer does with one it takes may overflow, read out
-// of bounds or walk a line for ever (the sanitizers and the fuzzer's time-out judge).
+// of bounds or walk a line for ever (the sanitizers and the fuzzer's time-out judge). A file whose
+// trigger level no drive word holds is refused by the viewer as well.
 //
 // Input: the steps first (tests/fuzz/GraphWindowSteps.h), then the .trd file.
 #include "trace/AcquisitionStore.h"
 
+#include "box/BoxRecording.h"
 #include "box/ui/BOXDlg.h"
 #include "box/ui/BoxViewLink.h"
 #include "framework/core/Sync.h"
@@ -52,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             return viewer;
         },
-        [](CWnd& viewer) { static_cast<CBOXDlg&>(viewer).CloseViewer(); });
+        [](CWnd& viewer) { static_cast<CBOXDlg&>(viewer).CloseViewer(); },
+        // A level the drive's one word cannot hold is refused with the file.
+        [](const TraceRecording& r) { return !BoxRefusedTriggerLevel(r).has_value(); });
     return 0;
 }

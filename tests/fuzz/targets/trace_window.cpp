@@ -1,6 +1,7 @@
 // The trace window with a recording: opened as the user opens one (Open and the file dialog), painted
 // offscreen, then the user's steps the input names (cursors, arrow keys, zoom in and out, the time bar,
-// time base, scales and offsets, drags and double clicks, resizing), painted again. A file the reader
+// time base, scales and offsets, drags and double clicks, resizing), painted again, and saved with
+// Save As over the file it came from, which the reader must take again. A file the reader
 // refuses leaves the window as it was; nothing the window does with one it takes may overflow, read out
 // of bounds or walk a line for ever (the sanitizers and the fuzzer's time-out judge).
 //

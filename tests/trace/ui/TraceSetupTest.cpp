@@ -512,6 +512,13 @@ TEST_F(TraceSetup, CursorsReadTheNewAxisAfterTheSetupAndARecordingKeepsThem) {
     EXPECT_NEAR(shown(IDC_TG_READOUT_C), valueAt(0, window->SelectedChannel()), 0.051);
     EXPECT_NEAR(shown(IDC_TG_READOUT_D), valueAt(1, window->SelectedChannel()), 0.051);
     EXPECT_EQ(ui::Text(*window, IDC_TG_VALUE_UNIT_CD), "[rpm]") << "the set-up reads channel 1 again";
+    // The set-up's axis holds no record to save yet: a short Monitor run gives one.
+    machine->SetStepPerRequest(2000);
+    ui::Press(*window, IDC_TG_START);
+    Fire(TraceStartTimer);
+    ASSERT_TRUE(FireUntil(TraceMonitorTimer, [&] { return window->Display(0).Rolled() > 0; }));
+    PressStopAndWait();
+    ASSERT_TRUE(ui::Enabled(*window, IDC_TG_SAVE_AS));
 
     // A and C somewhere else, then saved; then moved again before the recording is opened.
     const CPoint o = window->PlotOrigin();

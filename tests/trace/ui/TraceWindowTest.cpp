@@ -678,6 +678,14 @@ TEST_F(TraceWindow, SaveAsNamesTheWindowOnlyWhenWrittenAndAZoomedRecordingReopen
     EXPECT_TRUE(window->Zoomed());
     EXPECT_FLOAT_EQ(window->TimePerDivision(), zoomedDivision);
     EXPECT_TRUE(ui::Enabled(*window, IDC_TG_ZOOM_OUT));
+    // The lists wait while zoomed, as after Zoom In, and come back with Zoom Out.
+    const std::string scale1 = ui::SelectedText(*window, TraceScaleCombos[0]);
+    for (int id : {IDC_TG_TIME_BASE, TraceScaleCombos[0], TraceScaleCombos[1]})
+        EXPECT_FALSE(ui::Enabled(*window, id)) << id << " while the reopened view is zoomed";
+    ui::Press(*window, IDC_TG_ZOOM_OUT);
+    for (int id : {IDC_TG_TIME_BASE, TraceScaleCombos[0], TraceScaleCombos[1]})
+        EXPECT_TRUE(ui::Enabled(*window, id)) << id << " after Zoom Out";
+    EXPECT_EQ(ui::SelectedText(*window, TraceScaleCombos[0]), scale1);
     const auto reopened = window->Display(0).ToVector();
     ASSERT_GE(reopened.size(), recorded.size());
     EXPECT_TRUE(std::equal(recorded.begin(), recorded.end(), reopened.begin()));
