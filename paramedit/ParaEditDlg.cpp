@@ -380,14 +380,13 @@ void CParaEditDlg::TakeLinkAsRead() {
 }
 
 void CParaEditDlg::RefreshRows() {
-    CKeloServoDoc* doc = Doc();
-    if (!doc)
-        return;
+    // Read and Write follow the link whatever else the editor has.
     const BOOL linked = ConnectedFlag != 0;
     for (int id : {IDC_PE_WRITE, IDC_PE_READ})
         if (CWnd* button = GetDlgItem(id))
             button->EnableWindow(linked);
-    if (!linked)
+    CKeloServoDoc* doc = Doc();
+    if (!doc || !linked)
         return;
     const int maxSpeed = view_.MotorMaxSpeed();
     if (maxSpeed == rememberedMaxSpeed_ && ModelCode == rememberedModel_)

@@ -4,6 +4,7 @@
 #include "framework/core/Format.h"
 #include "shell/ShellGlobals.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -85,11 +86,60 @@ StatusPaneContent Coloured(std::string text, COLORREF colour) {
 
 } // namespace
 
-std::optional<StatusPaneLayout> StatusPaneLayoutOf(int kind, int screenWidth) {
+std::optional<StatusPaneLayout> StatusPaneLayoutOf(int kind, int screenWidth, int textWidth) {
     if (!InRange(kind))
         return std::nullopt;
     const PaneSpec& spec = kPanes[static_cast<size_t>(kind)];
-    return StatusPaneLayout{spec.id, screenWidth / spec.divisor};
+    return StatusPaneLayout{spec.id, std::max(screenWidth / spec.divisor, textWidth)};
+}
+
+std::vector<std::string> StatusPaneLongestTexts(int kind, const StatusStringLoader& loadString) {
+    std::vector<std::string> texts;
+    if (!InRange(kind))
+        return texts;
+    // Every state the pane has, with the widest numbers its words can hold.
+    std::vector<StatusWords> states;
+    StatusWords unlinked;
+    states.push_back(unlinked);
+    unlinked.LinkOpenIndicator = true;
+    states.push_back(unlinked);
+    StatusWords linked;
+    linked.Connected = true;
+    linked.ActualSpeed = -88888;         // a 16-bit speed, sign and all
+    linked.ActualPosition = -1888888888; // a 32-bit position's widest digits
+    linked.DriveSoftwareVersion = 8888;
+    for (bool on : {false, true}) {
+        linked.ServoOn = on;
+        states.push_back(linked);
+    }
+    for (int power : {0, 1, 2}) {
+        linked.SecondTypeWord = power;
+        states.push_back(linked);
+    }
+    for (int brand : {0, BrandOem}) {
+        linked.BrandMode = brand;
+        states.push_back(linked);
+    }
+    for (int mode = -1; mode < static_cast<int>(std::size(kControlModes)); ++mode) {
+        linked.ControlMode = mode;
+        states.push_back(linked);
+    }
+    if (kind == PaneMotorType) {
+        for (int group = 0; group < MotorGroupCount; ++group) {
+            for (int row = 0; row < MotorModelRowsHeld(group); ++row) {
+                for (int encoder = 0; encoder < 16; ++encoder) {
+                    linked.MotorCode = MotorModelTable(group, row)->typeCode | encoder;
+                    states.push_back(linked);
+                }
+            }
+        }
+    }
+    for (const StatusWords& words : states) {
+        const std::optional<StatusPaneContent> content = FormatStatusPane(kind, words, loadString);
+        if (content && std::find(texts.begin(), texts.end(), content->text) == texts.end())
+            texts.push_back(content->text);
+    }
+    return texts;
 }
 
 int AlarmMessageStringId(int code) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 enum StatusPaneKind : int {
     PaneServoStatus = 0,
@@ -59,9 +60,16 @@ struct StatusPaneContent {
 // Texts come from the resource library by string id.
 using StatusStringLoader = std::function<std::string(int id)>;
 
-// Id and width of a pane of the kind for the given screen width; empty for a kind outside 0..10
-// (such a pane is left as it is).
-std::optional<StatusPaneLayout> StatusPaneLayoutOf(int kind, int screenWidth);
+// Id and width of a pane of the kind for the given screen width: its share of the screen, or
+// textWidth when that is more (a cut "Servo On" reads as "Servo Off", a speed without its unit is
+// no reading); empty for a kind outside 0..10 (such a pane is left as it is).
+std::optional<StatusPaneLayout> StatusPaneLayoutOf(int kind, int screenWidth, int textWidth = 0);
+
+// The texts a pane of the kind shows with or without a link, at their longest (both servo states,
+// the widest speed and position with their units, every control mode, ...): what its width must
+// hold. The names of alarms and limit alarms are left out: a long one may be cut at the pane's end
+// rather than push the panes after it off the window.
+std::vector<std::string> StatusPaneLongestTexts(int kind, const StatusStringLoader& loadString);
 
 // Text and background of a pane of the kind; empty for a kind outside 0..10.
 std::optional<StatusPaneContent> FormatStatusPane(int kind, const StatusWords& words,

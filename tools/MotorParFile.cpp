@@ -4,13 +4,12 @@
 
 #include <cctype>
 #include <cstdint>
-#include <fstream>
 #include <vector>
 
 namespace {
 
 // Far more than any version holds; a larger file is read only this far.
-constexpr std::streamsize ReadLimit = 4096;
+constexpr std::size_t ReadLimit = 4096;
 
 void PutInt(std::string& bytes, int value) {
     const auto word = static_cast<uint32_t>(value);
@@ -65,15 +64,15 @@ std::string WriteParFile(const std::string& path, const ParSlots& values) {
 
 ParReadResult ReadParFile(const std::string& path) {
     ParReadResult result;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::typeBinary)) {
         result.error = "The file could not be opened.";
         return result;
     }
-    std::string bytes(static_cast<size_t>(ReadLimit), '\0');
-    file.read(bytes.data(), ReadLimit);
-    bytes.resize(static_cast<size_t>(file.gcount()));
-    if (file.bad()) {
+    std::string bytes(ReadLimit, '\0');
+    try {
+        bytes.resize(file.Read(bytes.data(), bytes.size()));
+    } catch (const CFileException&) {
         result.error = "The file could not be read.";
         return result;
     }

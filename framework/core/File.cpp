@@ -31,6 +31,7 @@ CFileException::Cause CauseOf(int error) {
     case ENOTDIR:
     case ENAMETOOLONG:
     case EISDIR:
+    case ENotRegularFile:
         return CFileException::badPath;
     default:
         return CFileException::generic;
@@ -38,7 +39,8 @@ CFileException::Cause CauseOf(int error) {
 }
 
 std::string Describe(const char* action, const std::string& path, int error) {
-    return std::string(action) + " \"" + path + "\": " + std::strerror(error);
+    return std::string(action) + " \"" + path +
+           "\": " + (error == ENotRegularFile ? "not a regular file" : std::strerror(error));
 }
 
 std::atomic<unsigned> replacementCount{0};
@@ -65,6 +67,40 @@ void SyncFolder(const std::string& folder) {
     }
 }
 } // namespace
+
+int OpenRegularFile(const std::string& path, int flags, mode_t mode, bool followLinks) {
+    if (path.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    // Without O_NONBLOCK the open of a FIFO waits for a writer (or reader) that may never come.
+    const int base = flags | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW);
+    int fd = ::open(path.c_str(), base | O_NONBLOCK, mode);
+    if (fd < 0 && errno == EWOULDBLOCK)
+        fd = ::open(path.c_str(), base, mode); // a regular file under a lease: the open breaks it
+    if (fd < 0) {
+        // A FIFO without a reader refuses a writer with ENXIO: say what it is.
+        struct stat info {};
+        const int saved = errno;
+        const int found = followLinks ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
+        errno = saved == ENXIO && found == 0 && !S_ISREG(info.st_mode) ? ENotRegularFile : saved;
+        return -1;
+    }
+    struct stat info {};
+    const int code = ::fstat(fd, &info) != 0  ? errno
+                     : S_ISDIR(info.st_mode)  ? EISDIR
+                     : !S_ISREG(info.st_mode) ? ENotRegularFile
+                                              : 0;
+    if (code != 0) {
+        ::close(fd);
+        errno = code;
+        return -1;
+    }
+    // Reads and writes wait as they always did unless the caller asked otherwise.
+    if (!(flags & O_NONBLOCK))
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
 
 CFile::CFile(const std::string& path, unsigned flags) {
     CFileException error;
@@ -104,15 +140,7 @@ bool CFile::Open(const std::string& path, unsigned flags, CFileException* error)
             oflags |= O_TRUNC;
     }
     const mode_t mode = (flags & modePrivate) ? 0600 : 0644;
-    int fd = (flags & modeNoFollow) ? OpenNoFollow(path, oflags, mode) : open(path.c_str(), oflags, mode);
-    if (fd >= 0) {
-        struct stat info {};
-        if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-            close(fd);
-            fd = -1;
-            errno = EISDIR;
-        }
-    }
+    const int fd = OpenRegularFile(path, oflags, mode, !(flags & modeNoFollow));
     if (fd < 0) {
         int saved = errno;
         if (error)
@@ -149,7 +177,7 @@ bool CFile::OpenReplacement(const std::string& path, unsigned flags, CFileExcept
         if (S_ISDIR(info.st_mode))
             return refuse(EISDIR);
         if (!S_ISREG(info.st_mode))
-            return refuse(EINVAL); // a device or a pipe is written through, never replaced
+            return refuse(ENotRegularFile); // a device or a pipe is written through, never replaced
         // A rename would get past a file the user made read-only; writing in place would not.
         if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
             return refuse(errno);
@@ -157,7 +185,7 @@ bool CFile::OpenReplacement(const std::string& path, unsigned flags, CFileExcept
     const auto [folder, name] = SplitFolder(target);
     if (name.empty())
         return refuse(EISDIR);
-    RemoveStaleReplacements(folder, name);
+    RemoveStaleReplacements(folder);
 
     const int access = (flags & 0x3) == modeReadWrite ? O_RDWR : O_WRONLY;
     const mode_t mode = (flags & modePrivate) ? 0600 : 0644;
@@ -424,29 +452,28 @@ std::string ReplacementName(const std::string& name, long pid, unsigned count) {
     return "." + name + "~" + std::to_string(pid) + "-" + std::to_string(count) + ".saving";
 }
 
-void RemoveStaleReplacements(const std::string& folder, const std::string& name) {
+void RemoveStaleReplacements(const std::string& folder) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return;
-    const std::string prefix = "." + name + "~";
     constexpr std::string_view suffix = ".saving";
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && text.size() <= 10 &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
     while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view found = entry->d_name;
-        if (found.size() <= prefix.size() + suffix.size() || !found.starts_with(prefix) ||
-            !found.ends_with(suffix))
+        // ".<name>~<pid>-<count>.saving", read from the end: the name may hold '~' and '-' itself.
+        std::string_view found = entry->d_name;
+        if (!found.starts_with('.') || !found.ends_with(suffix))
             continue;
-        // "<pid>-<count>" between the two; anything else is not ours to remove.
-        const std::string_view middle =
-            found.substr(prefix.size(), found.size() - prefix.size() - suffix.size());
-        const std::size_t dash = middle.find('-');
-        const std::string_view pidText = middle.substr(0, dash);
-        const auto digits = [](std::string_view text) {
-            return !text.empty() && text.size() <= 10 &&
-                   std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-        };
-        if (dash == std::string_view::npos || !digits(pidText) || !digits(middle.substr(dash + 1)))
+        found.remove_suffix(suffix.size());
+        const std::size_t dash = found.rfind('-');
+        const std::size_t tilde = dash == std::string_view::npos ? dash : found.rfind('~', dash);
+        // Anything else is not ours to remove.
+        if (tilde == std::string_view::npos || tilde < 2 || !digits(found.substr(dash + 1)) ||
+            !digits(found.substr(tilde + 1, dash - tilde - 1)))
             continue;
-        const long pid = std::stol(std::string(pidText));
+        const long pid = std::stol(std::string(found.substr(tilde + 1, dash - tilde - 1)));
         if (pid != ::getpid() && ProcessGone(pid))
             ::unlinkat(::dirfd(dir), entry->d_name, 0);
     }

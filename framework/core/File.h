@@ -5,13 +5,16 @@
 // A file the program writes over is opened with modeReplace: the bytes go to a new file in the same
 // folder, and Close flushes it to the disk and renames it over the old one in one step. A save that
 // fails, is abandoned (Abort, or the object destroyed without Close) or is killed half-way leaves the
-// old file as it was. The new file first has no name at all where the file system allows it, so a
-// killed process leaves nothing behind; elsewhere it is named ".<name>~<pid>-<n>.saving", and the
-// next save of the same file removes those whose process is gone.
+// old file as it was. The new file has no name while it is written where the file system allows
+// it; it gets one, ".<name>~<pid>-<n>.saving", just before the rename (from the start elsewhere).
+// A process killed while its new file has that name leaves it behind: the next save into the same
+// folder, of any file, removes those whose process is gone.
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 class CFileException : public std::runtime_error {
@@ -71,7 +74,8 @@ public:
     CFile& operator=(const CFile&) = delete;
 
     // modeCreate truncates an existing file unless modeNoTruncate is given; new files get 0644
-    // (less the umask). Returns false when the file cannot be opened.
+    // (less the umask). Returns false when the file cannot be opened or is not a regular file (a
+    // FIFO or a device is refused at once, never waited on).
     virtual bool Open(const std::string& path, unsigned flags, CFileException* error = nullptr);
     // Closes; raises CFileException when buffered data cannot be written. With modeReplace this is
     // the moment the new file takes the old one's place; when it raises, the old file is untouched.
@@ -115,6 +119,14 @@ private:
 
 // File helpers ---------------------------------------------------------------------------------
 
+// The error of a name that is there but is no regular file (a FIFO, a device, a socket): the one
+// code open(2) itself gives for a special file.
+constexpr int ENotRegularFile = ENODEV;
+// open(2) of a file the program reads or writes: never waits on a FIFO or a device left under the
+// name, and refuses anything but a regular file (errno EISDIR for a folder, ENotRegularFile for the
+// rest). Close-on-exec; O_NOFOLLOW unless followLinks. Returns the descriptor or -1 (errno set).
+int OpenRegularFile(const std::string& path, int flags, mode_t mode, bool followLinks);
+
 bool FileExists(const std::string& path);   // a regular file (links followed)
 bool FolderExists(const std::string& path); // a folder (links followed)
 bool RemoveFile(const std::string& path);   // true when the file is gone afterwards
@@ -138,9 +150,9 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes, std:
 // The names a modeReplace save of the file `name` gives its new file while it has one, for a process
 // and a count: ".<name>~<pid>-<count>.saving".
 std::string ReplacementName(const std::string& name, long pid, unsigned count);
-// Removes from the folder the new files that saves of `name` left behind when their process ended
-// before the save did (killed, powered off); those of running processes stay.
-void RemoveStaleReplacements(const std::string& folder, const std::string& name);
+// Removes from the folder the new files that saves (of any file in it) left behind when their
+// process ended before the save did (killed, powered off); those of running processes stay.
+void RemoveStaleReplacements(const std::string& folder);
 // Makes modeReplace name its new files from the start, as on a file system without nameless files
 // (tests; false restores the normal way).
 void SetNamedReplacementsForTesting(bool named);

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -39,25 +38,6 @@ int LeadingInt(const std::string& text) {
     if (value > INT_MAX)
         value = INT_MAX;
     return static_cast<int>(value);
-}
-
-// Opens for reading without following a link and without blocking on a FIFO someone
-// left under the name; only a plain file is accepted.
-int OpenPlainFile(const std::string& path, int flags) {
-    if (path.empty()) {
-        errno = ENOENT;
-        return -1;
-    }
-    int fd = OpenNoFollow(path, flags | O_NONBLOCK, 0600);
-    if (fd < 0)
-        return -1;
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        errno = EINVAL;
-        return -1;
-    }
-    return fd;
 }
 
 } // namespace
@@ -134,7 +114,8 @@ bool WriteHandoffFile(int seriesIndex, int autoDetectFlag, const std::string& po
 }
 
 std::optional<HandoffRequest> ReadHandoffFile(const std::string& path) {
-    int fd = OpenPlainFile(path, O_RDONLY);
+    // Neither a link nor a FIFO someone left under the name is read.
+    int fd = OpenRegularFile(path, O_RDONLY, 0600, false);
     if (fd < 0)
         return std::nullopt;
     std::string bytes;

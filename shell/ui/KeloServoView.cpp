@@ -639,9 +639,8 @@ void CKeloServoView::DropLink(const std::string& message) {
             text += "\n\n" + CStopKeeper::StillOwedText(owed);
             tag = CStopKeeper::NotTakenTag(owed);
         }
-    TuningWindowsLinkChanged();
-    EnableBoxOnlineEdit();
-    EnableTraceOnlineEdit();
+    // Every open window follows, the editor's Read and Write too: they need a linked drive.
+    RefreshEditorAfterLink(false);
     // The panes first: the box may stay open a while, and what lies behind it must be true.
     RefreshAllPanes();
     if (text.empty())

@@ -116,10 +116,24 @@ void CMainFrame::LayoutStatusPane(int pane) {
     if (pane < 0 || pane >= m_wndStatusBar.GetCount())
         return;
     const int kind = PaneKind(pane);
-    const std::optional<StatusPaneLayout> layout = StatusPaneLayoutOf(kind, ScreenWidth());
+    const std::optional<StatusPaneLayout> layout =
+        StatusPaneLayoutOf(kind, ScreenWidth(), PaneTextWidth(kind));
     if (!layout)
         return;
     m_wndStatusBar.SetPaneInfo(pane, static_cast<UINT>(layout->id), SBPS_NORMAL, layout->width);
+}
+
+// Measured once per kind: the texts and the bar's font stay as they are while the program runs.
+int CMainFrame::PaneTextWidth(int kind) {
+    if (kind < 0 || kind >= StatusPaneKindCount)
+        return 0;
+    int& width = paneTextWidths_[static_cast<size_t>(kind)];
+    if (width < 0) {
+        width = 0;
+        for (const std::string& text : StatusPaneLongestTexts(kind, [](int id) { return LoadResString(id); }))
+            width = std::max(width, static_cast<int>(m_wndStatusBar.GetTextExtent(text).cx));
+    }
+    return width;
 }
 
 void CMainFrame::RefreshStatusPane(int pane) {

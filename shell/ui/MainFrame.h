@@ -10,6 +10,7 @@
 #include "link/services/StopKeeper.h"
 #include "shell/StatusPanes.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -95,4 +96,12 @@ private:
     void OnPortArrived(const std::string& port);
     std::string storedPath_;
     int screenWidth_ = 0;
+    // Per pane kind, the width of its longest text in the bar's font (-1: not measured yet).
+    std::array<int, StatusPaneKindCount> paneTextWidths_ = MakeUnmeasured();
+    static std::array<int, StatusPaneKindCount> MakeUnmeasured() {
+        std::array<int, StatusPaneKindCount> widths{};
+        widths.fill(-1);
+        return widths;
+    }
+    int PaneTextWidth(int kind);
 };

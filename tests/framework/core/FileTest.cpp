@@ -2,6 +2,7 @@
 
 #include "tests/framework/core/TestSupport.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,6 +70,33 @@ TEST_F(FileTest, OpenFailuresAreReportedNotThrown) {
     EXPECT_EQ(error.GetCause(), CFileException::fileNotFound);
     EXPECT_THROW(CFile(folder / "missing.bin", CFile::modeRead), CFileException);
     EXPECT_FALSE(file.Open(folder.Path(), CFile::modeRead, &error)); // a folder is not a file
+}
+
+TEST_F(FileTest, AFifoOrADeviceIsRefusedAtOnce) {
+    // Neither end of the FIFO is ever opened by anyone else: a wait here would never end.
+    ASSERT_EQ(mkfifo((folder / "x.zpf").c_str(), 0600), 0);
+    const std::pair<std::string, unsigned> cases[] = {
+        {folder / "x.zpf", CFile::modeRead},
+        {folder / "x.zpf", CFile::modeWrite},
+        {folder / "x.zpf", CFile::modeReadWrite | CFile::modeCreate},
+        {folder / "x.zpf", CFile::modeRead | CFile::modeNoFollow},
+        {"/dev/null", CFile::modeRead},
+    };
+    for (const auto& [path, flags] : cases) {
+        for (bool lineFile : {false, true}) {
+            CStdioFile text;
+            CFile binary;
+            CFileException error;
+            EXPECT_FALSE(lineFile ? text.Open(path, flags, &error) : binary.Open(path, flags, &error))
+                << path << " " << flags;
+            EXPECT_EQ(error.GetCause(), CFileException::badPath);
+            EXPECT_EQ(error.what(), "Cannot open \"" + path + "\": not a regular file");
+        }
+    }
+    // A plain file's reads wait as they always did (no O_NONBLOCK left on it).
+    WriteBytes(folder / "plain.bin", {'1'});
+    CFile plain(folder / "plain.bin", CFile::modeRead);
+    EXPECT_EQ(fcntl(plain.Handle(), F_GETFL) & O_NONBLOCK, 0);
 }
 
 TEST_F(FileTest, NoFollowRefusesSymbolicLinks) {

@@ -163,15 +163,9 @@ TEST_P(ReplaceFile, LinksPipesFoldersAndReadOnlyFiles) {
     }
 }
 
-TEST_P(ReplaceFile, AKilledSaveLeavesTheOldFileWholeAndItsLeftoverGoesWithTheNextSave) {
+TEST_P(ReplaceFile, AKilledSaveLeavesTheOldFileWholeAndItsLeftoverGoesWithTheNextSaveIntoTheFolder) {
     const std::string old(30000, 'o');
     WriteText(Old(), old);
-    const std::string others[] = {ReplacementName("doc.zpf", 1, 0),                // a running process's
-                                  ReplacementName("other.zpf", EndedProcess(), 0), // another file's
-                                  ".doc.zpf~12x-0.saving"};                        // not one of ours
-    for (const std::string& name : others)
-        WriteText(folder / name, "");
-
     const bool killed = KillSaveMidWrite(
         16384, [&] { ReplaceFileContents(Old(), std::string(1 << 20, 'n')); },
         [&](pid_t child) {
@@ -181,15 +175,25 @@ TEST_P(ReplaceFile, AKilledSaveLeavesTheOldFileWholeAndItsLeftoverGoesWithTheNex
         });
     ASSERT_TRUE(killed);
     EXPECT_EQ(Text(Old()), old);
-    std::vector<std::string> expected = {"doc.zpf"};
-    expected.insert(expected.end(), std::begin(others), std::end(others));
+    // A named new file outlives its killed process.
+    EXPECT_EQ(Names(folder.Path()).size(), GetParam() ? 2u : 1u);
+
+    const std::string kept[] = {ReplacementName("doc.zpf", 1, 0), // a running process's
+                                ".doc.zpf~12x-0.saving",          // not one of ours
+                                ".saving"};
+    const pid_t ended = EndedProcess();
+    const std::string gone[] = {ReplacementName("notes.txt", ended, 0),
+                                ReplacementName("a~b-c.trd", ended, 7)}; // read from the end
+    for (const std::string& name : kept)
+        WriteText(folder / name, "");
+    for (const std::string& name : gone)
+        WriteText(folder / name, "");
+
+    // The next save into the folder, of another file, takes every leftover of an ended process.
+    EXPECT_TRUE(ReplaceFileContents(folder / "other.ini", "next"));
+    std::vector<std::string> expected = {"doc.zpf", "other.ini"};
+    expected.insert(expected.end(), std::begin(kept), std::end(kept));
     std::sort(expected.begin(), expected.end());
-    std::vector<std::string> left = Names(folder.Path());
-    if (GetParam()) {
-        // A named new file outlives its killed process; the next save of the file removes it.
-        ASSERT_EQ(left.size(), expected.size() + 1);
-        EXPECT_TRUE(ReplaceFileContents(Old(), "next"));
-        left = Names(folder.Path());
-    }
-    EXPECT_EQ(left, expected);
+    EXPECT_EQ(Names(folder.Path()), expected);
+    EXPECT_EQ(Text(Old()), old);
 }

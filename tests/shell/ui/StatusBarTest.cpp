@@ -20,10 +20,10 @@ struct StatusBar : ShellUiFixture {
     // The frame on a screen of the width, covering it as start-up makes it; the panes follow the
     // screen on the frame's next repaint. (The test's own screen is smaller: the frame is restored
     // from maximised to take the size.)
-    void OnScreen(int width) {
+    void OnScreen(int width, int height = 720) {
         Frame()->SetScreenWidthForTesting(width);
         Frame()->ShowWindow(SW_RESTORE);
-        Frame()->MoveWindow(0, 0, width, 720);
+        Frame()->MoveWindow(0, 0, width, height);
         Frame()->SendMessage(WM_PAINT);
         QApplication::processEvents();
     }
@@ -43,12 +43,56 @@ TEST_F(StatusBar, EveryPaneLiesOnTheWindowAt1280And1600) {
             UINT id = 0, style = 0;
             int width = 0;
             Bar().GetPaneInfo(pane, id, style, width);
-            EXPECT_EQ(width, screen / divisors[pane]) << pane;
+            EXPECT_GE(width, screen / divisors[pane]) << pane;
             CRect box;
             ASSERT_TRUE(Bar().GetItemRect(pane, &box));
             EXPECT_LE(box.right, barWidth) << "pane " << pane << " \"" << PaneText(pane) << "\"";
         }
         ui::Screenshot(Bar(), "status_bar_" + std::to_string(screen));
+    }
+}
+
+// On the smaller screens a pane whose share would cut its text is as wide as the text: "Servo On"
+// and "Servo Off" must not both read "Servo O", nor a speed or a position lose its unit.
+TEST_F(StatusBar, TheLongestTextsOfEveryPaneAreWholeAt1280x1024And1366x768) {
+    struct State {
+        bool servoOn;
+        int16_t speed;
+        int32_t position;
+    };
+    const State states[] = {{true, -30000, INT32_MIN}, {false, 30000, 2147483647}, {true, 0, -1}};
+    for (const auto& [width, height] : {std::pair{1280, 1024}, std::pair{1366, 768}}) {
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height);
+        SCOPED_TRACE(screen);
+        OnScreen(width, height);
+        for (const State& state : states) {
+            drive.SetServoOn(state.servoOn);
+            drive.SetRegisterSigned(0x0601, state.speed);
+            drive.SetRegister32(0x066C, static_cast<uint32_t>(state.position));
+            Tick();
+            ASSERT_EQ(PaneText(PaneServoStatus),
+                      state.servoOn ? "Servo Status:Servo On" : "Servo Status:Servo Off");
+            ASSERT_EQ(PaneText(PaneActualSpeed), "Actual Speed: " + std::to_string(state.speed) + " rpm");
+            ASSERT_EQ(PaneText(PaneActualPosition),
+                      "Actual Position: " + std::to_string(state.position) + " unit/PLS");
+            // Each text inside the room the bar paints it in, each pane inside the window.
+            const std::vector<ControlText> texts = MeasurePaneTexts(Bar());
+            for (int pane = 0; pane < StatusPaneCount; ++pane) {
+                const ControlText& text = texts.at(static_cast<size_t>(pane));
+                EXPECT_TRUE(text.Fits())
+                    << "\"" << text.text << "\" needs " << text.extent.cx << ", has " << text.room.cx;
+                CRect box;
+                ASSERT_TRUE(Bar().GetItemRect(pane, &box));
+                EXPECT_LE(box.right, Bar().GetWidget()->width()) << "pane " << pane;
+            }
+            if (&state == &states[1])
+                ui::Screenshot(Bar(), "status_bar_servo_off_" + screen);
+        }
+        // A pane whose texts fit its share keeps it.
+        UINT id = 0, style = 0;
+        int paneWidth = 0;
+        Bar().GetPaneInfo(PaneLink, id, style, paneWidth);
+        EXPECT_EQ(paneWidth, width / 15);
     }
 }
 

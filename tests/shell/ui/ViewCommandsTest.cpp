@@ -273,6 +273,43 @@ TEST_F(ViewCommands, RecheckThatFindsTheLinkGoneClosesTheMonitorWindowsAndTheEdi
     EXPECT_EQ(messages.Shown()[0].text, "Communicate Error!\n\nDisconnect !!");
 }
 
+// The status cycle that finds the drive gone (a damaged reply, no reply) greys the editor's Read and
+// Write as a failed re-check does; the Connect that brings the link back makes them usable again.
+TEST_F(ViewCommands, TheEditorsReadAndWriteFollowALinkTheStatusCycleLost) {
+    StartLinked();
+    CKeloServoView* view = View();
+    Command(ID_EDIT_PARAMETER);
+    CParaEditDlg* editor = view->EditorWindow;
+    ASSERT_NE(editor, nullptr);
+    const auto usable = [&](int id) {
+        CWnd* button = editor->GetDlgItem(id);
+        return button->IsWindowVisible() && button->IsWindowEnabled();
+    };
+    for (const SimFaultKind loss : {SimFaultKind::BadChecksum, SimFaultKind::Silent}) {
+        SCOPED_TRACE(static_cast<int>(loss));
+        ASSERT_EQ(ConnectedFlag.load(), 1);
+        EXPECT_TRUE(usable(IDC_PE_READ));
+        EXPECT_TRUE(usable(IDC_PE_WRITE));
+
+        messages.Clear();
+        drive.AddFault({.kind = loss, .address = 0x1702}); // the status cycle's control mode
+        Tick();
+        ASSERT_EQ(ConnectedFlag.load(), 0);
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(messages.Shown()[0].text, "Communicate Error!\n\nDisconnect !!");
+        EXPECT_FALSE(usable(IDC_PE_READ));
+        EXPECT_FALSE(usable(IDC_PE_WRITE));
+
+        drive.ClearFaults();
+        app->AutoConnect.flag = true;
+        Command(ID_CONNECT);
+        ASSERT_EQ(ConnectedFlag.load(), 1);
+        EXPECT_EQ(view->EditorWindow, editor);
+    }
+    EXPECT_TRUE(usable(IDC_PE_READ));
+    EXPECT_TRUE(usable(IDC_PE_WRITE));
+}
+
 TEST_F(ViewCommands, MonitorWindowsNeedTheLink) {
     StartDrive();
     ASSERT_TRUE(StartApp());
