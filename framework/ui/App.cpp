@@ -7,6 +7,7 @@
 #include "framework/ui/Print.h"
 #include "framework/ui/TerminationSignals.h"
 #include "framework/ui/UiInventory.h"
+#include "framework/ui/UnplannedExit.h"
 #include "framework/ui/WndInternal.h"
 
 #include <QAbstractButton>
@@ -379,6 +380,7 @@ int AfxWinMain(int argc, char** argv, CWinApp* app) {
         SetMessageCaption(app->m_pszAppName);
     InstallQtPresenters();
     const TerminationSignalWatch signalWatch([app](int) { app->EndSession(); });
+    const UnplannedExitWatch exitWatch([app] { app->OnUnplannedExit(); });
     const UiInventoryWatch inventory; // only for tests that run the program (KELO_UI_INVENTORY)
     int code = 0;
     if (app->InitInstance())

@@ -28,6 +28,10 @@ public:
     virtual int ExitInstance() { return exitCode_; }
     // Called by the event loop when it has nothing else to do; true asks for more idle calls.
     virtual BOOL OnIdle(long count);
+    // The process is being ended by exit() from under the event loop (the display's connection
+    // broke): the program's close never runs. Called once, among the exit handlers, on the thread
+    // that called exit(); it must touch no window (framework/ui/UnplannedExit.h).
+    virtual void OnUnplannedExit() {}
 
     // Strings, icons and cursors of the resource module ("" / nullptr when absent).
     std::string LoadString(int id) const;
@@ -76,9 +80,9 @@ CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 
 // The program's main: creates the Qt application (unless there is one), installs the real
-// presenters, lets SIGTERM, SIGINT and SIGHUP end the session (CWinApp::EndSession), calls
-// InitInstance, Run and returns the exit code. `app` is the program's application object
-// (AfxGetApp() when null).
+// presenters, lets SIGTERM, SIGINT and SIGHUP end the session (CWinApp::EndSession) and an exit()
+// from under the event loop call CWinApp::OnUnplannedExit, calls InitInstance, Run and returns the
+// exit code. `app` is the program's application object (AfxGetApp() when null).
 int AfxWinMain(int argc, char** argv, CWinApp* app = nullptr);
 
 // Ends the event loop (of the innermost modal loop first) and the program with the exit code.

@@ -68,6 +68,11 @@ CStopKeeper::Delivery CLineOwner::Shutdown() {
     return delivery;
 }
 
+bool CLineOwner::Ended() const {
+    std::lock_guard lock(mutex_);
+    return stop_;
+}
+
 void CLineOwner::Stop() {
     SetLinkLostNotice({});
     {

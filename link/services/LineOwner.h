@@ -52,6 +52,8 @@ public:
     // (the user chose to end with what it left), then the worker ends (a round under way after its
     // exchange), both ports close, and nothing is sent any more. The last round's result.
     CStopKeeper::Delivery Shutdown();
+    // Shutdown has run: nothing goes to the drive any more.
+    bool Ended() const;
     CLineOwner(const CLineOwner&) = delete;
     CLineOwner& operator=(const CLineOwner&) = delete;
 

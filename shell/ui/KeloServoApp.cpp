@@ -21,6 +21,8 @@
 #include "shell/ui/KeloServoView.h"
 #include "shell/ui/MainFrame.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <spawn.h>
 
 extern char** environ;
@@ -60,6 +62,15 @@ CLineOwner& ProgramLine() {
         return *app->Line;
     static CLineOwner unowned;
     return unowned;
+}
+
+void WriteStopsNotTaken(const CStopKeeper& stops, const CStopKeeper::Delivery& lastRound) {
+    std::vector<std::string> motions = stops.Latest(lastRound).notTaken;
+    for (const std::string& motion : stops.StillToTake())
+        if (std::find(motions.begin(), motions.end(), motion) == motions.end())
+            motions.push_back(motion);
+    if (!motions.empty())
+        std::fprintf(stderr, "%s\n", CStopKeeper::EndText(motions).c_str());
 }
 
 CKeloServoApp::CKeloServoApp()
@@ -198,6 +209,18 @@ int CKeloServoApp::ExitInstance() {
         RecentFiles.reset();
     }
     return CWinApp::ExitInstance();
+}
+
+void CKeloServoApp::OnUnplannedExit() {
+    // No window closes now, so the frame's end never runs; its last round does, bounded as at every
+    // end: each motion's stop has been owed since the motion started.
+    if (!Line || Line->Ended())
+        return; // the program's own end made it and closed the line
+    // What the rounds find is posted to windows no more: the display may be gone.
+    Line->SetNewsNotice({});
+    Line->SetLossNotice({});
+    Line->SetProbeNotice({});
+    WriteStopsNotTaken(Line->Stops(), Line->Shutdown());
 }
 
 void CKeloServoApp::ShowSeriesTitle(int seriesCode) {

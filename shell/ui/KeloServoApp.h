@@ -5,6 +5,7 @@
 // application commands (New, Open, recent files, About, help) and keeps the program-wide settings.
 #include "framework/ui/App.h"
 #include "framework/ui/RecentFileList.h"
+#include "link/services/StopKeeper.h"
 #include "shell/SettingsFile.h"
 
 #include <functional>
@@ -34,6 +35,9 @@ public:
 
     BOOL InitInstance() override;
     int ExitInstance() override;
+    // An exit() from under the event loop (the display is gone): the last round, then what the drive
+    // did not take on standard error.
+    void OnUnplannedExit() override;
 
     // Loads the resource library and makes it the resource module; false when it cannot be had.
     virtual bool LoadResourceLibrary();
@@ -92,3 +96,6 @@ CKeloServoApp* KeloServoApp();
 // The application's line owner (a view made without the program, as a benchmark makes one, gets one
 // of its own kind, shared by such views).
 CLineOwner& ProgramLine();
+// The program ends with nobody to ask: what the drive did not take (the last round's refusals among
+// them) is written on standard error.
+void WriteStopsNotTaken(const CStopKeeper& stops, const CStopKeeper::Delivery& lastRound);

@@ -42,13 +42,6 @@ int PaneKind(int pane) {
     return app->Settings.StatusbarSet[static_cast<size_t>(pane)];
 }
 
-// Adds to `motions` those of `more` it lacks, in their order.
-void AddMissing(std::vector<std::string>& motions, const std::vector<std::string>& more) {
-    for (const std::string& motion : more)
-        if (std::find(motions.begin(), motions.end(), motion) == motions.end())
-            motions.push_back(motion);
-}
-
 } // namespace
 
 CMainFrame::CMainFrame() = default;
@@ -307,10 +300,7 @@ bool CMainFrame::ExitAllowed(const CStopKeeper::Delivery& lastRound) {
     // Nobody is there to answer: the program ends, and says on standard error what the drive did not
     // take (the last round's refusals among them).
     const auto endSession = [&] {
-        std::vector<std::string> motions = stops.Latest(lastRound).notTaken;
-        AddMissing(motions, stops.StillToTake());
-        if (!motions.empty())
-            std::fprintf(stderr, "%s\n", CStopKeeper::EndText(motions).c_str());
+        WriteStopsNotTaken(stops, lastRound);
         return true;
     };
     if (sessionEnding())

@@ -775,4 +775,35 @@ void ProgramSession::Screenshot(const std::string& moment) {
         End(pid, 1000);
 }
 
+bool ProgramSession::KillDisplay() {
+    // Not reaped here: the process id stays the server's until the session ends, so its end never
+    // signals another process that took the number.
+    const State& s = *state_;
+    return s.xvfb > 0 && kill(s.xvfb, SIGKILL) == 0;
+}
+
+bool ProgramSession::ChooseTab(const Window& window, const std::function<bool(const Window&)>& shows) {
+    const auto strip = std::find_if(window.controls.begin(), window.controls.end(),
+                                    [](const Control& c) { return c.kind == "QTabBar" && c.visible; });
+    EXPECT_NE(strip, window.controls.end()) << "no tab strip in \"" << window.title << "\"";
+    if (strip == window.controls.end())
+        return false;
+    constexpr int kStep = 20; // narrower than any tab's caption
+    for (int x = strip->rect.x + kStep / 2; x < strip->rect.x + strip->rect.width; x += kStep) {
+        if (!ClickAt(x, strip->rect.CentreY(), "click 1"))
+            return false;
+        // A click on the tab already shown changes nothing: the next one goes further right.
+        if (WaitUntil(
+                [&] {
+                    const auto windows = Inventory();
+                    return windows && std::any_of(windows->begin(), windows->end(), [&](const Window& w) {
+                               return w.title == window.title && shows(w);
+                           });
+                },
+                500))
+            return true;
+    }
+    return false;
+}
+
 } // namespace program

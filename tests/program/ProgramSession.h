@@ -185,6 +185,14 @@ private:
     std::unique_ptr<State> state_;
     bool ClickAt(int x, int y, const char* action);
     std::optional<MenuItem> WaitForItem(const std::string& text, int ms);
+
+public:
+    // The session's X server killed by its process id, as a remote session that drops leaves the
+    // program: nothing can be shown or pressed after it.
+    bool KillDisplay();
+    // Clicks along the window's tab strip from its left end, as a user looks for a tab, until the
+    // window shows what `shows` looks for; false when no tab brought it.
+    bool ChooseTab(const Window& window, const std::function<bool(const Window&)>& shows);
 };
 
 } // namespace program
