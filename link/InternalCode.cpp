@@ -182,7 +182,11 @@ int CInternalCode::JudgeRecordBlock(const char* request, int requestLength, cons
                                  : kRecordLength;
     int bad = 0;
     for (int record = 0; record < expectedLength / recordLength; ++record) {
-        if (!ChecksumHolds(reply + record * recordLength, recordLength - 2))
+        const char* text = reply + record * recordLength;
+        bool good = text[0] == '%' && ChecksumHolds(text, recordLength - 2);
+        for (int i = 1; good && i < recordLength - 2; ++i)
+            good = UpperHexValue(text[i]) >= 0;
+        if (!good)
             ++bad;
     }
     return 2 + 16 * bad;

@@ -110,17 +110,18 @@ TEST_F(RecordBlockTest, CountsBadRecords) {
     }
 }
 
-TEST_F(RecordBlockTest, ARecordIsJudgedByItsChecksumAlone) {
-    // Damage that keeps the record's byte sum right (the checksum is made over the damaged text)
-    // passes, the lead character included; the same damage with the old checksum is a bad record.
+TEST_F(RecordBlockTest, ARecordMustBeWellFormedNotOnlySumRight) {
+    // Each damage keeps the record's byte sum right (the checksum is made over the damaged text).
     const std::string request = WithChecksum("R9" + std::string(36, '0'));
     struct Case {
         const char* what;
         size_t at;
         char put;
     } cases[] = {
-        {"another lead character", 0, '&'},
+        {"no percent sign", 0, '&'},
+        {"a letter that is no hex digit", 7, 'G'},
         {"a lower-case hex digit", 12, 'a'},
+        {"a blank inside a word", 36, ' '},
     };
     std::vector<char> reply(2496);
     for (const Case& c : cases) {
@@ -128,12 +129,10 @@ TEST_F(RecordBlockTest, ARecordIsJudgedByItsChecksumAlone) {
         std::string block = Block(64, {});
         std::string record = block.substr(5 * 39, 37);
         record[c.at] = c.put;
-        std::string kept = block;
         block.replace(5 * 39, 39, WithChecksum(record));
         peer.ServeFixed(block);
-        EXPECT_EQ(code.ReadRecordBlock(request.data(), 40, reply.data(), 2496), 2);
-        kept.replace(5 * 39, 37, record);
-        EXPECT_EQ(CInternalCode::JudgeRecordBlock(request.data(), 40, kept.data(), 2496), 2 + 16);
+        EXPECT_EQ(code.ReadRecordBlock(request.data(), 40, reply.data(), 2496), 2 + 16);
+        EXPECT_EQ(CInternalCode::JudgeRecordBlock(request.data(), 40, block.data(), 2496), 2 + 16);
     }
 }
 
