@@ -157,16 +157,27 @@ void CQTREdit::OnClear() {
     rules_->Clear();
 }
 
-// Text set by the program or by data exchange passes the field's text-set rule.
+// Text set by the program or by data exchange passes the field's text-set rule. The parent hears
+// once, of the text the rule left, never of a text the rule is about to replace.
 LRESULT CQTREdit::OnSetText(WPARAM, LPARAM text) {
-    RuleScope scope(inRules_);
-    rules_->SetText(ToEditText(text ? reinterpret_cast<const char*>(text) : ""));
+    const std::string before = GetWindowText();
+    {
+        RuleScope scope(inRules_);
+        RuleScope quiet(quietSets_);
+        rules_->SetText(ToEditText(text ? reinterpret_cast<const char*>(text) : ""));
+    }
+    if (GetWindowText() != before) {
+        RuleScope scope(inRules_); // the text is the rule's already
+        NotifyParent(EN_CHANGE);
+    }
     return TRUE;
 }
 
 // Text that arrives past the rules (the widget's own menu, a drop) is cut back to what the rule
 // accepts, as a paste is; the parent still gets its change notification.
 BOOL CQTREdit::OnChangeReflect() {
+    if (quietSets_ > 0)
+        return TRUE; // OnSetText tells the parent
     if (inRules_ == 0) {
         RuleScope scope(inRules_);
         const EditText text = host_->Text();

@@ -56,6 +56,8 @@ private:
     std::unique_ptr<EditRules> rules_;
     // Rule passes running now: a text change they make is not checked again.
     int inRules_ = 0;
+    // A text-set rule is running: the parent hears of its result only.
+    int quietSets_ = 0;
 };
 
 // Reads a control's text as a decimal number: leading sign allowed, conversion stops at the first

@@ -81,6 +81,17 @@ TEST_F(QTREditTest, HexEditTakesSetTextWholeAndPastedTextToItsFirstLetter) {
     EXPECT_EQ(edit.GetWindowText(), "12AB");
 }
 
+TEST_F(QTREditTest, TextSetByTheProgramIsHeardOnceAsTheRuleLeftIt) {
+    CQTRIntegerEdit edit(-4);
+    Make(edit);
+    parent.changedTexts.clear();
+    edit.SetWindowText("-98765");
+    EXPECT_EQ(edit.GetWindowText(), "9876");
+    EXPECT_EQ(parent.changedTexts, (std::vector<std::string>{"9876"}));
+    edit.SetWindowText("9876"); // no change, no notice
+    EXPECT_EQ(parent.changedTexts.size(), 1u);
+}
+
 TEST_F(QTREditTest, DigitOnLiteralTypesTheLiteralFirst) {
     CQTRHEXEdit edit("##-##");
     Make(edit);
