@@ -310,8 +310,9 @@ TEST_F(EditorPasses, ModbusLeavesParametersWithoutTheirOwnAddress) {
     OpenQuiet();
     ModbusMode = 1;
     ModbusAsciiFlag = 0;
-    CheckOnly({"Cn025", "Pn401", "tn826"});
+    CheckOnly({"Cn025", "Pn302", "Pn401", "tn826"});
     Show("Cn025", "1500");
+    Show("Pn302", "100000"); // 32-bit: one register would take its low word only
     Show("Pn401", "5");
     Show("tn826", "5");
     MarkChanged("tn826");
@@ -323,8 +324,9 @@ TEST_F(EditorPasses, ModbusLeavesParametersWithoutTheirOwnAddress) {
     EXPECT_EQ(drive->GetRegister(Register("Pn401")), 0) << "not written through Pn301's register";
     // A partial result opens with what was not written, never as a success.
     ASSERT_EQ(messages->Shown().size(), 1u);
-    EXPECT_EQ(messages->Shown()[0].text, "Not written: these parameters have no Modbus address:\nPn401, tn826"
-                                         "\n\nThe other checked parameters were written.");
+    EXPECT_EQ(messages->Shown()[0].text,
+              "Not written: these parameters have no Modbus address:\nPn302, Pn401, tn826"
+              "\n\nThe other checked parameters were written.");
     EXPECT_EQ(messages->Shown()[0].caption, "Write Message");
     EXPECT_EQ(messages->Shown()[0].type, MB_OK | MB_ICONSTOP);
     EXPECT_NE(ValueBack("Cn025"), ParaEditChangedBack) << "written";
