@@ -125,10 +125,6 @@ void EditBehavior::OnPaste() {
 
 // ---- masked
 
-bool MaskedEditBehavior::IsPlaceDigit(EditChar c) const {
-    return hex_ ? IsHex(c) : IsDecimal(c);
-}
-
 void MaskedEditBehavior::SetMask(const EditText& mask) {
     if (mask == mask_)
         return;
@@ -150,7 +146,9 @@ EditText MaskedEditBehavior::GetValidText() const {
     for (EditChar c : text) {
         if (i >= length)
             break;
-        if (IsPlaceDigit(c) && !(mask_[static_cast<std::size_t>(i)] == c)) {
+        // Only decimal digits fill places here, in the hexadecimal field too: its letters are
+        // taken as typed, and a paste or a new mask keeps the text up to the first letter.
+        if (IsDecimal(c) && !(mask_[static_cast<std::size_t>(i)] == c)) {
             // Literals before the next digit place are filled in for the user.
             while (i < length && mask_[static_cast<std::size_t>(i)] != U'#')
                 result.push_back(mask_[static_cast<std::size_t>(i++)]);
@@ -571,6 +569,9 @@ void EditRules::Paste() {
 
 void EditRules::SetText(const EditText& text) {
     host_->DefaultSetText(text);
+    // The hexadecimal field shows what the program sets as it is: its values carry letters.
+    if (kind_ == EditKind::Hex)
+        return;
     const EditText valid = GetValidText();
     if (valid != text)
         host_->SetWindowText(valid);

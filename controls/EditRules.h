@@ -87,7 +87,7 @@ protected:
 // A fixed mask: '#' is a digit place, every other character a literal that must stand there.
 class MaskedEditBehavior : public EditBehavior {
 public:
-    // hexDigits: hexadecimal digits fill the digit places (else decimal digits only).
+    // hexDigits: typed hexadecimal digits fill the digit places (else decimal digits only).
     MaskedEditBehavior(EditHost* host, const EditText& mask, bool hexDigits)
         : EditBehavior(host), mask_(mask), hex_(hexDigits) {}
 
@@ -105,7 +105,6 @@ public:
     void OnKeyDown(unsigned key) override;
 
 private:
-    bool IsPlaceDigit(EditChar c) const;
     // Where a typed character lands: selection, mask and text lengths, the mask character there.
     struct MaskPlace {
         int start = 0, end = 0, length = 0, textLength = 0;

@@ -26,7 +26,8 @@ public:
     }
     void DefaultSetText(const EditText& text) override {
         RuleScope scope(e.inRules_);
-        e.CWnd::SetWindowText(FromEditText(text));
+        const std::string utf8 = FromEditText(text);
+        e.DefWindowProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(utf8.c_str()));
     }
     void DefaultChar(EditChar c) override;
     void DefaultKeyDown(unsigned key) override;
@@ -109,6 +110,7 @@ const MessageMap* CQTREdit::GetMessageMap() const {
                                     msg::Simple(WM_CUT, &CQTREdit::OnCut),
                                     msg::Simple(WM_PASTE, &CQTREdit::OnPaste),
                                     msg::Simple(WM_CLEAR, &CQTREdit::OnClear),
+                                    msg::Message(WM_SETTEXT, &CQTREdit::OnSetText),
                                     msg::ControlReflectEx(EN_CHANGE, &CQTREdit::OnChangeReflect),
                                     msg::CtlColorReflect(&CQTREdit::CtlColor),
                                 });
@@ -155,9 +157,27 @@ void CQTREdit::OnClear() {
     rules_->Clear();
 }
 
-// Text that arrives from outside the rules (set by the program, by data exchange, or through the
-// widget's own menu) passes the text-set rule here; the parent still gets its change notification.
+// Text set by the program or by data exchange passes the field's text-set rule. The parent hears
+// once, of the text the rule left, never of a text the rule is about to replace.
+LRESULT CQTREdit::OnSetText(WPARAM, LPARAM text) {
+    const std::string before = GetWindowText();
+    {
+        RuleScope scope(inRules_);
+        RuleScope quiet(quietSets_);
+        rules_->SetText(ToEditText(text ? reinterpret_cast<const char*>(text) : ""));
+    }
+    if (GetWindowText() != before) {
+        RuleScope scope(inRules_); // the text is the rule's already
+        NotifyParent(EN_CHANGE);
+    }
+    return TRUE;
+}
+
+// Text that arrives past the rules (the widget's own menu, a drop) is cut back to what the rule
+// accepts, as a paste is; the parent still gets its change notification.
 BOOL CQTREdit::OnChangeReflect() {
+    if (quietSets_ > 0)
+        return TRUE; // OnSetText tells the parent
     if (inRules_ == 0) {
         RuleScope scope(inRules_);
         const EditText text = host_->Text();

@@ -20,7 +20,7 @@ public:
     ~CQTREdit() override;
     const MessageMap* GetMessageMap() const override;
 
-    // Sets the window text; text that breaks the field's rule is cut back to what the rule accepts.
+    // Sets the window text through the field's text-set rule (the hexadecimal field keeps it whole).
     void SetText(const std::string& text) { SetWindowText(text); }
     // Brings the window text in line with the rule (when the window exists).
     void Redisplay();
@@ -45,6 +45,7 @@ protected:
     void OnCut();
     void OnPaste();
     void OnClear();
+    LRESULT OnSetText(WPARAM, LPARAM text);
     BOOL OnChangeReflect();
     HBRUSH CtlColor(CDC* dc, UINT kind);
 
@@ -55,6 +56,8 @@ private:
     std::unique_ptr<EditRules> rules_;
     // Rule passes running now: a text change they make is not checked again.
     int inRules_ = 0;
+    // A text-set rule is running: the parent hears of its result only.
+    int quietSets_ = 0;
 };
 
 // Reads a control's text as a decimal number: leading sign allowed, conversion stops at the first

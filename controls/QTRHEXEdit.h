@@ -1,8 +1,8 @@
 #pragma once
 #include "controls/QTRMaskedEdit.h"
 
-// Hexadecimal entry: hex digits fill the digit places of its mask ("####", "########"), as typed,
-// pasted or set by the program.
+// Hexadecimal entry: typed hex digits fill the digit places of its mask ("####", "########"); a
+// paste keeps the text up to its first letter, and text set by the program stays as it is.
 class CQTRHEXEdit : public CQTRMaskedEdit {
 public:
     explicit CQTRHEXEdit(const std::string& mask = {}) : CQTRMaskedEdit(EditKind::Hex, mask) {}

@@ -974,7 +974,6 @@ BOOL CParaEditDlg::ReadCheckedParameters(int rowCount) {
     const std::string reading = Text(IDS_PE_READING);
     std::vector<std::optional<int>> values(static_cast<size_t>(std::max(rowCount, 0)));
     std::vector<std::string> notRead;
-    bool linkLost = false;
     pass.OpenProgress(IDD_PROGRESS_PARAEDIT, 3 * CheckedRowCount(rowCount), Text(IDS_PE_READ_CAPTION));
     ParamTransfer transfer(services, pass);
     for (int row = 0; row < rowCount; ++row) {
@@ -993,17 +992,12 @@ BOOL CParaEditDlg::ReadCheckedParameters(int rowCount) {
         if (pass.OwnerGone())
             return FALSE; // closed meanwhile: nothing of this window is touched any more
         pass.Step();
-        if (values[static_cast<size_t>(row)]) {
-            if (!pass.Pump())
-                return FALSE;
-            continue;
-        }
-        pass.ShowFailure(reading);
-        if (!ConnectedFlag || !transfer.LastFailureWasRefusal()) {
-            // No answer: every further row would wait and fail the same way, one message is enough.
-            linkLost = true;
-            break;
-        }
+        // A row not read is told and the pass goes on with the next one (after a lost link each
+        // fails at once, sending nothing).
+        if (!values[static_cast<size_t>(row)])
+            pass.ShowFailure(reading);
+        if (!pass.Pump())
+            return FALSE;
     }
     pass.CloseProgress();
 
@@ -1035,7 +1029,7 @@ BOOL CParaEditDlg::ReadCheckedParameters(int rowCount) {
     doc->SetModifiedFlag(true);
     pass.End();
     ShowNotRead(notRead);
-    return linkLost ? FALSE : TRUE;
+    return TRUE;
 }
 
 void CParaEditDlg::ShowNotRead(const std::vector<std::string>& codes) {
@@ -1097,6 +1091,7 @@ BOOL CParaEditDlg::WriteCheckedParameters(int rowCount) {
     std::vector<int> hnNumbers;
     bool restart = false;
     std::vector<std::string> notWritten;
+    int written = 0;
     pass.OpenProgress(IDD_PROGRESS_PARAEDIT, 3 * CheckedRowCount(rowCount), Text(IDS_PE_WRITE_CAPTION));
     ParamTransfer transfer(services, pass);
     for (int row = 0; row < rowCount; ++row) {
@@ -1135,6 +1130,7 @@ BOOL CParaEditDlg::WriteCheckedParameters(int rowCount) {
             pass.Fail(step);
             return FALSE;
         }
+        ++written;
         restart = restart || result.needsRestart;
         ClearCellMarks(row, kColumnValue);
         m_marks.Set(ParamMarkTables::Changed, code, 0);
@@ -1158,19 +1154,19 @@ BOOL CParaEditDlg::WriteCheckedParameters(int rowCount) {
     }
     // The result box waits for the user: the line is free again before it opens.
     pass.End();
+    // A pass that left rows unwritten opens with them, never as a success.
     std::string text;
-    const int checked = CheckedRowCount(rowCount);
-    if (notWritten.empty() || static_cast<int>(notWritten.size()) < checked) {
+    if (notWritten.empty()) {
         text = Text(IDS_PE_WRITE_DONE);
-        if (restart)
-            text += "\n\n" + Text(IDS_PE_RESTART_NOTICE);
+    } else {
+        text = Text(IDS_PE_NOT_WRITTEN_MODBUS) + "\n" + CodeListText(notWritten);
+        if (written > 0)
+            text += "\n\n" + Text(IDS_PE_OTHERS_WRITTEN);
     }
-    if (!notWritten.empty()) {
-        if (!text.empty())
-            text += "\n\n";
-        text += Text(IDS_PE_NOT_WRITTEN_MODBUS) + "\n" + CodeListText(notWritten);
-    }
-    ShowMessage(text, Text(IDS_PE_WRITE_MESSAGE), MB_OK | MB_ICONEXCLAMATION);
+    if (restart)
+        text += "\n\n" + Text(IDS_PE_RESTART_NOTICE);
+    ShowMessage(text, Text(IDS_PE_WRITE_MESSAGE),
+                MB_OK | (notWritten.empty() ? MB_ICONEXCLAMATION : MB_ICONSTOP));
     return notWritten.empty() ? TRUE : FALSE;
 }
 

@@ -53,10 +53,8 @@ std::optional<int> ParamTransfer::ReadWordMaker(int address) {
     char request[kBufferSize] = {};
     char reply[kBufferSize] = {};
     CInternalCode::BuildReadWord(request, static_cast<std::uint16_t>(address));
-    if (services_.SendCommand(request, kMakerReadLength, reply, kMakerReadReply) != ReplyRead) {
-        refused_ = reply[0] == '!';
+    if (services_.SendCommand(request, kMakerReadLength, reply, kMakerReadReply) != ReplyRead)
         return std::nullopt;
-    }
     const int word = HexWordValue(std::string_view(reply + 1, 4));
     if (word < 0)
         return std::nullopt;
@@ -67,11 +65,8 @@ std::optional<int> ParamTransfer::ReadWordModbus(int address) {
     if (!ConnectedFlag || !BeforeRequest())
         return std::nullopt;
     std::uint16_t word = 0;
-    const int result = services_.ReadHoldingRegisters(StationNumber, address, 1, ModbusAsciiFlag, &word);
-    if (result != ModbusGood) {
-        refused_ = result == ModbusException;
+    if (services_.ReadHoldingRegisters(StationNumber, address, 1, ModbusAsciiFlag, &word) != ModbusGood)
         return std::nullopt;
-    }
     return word;
 }
 
@@ -82,7 +77,6 @@ bool ParamTransfer::WriteModbus(int address, int value) {
 }
 
 std::optional<int> ParamTransfer::Read(std::string_view code, bool readAll) {
-    refused_ = false;
     requestSent_ = false;
     const Ref p = RefOf(code);
     if (!ConnectedFlag || p.index <= 0)

@@ -30,10 +30,6 @@ public:
     // Writes the entered value (a Cn008 choice is first merged into the drive's present word).
     WriteResult Write(std::string_view code, int value);
 
-    // Whether the last failed exchange was the drive refusing (the link is still good), rather than
-    // no or a broken answer.
-    bool LastFailureWasRefusal() const { return refused_; }
-
 private:
     // False when the pass must end (its window is gone): no further request goes out.
     bool BeforeRequest();
@@ -43,6 +39,5 @@ private:
 
     CRegisterServices& services_;
     CTransferPass& pass_;
-    bool refused_ = false;
     bool requestSent_ = false; // by the present Read or Write
 };

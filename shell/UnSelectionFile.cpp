@@ -6,8 +6,6 @@
 #include "framework/core/MessageSeam.h"
 #include "shell/UserFiles.h"
 
-#include <algorithm>
-
 namespace {
 // A selection file is a header and 20 short codes; anything much longer is not one.
 constexpr std::size_t kMaxSelectionBytes = 64 * 1024;
@@ -34,12 +32,7 @@ std::vector<std::string> UnListComboCodes(const CatalogueContext& context) {
 }
 
 bool IsUnSelectionCode(const std::string& line) {
-    // A control character (a stray CR, a tab, a NUL) would not come back from a write and a read.
-    const bool printable = std::none_of(line.begin(), line.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-    });
-    return line.size() == 5 && printable && (line.starts_with("Un-") || line.starts_with("onU"));
+    return line.size() == 5 && (line.starts_with("Un-") || line.starts_with("onU"));
 }
 
 std::string UnSelectionText(const UnCodes& codes) {
@@ -65,7 +58,7 @@ UnFileResult WriteUnSelectionFile(const std::string& chosen, const UnCodes& code
 UnFileResult ReadUnSelectionFile(const std::string& path, UnCodes& codes) {
     if (!HasExtension(path, UnSelectionExt))
         return UnFileResult::Ignored;
-    const std::optional<TextLines> file = ReadLines(path, UnRowCount + 1, kMaxSelectionBytes);
+    const std::optional<TextLines> file = ReadLines(path, UnRowCount + 1, kMaxSelectionBytes, false);
     if (!file) {
         ShowMessage("Error: Failed to open file! \n" + path, "Open", MB_OK | MB_ICONSTOP);
         return UnFileResult::Refused;
@@ -84,9 +77,6 @@ std::array<UnRowChoice, UnRowCount> MatchUnSelection(const std::vector<std::stri
     std::array<UnRowChoice, UnRowCount> choices;
     for (int row = 0; row < UnRowCount; ++row) {
         choices[row] = {row, true};
-        // An empty slot names nothing (it would match every item).
-        if (codes[row].empty())
-            continue;
         for (std::size_t item = 0; item < comboItems.size(); ++item) {
             if (StartsWithNoCase(comboItems[item], codes[row])) {
                 choices[row] = {static_cast<int>(item), false};

@@ -26,8 +26,7 @@ inline constexpr const char* UnFormatErrorText =
 // Mode, onU01..onU52 that exist.
 std::vector<std::string> UnListComboCodes(const CatalogueContext& context);
 
-// Whether a line of a selection file names a code: exactly 5 characters beginning "Un-" or "onU",
-// none of them a control character.
+// Whether a line of a selection file names a code: exactly 5 characters beginning "Un-" or "onU".
 bool IsUnSelectionCode(const std::string& line);
 
 // The file's bytes: header, then one code per line, LF line ends.
@@ -43,11 +42,13 @@ using UnFileResult = UserFileResult;
 // Writes the selection file to the path the save dialog gave. A name with another extension is
 // refused before anything is created; a name without one gets ".unp".
 UnFileResult WriteUnSelectionFile(const std::string& chosen, const UnCodes& codes);
-// Reads a selection file into codes ("Open", stop icon, when it is malformed or unreadable).
+// Reads a selection file into codes ("Open", stop icon, when it is malformed or unreadable). Its
+// lines end at LF alone: the file is written that way, and a CR stays part of its line.
 UnFileResult ReadUnSelectionFile(const std::string& path, UnCodes& codes);
 
 // The row a code from a file lands in: the first combo item that begins with the code (ignoring
-// case, as a combo's search does); when there is none, item `row` and the row's value is cleared.
+// case, as a combo's search does; an empty code finds the first item); when there is none, item
+// `row` and the row's value is cleared.
 struct UnRowChoice {
     int selection = 0;
     bool cleared = false;

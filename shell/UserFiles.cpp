@@ -45,7 +45,8 @@ UserFileResult SaveUserFile(const std::string& chosen, const std::string& defaul
     return UserFileResult::Done;
 }
 
-std::optional<TextLines> ReadLines(const std::string& path, std::size_t maxLines, std::size_t maxBytes) {
+std::optional<TextLines> ReadLines(const std::string& path, std::size_t maxLines, std::size_t maxBytes,
+                                   bool dropCr) {
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::typeBinary))
         return std::nullopt;
@@ -74,7 +75,7 @@ std::optional<TextLines> ReadLines(const std::string& path, std::size_t maxLines
         lastEnded = end != std::string::npos;
         if (!lastEnded)
             end = bytes.size();
-        if (end > start && bytes[end - 1] == '\r')
+        if (dropCr && end > start && bytes[end - 1] == '\r')
             --end;
         result.lines.push_back(bytes.substr(start, end - start));
         start = next;

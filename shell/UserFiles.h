@@ -27,9 +27,11 @@ UserFileResult SaveUserFile(const std::string& chosen, const std::string& defaul
                             const std::string& bytes, const std::string& caption);
 
 struct TextLines {
-    std::vector<std::string> lines; // without their LF, and without a CR before it
+    std::vector<std::string> lines; // without their LF (and without a CR before it, when asked)
     bool truncated = false;         // maxBytes ran out before maxLines lines (or the end) were read
 };
 // Reads at most maxLines lines from the first maxBytes bytes; empty when the file cannot be opened
-// or read. Lines after the first maxLines are not looked at.
-std::optional<TextLines> ReadLines(const std::string& path, std::size_t maxLines, std::size_t maxBytes);
+// or read. Lines after the first maxLines are not looked at. dropCr: a CR before the LF is not part
+// of the line; otherwise lines end at the LF alone, as files kept in binary form do.
+std::optional<TextLines> ReadLines(const std::string& path, std::size_t maxLines, std::size_t maxBytes,
+                                   bool dropCr = true);

@@ -79,8 +79,8 @@ BOOL CValueEntryDlg::OnInitDialog() {
             decimal->ShowWindow(SW_HIDE);
         hexEdit_.ShowWindow(SW_SHOW);
         hexEdit_.SetMask(EntryMask(mode_));
-        // The masked entry cuts a text it does not accept before the dialog hears of it, so the
-        // spin's "0x" form would arrive as "0"; the dialog writes the stepped value itself.
+        // The dialog writes the stepped value itself, in the entry's digits rather than the
+        // spin's "0x" form.
         spin_.SetBuddy(nullptr);
         spin_.SetBase(16);
     } else {

@@ -54,3 +54,4 @@ inline constexpr int IDS_PE_SAVE_CAPTION = 61897;
 inline constexpr int IDS_PE_OVER_RANGE_RED = 63816;
 inline constexpr int IDS_PE_NOT_WRITTEN_MODBUS = 62990;
 inline constexpr int IDS_PE_NOT_READ_MODBUS = 62991;
+inline constexpr int IDS_PE_OTHERS_WRITTEN = 62992;

@@ -32,7 +32,11 @@ public:
             });
         return &map;
     }
-    template <UINT Code> void OnCode(UINT id) { seen.push_back({WM_COMMAND, MAKEWPARAM(id, Code), 0}); }
+    template <UINT Code> void OnCode(UINT id) {
+        seen.push_back({WM_COMMAND, MAKEWPARAM(id, Code), 0});
+        if constexpr (Code == EN_CHANGE)
+            changedTexts.push_back(GetDlgItemText(static_cast<int>(id)));
+    }
     template <UINT M> LRESULT OnAny(WPARAM w, LPARAM l) {
         seen.push_back({M, w, l});
         if (M == WM_LBUTTONDOWN && onClick)
@@ -47,6 +51,7 @@ public:
         return n;
     }
     std::vector<Recorded> seen;
+    std::vector<std::string> changedTexts; // the control's text as each EN_CHANGE found it
     std::function<void(CPoint)> onClick;
 };
 

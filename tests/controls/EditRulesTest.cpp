@@ -129,12 +129,14 @@ const Case kCases[] = {
     {"HexRefusesNonHex", EditKind::Hex, "####", 0, 0, {T("1G Z2")}, "12", 2},
     {"HexOverwritesAtCaret", EditKind::Hex, "####", 0, 0, {T("12AB"), Sel(1, 1), T("F")}, "1FAB", 2},
     {"HexReplacesSelection", EditKind::Hex, "####", 0, 0, {T("12AB"), Sel(0, 4), T("F")}, "F", 1},
-    // Pasted and set hex digits stay (the rule reads hex digits, not only decimal ones).
-    {"HexPasteKeepsHex", EditKind::Hex, "####", 0, 0, {P("12AB")}, "12AB", -1},
+    // A paste keeps decimal digits only, up to the first letter; a text the program sets stays
+    // whole, letters and length alike.
+    {"HexPasteStopsAtLetter", EditKind::Hex, "####", 0, 0, {P("12AB")}, "12", -1},
     {"HexPasteCutsAtNonHex", EditKind::Hex, "####", 0, 0, {P("12XY")}, "12", -1},
     {"HexPasteCutsToMask", EditKind::Hex, "####", 0, 0, {P("123456")}, "1234", -1},
     {"HexSetKeepsHex", EditKind::Hex, "####", 0, 0, {SetT("1A2B")}, "1A2B", -1},
-    {"HexSetCutsToMask", EditKind::Hex, "########", 0, 0, {SetT("0012ABCD99")}, "0012ABCD", -1},
+    {"HexSetKeepsLength", EditKind::Hex, "####", 0, 0, {SetT("0012ABCD")}, "0012ABCD", -1},
+    {"DotSetIsChecked", EditKind::MaskedDot, "##.#", 0, 0, {SetT("1A.5")}, "1", -1},
     {"HexPasteThenType", EditKind::Hex, "####", 0, 0, {P("12"), Sel(2, 2), T("AB")}, "12AB", 4},
     {"EmptyMaskTakesAnything", EditKind::Hex, "", 0, 0, {T("xyz"), P("!")}, "xyz!", -1},
     // Cut copies; what goes is decided by the Delete rule.
@@ -204,11 +206,11 @@ TEST(EditRules, GroupingAndPrefixFormatTheNumber) {
 
 TEST(EditRules, NewMaskBringsTextInLine) {
     EditBuffer edit(EditKind::Hex, "########");
-    edit.Set("1A2B3C4D");
+    edit.Set("12345678");
     edit.Rules().Masked()->SetMask("####");
-    EXPECT_EQ(edit.Get(), "1A2B");
+    EXPECT_EQ(edit.Get(), "1234");
     edit.Rules().Masked()->SetMask("##-##");
-    EXPECT_EQ(edit.Get(), "1A-2B");
+    EXPECT_EQ(edit.Get(), "12-34");
 }
 
 TEST(EditRules, AcceptsCharHookIsAskedBeforeEntry) {

@@ -55,15 +55,15 @@ TEST_F(QTREditTest, DotEditPadsTypedPointThroughTheKeyboard) {
     EXPECT_EQ(edit.GetWindowText(), "0012");
 }
 
-TEST_F(QTREditTest, HexEditKeepsSetAndPastedHexDigits) {
+TEST_F(QTREditTest, HexEditTakesSetTextWholeAndPastedTextToItsFirstLetter) {
     CQTRHEXEdit edit;
     Make(edit);
     edit.SetMask("####");
     edit.SetText("1A2B");
     EXPECT_EQ(edit.GetWindowText(), "1A2B");
     parent.seen.clear();
-    edit.SetWindowText("12XY34"); // as a dialog's data exchange sets it
-    EXPECT_EQ(edit.GetWindowText(), "12");
+    edit.SetWindowText("0x1A2B"); // as a dialog's data exchange sets it
+    EXPECT_EQ(edit.GetWindowText(), "0x1A2B");
     EXPECT_GE(parent.Count(WM_COMMAND, EN_CHANGE), 1);
 
     edit.SetWindowText("");
@@ -72,11 +72,24 @@ TEST_F(QTREditTest, HexEditKeepsSetAndPastedHexDigits) {
     SetClipboardText("12AB");
     CloseClipboard();
     edit.SendMessage(WM_PASTE);
+    EXPECT_EQ(edit.GetWindowText(), "12");
+    edit.SetSel(2, 2);
+    Send(edit, "AB"); // typed letters are taken
     EXPECT_EQ(edit.GetWindowText(), "12AB");
-    edit.SetSel(4, 4);
     Send(edit, "C"); // past the mask's end
     Press(edit, "g");
     EXPECT_EQ(edit.GetWindowText(), "12AB");
+}
+
+TEST_F(QTREditTest, TextSetByTheProgramIsHeardOnceAsTheRuleLeftIt) {
+    CQTRIntegerEdit edit(-4);
+    Make(edit);
+    parent.changedTexts.clear();
+    edit.SetWindowText("-98765");
+    EXPECT_EQ(edit.GetWindowText(), "9876");
+    EXPECT_EQ(parent.changedTexts, (std::vector<std::string>{"9876"}));
+    edit.SetWindowText("9876"); // no change, no notice
+    EXPECT_EQ(parent.changedTexts.size(), 1u);
 }
 
 TEST_F(QTREditTest, DigitOnLiteralTypesTheLiteralFirst) {

@@ -1,5 +1,5 @@
 // The editor's parameter transfer over Modbus against scripted replies: only the reply that answers
-// the request gives a value or counts as written, and only an exception is a refusal.
+// the request gives a value or counts as written.
 #include "link/services/RegisterServices.h"
 #include "link/services/TransferPass.h"
 #include "paramedit/ParamTransfer.h"
@@ -21,9 +21,6 @@ TEST_P(TransferModbus, ReadTakesTheWordOfTheGoodReplyOnly) {
         peer.ServeFixed(c.reply);
         const std::optional<int> value = transfer.Read("Cn025", false);
         EXPECT_EQ(value, c.result == ModbusGood ? std::optional<int>(0x0123) : std::nullopt);
-        if (!value) {
-            EXPECT_EQ(transfer.LastFailureWasRefusal(), c.result == ModbusException);
-        }
     }
 }
 

@@ -265,15 +265,17 @@ TEST_F(EditorPasses, ReadCheckedKeepsARowThatWasNotRead) {
     EXPECT_EQ(view.services.ViewBusyFlag, 0);
 }
 
-TEST_F(EditorPasses, ReadCheckedStopsAtALostLinkWithOneMessage) {
+TEST_F(EditorPasses, ReadCheckedGoesOnPastALostLink) {
+    // Each row after the loss fails at once with its own message; nothing more goes out.
     OpenQuiet();
     ChooseTab("Cn0");
     const auto before = Snapshot();
     CheckOnly({"Cn003", "Cn025", "Cn026"});
     drive->AddFault({.kind = SimFaultKind::DropLink, .address = Register("Cn003")});
     Click(IDC_PE_READ);
-    ASSERT_EQ(messages->Shown().size(), 1u);
-    EXPECT_EQ(messages->Shown()[0].text, "Error:\n\nReading parameters...");
+    ASSERT_EQ(messages->Shown().size(), 3u);
+    for (const auto& shown : messages->Shown())
+        EXPECT_EQ(shown.text, "Error:\n\nReading parameters...");
     EXPECT_EQ(Requests(), (std::vector<std::string>{ReadWord(Register("Cn003"))}));
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(view.services.ViewBusyFlag, 0);
@@ -308,8 +310,9 @@ TEST_F(EditorPasses, ModbusLeavesParametersWithoutTheirOwnAddress) {
     OpenQuiet();
     ModbusMode = 1;
     ModbusAsciiFlag = 0;
-    CheckOnly({"Cn025", "Pn401", "tn826"});
+    CheckOnly({"Cn025", "Pn302", "Pn401", "tn826"});
     Show("Cn025", "1500");
+    Show("Pn302", "100000"); // 32-bit: one register would take its low word only
     Show("Pn401", "5");
     Show("tn826", "5");
     MarkChanged("tn826");
@@ -319,10 +322,14 @@ TEST_F(EditorPasses, ModbusLeavesParametersWithoutTheirOwnAddress) {
     ASSERT_EQ(requests.size(), 1u) << "only Cn025 has a Modbus register of its own";
     EXPECT_EQ(drive->GetRegister(Register("Cn025")), 1500);
     EXPECT_EQ(drive->GetRegister(Register("Pn401")), 0) << "not written through Pn301's register";
+    // A partial result opens with what was not written, never as a success.
     ASSERT_EQ(messages->Shown().size(), 1u);
     EXPECT_EQ(messages->Shown()[0].text,
-              "Write successfully!!\n\nNot written: these parameters have no Modbus "
-              "address:\nPn401, tn826");
+              "Not written: these parameters have no Modbus address:\nPn302, Pn401, tn826"
+              "\n\nThe other checked parameters were written.");
+    EXPECT_EQ(messages->Shown()[0].caption, "Write Message");
+    EXPECT_EQ(messages->Shown()[0].type, MB_OK | MB_ICONSTOP);
+    EXPECT_NE(ValueBack("Cn025"), ParaEditChangedBack) << "written";
     EXPECT_EQ(ValueBack("tn826"), ParaEditChangedBack) << "still to be written";
 }
 
@@ -358,6 +365,33 @@ TEST_P(ModbusRead, ReadsTheRowsRegister) {
     EXPECT_EQ(Cell("Cn025", 2), "1234");
     ASSERT_FALSE(Requests().empty());
     EXPECT_EQ(drive->Log().front().kind, SimRequestKind::ModbusRead);
+}
+
+// A reply damaged on the line fails its own row; the link stays up and the rows after it are read.
+TEST_P(ModbusRead, ADamagedReplyFailsOnlyItsRow) {
+    OpenQuiet();
+    ModbusMode = 1;
+    ModbusAsciiFlag = GetParam();
+    ChooseTab("Cn0");
+    Value("Cn003") = 5;
+    drive->SetRegister(Register("Cn003"), 12);
+    drive->SetRegister(Register("Cn025"), 1234);
+    drive->SetRegister(Register("Cn026"), 7);
+    CheckOnly({"Cn003", "Cn025", "Cn026"});
+    drive->AddFault({.kind = SimFaultKind::BadChecksum, .address = Register("Cn003"), .count = 1});
+    drive->ClearLog();
+    Click(IDC_PE_READ);
+
+    ASSERT_EQ(messages->Shown().size(), 1u);
+    EXPECT_EQ(messages->Shown()[0].text, "Error:\n\nReading parameters...");
+    EXPECT_EQ(ConnectedFlag, 1);
+    EXPECT_EQ(Value("Cn003"), 5) << "a value that was not read is not stored";
+    EXPECT_EQ(Value("Cn025"), 1234);
+    EXPECT_EQ(Value("Cn026"), 7);
+    const auto log = drive->Log();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const SimLogEntry& e) { return e.kind == SimRequestKind::ModbusRead; }),
+              3);
 }
 
 // One Modbus register cannot hold a 32-bit value: such a parameter is not read, it keeps its value
@@ -427,6 +461,31 @@ TEST_F(EditorPasses, BoxesThatFollowAPassLeaveTheLineFree) {
     EXPECT_TRUE(editor->ReadAllParameters());
     SetMessagePresenter(scripted);
     EXPECT_EQ(underTheBox, (std::vector<std::pair<int, bool>>{{0, false}, {0, false}}));
+}
+
+TEST_F(EditorPasses, ReadAllShowsItsRedCellsWithItsBox) {
+    // The box points at red cells: they are red when it opens, and a cell read back in range is red
+    // no more.
+    OpenQuiet();
+    LoadDriveDefaults();
+    editor->MarkCellOverRange(Row("Cn003"), 2);
+    editor->m_marks.Set(ParamMarkTables::OverRange, "Cn003", 1);
+    drive->SetRegister(Register("Cn025"), 2500); // over its range 0~2000
+    std::vector<COLORREF> underTheBox;           // Cn025, Cn003
+    MessagePresenter scripted;
+    scripted = SetMessagePresenter([&](const MessageRequest& request) {
+        if (request.text == "Parameter(s) in Red Over Range!") {
+            underTheBox.push_back(ValueBack("Cn025"));
+            underTheBox.push_back(ValueBack("Cn003"));
+        }
+        return scripted(request);
+    });
+    messages->Answer(IDYES);
+    EXPECT_TRUE(editor->ReadAllParameters());
+    SetMessagePresenter(scripted);
+    ASSERT_EQ(underTheBox.size(), 2u);
+    EXPECT_EQ(underTheBox[0], ParaEditOverRangeBack);
+    EXPECT_NE(underTheBox[1], ParaEditOverRangeBack);
 }
 
 INSTANTIATE_TEST_SUITE_P(Framing, ModbusRead, ::testing::Values(0, 1),
