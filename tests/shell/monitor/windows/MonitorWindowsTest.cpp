@@ -208,7 +208,8 @@ TEST_F(MonitorWindows, LifeWindowDrawsTheGaugesOfTheValuesRead) {
     EXPECT_EQ(window->Values(), (std::array<int, 4>{10000, 2999, 999, 49}));
     ui::Screenshot(*window, "life-monitor");
     image = window->GetWidget()->grab().toImage();
-    // Scale and value texts stand clear of the labels under the gauges and of the Close button.
+    // Scale and value texts, the empty bar's above its top face, stand apart and clear of the labels
+    // under the gauges and the Close button.
     PaintedLabels labels;
     {
         QImage canvas(image.size(), QImage::Format_RGB32);
