@@ -16,6 +16,7 @@ fail() {
 work=$(mktemp -d "${TMPDIR:-/tmp}/install-tree.XXXXXX")
 xvfb=""
 program_pid=""
+# shellcheck disable=SC2317 # run by the trap
 cleanup() {
     [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
