@@ -5,7 +5,9 @@
 #include "framework/ui/DropFiles.h"
 
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 #include <QWindow>
@@ -108,7 +110,7 @@ TEST_F(DropFilesTest, WhatCanOnlyBeMovedOrHoldsNoLocalFileIsNotTaken) {
     EXPECT_TRUE(window.drops.empty());
 }
 
-TEST_F(DropFilesTest, ADropDuringAHandlerThatPumpsArrivesWhenItHasReturned) {
+TEST_F(DropFilesTest, ADropDuringAHandlerThatPumpsOrABoxArrivesWhenItHasEnded) {
     window.DragAcceptFiles();
     QMimeData data;
     SetFiles(data, {"file:///tmp/a.zpf"});
@@ -117,6 +119,21 @@ TEST_F(DropFilesTest, ADropDuringAHandlerThatPumpsArrivesWhenItHasReturned) {
     EXPECT_EQ(window.dropsSeenWhileHandling, 0u) << "the handler under way still works with what is there";
     ASSERT_TRUE(SpinUntil([&] { return !window.drops.empty(); }));
     EXPECT_EQ(window.drops.size(), 1u);
+
+    // A box's own loop inside the program's, with no handler below it.
+    QEventLoop program;
+    size_t seenInBox = 0;
+    QTimer::singleShot(0, &program, [&] {
+        QEventLoop box;
+        QTimer::singleShot(0, &box, [&] { EXPECT_EQ(Drop(data), Qt::CopyAction); });
+        QTimer::singleShot(200, &box, &QEventLoop::quit);
+        box.exec();
+        seenInBox = window.drops.size();
+        program.quit();
+    });
+    program.exec();
+    EXPECT_EQ(seenInBox, 1u) << "nothing handed over while the box was up";
+    ASSERT_TRUE(SpinUntil([&] { return window.drops.size() == 2; }));
 }
 
 } // namespace
