@@ -57,7 +57,7 @@ TEST_F(DroppedFiles, AParameterFileDroppedOnTheDocumentWindowOpensAsOpenOpensIt)
     EXPECT_EQ(Doc()->Value(DocCn, 2), 32);
 }
 
-TEST_F(DroppedFiles, SeveralFilesOpenInTurnAndOneThatIsNoParameterFileIsRefusedWithTheUsualMessage) {
+TEST_F(DroppedFiles, SeveralFilesOpenInTurnAndWhatIsNoParameterFileIsRefusedWithTheUsualMessage) {
     ASSERT_TRUE(StartApp());
     const std::string first = ParameterFile("first.zpf", 11);
     const std::string second = ParameterFile("second.zpf", 12);
@@ -65,8 +65,9 @@ TEST_F(DroppedFiles, SeveralFilesOpenInTurnAndOneThatIsNoParameterFileIsRefusedW
     WriteBytes(notes, "not a parameter file");
     messages.Clear();
 
-    EXPECT_EQ(DropOnMainWindow({first, notes, second}), Qt::CopyAction);
-    ASSERT_EQ(messages.Shown().size(), 1u);
+    std::filesystem::create_directory(Home("folder.zpf"));
+    EXPECT_EQ(DropOnMainWindow({first, notes, Home("folder.zpf"), second}), Qt::CopyAction);
+    ASSERT_EQ(messages.Shown().size(), 2u) << "one refusal each for the text file and the folder";
     EXPECT_EQ(messages.Shown()[0].text, "Unexpected file format.");
     EXPECT_EQ(Doc()->Value(DocCn, 2), 12) << "the last file is the one shown";
     EXPECT_EQ(ChildTitle(), "second.zpf");
