@@ -319,6 +319,12 @@ template <class T> MessageMapEntry DeviceChange(BOOL (T::*fn)(UINT, std::uintptr
                                                     static_cast<std::uintptr_t>(a.lParam));
             }};
 }
+// WM_DROPFILES: the files dropped on a window that accepts them.
+template <class T> MessageMapEntry DropFiles(void (T::*fn)(HDROP)) {
+    return {MapEntryKind::Message, WM_DROPFILES, 0, 0, 0, [fn](CCmdTarget& t, MessageArgs& a) {
+                (detail::Self<T>(t).*fn)(reinterpret_cast<HDROP>(a.wParam));
+            }};
+}
 template <class T> MessageMapEntry SetCursor(BOOL (T::*fn)(CWnd*, UINT, UINT)) {
     return {MapEntryKind::Message, WM_SETCURSOR, 0, 0, 0, [fn](CCmdTarget& t, MessageArgs& a) {
                 a.result = (detail::Self<T>(t).*fn)(reinterpret_cast<CWnd*>(a.wParam), LOWORD(a.lParam),

@@ -24,6 +24,11 @@ using DWORD_PTR = std::uintptr_t;
 struct HWND__;
 using HWND = HWND__*;
 
+// The files of a drop on a window that accepts them (WM_DROPFILES' wParam); valid while the message
+// is handled, read with DragQueryFiles (framework/ui/DropFiles.h).
+struct HDROP__;
+using HDROP = HDROP__*;
+
 class CBrush;
 // What a colour handler returns: the brush that paints the control's background, or nullptr for the
 // default background.
@@ -116,6 +121,7 @@ enum : UINT {
     WM_SIZING = 0x0214,
     WM_CAPTURECHANGED = 0x0215,
     WM_DEVICECHANGE = 0x0219,
+    WM_DROPFILES = 0x0233,
     WM_CANCELMODE = 0x001F,
     WM_CUT = 0x0300,
     WM_COPY = 0x0301,

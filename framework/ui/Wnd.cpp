@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFontMetrics>
@@ -34,6 +35,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -378,6 +380,10 @@ bool WndBridge::eventFilter(QObject* watched, QEvent* event) {
         wnd->SendMessage(WM_CLOSE);
         return true;
     }
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return FilterFileDrag(*this, static_cast<QDropEvent*>(event));
     case QEvent::FocusIn: {
         const HWND h = handle;
         if (MapHandles(wnd, WM_SETFOCUS))
@@ -495,6 +501,8 @@ void CWnd::AttachWidget(QWidget* widget, int id, DWORD style, DWORD exStyle, boo
     m_hWnd = NewHandle(this);
     bridge_ = new WndBridge(widget, this, m_hWnd);
     bridge_->TrackMouseIfHandled();
+    if (exStyle & WS_EX_ACCEPTFILES)
+        widget->setAcceptDrops(true);
 }
 
 void CWnd::WidgetGone() {
@@ -701,7 +709,13 @@ bool CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
 bool CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT) {
     const DWORD old = exStyle_;
     exStyle_ = (exStyle_ & ~remove) | add;
+    if (widget_ && ((old ^ exStyle_) & WS_EX_ACCEPTFILES))
+        widget_->setAcceptDrops(exStyle_ & WS_EX_ACCEPTFILES);
     return old != exStyle_;
+}
+
+void CWnd::DragAcceptFiles(BOOL accept) {
+    ModifyStyleEx(accept ? 0 : WS_EX_ACCEPTFILES, accept ? WS_EX_ACCEPTFILES : 0);
 }
 
 // ---- Messages ----
@@ -803,14 +817,35 @@ bool MayChangeCommandStates(UINT message, LPARAM lParam) {
 }
 } // namespace
 
+namespace {
+// Messages being handled on the user-interface thread, counting those a handler's own pumping
+// delivered inside it.
+int g_handlerDepth = 0;
+
+struct HandlerScope {
+    HandlerScope() { ++g_handlerDepth; }
+    ~HandlerScope() { --g_handlerDepth; }
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+};
+} // namespace
+
+bool HandlingMessage() {
+    return g_handlerDepth > 0;
+}
+
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     // Noted before and after: a handler may change a state after a modal loop that ran a pass.
     const bool activity = MayChangeCommandStates(message, lParam);
     if (activity)
         NoteCommandStateActivity();
     LRESULT result = 0;
+    std::optional<HandlerScope> scope;
+    if (IsUiThread())
+        scope.emplace();
     if (!OnWndMsg(message, wParam, lParam, &result))
         result = DefWindowProc(message, wParam, lParam);
+    scope.reset();
     if (activity)
         NoteCommandStateActivity();
     return result;

@@ -132,6 +132,10 @@ public:
     BOOL IsWindowVisible() const;
     bool IsIconic() const;
     bool IsZoomed() const;
+    // Lets files be dropped on the window (WS_EX_ACCEPTFILES): a drag of local files over it, or over
+    // a child that takes no drops itself, is taken, and WM_DROPFILES brings the files
+    // (framework/ui/DropFiles.h).
+    void DragAcceptFiles(BOOL accept = TRUE);
     void SetFont(CFont* font, BOOL redraw = TRUE);
     CFont* GetFont() const { return font_; }
     // The extent of a text in the font the window shows it in, as a DC with that font selected

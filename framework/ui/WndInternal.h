@@ -139,3 +139,11 @@ template <class T> T* StateOf(const QWidget* widget) {
 
 // The queue object that receives posted messages on the user-interface thread.
 void EnsureMessageQueue();
+
+// A message is being handled on the user-interface thread (its handler may be pumping the queue).
+bool HandlingMessage();
+
+// A drag over a window that accepts files (DropFiles.cpp): taken when it carries local files, and
+// once dropped handed to the window as WM_DROPFILES. False when the widget's own handling decides.
+class QDropEvent;
+bool FilterFileDrag(WndBridge& bridge, QDropEvent* event);

@@ -153,6 +153,7 @@ BOOL CKeloServoApp::InitInstance() {
 
     BrandString = LoadResString(IDS_PRODUCT_NAME);
     BrandMode = BrandString == "KeloServo" ? BrandNormal : BrandOem;
+    frame->DragAcceptFiles();
 
     ReadSettingsFile(SettingsPath(), BrandMode, Settings);
     ModbusMode = Settings.ModbusMode;
@@ -394,14 +395,17 @@ void CKeloServoApp::OnFileOpen() {
     OpenDocumentPath(path);
 }
 
+CKeloServoApp::OpenOutcome CKeloServoApp::OpenDocumentFile(std::string path) {
+    if (path.empty() || !AskToSaveActiveDocument(MB_ICONINFORMATION))
+        return OpenOutcome::Cancelled;
+    return OpenDocumentPath(path) ? OpenOutcome::Opened : OpenOutcome::Refused;
+}
+
 void CKeloServoApp::OnOpenRecentFile(UINT id) {
     const int index = static_cast<int>(id) - static_cast<int>(ID_FILE_MRU_FILE1);
     if (!RecentFiles || index < 0 || index >= RecentFiles->Count())
         return;
-    const std::string path = (*RecentFiles)[index];
-    if (path.empty() || !AskToSaveActiveDocument(MB_ICONINFORMATION))
-        return;
-    if (!OpenDocumentPath(path))
+    if (OpenDocumentFile((*RecentFiles)[index]) == OpenOutcome::Refused)
         RecentFiles->Remove(index);
 }
 

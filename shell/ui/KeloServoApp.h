@@ -65,6 +65,11 @@ public:
     void OnUpdateFileNewOpen(CCmdUI* ui);
     // Opens a document file as the Open command does after its dialog; false when it was refused.
     bool OpenDocumentPath(const std::string& path);
+    enum class OpenOutcome { Opened, Refused, Cancelled };
+    // Opens a document file as Open does with a path it already has (a recent file, a dropped one):
+    // the save question first (Cancelled on its Cancel), then the file (Refused when it was not
+    // taken; the user was told why). The path is its own copy: a save may reorder the recent files.
+    OpenOutcome OpenDocumentFile(std::string path);
 
     // Members the start-up fills.
     std::string ProgramFolderText;

@@ -1,11 +1,14 @@
 #include "shell/ui/MainFrame.h"
 
 #include "catalogue/DocumentGlobals.h"
+#include "controls/Beep.h"
 #include "framework/core/MessageSeam.h"
 #include "framework/core/PortEnumeration.h"
 #include "framework/core/ResourceModule.h"
+#include "framework/ui/CmdUI.h"
 #include "framework/ui/DC.h"
 #include "framework/ui/DeviceChange.h"
+#include "framework/ui/DropFiles.h"
 #include "framework/ui/FileDialog.h"
 #include "link/LinkState.h"
 #include "link/SerialExt.h"
@@ -59,6 +62,7 @@ const MessageMap* CMainFrame::GetMessageMap() const {
                                     msg::Command(IDS_PANE_SERVO_OFFLINE, &CMainFrame::OnLinkPaneDoubleClick),
                                     msg::Message(WM_LINE_NEWS, &CMainFrame::OnLineNews),
                                     msg::Timer(&CMainFrame::OnTimer),
+                                    msg::DropFiles(&CMainFrame::OnDropFiles),
                                 });
     return &map;
 }
@@ -200,6 +204,25 @@ bool CMainFrame::PromptSavePath() {
         return false;
     storedPath_ = dialog.GetPathName();
     return true;
+}
+
+void CMainFrame::OnDropFiles(HDROP drop) {
+    CKeloServoApp* app = KeloServoApp();
+    if (!app)
+        return;
+    SetActiveWindow();
+    // While Open waits (a trace records), so does a drop: the user hears that it was not taken.
+    CCmdUI open;
+    open.m_nID = ID_FILE_OPEN;
+    open.DoUpdate(this, true);
+    if (!open.m_bEnabled) {
+        ControlBeep(MB_ICONEXCLAMATION);
+        return;
+    }
+    // Each in turn, as Open would; the save question's Cancel keeps the document and ends the drop.
+    for (const std::string& path : DragQueryFiles(drop))
+        if (app->OpenDocumentFile(path) == CKeloServoApp::OpenOutcome::Cancelled)
+            return;
 }
 
 std::string CMainFrame::GetCurrentFileName() const {

@@ -74,6 +74,8 @@ public:
     void OnLinkPaneDoubleClick();
     LRESULT OnLineNews(WPARAM, LPARAM);
     void OnTimer(UINT_PTR id);
+    // Files dropped on the window open one after the other as Open opens them.
+    void OnDropFiles(HDROP drop);
 
 private:
     // Asked before the program ends, after its last round of stops: true when it may end now. While

@@ -31,6 +31,13 @@
 #include "tests/support/ProgramShutdown.h"
 #include "tests/support/TestTime.h"
 
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+#include <QWindow>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -145,6 +152,36 @@ struct ShellUiFixture : ::testing::Test {
         ui.m_nID = id;
         ui.DoUpdate(Frame(), true);
         return ui.m_bEnabled;
+    }
+
+    // Drags the files from a file manager onto the main window and drops them over the middle of
+    // `over` (the document window by default): the window system's events go to the top-level
+    // window, which hands them to the widget under the point that takes drops. The file manager
+    // offers copy and move. Returns the action the drop was taken with (Qt::IgnoreAction: refused);
+    // what the drop does follows once the queue has been worked.
+    Qt::DropAction DropOnMainWindow(const std::vector<std::string>& paths, CWnd* over = nullptr) {
+        QWidget* under = (over ? over : static_cast<CWnd*>(View()))->GetWidget();
+        QWidget* top = under->window();
+        QWindow* window = top->windowHandle();
+        if (!window)
+            return Qt::IgnoreAction;
+        const QPoint at = under->mapTo(top, under->rect().center());
+        QList<QUrl> urls;
+        for (const std::string& path : paths)
+            urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
+        QMimeData data;
+        data.setUrls(urls);
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &enter);
+        QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &move);
+        QDropEvent drop(QPointF(at), offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &drop);
+        const Qt::DropAction taken = drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        return taken;
     }
 
     // A tick, and what it sent off this thread (the re-check's probe, the cycle's reads) taken back,

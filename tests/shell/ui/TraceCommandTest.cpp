@@ -3,6 +3,7 @@
 // follows the link, and the program's exit stops an acquiring window before the view goes.
 #include "ShellUiFixture.h"
 
+#include "controls/Beep.h"
 #include "framework/core/Format.h"
 #include "online/ui/OnLineParaEditDlg.h"
 #include "resources/ids/trace.h"
@@ -99,6 +100,27 @@ TEST_F(TraceCommand, OpensTheWindowAndReplacesARunningOneThroughItsClosePath) {
     EXPECT_EQ(View()->TraceWindow, nullptr);
     EXPECT_FALSE(View()->TraceWindowPresent);
     EXPECT_FALSE(View()->ToolWindowOpenFlags[ToolTrace]);
+}
+
+// Open waits while the trace records, and so does a file dropped on the main window.
+TEST_F(TraceCommand, AFileDroppedWhileTheTraceRecordsIsNotOpened) {
+    StartLinked();
+    const std::string file = tree.Path("home") + "/dropped.zpf";
+    ASSERT_TRUE(app->ActiveDocument()->OnSaveDocument(file));
+    CKeloServoDocument* before = app->ActiveDocument();
+    machine = std::make_unique<CSimMachine>(drive);
+    machine->SetStepPerRequest(2000);
+    ASSERT_NE(OpenAcquiringWindow(), nullptr);
+    ASSERT_FALSE(CommandEnabled(ID_FILE_OPEN));
+    int beeps = 0;
+    const auto previousBeep = SetControlBeepHook([&](unsigned) { ++beeps; });
+
+    DropOnMainWindow({file});
+    SetControlBeepHook(previousBeep);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(app->ActiveDocument(), before);
+    EXPECT_EQ(Frame()->StoredPath(), "");
+    EXPECT_TRUE(View()->TraceAcquiring);
 }
 
 TEST_F(TraceCommand, OnlineEditButtonFollowsTheLink) {
