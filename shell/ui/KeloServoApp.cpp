@@ -416,13 +416,8 @@ void CKeloServoApp::OnHelpContent() {
     const std::string path = ProgramFolderText + "/" + name + ".chm";
     if (!m_pMainWnd || !OpenWithShell)
         return;
-    // Without the file the desktop's opener only complains on a terminal the user never sees.
-    if (!FileExists(path)) {
-        ShowMessage("The help file is not installed:\n" + path, std::string(), MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    if (!OpenWithShell(path))
-        ShowMessage("The help file could not be opened:\n" + path, std::string(), MB_OK | MB_ICONEXCLAMATION);
+    // The desktop's opener says itself what went wrong, where it can.
+    OpenWithShell(path);
 }
 
 void CKeloServoApp::OnUpdateRecentFileMenu(CCmdUI* ui) {

@@ -354,7 +354,8 @@ TEST_F(ShellStartup, AboutShowsTheSeriesLineAndHelpOpensTheManual) {
     EXPECT_EQ(aboutLine, "KeloServo(UK3) V0.1.260416");
     CDialog::SetModalHookForTest(previous);
 
-    // Help > Content opens the help file beside the program; without it the user is told so.
+    // Help > Content hands the help file beside the program to the desktop's opener, whether or not
+    // it is there; the program itself says nothing.
     const std::string help = tree.Path("program") + "/SERVO.chm";
     std::ofstream(help) << "help";
     messages.Clear();
@@ -364,9 +365,8 @@ TEST_F(ShellStartup, AboutShowsTheSeriesLineAndHelpOpensTheManual) {
     opened.clear();
     std::filesystem::remove(help);
     Frame()->SendMessage(WM_COMMAND, ID_HELP_CONTENT);
-    EXPECT_EQ(opened, "");
-    ASSERT_EQ(messages.Shown().size(), 1u);
-    EXPECT_EQ(messages.Shown()[0].text, "The help file is not installed:\n" + help);
+    EXPECT_EQ(opened, help);
+    EXPECT_TRUE(messages.Shown().empty());
 }
 
 } // namespace
