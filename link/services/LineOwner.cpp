@@ -54,6 +54,14 @@ CStopKeeper::Delivery CLineOwner::LastRound() {
     return std::exchange(lastRound_, {});
 }
 
+void CLineOwner::ProgramEnds() {
+    ProgramEnding = true;
+    // The window's thread may stay in a wait or a transfer for a while yet: the motor is not left
+    // turning meanwhile. The port lock keeps these exchanges apart from the transfer's.
+    Stops().KeepOwed();
+    Wake();
+}
+
 CStopKeeper::Delivery CLineOwner::Shutdown() {
     CStopKeeper::Delivery delivery;
     const uint64_t stamp = Stops().Stamp();

@@ -54,6 +54,11 @@ public:
     CStopKeeper::Delivery Shutdown();
     // Shutdown has run: nothing goes to the drive any more.
     bool Ended() const;
+    // The program is ending with nobody there (a termination signal, the session's end), whatever
+    // loop or transfer holds the window's thread: ProgramEnding is set and every owed stop is kept
+    // and sent by the worker at once, between the exchanges of a transfer under way. The close's
+    // last round follows as always.
+    void ProgramEnds();
     CLineOwner(const CLineOwner&) = delete;
     CLineOwner& operator=(const CLineOwner&) = delete;
 
