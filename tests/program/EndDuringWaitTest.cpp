@@ -97,6 +97,7 @@ TEST_P(SignalDuringTheMeasurement, EndsTheExcitationWithinTwoSecondsAndTheProgra
     ASSERT_TRUE(session.WaitForWindow("^Waiting for the measurement"));
     ASSERT_TRUE(drive->WaitFor(Request(Maker("R11602"), "answered", pressed), 5000, 3))
         << "the measurement is not being waited for";
+    session.Screenshot("waiting");
     const double signalled = Now();
     ASSERT_TRUE(session.Signal(GetParam().signal));
     ExpectInOrderWithin(ExcitationTakeBack, signalled, kTakenBackWithinMs);
