@@ -6,6 +6,7 @@
 
 std::atomic<int> ConnectedFlag{0};
 std::atomic<unsigned> LinkEpoch{0};
+std::atomic<bool> ProgramEnding{false};
 int ModbusMode = 0;
 int ModbusAsciiFlag = 0;
 int StationNumber = 1;

@@ -17,6 +17,10 @@ extern int StationNumber;
 // read on an earlier link (another drive, or the same one after a lost link).
 extern std::atomic<unsigned> LinkEpoch;
 
+// Set once the program is ending with nobody there to answer (a termination signal, the session's
+// end): a wait or a transfer that only reads ends at its next request instead of holding the close.
+extern std::atomic<bool> ProgramEnding;
+
 // The one way an exchange gives the link up (a reply that is no reply of the drive, a block read
 // that failed, a drive that stopped answering a thread): ConnectedFlag is cleared and the owner of
 // the link is told through the notice, on the thread whose exchange found it. Clearing the flag

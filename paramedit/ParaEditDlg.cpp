@@ -1085,6 +1085,7 @@ BOOL CParaEditDlg::WriteCheckedParameters(int rowCount) {
     CTransferPass pass(services, PassOwner(this, &progressWindow));
     if (pass.Refused())
         return FALSE;
+    pass.WritesDrive();
     const CatalogueContext context = Context();
     const std::string writing = Text(IDS_PE_WRITING);
     bool cn001 = false;

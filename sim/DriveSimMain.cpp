@@ -115,6 +115,16 @@ bool Control(CSimDrive& drive, CSimDriveFunctions& functions, const std::string&
             return false;
         }
         functions.motor.SetAlignmentReads(reads);
+    } else if (command == "analysis-polls") {
+        int polls = 0;
+        std::string count;
+        if (!(words >> count) || !ParseInt(count.c_str(), polls) || polls < 0) {
+            *error = "analysis-polls needs a count";
+            return false;
+        }
+        SimAnalysisOptions options = functions.machine.AnalysisOptions();
+        options.completionPolls = polls;
+        functions.machine.SetAnalysisOptions(options);
     } else {
         *error = "unknown control command";
         return false;

@@ -197,6 +197,7 @@ void CWinApp::EndSession() {
     if (sessionEnding_)
         return;
     sessionEnding_ = true;
+    OnSessionEnding();
     sessionTimer_ = new QTimer(QCoreApplication::instance());
     QObject::connect(sessionTimer_, &QTimer::timeout, sessionTimer_, [this] { ContinueEndSession(); });
     sessionTimer_->start(kSessionEndRetryMs);

@@ -62,6 +62,10 @@ public:
     // is gone, since a window busy with a transfer refuses to close until the transfer ends.
     void EndSession();
     bool IsSessionEnding() const { return sessionEnding_; }
+    // Called once as the session's end begins, before any window is dismissed, on whatever loop the
+    // window's thread is in (a modal window, a wait, a transfer): what must not wait for the windows
+    // to unwind (a motor to stop) starts here.
+    virtual void OnSessionEnding() {}
     // A modal window or a nested message loop is running: code waiting in it holds on to windows.
     static bool InNestedLoop();
 

@@ -27,6 +27,7 @@ void SetUpPort(CSerialExt& port, const LineSettings& line) {
 } // namespace
 
 CLineOwner::CLineOwner() {
+    ProgramEnding = false; // a program starts
     stopServices_.UsePort(stopPort_);
     // The window that sent a stop the drive did not answer tells the user; the link goes quietly.
     Stops().OnUnanswered = [this] { Lost(true); };
@@ -44,14 +45,35 @@ CStopKeeper::Delivery CLineOwner::LastRound() {
     std::unique_lock lock(mutex_);
     if (stop_)
         return {};
-    // The worker sends it, as every round: no two rounds share a port, and a round out ends first.
+    // The round the program's end started is the last one, unless a stop was owed or kept since: a
+    // silent drive costs one round, never two.
+    if (endRoundStamp_ != stamp) {
+        // The worker sends it, as every round: no two rounds share a port, and a round out ends first.
+        lastRoundDue_ = true;
+        lastRoundDone_ = false;
+        EnsureWorker();
+        changed_.notify_all();
+    }
+    changed_.wait(lock, [this] { return lastRoundDone_ || stop_; });
+    lastRoundStamp_ = stamp;
+    return std::exchange(lastRound_, {});
+}
+
+void CLineOwner::ProgramEnds() {
+    ProgramEnding = true;
+    // The window's thread may stay in a wait or a transfer for a while yet: the motor is not left
+    // turning meanwhile. This is the program's last round, started now and not waited for; the port
+    // lock keeps its exchanges apart from the transfer's.
+    Stops().KeepOwed();
+    const uint64_t stamp = Stops().Stamp();
+    std::lock_guard lock(mutex_);
+    if (stop_ || endRoundStamp_)
+        return;
+    endRoundStamp_ = stamp;
     lastRoundDue_ = true;
     lastRoundDone_ = false;
     EnsureWorker();
     changed_.notify_all();
-    changed_.wait(lock, [this] { return lastRoundDone_ || stop_; });
-    lastRoundStamp_ = stamp;
-    return std::exchange(lastRound_, {});
 }
 
 CStopKeeper::Delivery CLineOwner::Shutdown() {
@@ -367,6 +389,13 @@ void CLineOwner::WorkerMain() {
             }
             changed_.notify_all();
             changed_.wait(lock, due);
+            continue;
+        }
+        if (!last && ProgramEnding) {
+            // The program's end makes its one last round: no retries besides it.
+            wake_ = false;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return stop_ || probeDue_ || lastRoundDue_; });
             continue;
         }
         if (!last && !wake_ && std::chrono::steady_clock::now() < nextRound_) {

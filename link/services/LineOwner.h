@@ -54,6 +54,12 @@ public:
     CStopKeeper::Delivery Shutdown();
     // Shutdown has run: nothing goes to the drive any more.
     bool Ended() const;
+    // The program is ending with nobody there (a termination signal, the session's end), whatever
+    // loop or transfer holds the window's thread: ProgramEnding is set and the last round starts at
+    // once on the worker, between the exchanges of a transfer under way, without waiting for it.
+    // LastRound then waits for this round and makes no other, unless a stop was owed or kept since;
+    // the worker makes no retry rounds besides.
+    void ProgramEnds();
     CLineOwner(const CLineOwner&) = delete;
     CLineOwner& operator=(const CLineOwner&) = delete;
 
@@ -156,6 +162,7 @@ private:
     bool lastRoundDone_ = false; // ... which has been sent: lastRound_ holds what it found
     CStopKeeper::Delivery lastRound_;
     std::optional<uint64_t> lastRoundStamp_; // the keeper's stamp when the last round was made
+    std::optional<uint64_t> endRoundStamp_;  // ... when the program's end started it (ProgramEnds)
     unsigned roundsDone_ = 0;
     std::string roundDevice_;
     std::string heldDevice_; // a link is being opened there: no round starts on it

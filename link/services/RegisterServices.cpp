@@ -311,12 +311,14 @@ void CRegisterServices::Pump() {
         PeekAndPump();
 }
 
-int CRegisterServices::RunTransfer(int resourceId, int count, int steps, bool cancelable,
+int CRegisterServices::RunTransfer(int resourceId, int count, int steps, bool cancelable, bool writes,
                                    const std::function<std::string(int)>& stepText,
                                    const std::function<bool(int)>& item) {
     CTransferPass pass(*this, {OwnerLife, Progress});
     if (pass.Refused())
         return 0;
+    if (writes)
+        pass.WritesDrive();
     pass.OpenProgress(resourceId, count * steps, std::string(), cancelable);
     for (int i = 0; i < count; ++i) {
         const std::string text = stepText(i);
@@ -342,7 +344,7 @@ int CRegisterServices::ReadMemoryImage() {
         return 0;
     int* image = Document->m_MemoryImage[0];
     return RunTransfer(
-        RWProgressDialogResource, MemoryImageWords, 3, true,
+        RWProgressDialogResource, MemoryImageWords, 3, true, false,
         [](int word) { return Format("Reading date from Servo...: %04XH", word); },
         [&](int word) {
             char request[20];
@@ -363,7 +365,7 @@ int CRegisterServices::WriteMemoryImage() {
         return 0;
     const int* image = Document->m_MemoryImage[0];
     if (!RunTransfer(
-            RWProgressDialogResource, MemoryImageWords, 3, true,
+            RWProgressDialogResource, MemoryImageWords, 3, true, true,
             [](int word) { return Format("Writing data to Servo...: %04XH", word); },
             [&](int word) {
                 if (!ConnectedFlag)
@@ -382,7 +384,8 @@ int CRegisterServices::ReadDioContacts(bool fromBlock) {
         return 0;
     std::array<int, DioContactCount> block{};
     const int read = RunTransfer(
-        ProgressDialogResource, DioContactCount, 1, false, [](int i) { return kDioReadStep + HnCode(i + 1); },
+        ProgressDialogResource, DioContactCount, 1, false, false,
+        [](int i) { return kDioReadStep + HnCode(i + 1); },
         [&](int i) {
             const int n = i + 1;
             const std::optional<int> value = ReadDioContactWord(n, fromBlock);
@@ -422,7 +425,7 @@ int CRegisterServices::WriteDioContactParameters() {
     if (!ConnectedFlag || !Document)
         return 0;
     if (!RunTransfer(
-            ProgressDialogResource, DioContactCount, 3, false,
+            ProgressDialogResource, DioContactCount, 3, false, true,
             [](int i) { return kDioWriteStep + HnCode(i + 1); },
             [&](int i) {
                 const int n = i + 1;
@@ -443,7 +446,7 @@ int CRegisterServices::ReadPathPlanningParameters() {
     if (!ConnectedFlag || !Document)
         return 0;
     return RunTransfer(
-        ProgressDialogResource, PathPlanningItemCount, 1, false,
+        ProgressDialogResource, PathPlanningItemCount, 1, false, false,
         [](int i) { return kPathReadStep + PathPlanningCode(i); },
         [&](int i) {
             const int number = PathPlanningNumber(i);
@@ -470,7 +473,7 @@ int CRegisterServices::WritePathPlanningParameters() {
     if (!ConnectedFlag || !Document)
         return 0;
     return RunTransfer(
-        ProgressDialogResource, PathPlanningItemCount, 3, false,
+        ProgressDialogResource, PathPlanningItemCount, 3, false, true,
         [](int i) { return kPathWriteStep + PathPlanningCode(i); },
         [&](int i) {
             const int number = PathPlanningNumber(i);

@@ -188,7 +188,8 @@ protected:
     // given range, step text of each item shown before it, `steps` steps after it and the messages
     // let through. On the first failing item the window closes and the one failure box names the
     // step text; a cancel or the view's closing ends it without a box. 1 when every item was done.
-    int RunTransfer(int resourceId, int count, int steps, bool cancelable,
+    // A transfer that `writes` the drive is not cut short by the program's end.
+    int RunTransfer(int resourceId, int count, int steps, bool cancelable, bool writes,
                     const std::function<std::string(int)>& stepText, const std::function<bool(int)>& item);
     bool Cancelled() const;
     // Hn601..Hn624 into the document from their registers, or from the contact block.

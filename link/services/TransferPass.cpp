@@ -1,5 +1,7 @@
 #include "link/services/TransferPass.h"
 
+#include "link/LinkState.h"
+
 CBusyHold::CBusyHold(CRegisterServices& services)
     : services_(services), servicesLife_(services.ServicesLife()), previous_(services.ViewBusyFlag) {
     services_.ViewBusyFlag = 1;
@@ -94,12 +96,16 @@ void CTransferPass::CloseProgress() {
 }
 
 bool CTransferPass::Pump() {
-    if (ended_ || OwnerGone() || !ServicesAlive())
+    if (ended_ || OwnerGone() || !ServicesAlive() || EndedByProgram())
         return false;
     services_.Pump();
-    if (OwnerGone() || !ServicesAlive())
+    if (OwnerGone() || !ServicesAlive() || EndedByProgram())
         return false;
     return !Cancelled();
+}
+
+bool CTransferPass::EndedByProgram() const {
+    return ProgramEnding && !writes_;
 }
 
 void CTransferPass::ShowFailure(const std::string& detail) {

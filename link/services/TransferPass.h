@@ -10,6 +10,11 @@
 // even the register services when they went with it) and its caller must return at once, without
 // touching its own members.
 //
+// When the program ends with nobody there (ProgramEnding), a pass that only reads ends at its next
+// Pump as if cancelled; a pass that writes the drive (WritesDrive) runs to its end, so the drive is
+// not left half written, and the program ends after it. The line owner sends the owed stops between
+// its requests meanwhile.
+//
 // CBusyHold is the short form: ViewBusyFlag for one exchange or a few, no window. CAcquisitionHold
 // is what an acquisition thread holds instead (it must not touch the window's flag).
 #include "link/services/RegisterServices.h"
@@ -64,6 +69,8 @@ public:
 
     // Another pass was running when this one was made: this one does nothing at all.
     bool Refused() const { return refused_; }
+    // The pass writes the drive: the program's end does not cut it short.
+    void WritesDrive() { writes_ = true; }
 
     // Opens the progress window (dialog resource, title or "" for the template's, bar 0..range).
     // A cancelable pass ends when the window's Cancel or the services' CancelRequest asks for it.
@@ -77,7 +84,8 @@ public:
     void CloseProgress();
 
     // Between two requests: lets pending window messages through. False when the pass must end now
-    // without a box: its owner window is gone or the user cancelled.
+    // without a box: its owner window is gone, the user cancelled, or the program ends and the pass
+    // only reads.
     bool Pump();
     bool OwnerGone() const;
     bool Cancelled() const;
@@ -92,6 +100,7 @@ public:
 private:
     bool ServicesAlive() const;
     bool ProgressUsable() const;
+    bool EndedByProgram() const;
 
     CRegisterServices& services_;
     std::weak_ptr<int> servicesLife_;
@@ -101,6 +110,7 @@ private:
     int previousBusy_ = 0;
     bool progressOpen_ = false;
     bool cancelable_ = false;
+    bool writes_ = false;
     std::string text_;
     bool textSet_ = false;
     int range_ = 0;

@@ -61,6 +61,7 @@ bool CEditRAMDlg::WriteRamWords(const RamValues& values) {
     CTransferPass pass(m_services, {Life(), m_services.Progress});
     if (pass.Refused())
         return false;
+    pass.WritesDrive();
     pass.OpenProgress(ProgressDialogResource, kProgressRange);
     for (int k = 0; k < RamPairCount; ++k) {
         pass.SetText(WriteStepText(k));

@@ -224,6 +224,11 @@ void CKeloServoApp::OnUnplannedExit() {
     WriteStopsNotTaken(Line->Stops(), Line->Shutdown());
 }
 
+void CKeloServoApp::OnSessionEnding() {
+    if (Line)
+        Line->ProgramEnds();
+}
+
 void CKeloServoApp::ShowSeriesTitle(int seriesCode) {
     CMainFrame* frame = MainFrame();
     if (!frame)

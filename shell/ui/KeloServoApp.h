@@ -38,6 +38,8 @@ public:
     // An exit() from under the event loop (the display is gone): the last round, then what the drive
     // did not take on standard error.
     void OnUnplannedExit() override;
+    // The line owner takes back what runs at once, whatever wait the windows are in.
+    void OnSessionEnding() override;
 
     // Loads the resource library and makes it the resource module; false when it cannot be had.
     virtual bool LoadResourceLibrary();

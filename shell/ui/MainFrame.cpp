@@ -264,13 +264,11 @@ void CMainFrame::OnClose() {
 
 void CMainFrame::CloseWhenLineFree(CKeloServoView& view) {
     // A long transfer shows its progress and can be cancelled there; a close carried out minutes
-    // later, when it ends, would surprise, so it is refused and nothing is remembered. A session's
-    // end asks it to stop (its own retries close the frame once it has).
+    // later, when it ends, would surprise, so it is refused and nothing is remembered. At a session's
+    // end a transfer that only reads has ended at its next request and one that writes runs to its
+    // end (ProgramEnding); the session's own retries close the frame after it.
     if (view.PassRunning) {
         ForgetClose();
-        const CWinApp* app = AfxGetApp();
-        if (app && app->IsSessionEnding())
-            view.CancelRequest = 1;
         return;
     }
     // A short exchange (a status read) ends in a moment: the close follows it.
@@ -323,7 +321,12 @@ bool CMainFrame::ExitAllowed(const CStopKeeper::Delivery& lastRound) {
     // Nobody is there to answer: the program ends, and says on standard error what the drive did not
     // take (the last round's refusals among them).
     const auto endSession = [&] {
-        WriteStopsNotTaken(stops, lastRound);
+        // What the rounds since the session's end began found counts too: a stop the drive refused
+        // then is no longer kept, and still not taken.
+        CStopKeeper::Delivery found = std::exchange(heldNews_, {});
+        found.Add(ProgramLine().TakeNews());
+        found.Add(lastRound);
+        WriteStopsNotTaken(stops, found);
         return true;
     };
     if (sessionEnding())
@@ -358,6 +361,15 @@ LRESULT CMainFrame::OnLineNews(WPARAM, LPARAM) {
         return 0; // taken once the Exit question is answered
     CLineOwner& line = ProgramLine();
     const CStopKeeper::Delivery news = line.Stops().Latest(line.TakeNews());
+    // At a session's end nobody reads a box: the windows still take the news, and what the drive
+    // did not take is written when the program ends.
+    if (const CWinApp* app = AfxGetApp(); app && app->IsSessionEnding()) {
+        heldNews_.Add(news);
+        if (!news.taken.empty())
+            for (CKeloServoView* view : KeloViews())
+                view->TellMotionsTakenBack(news.taken);
+        return 0;
+    }
     if (exitWhenStopsTaken_) {
         // The user chose to wait for the stops and then exit: once they are taken, the program ends
         // with no box to press. The news is held for a close the save question cancels.

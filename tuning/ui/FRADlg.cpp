@@ -224,7 +224,8 @@ BOOL CFRADlg::RunMeasurement() {
     bool completionSeen = false;
     int acknowledgeRefusals = 0;
     // Lets the window's messages through until the next poll is due; false when the pass must end
-    // now (Cancel pressed, window closed), which the wait notices the moment it happens.
+    // now (Cancel pressed, window closed, the program ending), which the wait notices the moment it
+    // happens.
     const auto waitForNextPoll = [pass](Clock::time_point due) {
         for (;;) {
             if (pass && !pass->Pump())
@@ -251,8 +252,8 @@ BOOL CFRADlg::RunMeasurement() {
             // The drive is still measuring: keep the window alive, and give up after the bound.
             const Clock::time_point polled = Clock::now();
             if (!waitForNextPoll(std::min(polled + CompletionPollPause(polled - started), deadline))) {
-                // Cancelled: the machine must not go on being excited; a window that went touches
-                // nothing.
+                // Cancelled, or the program ends: the machine must not go on being excited; a window
+                // that went touches nothing.
                 if (!pass->OwnerGone()) {
                     pass->CloseProgress();
                     services_.CancelRequest = 0;

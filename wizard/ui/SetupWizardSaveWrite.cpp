@@ -88,6 +88,7 @@ bool CSetupWizardDialog::WriteToDrive(bool fillIn) {
     CTransferPass pass(*services_, PassOwner(this, &progress));
     if (pass.Refused())
         return false;
+    pass.WritesDrive();
     pass.OpenProgress(IDD_PROGRESS_PARAEDIT, 3 * static_cast<int>(list.size()),
                       LoadResString(IDS_PE_WRITE_CAPTION));
     bool restart = false;

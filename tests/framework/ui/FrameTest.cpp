@@ -30,6 +30,7 @@
 #include <QWidget>
 
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -60,6 +61,11 @@ public:
         routeLog.push_back("app");
         return TRUE;
     }
+    void OnSessionEnding() override {
+        if (sessionEnding)
+            sessionEnding();
+    }
+    std::function<void()> sessionEnding;
 };
 
 class TestDoc : public CDocument {
@@ -474,6 +480,38 @@ TEST_F(FrameTest, ExitClosesThroughTheCloseQuestionAndASessionEndAsksNothing) {
     EXPECT_TRUE(answers.Shown().empty());
     EXPECT_EQ(manager.GetOpenDocumentCount(), 0);
     EXPECT_EQ(app.m_pMainWnd, nullptr);
+}
+
+// A termination signal taken while a modal window waits in a loop of its own (a measurement's wait
+// polling the drive, which no dismissal ends) reaches the application at once, inside that wait: what
+// must not wait for the windows to unwind starts there. The program ends once the wait has ended.
+TEST_F(FrameTest, ASignalReachesTheApplicationInsideAModalWindowsWait) {
+    app.m_pMainWnd = frame;
+    TerminationSignalWatch watch([&](int) { app.EndSession(); });
+    ASSERT_TRUE(watch.Active());
+    bool waiting = false;
+    bool seenInTheWait = false;
+    int endings = 0;
+    app.sessionEnding = [&] {
+        seenInTheWait = waiting;
+        ++endings;
+    };
+    QTimer::singleShot(0, [&] {
+        QDialog modal;
+        QTimer::singleShot(0, [&] {
+            waiting = true;
+            raise(SIGTERM);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(5000));
+            while (endings == 0 && std::chrono::steady_clock::now() < until)
+                WaitForMessages(std::chrono::milliseconds(10));
+            waiting = false;
+        });
+        modal.exec();
+    });
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_TRUE(seenInTheWait) << "the end waited for the modal window's wait";
+    EXPECT_EQ(endings, 1);
+    EXPECT_FALSE(IsWindow(handle));
 }
 
 TEST_F(FrameTest, PrintSetupShowsThePageSetUpDialogOverTheProgramsPrinter) {

@@ -4,6 +4,7 @@
 #include "framework/core/MessageSeam.h"
 #include "link/LinkState.h"
 #include "link/SerialExt.h"
+#include "link/services/TransferPass.h"
 #include "sim/SimDrive.h"
 #include "sim/SimProtocol.h"
 #include "sim/SimPtyServer.h"
@@ -30,6 +31,7 @@ struct LineOwner : ::testing::Test {
         ModbusMode = 0;
     }
     void TearDown() override {
+        ProgramEnding = false;
         line.Shutdown();
         driveA.Stop();
         driveB.Stop();
@@ -182,6 +184,51 @@ TEST_F(LineOwner, TheLastRoundSendsWhatIsOwedAndWaitsForItWithinItsBound) {
     EXPECT_EQ(line.Stops().KeptMotions(), std::vector<std::string>{"homing"});
     EXPECT_TRUE(line.Shutdown().Empty()) << "the end made a second round on a silent drive";
     EXPECT_FALSE(PortObject.IsOpen());
+}
+
+// The program ends (a signal taken between two requests of the window's thread) while a long
+// transfer runs: the owed stop goes out at once, between the transfer's requests, with nothing more
+// from the window's thread; a transfer that writes runs to its end, one that only reads ends at its
+// next request.
+TEST_F(LineOwner, TheProgramsEndSendsTheOwedStopBetweenATransfersRequestsAndEndsOnlyAReadingOne) {
+    ASSERT_NO_FATAL_FAILURE(Link(driveA));
+    a.SetRegister(0x0201, 100);
+    line.Stops().Owe("jog", [](CRegisterServices& s) { return s.WriteDriveRegister(0x0201, 0) != 0; });
+    CRegisterServices window(&line.Stops()); // a view's services, on the link's port
+    const std::string read = sim::WithMakerChecksum("R10501");
+    int pumps = 0;
+    window.PeekAndPump = [&] {
+        if (++pumps == 3)
+            line.ProgramEnds();
+    };
+    // Requests made until the pass ended (at most `limit`).
+    const auto transfer = [&](bool writes, int limit) {
+        CTransferPass pass(window, {});
+        if (writes)
+            pass.WritesDrive();
+        int requests = 0;
+        while (requests < limit) {
+            EXPECT_TRUE(window.ReadDriveRegister(0x0501));
+            ++requests;
+            if (!pass.Pump())
+                break;
+        }
+        return requests;
+    };
+
+    constexpr int kWrites = 300;
+    EXPECT_EQ(transfer(true, kWrites), kWrites) << "the program's end cut a write short";
+    EXPECT_EQ(a.GetRegister(0x0201), 0);
+    const std::vector<SimLogEntry> log = a.Log();
+    const auto stop =
+        std::find_if(log.begin(), log.end(), [&](const SimLogEntry& e) { return e.request == stopWrite; });
+    ASSERT_NE(stop, log.end()) << "the stop did not reach the drive";
+    EXPECT_TRUE(std::any_of(stop, log.end(), [&](const SimLogEntry& e) { return e.request == read; }))
+        << "the stop waited for the end of the transfer";
+    EXPECT_TRUE(line.Stops().OwedMotions().empty());
+    EXPECT_FALSE(line.Stops().HasKept());
+
+    EXPECT_EQ(transfer(false, kWrites), 1) << "a read went on after the program's end";
 }
 
 // Modbus exchanges of two threads never share the line: each reply is its own request's.
