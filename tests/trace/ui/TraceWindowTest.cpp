@@ -816,10 +816,11 @@ TEST_F(TraceAutosave, MonitorAutosaveWritesNumberedRecordingsDuringTheRunAndAtSt
     EXPECT_TRUE(std::any_of(recording.samples[0].begin(), recording.samples[0].end(), [](int32_t v) {
         return v != 0;
     })) << "channel 1 comes from the mirror queue";
-    // The next run numbers on.
+    // The next run numbers on, once it has shown a sample: a run that got none saves nothing.
     ui::Press(*window, IDC_TG_START);
     Fire(TraceStartTimer);
-    Fire(TraceMonitorTimer);
+    ASSERT_TRUE(
+        FireUntil(TraceMonitorTimer, [&] { return window->Display(0).At(MonitorPointCount - 1) != 0; }));
     PressStopAndWait();
     EXPECT_TRUE(ReadTraceFile(home_->Path("home/run001_000.trd"), TraceFileForm::Trace, recording).ok);
     // The list offers the numbered recordings; choosing one opens it.
