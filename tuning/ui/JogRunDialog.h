@@ -85,6 +85,8 @@ protected:
     CStopKeeper::Writes KeptStop() const;
     // Start, Parameter Write and Close against Stop.
     void EnableRunButtons(bool runMayStart);
+    // WM_MOTIONS_TAKEN_BACK: the run a round stopped shows stopped.
+    LRESULT OnMotionsTakenBack(WPARAM, LPARAM names);
     // Reads 0x1704/0x1705 at opening so they can be restored (a failed read restores nothing).
     void SaveRunRegisters();
     // Writes the saved run registers back; tells the user when the drive refused them.
