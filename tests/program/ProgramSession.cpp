@@ -775,4 +775,10 @@ void ProgramSession::Screenshot(const std::string& moment) {
         End(pid, 1000);
 }
 
+bool ProgramSession::PressAt(const Window& window, int id, int dx, int dy) {
+    const Control* c = window.Find(id);
+    EXPECT_NE(c, nullptr) << "no control " << id << " in \"" << window.title << "\"";
+    return c && ClickAt(c->rect.x + dx, c->rect.y + dy, "click 1");
+}
+
 } // namespace program
