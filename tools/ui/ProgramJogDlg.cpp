@@ -70,7 +70,7 @@ void CProgramJogDlg::OnCancel() {
         // by the view.
         if (StopRun() == StopResult::Refused && !services_.Stops.WindowsMustGo())
             return;
-    } else if (HasDocument() && ConnectedFlag) {
+    } else if (HasDocument() && ConnectedFlag && OnOwnDrive()) {
         RestoreRunRegisters();
     }
     if (OnClosed)

@@ -57,7 +57,12 @@ void CJogRunDialog::EnableRunButtons(bool runMayStart) {
         stop->EnableWindow(!runMayStart);
 }
 
+bool CJogRunDialog::OnOwnDrive() const {
+    return openedOn_ == services_.Stops.LinkDevice();
+}
+
 void CJogRunDialog::SaveRunRegisters() {
+    openedOn_ = services_.Stops.LinkDevice();
     CBusyHold busy(services_);
     ::SaveRunRegisters(services_, run_);
 }

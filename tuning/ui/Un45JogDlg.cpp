@@ -110,7 +110,7 @@ void CUn45JogDlg::OnCancel() {
         // comes back.
         if (run_.running && StopRun() == StopResult::Refused && !services.Stops.WindowsMustGo())
             return;
-        if (ConnectedFlag) {
+        if (ConnectedFlag && OnOwnDrive()) {
             CBusyHold busy(services);
             ::RestoreRunRegisters(services, run_);
             services.WriteDriveParameter("Cn059", 0);

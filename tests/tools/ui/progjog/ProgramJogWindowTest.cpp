@@ -186,6 +186,19 @@ TEST_F(ProgramJogWindow, ARoundsStopShowsAndTheViewsEndGoesWithTheStopOwed) {
     EXPECT_EQ(view.services.Stops.OwedMotions(), std::vector<std::string>{"program jog"});
 }
 
+// The run registers the window saved on one drive go back to that drive only: closed after a Connect
+// to another drive, it writes nothing there.
+TEST_F(ProgramJogWindow, CloseAfterAConnectElsewhereWritesNothingThere) {
+    view.services.Stops.SetLinkDevice("/dev/ttyA");
+    Open();
+    view.services.Stops.SetLinkDevice("/dev/ttyB"); // Connect to another drive; the pty stands for it
+    drive->ClearLog();
+    window->SendMessage(WM_CLOSE);
+    EXPECT_TRUE(life_.expired());
+    window = nullptr;
+    EXPECT_TRUE(Writes().empty()) << "drive A's run registers were written to drive B";
+}
+
 TEST_F(ProgramJogWindow, AlarmRefusesStartAndOnlineParameterOpensAnEditor) {
     Open();
     WriteParameters();
