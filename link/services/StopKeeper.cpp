@@ -169,6 +169,40 @@ void CStopKeeper::SetLinkDevice(const std::string& device) {
     linkDevice_ = device;
 }
 
+std::string CStopKeeper::LinkDevice() const {
+    std::lock_guard lock(mutex_);
+    return linkDevice_;
+}
+
+std::string CStopKeeper::OwedDevice(const std::string& motion) const {
+    std::lock_guard lock(mutex_);
+    for (const Kept& owed : owed_)
+        if (owed.motion == motion)
+            return owed.device;
+    return {};
+}
+
+CStopKeeper::WindowsEnding::WindowsEnding(CStopKeeper& keeper) : keeper_(keeper) {
+    std::lock_guard lock(keeper_.mutex_);
+    if (keeper_.windowsEnding_++ == 0)
+        keeper_.refusedAtEnds_.clear();
+}
+
+CStopKeeper::WindowsEnding::~WindowsEnding() {
+    std::lock_guard lock(keeper_.mutex_);
+    --keeper_.windowsEnding_;
+}
+
+std::vector<std::string> CStopKeeper::WindowsEnding::Refused() const {
+    std::lock_guard lock(keeper_.mutex_);
+    return keeper_.refusedAtEnds_;
+}
+
+bool CStopKeeper::WindowsMustGo() const {
+    std::lock_guard lock(mutex_);
+    return windowsEnding_ > 0;
+}
+
 bool CStopKeeper::HasKept() const {
     std::lock_guard lock(mutex_);
     return !kept_.empty();
@@ -282,11 +316,28 @@ StopResult CStopKeeper::SendRunStop(const std::string& motion, const Writes& wri
     return Send(motion, writes, std::move(keptWrites));
 }
 
-StopResult CStopKeeper::Send(const std::string& motion, const Writes& writes, Writes keptWrites) {
+StopResult CStopKeeper::Send(const std::string& motion, const Writes& writes, Writes keptWrites,
+                             const std::string& device) {
     if (!keptWrites)
         keptWrites = writes;
     std::unique_lock lock(mutex_);
     std::erase(stoppedAfterDrop_, motion);
+    // A motor that turns is on the drive it was started on: the drive linked now never gets its stop.
+    std::string ranOn = device;
+    if (ranOn.empty())
+        for (const Kept& owed : owed_)
+            if (owed.motion == motion)
+                ranOn = owed.device;
+    if (!ranOn.empty() && !linkDevice_.empty() && ranOn != linkDevice_) {
+        Erase(owed_, motion);
+        Keep({motion, std::move(keptWrites), false, false, 0, ranOn});
+        lock.unlock();
+        if (OnKept)
+            OnKept();
+        ShowMessage(OwedElsewhereText({motion}, ranOn.substr(ranOn.find_last_of('/') + 1)), Caption(),
+                    MB_OK | MB_ICONSTOP, NotTakenTag({motion}));
+        return StopResult::NoLink;
+    }
     if (!ConnectedFlag) {
         Erase(owed_, motion);
         // The drop keeps sending this motion's stop: the lost link was the one message. A stop the
@@ -321,6 +372,8 @@ StopResult CStopKeeper::Send(const std::string& motion, const Writes& writes, Wr
     // stop stays owed.
     if (sent == Sent::Refused) {
         Forget(motion);
+        if (windowsEnding_ > 0)
+            refusedAtEnds_.push_back(motion);
         return StopResult::Refused;
     }
     Erase(owed_, motion);

@@ -61,7 +61,11 @@ public:
     // with the busy flag held. `keptWrites` are what goes out when the link comes back (the same
     // writes when empty); they may add what the window would do after a stop that was taken. A
     // newer stop of the same motion replaces a kept one, and a stop that was taken forgets it.
-    StopResult Send(const std::string& motion, const Writes& writes, Writes keptWrites = {});
+    // The stop goes to `device`, the one the motion ran on (empty: where the motion is owed, else
+    // the link's): when the link is on another device now, nothing is written on it, and the stop
+    // is kept for its own drive (NoLink, told as owed elsewhere).
+    StopResult Send(const std::string& motion, const Writes& writes, Writes keptWrites = {},
+                    const std::string& device = {});
     // The window's own stop of its run, the very writes it owed (a button released): when a lost
     // link's round delivered that stop already and the link is still down, or the drop keeps sending
     // it and `keptWrites` adds nothing to it, there is nothing left to do (NoLink, without a word).
@@ -91,6 +95,27 @@ public:
     std::vector<std::string> StillToTake() const;
     // The device the stops of the link's motions are owed to from now on (the link's own device).
     void SetLinkDevice(const std::string& device);
+    std::string LinkDevice() const;
+    // The device an owed stop is owed to (where its motion ran); empty when the motion owes none.
+    std::string OwedDevice(const std::string& motion) const;
+
+    // While the view ends its windows (New, Open, the program's end) a window cannot stay open for a
+    // stop the drive refused: it goes, its stop stays owed, and the one who ended the windows tells
+    // the user (Refused()). Held on the window's thread around those ends.
+    class WindowsEnding {
+    public:
+        explicit WindowsEnding(CStopKeeper& keeper);
+        ~WindowsEnding();
+        WindowsEnding(const WindowsEnding&) = delete;
+        WindowsEnding& operator=(const WindowsEnding&) = delete;
+        // The stops the drive refused at these ends, in order.
+        std::vector<std::string> Refused() const;
+
+    private:
+        CStopKeeper& keeper_;
+    };
+    // Whether a window's end now is one it must not refuse (see WindowsEnding).
+    bool WindowsMustGo() const;
     // The devices kept stops are owed to, oldest stop first; the told motions owed to one of them.
     std::vector<std::string> KeptDevices() const;
     std::vector<std::string> KeptMotionsToTellOn(const std::string& device) const;
@@ -195,4 +220,6 @@ private:
     uint64_t nextId_ = 1;
     // Runs whose owed stop the drive took after a drop (SendRunStop has nothing left to do).
     std::vector<std::string> stoppedAfterDrop_;
+    int windowsEnding_ = 0;
+    std::vector<std::string> refusedAtEnds_;
 };

@@ -87,3 +87,5 @@ inline constexpr int IDC_ACCESSORY_LIST = 1000;
 // Strings.
 inline constexpr int IDS_PAR_SAVE_FILTER = 63332;
 inline constexpr int IDS_PAR_OPEN_FILTER = 63333;
+inline constexpr int IDS_POLE_STOP_REFUSED = 64101;
+inline constexpr int IDS_POLE_STOPPED = 64102;

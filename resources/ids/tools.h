@@ -94,6 +94,7 @@ inline constexpr int IDS_POS_WRITE_FINISH = 1304;
 inline constexpr int IDS_POS_WRITE_FAILED = 1306; // the string is the tuning windows' "Write Failed!"
 inline constexpr int IDS_POS_PATH_PLANNING = 61639;
 inline constexpr int IDS_POS_STOP = 63363;
+inline constexpr int IDS_POS_STOP_REFUSED = 64100;
 
 // --- Internal position command programming ---------------------------------------------------------
 inline constexpr int IDC_PC_TAB = 1095;

@@ -223,7 +223,8 @@ void CKeloServoView::CloseFeatureWindows() {
     CloseBoxWindow();
     CloseTraceWindow();
     WaitForKeptThreads();
-    CloseToolDialogs();
+    // A stop refused here stays owed: the program's last round sends it again and tells the user.
+    EndToolWindows();
 }
 
 void CKeloServoView::OnDraw(CDC* dc) {
@@ -954,11 +955,21 @@ void CKeloServoView::TellMotionsTakenBack(const std::vector<std::string>& motion
         for (CWnd* window : windows)
             if (window && IsWindow(window->GetSafeHwnd()))
                 window->SendMessage(WM_MOTIONS_TAKEN_BACK, 0, names);
+    if (PoleAlignmentWindow && IsWindow(PoleAlignmentWindow->GetSafeHwnd()))
+        PoleAlignmentWindow->SendMessage(WM_MOTIONS_TAKEN_BACK, 0, names);
 }
 
 void CKeloServoView::CloseToolDialogs() {
+    // The windows are gone: a stop the drive refused is told once, here.
+    if (const std::vector<std::string> refused = EndToolWindows(); !refused.empty())
+        ShowMessage(CStopKeeper::RefusedText(refused), CStopKeeper::Caption(), MB_OK | MB_ICONSTOP);
+}
+
+std::vector<std::string> CKeloServoView::EndToolWindows() {
     // Each window clears its own pointer as it closes; a window that started a motion hands its
-    // taking-back to the stop keeper as it closes, before this returns.
+    // taking-back to the stop keeper as it closes, before this returns, and goes even when the drive
+    // refused it.
+    const CStopKeeper::WindowsEnding ending(Stops);
     for (CWnd* window : ToolDialogs())
         if (window && IsWindow(window->GetSafeHwnd()))
             window->SendMessage(WM_COMMAND, IDCANCEL);
@@ -968,6 +979,7 @@ void CKeloServoView::CloseToolDialogs() {
     // The online editor ignores Cancel (Esc must not close it); it closes as its close box does.
     if (OnlineEditorWindow && IsWindow(OnlineEditorWindow->GetSafeHwnd()))
         OnlineEditorWindow->SendMessage(WM_CLOSE);
+    return ending.Refused();
 }
 
 void CKeloServoView::RefreshPanes(std::initializer_list<int> panes) {

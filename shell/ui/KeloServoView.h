@@ -205,7 +205,8 @@ public:
     int RefreshStatus();
     // One monitor cycle over the open monitor windows; 0 when a step's reads failed.
     int MonitorCycle();
-    // Sends the Cancel command to the view's monitor and tool windows.
+    // Sends the Cancel command to the view's monitor and tool windows (New, Open): they go, and a
+    // stop the drive refused at their end is told here.
     void CloseToolDialogs();
     // The drive took the taking-back of these motions (a lost link's round): the open tool windows
     // that show one of them as on show it off. A motion owed again since (started anew) is left out.
@@ -384,6 +385,8 @@ public:
     CAutoOffsetDialog* AutoOffsetWindow = nullptr;
     // The analysis window while it runs (modal, on the command's stack).
     CFRADlg* AnalysisWindow = nullptr;
+    // The pole alignment window while it runs (modal, on the command's stack).
+    CWnd* PoleAlignmentWindow = nullptr;
     // What the status list window leaves behind for the next one.
     UnListState UnList;
     // The editor's defined-parameter list (the settings file keeps it).
@@ -485,6 +488,9 @@ private:
     TuningLink tuningLink_{*this};
     // Closes the jog and tuning windows (the view is going).
     void CloseTuningWindows();
+    // Ends the monitor and tool windows, each through its own end; the stops the drive refused there
+    // (the windows went all the same).
+    std::vector<std::string> EndToolWindows();
     // The view's monitor and tool windows (Cancel closes them), then its jog and tuning windows.
     std::array<CWnd*, 8> ToolDialogs() const;
     std::array<CWnd*, 8> TuningWindows() const;

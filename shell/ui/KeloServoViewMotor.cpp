@@ -20,7 +20,10 @@ void CKeloServoView::OnSelfBuiltMotor() {
 
 void CKeloServoView::OnPoleAlignment() {
     CLinearPowDlg dialog(this, GetDoc());
+    // The line's news reaches it while it runs: an alignment a round stopped shows stopped.
+    PoleAlignmentWindow = &dialog;
     dialog.DoModal();
+    PoleAlignmentWindow = nullptr;
 }
 
 void CKeloServoView::OnAccessoriesSelect() {

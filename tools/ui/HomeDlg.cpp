@@ -32,6 +32,7 @@ const MessageMap* CHomeDlg::GetMessageMap() const {
                                     msg::CommandRange(IDC_HM_SHOME, IDC_HM_SHOME, &CHomeDlg::OnToggleInput),
                                     msg::CommandRange(IDC_HM_ORG, IDC_HM_ORG, &CHomeDlg::OnToggleInput),
                                     msg::CommandRange(IDC_HM_POT, IDC_HM_NOT, &CHomeDlg::OnToggleInput),
+                                    msg::Message(WM_MOTIONS_TAKEN_BACK, &CHomeDlg::OnMotionsTakenBack),
                                 });
     return &map;
 }
@@ -144,6 +145,18 @@ void CHomeDlg::OnServoOn() {
     }
     PauseMs(100);
     RefreshInputs();
+}
+
+LRESULT CHomeDlg::OnMotionsTakenBack(WPARAM, LPARAM names) {
+    if (MotionTakenBack(names, StopMotion)) {
+        m_state[ButtonServo] = false;
+        servoUnknown_ = false;
+    }
+    // The inputs' taking-back clears SHOME among those that start motion; ORG, POT and NOT stay.
+    if (MotionTakenBack(names, VirtualInputMotion))
+        m_state[ButtonShome] = false;
+    Paint();
+    return 0;
 }
 
 void CHomeDlg::OnToggleInput(UINT id) {

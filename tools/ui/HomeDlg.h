@@ -37,6 +37,8 @@ protected:
     void OnWrite();
     void OnServoOn();
     void OnToggleInput(UINT id);
+    // WM_MOTIONS_TAKEN_BACK: the homing servo and SHOME, taken back by a round, show OFF.
+    LRESULT OnMotionsTakenBack(WPARAM, LPARAM names);
     void OnOK() override {}
     void OnCancel() override {}
 

@@ -1,6 +1,7 @@
 #include "tools/ui/LinearPowDlg.h"
 
 #include "framework/core/MessageSeam.h"
+#include "framework/core/ResourceModule.h"
 #include "link/LinkState.h"
 #include "link/services/RegisterServices.h"
 #include "link/services/StopHeld.h"
@@ -30,6 +31,7 @@ const MessageMap* CLinearPowDlg::GetMessageMap() const {
                                     msg::Command(IDC_POLE_CLOSE, &CLinearPowDlg::OnClose),
                                     msg::Timer(&CLinearPowDlg::OnTimer),
                                     msg::Destroy(&CLinearPowDlg::OnDestroy),
+                                    msg::Message(WM_MOTIONS_TAKEN_BACK, &CLinearPowDlg::OnMotionsTakenBack),
                                 });
     return &map;
 }
@@ -65,10 +67,25 @@ bool CLinearPowDlg::AlignmentOwed() const {
 }
 
 void CLinearPowDlg::OnClose() {
-    // The alignment's stop goes through the keeper: sent now, or kept for the drive's answer.
-    if (services_ && (ConnectedFlag != 0 || AlignmentOwed()))
-        services_->Stops.Send(AlignmentMotion, AlignmentStop());
+    // The alignment's stop goes through the keeper: sent now, or kept for the drive's answer. One the
+    // drive refused keeps the window: the alignment may still be under way.
+    if (services_ && (ConnectedFlag != 0 || AlignmentOwed()) &&
+        services_->Stops.Send(AlignmentMotion, AlignmentStop()) == StopResult::Refused &&
+        !services_->Stops.WindowsMustGo()) {
+        ShowMessage(LoadResString(IDS_POLE_STOP_REFUSED), CStopKeeper::Caption(), MB_OK | MB_ICONSTOP);
+        return;
+    }
     EndDialog(IDCANCEL);
+}
+
+LRESULT CLinearPowDlg::OnMotionsTakenBack(WPARAM, LPARAM names) {
+    // A round stopped the alignment: nothing is under way to follow.
+    if (MotionTakenBack(names, AlignmentMotion) && HasTimer(PoleAlignmentPollTimer)) {
+        KillTimer(PoleAlignmentPollTimer);
+        m_status = LoadResString(IDS_POLE_STOPPED);
+        SetDlgItemText(IDC_POLE_STATUS, m_status);
+    }
+    return 0;
 }
 
 void CLinearPowDlg::OnCancel() {

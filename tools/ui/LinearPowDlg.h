@@ -1,7 +1,8 @@
 #pragma once
 // CLinearPowDlg: the modal "Encoder Magnetic Pole Alignment" dialog. Start writes the detection level
 // (Cn085) and starts the drive's pole detection once the servo is free and no alarm is up (timer 1);
-// timer 2 follows the detection until it ends or an alarm stops it.
+// timer 2 follows the detection until it ends or an alarm stops it. Closing it stops an alignment under
+// way; a stop the drive refuses keeps it open and says so.
 #include "framework/ui/Dialog.h"
 
 #include <string>
@@ -30,6 +31,8 @@ protected:
     // Cancel, Esc and the title bar's close: an alignment under way is stopped as Close stops it.
     void OnCancel() override;
     void OnDestroy();
+    // WM_MOTIONS_TAKEN_BACK: an alignment a round stopped shows stopped.
+    LRESULT OnMotionsTakenBack(WPARAM, LPARAM names);
 
 private:
     void StartTick();

@@ -21,6 +21,7 @@ const MessageMap* CMulPosDlg::GetMessageMap() const {
                                     msg::Command(IDC_MP_ENABLE, &CMulPosDlg::OnEnable),
                                     msg::Command(IDC_MP_EMC, &CMulPosDlg::OnEmc),
                                     msg::Timer(&CMulPosDlg::OnTimer),
+                                    msg::Message(WM_MOTIONS_TAKEN_BACK, &CMulPosDlg::OnMotionsTakenBack),
                                 });
     return &map;
 }
@@ -336,15 +337,26 @@ std::vector<int> CMulPosDlg::HeldButtons() const {
 void CMulPosDlg::OnCancel() {
     if (!alone_)
         return;
+    // No run outlives its window: the servo goes off with it, through the keeper. One the drive
+    // refused keeps the window, and its run, where the user closed it: the motor may still turn.
+    if (MultiPositionRunFlag || StopOwed(Services().Stops, StopMotion)) {
+        if (SendStop(ServoOffWrites()) == StopResult::Refused && !Services().Stops.WindowsMustGo()) {
+            ShowStopRefused();
+            return;
+        }
+        MultiPositionRunFlag = 0;
+    }
     for (int timer : {PollTimer, PtrgPulseTimer, LeaveForSecondTimer, ReturnToFirstTimer, ServoWatchTimer})
         KillTimer(static_cast<UINT_PTR>(timer));
-    // No run outlives its window: the servo goes off with it, through the keeper.
-    if (MultiPositionRunFlag || StopOwed(Services().Stops, StopMotion)) {
-        MultiPositionRunFlag = 0;
-        SendStop(ServoOffWrites());
-    }
     link_.ToolWindowClosed(this);
     DestroyWindow();
+}
+
+LRESULT CMulPosDlg::OnMotionsTakenBack(WPARAM, LPARAM names) {
+    // A round took the servo off: the run is over, as after Disable.
+    if (MotionTakenBack(names, StopMotion))
+        EndRunOnStop();
+    return 0;
 }
 
 void CMulPosDlg::PostNcDestroy() {

@@ -38,6 +38,8 @@ protected:
     void OnEmc();
     void OnTimer(UINT_PTR id);
     void OnCancel() override;
+    // WM_MOTIONS_TAKEN_BACK: the run's servo-off, taken back by a round, ends the run here too.
+    LRESULT OnMotionsTakenBack(WPARAM, LPARAM names);
     void PostNcDestroy() override;
     int* WholeNumberMember(int id) override;
     std::vector<int> SecondTargetControls() const override;

@@ -22,6 +22,7 @@ const MessageMap* CMulPosDlg1::GetMessageMap() const {
                                     msg::Command(IDC_MP_HARDWARE_IO, &CMulPosDlg1::OnReadControls),
                                     msg::Command(IDC_MP_CYCLIC, &CMulPosDlg1::OnReadControls),
                                     msg::Timer(&CMulPosDlg1::OnTimer),
+                                    msg::Message(WM_MOTIONS_TAKEN_BACK, &CMulPosDlg1::OnMotionsTakenBack),
                                 });
     return &map;
 }
@@ -244,6 +245,13 @@ void CMulPosDlg1::OnStart() {
         }
         SetDlgItemText(IDC_MP_START, ToolText(IDS_POS_STOP));
     }
+}
+
+LRESULT CMulPosDlg1::OnMotionsTakenBack(WPARAM, LPARAM names) {
+    // A round cleared servo on and PTRG: the run is over, as after Disable.
+    if (MotionTakenBack(names, StopMotion))
+        EndRunOnStop();
+    return 0;
 }
 
 std::vector<int> CMulPosDlg1::HeldButtons() const {

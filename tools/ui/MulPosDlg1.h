@@ -36,6 +36,8 @@ protected:
     void OnEnable();
     void OnStart();
     void OnTimer(UINT_PTR id);
+    // WM_MOTIONS_TAKEN_BACK: the run's stop, taken back by a round, ends the run here too.
+    LRESULT OnMotionsTakenBack(WPARAM, LPARAM names);
     int* WholeNumberMember(int id) override;
     std::vector<int> SecondTargetControls() const override;
 

@@ -36,6 +36,7 @@ void CPosAllDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CPosAllDlg::OnInitDialog() {
     CDialogEx::OnInitDialog();
+    device_ = link_.Services().Stops.LinkDevice();
     m_tab.InsertItem(0, ToolText(IDS_POS_TAB_SYSTEM));
     m_tab.InsertItem(1, ToolText(IDS_POS_TAB_HOME));
     m_tab.InsertItem(2, ToolText(IDS_POS_TAB_MULTI));
@@ -117,18 +118,35 @@ void CPosAllDlg::OnCancel() {
                                                     CMulPosDlg::StopMotion, CMulPosDlg1::StopMotion};
     const bool owed = std::any_of(pageMotions.begin(), pageMotions.end(),
                                   [&](const char* motion) { return StopOwed(keeper, motion); });
-    if (ConnectedFlag || MultiPositionRunFlag || MultiPositionIoRunFlag || owed) {
+    // The stop belongs to the drive the pages drove: where a run is owed, else where the window
+    // opened. A drive linked since, on which nothing was started, gets nothing.
+    std::string ranOn = device_;
+    for (const char* motion : pageMotions)
+        if (const std::string owedOn = keeper.OwedDevice(motion); !owedOn.empty())
+            ranOn = owedOn;
+    const bool elsewhere = !ranOn.empty() && ranOn != keeper.LinkDevice();
+    if (owed || (!elsewhere && (ConnectedFlag || MultiPositionRunFlag || MultiPositionIoRunFlag))) {
         const bool inputs = MultiPositionIoRunFlag != 0 || StopOwed(keeper, VirtualInputMotion) ||
                             StopOwed(keeper, CMulPosDlg1::StopMotion);
-        const StopResult result = keeper.Send(StopMotion, [inputs](CRegisterServices& services) {
-            const bool servoOff = WriteServoOnCommand(services, 0);
-            return (!inputs || WriteMotionInputsOff(services)) && servoOff;
-        });
-        // This stop takes back what the pages owed (kept, it goes out in their place); one the
-        // drive refused leaves them owed.
-        if (result != StopResult::Refused)
+        const StopResult result = keeper.Send(
+            StopMotion,
+            [inputs](CRegisterServices& services) {
+                const bool servoOff = WriteServoOnCommand(services, 0);
+                return (!inputs || WriteMotionInputsOff(services)) && servoOff;
+            },
+            {}, ranOn);
+        // One the drive refused leaves the pages' runs owed, and the window open where the user
+        // closed it: the motor may still turn.
+        if (result == StopResult::Refused) {
+            if (!keeper.WindowsMustGo()) {
+                ShowStopRefused();
+                return;
+            }
+        } else {
+            // This stop takes back what the pages owed (kept, it goes out in their place).
             for (const char* motion : pageMotions)
                 keeper.Settle(motion);
+        }
     }
     // No run outlives its window: a flag left up would lock the next window's pages out.
     MultiPositionRunFlag = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // CPosAllDlg: the modeless "Position Control" window: a tab of four pages (system setting with the
 // virtual inputs, homing, the timer-driven multi-position run and the path-program run). Closing it
-// switches the PC servo-on command off, tells the view and frees the window.
+// switches the PC servo-on command off, tells the view and frees the window; a stop the drive refuses
+// keeps it open and says so, unless the view ends it (New, Open, the program's end).
 #include "framework/ui/Dialog.h"
 #include "framework/ui/TabCtrl.h"
 #include "tools/ui/HomeDlg.h"
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 class IPositionToolsLink;
 
@@ -51,4 +53,6 @@ private:
     IPositionToolsLink& link_;
     CWnd* parent_;
     bool multiIoCreated_ = false;
+    // The device the window opened on: its end goes there when no run of a page is owed.
+    std::string device_;
 };

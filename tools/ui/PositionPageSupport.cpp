@@ -79,6 +79,10 @@ void ShowLinkLost() {
     ShowMessage("Communicate Error!", "Communication Message", MB_OK | MB_ICONSTOP);
 }
 
+void ShowStopRefused() {
+    ShowMessage(ToolText(IDS_POS_STOP_REFUSED), CStopKeeper::Caption(), MB_OK | MB_ICONSTOP);
+}
+
 void ShowWritesRefused(const std::string& codes) {
     ShowMessage(codes + "\n" + ToolText(IDS_POS_WRITE_FAILED), std::string(), MB_OK | MB_ICONEXCLAMATION);
 }

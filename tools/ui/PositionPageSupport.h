@@ -48,5 +48,7 @@ void PauseMs(int ms);
 std::string ToolText(int id);
 // "Communicate Error!" captioned "Communication Message", stop icon.
 void ShowLinkLost();
+// The drive refused the servo-off a window's end sent: the window stays open, and what the user can do.
+void ShowStopRefused();
 // The codes of the refused writes, then "Write Failed!".
 void ShowWritesRefused(const std::string& codes);

@@ -66,10 +66,11 @@ void CProgramJogDlg::OnClose() {
 void CProgramJogDlg::OnCancel() {
     if (HasDocument() && run_.running) {
         // The stop also puts the run registers back. The drive refused it: the window stays, with
-        // Stop, until it takes one; a stop that could not be sent is kept by the view.
-        if (StopRun() == StopResult::Refused)
+        // Stop, until it takes one (unless the view ends it); a stop that could not be sent is kept
+        // by the view.
+        if (StopRun() == StopResult::Refused && !services_.Stops.WindowsMustGo())
             return;
-    } else if (HasDocument() && ConnectedFlag) {
+    } else if (HasDocument() && ConnectedFlag && OnOwnDrive()) {
         RestoreRunRegisters();
     }
     if (OnClosed)

@@ -680,8 +680,12 @@ void CJogAutotuningDlg::OnCancel() {
             ::RestoreRunRegisters(services, saved_);
         }
         stopped = StopRunOnDrive() != StopResult::Refused;
-        if (!stopped && poll_.InProgress())
+        // The run may still be going: the window stays, with Stop, where the user closed it; one the
+        // view ends goes all the same, and the view tells the refusal.
+        if (!stopped && poll_.InProgress() && !services.Stops.WindowsMustGo()) {
             ShowMessage(Text(IDS_AG_STOP_UNCONFIRMED), Text(IDS_AG_CAPTION), MB_OK | MB_ICONSTOP);
+            return;
+        }
     } else if (view_.Document() && (poll_.InProgress() || StopOwed(view_.Services().Stops, AutoGainMotion))) {
         // The link went during the run: its stop is kept for the drive's answer.
         StopRunOnDrive();

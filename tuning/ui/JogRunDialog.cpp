@@ -44,6 +44,7 @@ const MessageMap* CJogRunDialog::GetMessageMap() const {
             msg::Command(IDC_JOG_STOP, &CJogRunDialog::StopJogRun),
             msg::ControlRange(EN_CHANGE, IDC_JOG_ACCEL_TIME, IDC_JOG_STOP_TIME, &CJogRunDialog::OnStrokeEdit),
             msg::Control(CBN_SELCHANGE, IDC_JOG_DIRECTION, &CJogRunDialog::OnDirectionChange),
+            msg::Message(WM_MOTIONS_TAKEN_BACK, &CJogRunDialog::OnMotionsTakenBack),
         });
     return &map;
 }
@@ -56,7 +57,12 @@ void CJogRunDialog::EnableRunButtons(bool runMayStart) {
         stop->EnableWindow(!runMayStart);
 }
 
+bool CJogRunDialog::OnOwnDrive() const {
+    return openedOn_ == services_.Stops.LinkDevice();
+}
+
 void CJogRunDialog::SaveRunRegisters() {
+    openedOn_ = services_.Stops.LinkDevice();
     CBusyHold busy(services_);
     ::SaveRunRegisters(services_, run_);
 }
@@ -132,13 +138,24 @@ StopResult CJogRunDialog::StopRun() {
     if (result == StopResult::Taken) {
         EnableRunButtons(true);
     } else {
-        // Nothing confirms the motor stopped: Stop stays the one way on.
+        // Nothing confirms the motor stopped: Stop stays the one way on. A window the view ends
+        // (New, Open, the program's end) goes all the same, and the view tells the refusal.
         EnableRunButtons(false);
-        ShowRunMessage(IDS_JOG_STOP_REFUSED, MB_ICONSTOP);
+        if (!services_.Stops.WindowsMustGo())
+            ShowRunMessage(IDS_JOG_STOP_REFUSED, MB_ICONSTOP);
     }
     if (!restored)
         ShowRunMessage(IDS_JOG_RESTORE_FAILED, MB_ICONSTOP);
     return result;
+}
+
+LRESULT CJogRunDialog::OnMotionsTakenBack(WPARAM, LPARAM names) {
+    // A round stopped the run and put its registers back: as after Stop, with nothing left to send.
+    if (run_.running && MotionTakenBack(names, MotionName().c_str())) {
+        run_.running = false;
+        EnableRunButtons(true);
+    }
+    return 0;
 }
 
 CStopKeeper::Writes CJogRunDialog::KeptStop() const {

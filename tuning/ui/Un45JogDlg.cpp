@@ -105,11 +105,12 @@ void CUn45JogDlg::OnClose() {
 void CUn45JogDlg::OnCancel() {
     if (HasDocument()) {
         CRegisterServices& services = view_.Services();
-        // The drive refused the stop: the window stays, with Stop, until it takes one. A stop that
-        // could not be sent is kept by the view and goes out when the link comes back.
-        if (run_.running && StopRun() == StopResult::Refused)
+        // The drive refused the stop: the window stays, with Stop, until it takes one (unless the
+        // view ends it). A stop that could not be sent is kept by the view and goes out when the link
+        // comes back.
+        if (run_.running && StopRun() == StopResult::Refused && !services.Stops.WindowsMustGo())
             return;
-        if (ConnectedFlag) {
+        if (ConnectedFlag && OnOwnDrive()) {
             CBusyHold busy(services);
             ::RestoreRunRegisters(services, run_);
             services.WriteDriveParameter("Cn059", 0);

@@ -17,6 +17,7 @@
 #include "tools/ui/MulPosDlg.h"
 #include "tools/ui/PosAllDlg.h"
 #include "tools/ui/PositionCommAPDlg.h"
+#include "tools/ui/PositionPageSupport.h"
 
 #include <QAction>
 #include <QMenu>
@@ -124,6 +125,33 @@ TEST_F(PositionCommands, FileNewClosesPositionControlWithItsServoOff) {
     EXPECT_EQ(writes.front(), Maker("W1170E0000"));
     EXPECT_EQ(drive.GetRegister(0x170E), 0);
     EXPECT_TRUE(View()->Stops.OwedMotions().empty());
+}
+
+// The same with a drive that refuses the servo-off: the window goes all the same (a document's end
+// cannot wait for it), and the user is told once that the drive refused the stop; it stays owed.
+TEST_F(PositionCommands, FileNewUnderARefusedServoOffTellsTheRefusal) {
+    StartLinked();
+    SetDrive("Cn001", 6);
+    View()->SendMessage(WM_COMMAND, ID_POSITION_CONTROL);
+    CPosAllDlg* window = View()->PositionWindow;
+    ASSERT_NE(window, nullptr);
+    ui::Press(window->m_system, IDC_PS_ALL);
+    messages.Answer(IDNO);
+    ui::Press(window->m_system, IDOK);
+    ui::Press(window->m_system, IDC_PS_PC_SVON);
+    ASSERT_EQ(drive.GetRegister(0x170E), 1);
+    drive.AddFault(
+        {.kind = SimFaultKind::Refuse, .address = 0x170E, .requestKind = SimRequestKind::MakerWrite});
+    const std::weak_ptr<int> life = window->Life();
+    messages.Clear();
+    drive.ClearLog();
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW);
+    EXPECT_TRUE(life.expired());
+    const std::vector<std::string> log = Requests();
+    EXPECT_NE(std::find(log.begin(), log.end(), Maker("W1170E0000")), log.end()) << "the stop was tried";
+    EXPECT_EQ(Texts(), (std::vector<std::string>{CStopKeeper::RefusedText({CPosAllDlg::StopMotion})}));
+    EXPECT_EQ(View()->Stops.OwedMotions(), std::vector<std::string>{PcServoMotion});
+    EXPECT_EQ(drive.GetRegister(0x170E), 1);
 }
 
 // The multi-position page is reached as Position Control's third tab; its command has no menu entry

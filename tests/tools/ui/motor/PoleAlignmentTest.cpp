@@ -3,10 +3,12 @@
 // detection level.
 #include "MotorFixture.h"
 
+#include "framework/core/ResourceModule.h"
 #include "link/LinkState.h"
 #include "link/services/StopKeeper.h"
 #include "resources/ids/motortools.h"
 #include "sim/SimDriveFunctions.h"
+#include "tests/support/Screenshot.h"
 #include "tools/ui/LinearPowDlg.h"
 
 #include <QApplication>
@@ -104,9 +106,14 @@ TEST_F(PoleAlignment, AlignmentIsOwedFromItsStartAndSettledAtItsEnd) {
         services.Stops.LinkDropped();
         ConnectedFlag = 1; // the drive answers again
         drive->ClearLog();
-        EXPECT_EQ(services.Stops.SendKept().taken, std::vector<std::string>{"pole alignment"});
+        const std::vector<std::string> taken = services.Stops.SendKept().taken;
+        EXPECT_EQ(taken, std::vector<std::string>{"pole alignment"});
         EXPECT_EQ(Requests(), (std::vector<std::string>{W1(0x0F0B, 0)}));
         EXPECT_EQ(drive->GetRegister(0x0F0B), 0);
+        // The view hands the news on: the window shows the alignment stopped, and follows it no more.
+        d.SendMessage(WM_MOTIONS_TAKEN_BACK, 0, reinterpret_cast<LPARAM>(&taken));
+        EXPECT_EQ(ui::Text(d, IDC_POLE_STATUS), LoadResString(IDS_POLE_STOPPED));
+        EXPECT_FALSE(Tick(d, PoleAlignmentPollTimer));
 
         // Started again, it runs to its end: nothing is owed any more.
         ui::Press(d, IDC_POLE_START);
@@ -117,6 +124,29 @@ TEST_F(PoleAlignment, AlignmentIsOwedFromItsStartAndSettledAtItsEnd) {
         EXPECT_TRUE(services.Stops.OwedMotions().empty());
         ui::Press(d, IDC_POLE_CLOSE);
     });
+}
+
+// Close while the drive refuses 0x0F0B = 0: the window stays, says so and goes on following the
+// alignment; Close once the drive takes the stop ends it.
+TEST_F(PoleAlignment, ARefusedStopKeepsTheWindowAndSaysSo) {
+    motor->SetAlignmentReads(100);
+    Run([&](CLinearPowDlg& d) {
+        ui::Press(d, IDC_POLE_START);
+        ASSERT_TRUE(Tick(d, PoleAlignmentStartTimer));
+        drive->AddFault(
+            {.kind = SimFaultKind::Refuse, .address = 0x0F0B, .requestKind = SimRequestKind::MakerWrite});
+        drive->ClearLog();
+        ui::Press(d, IDC_POLE_CLOSE);
+        EXPECT_EQ(Shown(), (std::vector<std::string>{LoadResString(IDS_POLE_STOP_REFUSED)}));
+        EXPECT_EQ(services.Stops.OwedMotions(), std::vector<std::string>{"pole alignment"});
+        EXPECT_TRUE(Tick(d, PoleAlignmentPollTimer)) << "the alignment is still followed";
+        ui::Screenshot(d, "pole-alignment-stop-refused");
+        drive->ClearFaults();
+        ui::Press(d, IDC_POLE_CLOSE);
+    });
+    EXPECT_EQ(Count(W1(0x0F0B, 0)), 2);
+    EXPECT_EQ(drive->GetRegister(0x0F0B), 0);
+    EXPECT_TRUE(services.Stops.OwedMotions().empty());
 }
 
 TEST_F(PoleAlignment, StartWhileExcitedWarnsOnceAndWritesNothing) {

@@ -2,6 +2,8 @@
 // read-back and the jog mode word, the refusals, the shared Start and Stop in order, and Close.
 #include "tests/tuning/ui/jog/JogWindowFixture.h"
 
+#include "link/LinkState.h"
+#include "link/services/StopKeeper.h"
 #include "resources/ids/tools.h"
 #include "resources/ids/tuningwindows.h"
 #include "tools/ui/ProgramJogDlg.h"
@@ -146,6 +148,55 @@ TEST_F(ProgramJogWindow, StartAndStopReachTheDriveInOrderAndCloseRestores) {
     EXPECT_EQ(closedCount, 1);
     EXPECT_TRUE(life_.expired());
     window = nullptr;
+}
+
+// A run a lost link's round stopped shows stopped at once: Start, Parameter Write and Close again.
+// Ended by the view (New, Open, the program's end) while the drive refuses its stop, the window goes
+// without a box that would ask for Stop on a window being closed; the stop stays owed, the view told.
+TEST_F(ProgramJogWindow, ARoundsStopShowsAndTheViewsEndGoesWithTheStopOwed) {
+    Open();
+    WriteParameters();
+    ui::Press(*window, IDC_JOG_START);
+    ConnectedFlag = 0;
+    view.services.Stops.LinkDropped();
+    ConnectedFlag = 1;
+    const std::vector<std::string> taken = view.services.Stops.SendKept().taken;
+    ASSERT_EQ(taken, std::vector<std::string>{"program jog"});
+    window->SendMessage(WM_MOTIONS_TAKEN_BACK, 0, reinterpret_cast<LPARAM>(&taken));
+    EXPECT_TRUE(ui::Enabled(*window, IDC_JOG_START));
+    EXPECT_TRUE(ui::Enabled(*window, IDCANCEL));
+    EXPECT_FALSE(ui::Enabled(*window, IDC_JOG_STOP));
+
+    ui::Press(*window, IDC_JOG_START);
+    drive->AddFault(
+        {.kind = SimFaultKind::Refuse, .address = 0x170E, .requestKind = SimRequestKind::MakerWrite});
+    messages->Clear();
+    drive->ClearLog();
+    std::vector<std::string> refused;
+    {
+        const CStopKeeper::WindowsEnding ending(view.services.Stops);
+        window->SendMessage(WM_COMMAND, IDCANCEL);
+        refused = ending.Refused();
+    }
+    EXPECT_TRUE(life_.expired());
+    window = nullptr;
+    EXPECT_TRUE(messages->Shown().empty());
+    EXPECT_TRUE(AnyWriteTo(0x170E)) << "the stop was tried";
+    EXPECT_EQ(refused, std::vector<std::string>{"program jog"});
+    EXPECT_EQ(view.services.Stops.OwedMotions(), std::vector<std::string>{"program jog"});
+}
+
+// The run registers the window saved on one drive go back to that drive only: closed after a Connect
+// to another drive, it writes nothing there.
+TEST_F(ProgramJogWindow, CloseAfterAConnectElsewhereWritesNothingThere) {
+    view.services.Stops.SetLinkDevice("/dev/ttyA");
+    Open();
+    view.services.Stops.SetLinkDevice("/dev/ttyB"); // Connect to another drive; the pty stands for it
+    drive->ClearLog();
+    window->SendMessage(WM_CLOSE);
+    EXPECT_TRUE(life_.expired());
+    window = nullptr;
+    EXPECT_TRUE(Writes().empty()) << "drive A's run registers were written to drive B";
 }
 
 TEST_F(ProgramJogWindow, AlarmRefusesStartAndOnlineParameterOpensAnEditor) {

@@ -4,6 +4,7 @@
 #include "tests/tuning/ui/jog/JogWindowFixture.h"
 
 #include "catalogue/RegisterMap.h"
+#include "framework/core/ResourceModule.h"
 #include "framework/ui/TabCtrl.h"
 #include "link/services/StopKeeper.h"
 #include "paramedit/ParamPassRules.h"
@@ -411,6 +412,33 @@ TEST_F(AutoGainWindow, WithoutALinkTheRunsStopIsKeptAndToldOnce) {
         EXPECT_EQ(drive->GetRegister(0x003E), 0);
         EXPECT_EQ(drive->GetRegister(0x170E), 0);
     }
+}
+
+// The user closes the window during a run and the drive refuses the stop: the window stays, with Stop,
+// and says so. Ended by the view (New, Open, the program's end), it goes without that box, its run
+// still owed and the refusal the view's to tell.
+TEST_F(AutoGainWindow, ARefusedStopAtTheCloseKeepsTheWindowUnlessTheViewEndsIt) {
+    Open();
+    ui::Press(*window, IDC_AG_START);
+    Tick();
+    drive->AddFault(
+        {.kind = SimFaultKind::Refuse, .address = 0x170E, .requestKind = SimRequestKind::MakerWrite});
+    messages->Clear();
+    window->SendMessage(WM_CLOSE);
+    EXPECT_FALSE(life_.expired()) << "the window closed with the run going on";
+    EXPECT_EQ(LastMessage(), LoadResString(IDS_AG_STOP_UNCONFIRMED));
+    EXPECT_EQ(messages->Shown().size(), 1u);
+
+    messages->Clear();
+    {
+        const CStopKeeper::WindowsEnding ending(view.services.Stops);
+        window->SendMessage(WM_CLOSE);
+        EXPECT_EQ(ending.Refused(), std::vector<std::string>{"auto gain"});
+    }
+    EXPECT_TRUE(life_.expired());
+    window = nullptr;
+    EXPECT_TRUE(messages->Shown().empty());
+    EXPECT_EQ(view.services.Stops.OwedMotions(), std::vector<std::string>{"auto gain"});
 }
 
 TEST_F(AutoGainWindow, StopEndsTheRunOnTheDrive) {
