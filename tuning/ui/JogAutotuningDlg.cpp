@@ -132,6 +132,7 @@ BOOL CJogAutotuningDlg::OnInitDialog() {
             services.WriteDriveRegister(ModeWord, TuningModeAtOpening(*mode));
         speedRaw = services.ReadDriveRegister(MaximumSpeed);
         ::SaveRunRegisters(services, saved_);
+        savedOn_ = services.Stops.LinkDevice();
         m_linear = IsLinearMotorWord(services.ReadDriveRegister(MotorKind).value_or(0));
     }
     m_maxSpeed = speedRaw.value_or(0);
@@ -674,7 +675,8 @@ void CJogAutotuningDlg::OnCancel() {
     if (view_.Document() && ConnectedFlag) {
         CRegisterServices& services = view_.Services();
         bool stopped;
-        {
+        // What was read on one drive is never put back on another the user linked to since.
+        if (savedOn_ == services.Stops.LinkDevice()) {
             CBusyHold busy(services);
             services.WriteDriveRegister(ModeWord, 0);
             ::RestoreRunRegisters(services, saved_);

@@ -91,6 +91,7 @@ private:
     ITuningViewLink& view_;
     AutoGainPoll poll_;
     JogRunState saved_;
+    std::string savedOn_; // the device the mode word and run registers were read from
     CJogAutoTab1Dlg m_result1;
     CJogAutoTab2Dlg m_result2;
     CJogAutoTab3Dlg m_result3;

@@ -351,6 +351,20 @@ TEST_F(AutoGainWindow, CloseRestoresTheRunModeWordsAndClearsTheModeWord) {
     window = nullptr;
 }
 
+// The mode word and run registers read on one drive go back to that drive only: closed after a
+// Connect to another drive, the window puts none of them there.
+TEST_F(AutoGainWindow, CloseAfterAConnectElsewherePutsNothingBackThere) {
+    view.services.Stops.SetLinkDevice("/dev/ttyA");
+    Open();
+    view.services.Stops.SetLinkDevice("/dev/ttyB"); // Connect to another drive; the pty stands for it
+    drive->ClearLog();
+    ui::Press(*window, IDCANCEL);
+    EXPECT_TRUE(life_.expired());
+    window = nullptr;
+    for (int address : {0x171A, 0x1704, 0x1705})
+        EXPECT_FALSE(AnyWriteTo(address)) << Format("%04X", address) << " was written to the other drive";
+}
+
 TEST_F(AutoGainWindow, LostLinkDuringARunClosesTheWindow) {
     Open();
     ui::Press(*window, IDC_AG_START);
