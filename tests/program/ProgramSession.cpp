@@ -775,7 +775,6 @@ void ProgramSession::Screenshot(const std::string& moment) {
         End(pid, 1000);
 }
 
-<<<<<<< HEAD
 bool ProgramSession::KillDisplay() {
     // Not reaped here: the process id stays the server's until the session ends, so its end never
     // signals another process that took the number.
@@ -805,12 +804,6 @@ bool ProgramSession::ChooseTab(const Window& window, const std::function<bool(co
             return true;
     }
     return false;
-=======
-bool ProgramSession::PressAt(const Window& window, int id, int dx, int dy) {
-    const Control* c = window.Find(id);
-    EXPECT_NE(c, nullptr) << "no control " << id << " in \"" << window.title << "\"";
-    return c && ClickAt(c->rect.x + dx, c->rect.y + dy, "click 1");
->>>>>>> ends-windows
 }
 
 } // namespace program

@@ -179,9 +179,6 @@ public:
     // What a failed test shows of the session: the windows, the newest lines of each drive's log, the
     // program's error output; and a screenshot.
     std::string Describe();
-    // The mouse on a point of a control, `dx` and `dy` pixels from its top left: a click (a tab of a
-    // tab strip, which has no control of its own).
-    bool PressAt(const Window& window, int id, int dx, int dy);
 
 private:
     struct State;

@@ -33,21 +33,12 @@ struct WindowEnds : OwnerScenario {
         EXPECT_TRUE(session.ChooseMenu("Adjust", "Position Control..."));
         return session.WaitForWindow("^Position Control$");
     }
-    // The page of Position Control that shows `shown`, chosen by a click on its tab (the strip has no
-    // control of its own: the tabs are tried from the left).
+    // The page of Position Control that shows `shown`, chosen by a click on its tab.
     std::optional<Window> ChooseTab(const std::function<bool(const Window&)>& shown) {
-        for (int x = 10; x < 400; x += 15) {
-            std::optional<Window> control = session.WaitForWindow("^Position Control$");
-            if (!control)
-                return std::nullopt;
-            if (shown(*control))
-                return control;
-            if (!session.PressAt(*control, IDC_POS_TAB, x, 10))
-                return std::nullopt;
-            if (std::optional<Window> now = session.WaitForWindow("^Position Control$", shown, 300))
-                return now;
-        }
-        return std::nullopt;
+        const std::optional<Window> control = session.WaitForWindow("^Position Control$");
+        if (!control || !session.ChooseTab(*control, shown))
+            return std::nullopt;
+        return session.WaitForWindow("^Position Control$", shown);
     }
     // Position Control's homing page, written, with its servo on: the drive took 0x170E = 1.
     std::optional<Window> HomingServoOn() {
