@@ -13,7 +13,6 @@ namespace {
 
 using program::PrintTo;
 
-const std::string JogModeOn = Maker("W118010001");
 const std::string HomingOn = Maker("W1170E0001");  // run command 0x170E = 1, the homing page's Enable
 const std::string HomingOff = Maker("W1170E0000"); // ... and its stop
 
@@ -22,23 +21,6 @@ const std::string HomingOff = Maker("W1170E0000"); // ... and its stop
 constexpr int kEndWithinMs = 4000;
 
 struct DisplayLoss : OwnerScenario {
-    // The parameter editor the program opens connected is closed, as Position Control asks.
-    void CloseTheEditor() {
-        const std::optional<Window> editor = session.WaitForWindow("^Parameter Editing$");
-        ASSERT_TRUE(editor);
-        ASSERT_TRUE(session.Press(*editor, "Close"));
-        ASSERT_TRUE(session.WaitForNoWindow("^Parameter Editing$"));
-    }
-    // The JOG window with its servo on: the drive took jog mode on.
-    void JogServoOn() {
-        ASSERT_TRUE(session.ChooseMenu("Adjust", "JOG Mode..."));
-        std::optional<Window> jog = session.WaitForWindow("^JOG Mode");
-        ASSERT_TRUE(jog);
-        const double pressed = Now();
-        ASSERT_TRUE(session.Press(*jog, "Enter SON"));
-        ASSERT_TRUE(session.WaitForWindow("^JOG Mode", 10000, "Cancel SON"));
-        ASSERT_TRUE(drive->WaitFor(Request(JogModeOn, "answered", pressed))) << "jog mode did not go on";
-    }
     // Position Control's homing page: its parameters written, Enable pressed; the drive took 0x170E = 1.
     void HomingOnItsPage() {
         ASSERT_TRUE(drive->Tell("set 0344 3")); // Pn355, the homing mode, within its range
@@ -108,7 +90,7 @@ TEST_P(DisplayGoesUnderAMotion, TheStopReachesTheDriveOrStandardErrorNamesIt) {
 }
 
 const DisplayLossCase DisplayLosses[] = {
-    {"JogServo", [](DisplayLoss& s) { s.JogServoOn(); }, JogModeOff, "jog servo"},
+    {"JogServo", [](DisplayLoss& s) { s.TurnJogServoOn(); }, JogModeOff, "jog servo"},
     {"Homing", [](DisplayLoss& s) { s.HomingOnItsPage(); }, HomingOff, "homing"},
     {"HomingOnALostLink",
      [](DisplayLoss& s) {

@@ -120,14 +120,7 @@ TEST_F(EndDuringWait, SigtermDuringTheEditorsSlowReadTakesTheJogServoBackWithinT
     ASSERT_TRUE(session.StartProgram(*drive)) << "KeloServo did not start";
     ASSERT_TRUE(session.Answer("^Read Parameter$", "No"));
     ASSERT_TRUE(session.WaitForNoWindow("^Read Parameter$"));
-    ASSERT_TRUE(session.ChooseMenu("Adjust", "JOG Mode..."));
-    std::optional<Window> jog = session.WaitForWindow("^JOG Mode");
-    ASSERT_TRUE(jog);
-    const double servoPressed = Now();
-    ASSERT_TRUE(session.Press(*jog, "Enter SON"));
-    ASSERT_TRUE(session.WaitForWindow("^JOG Mode", 10000, "Cancel SON"));
-    ASSERT_TRUE(drive->WaitFor(Request(Maker("W118030001"), "answered", servoPressed)))
-        << "the servo-on did not reach the drive";
+    ASSERT_NO_FATAL_FAILURE(TurnJogServoOn());
 
     std::optional<Window> editor = session.WaitForWindow("^Parameter Editing$");
     ASSERT_TRUE(editor);

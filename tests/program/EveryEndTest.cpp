@@ -41,14 +41,6 @@ const std::string AlignmentStart = Maker("W10F0B0001");
 const std::string AlignmentStop = Maker("W10F0B0000");
 
 struct EveryEnd : OwnerScenario {
-    // The parameter editor the program opens connected is closed, as the windows that need all
-    // others closed (Position Control, pole alignment) ask.
-    void CloseTheEditor() {
-        const std::optional<Window> editor = session.WaitForWindow("^Parameter Editing$");
-        ASSERT_TRUE(editor);
-        ASSERT_TRUE(session.Press(*editor, "Close"));
-        ASSERT_TRUE(session.WaitForNoWindow("^Parameter Editing$"));
-    }
     // The JOG window opened on a drive whose jog speed is kDriveSpeed, kUserSpeed typed in its speed
     // box and its servo on (the drive took the servo-on writes).
     std::optional<Window> OpenJogWithServoOn() {

@@ -84,6 +84,25 @@ struct OwnerScenario : testing::Test {
         ASSERT_TRUE(session.Answer("^Read Parameter$", "No"));
         ASSERT_TRUE(session.WaitForNoWindow("^Read Parameter$"));
     }
+    // The parameter editor the program opens connected is closed, as the windows that need all others
+    // closed (Position Control, pole alignment) ask.
+    void CloseTheEditor() {
+        const std::optional<Window> editor = session.WaitForWindow("^Parameter Editing$");
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(session.Press(*editor, "Close"));
+        ASSERT_TRUE(session.WaitForNoWindow("^Parameter Editing$"));
+    }
+    // The JOG window opened and its servo on: the drive took jog mode on.
+    void TurnJogServoOn() {
+        ASSERT_TRUE(session.ChooseMenu("Adjust", "JOG Mode..."));
+        const std::optional<Window> jog = session.WaitForWindow("^JOG Mode");
+        ASSERT_TRUE(jog);
+        const double pressed = Now();
+        ASSERT_TRUE(session.Press(*jog, "Enter SON"));
+        ASSERT_TRUE(session.WaitForWindow("^JOG Mode", 10000, "Cancel SON"));
+        ASSERT_TRUE(drive->WaitFor(Request(Maker("W118010001"), "answered", pressed)))
+            << "jog mode did not go on";
+    }
     // The JOG window with the jog servo on and CW held; the run reached the drive.
     void HoldClockwise() {
         ASSERT_TRUE(session.ChooseMenu("Adjust", "JOG Mode..."));

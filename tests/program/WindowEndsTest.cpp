@@ -22,13 +22,6 @@ bool Shows(const Window& w, int id) {
 }
 
 struct WindowEnds : OwnerScenario {
-    // The parameter editor the program opens connected is closed, as Position Control asks.
-    void CloseTheEditor() {
-        const std::optional<Window> editor = session.WaitForWindow("^Parameter Editing$");
-        ASSERT_TRUE(editor);
-        ASSERT_TRUE(session.Press(*editor, "Close"));
-        ASSERT_TRUE(session.WaitForNoWindow("^Parameter Editing$"));
-    }
     std::optional<Window> OpenPositionControl() {
         EXPECT_TRUE(session.ChooseMenu("Adjust", "Position Control..."));
         return session.WaitForWindow("^Position Control$");
