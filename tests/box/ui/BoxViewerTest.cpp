@@ -586,8 +586,11 @@ TEST_F(BoxViewer, StartDuringThePollStopsIt) {
     ASSERT_TRUE(SpinUntil([&] { return viewer->Run().AcquisitionRunning == 0; }));
     EXPECT_EQ(viewer->Run().ReadThread, nullptr) << "ended and deleted";
     const auto log = Requests();
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back(), Write1(0x1505, 0));
+    // The stop is the last write; the window's own ready poll (a read of 0x1523 a second) may follow
+    // it on a slow machine, nothing else.
+    const auto stop = std::find(log.begin(), log.end(), Write1(0x1505, 0));
+    ASSERT_NE(stop, log.end());
+    EXPECT_TRUE(std::all_of(stop + 1, log.end(), [](const std::string& r) { return r == Read1(0x1523); }));
     EXPECT_EQ(
         std::count_if(log.begin(), log.end(), [](const std::string& r) { return r.substr(0, 2) == "R9"; }),
         0);
