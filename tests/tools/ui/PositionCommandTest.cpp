@@ -28,6 +28,22 @@
 namespace {
 
 struct PositionCommands : ShellUiFixture {
+    // Position Control opened in position mode, all inputs chosen, and PC-SVON on: the drive took
+    // 0x170E = 1. Null when a step failed.
+    CPosAllDlg* PositionControlWithPcServoOn() {
+        StartLinked();
+        SetDrive("Cn001", 6);
+        View()->SendMessage(WM_COMMAND, ID_POSITION_CONTROL);
+        CPosAllDlg* window = View()->PositionWindow;
+        if (!window)
+            return nullptr;
+        ui::Press(window->m_system, IDC_PS_ALL);
+        messages.Answer(IDNO);
+        ui::Press(window->m_system, IDOK);
+        ui::Press(window->m_system, IDC_PS_PC_SVON);
+        EXPECT_EQ(drive.GetRegister(0x170E), 1);
+        return drive.GetRegister(0x170E) == 1 ? window : nullptr;
+    }
     void SetDrive(const std::string& code, int value) {
         ASSERT_TRUE(SetDriveParameter(drive, code, value)) << code;
     }
@@ -103,16 +119,8 @@ TEST_F(PositionCommands, PositionControlOpensOnceAndItsCloseIsTheViews) {
 // File > New closes the position control window with the other tool windows: its servo goes off
 // before the window is gone.
 TEST_F(PositionCommands, FileNewClosesPositionControlWithItsServoOff) {
-    StartLinked();
-    SetDrive("Cn001", 6);
-    View()->SendMessage(WM_COMMAND, ID_POSITION_CONTROL);
-    CPosAllDlg* window = View()->PositionWindow;
+    CPosAllDlg* window = PositionControlWithPcServoOn();
     ASSERT_NE(window, nullptr);
-    ui::Press(window->m_system, IDC_PS_ALL);
-    messages.Answer(IDNO);
-    ui::Press(window->m_system, IDOK);
-    ui::Press(window->m_system, IDC_PS_PC_SVON);
-    ASSERT_EQ(drive.GetRegister(0x170E), 1);
     const std::weak_ptr<int> life = window->Life();
     drive.ClearLog();
     Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW);
@@ -130,16 +138,8 @@ TEST_F(PositionCommands, FileNewClosesPositionControlWithItsServoOff) {
 // The same with a drive that refuses the servo-off: the window goes all the same (a document's end
 // cannot wait for it), and the user is told once that the drive refused the stop; it stays owed.
 TEST_F(PositionCommands, FileNewUnderARefusedServoOffTellsTheRefusal) {
-    StartLinked();
-    SetDrive("Cn001", 6);
-    View()->SendMessage(WM_COMMAND, ID_POSITION_CONTROL);
-    CPosAllDlg* window = View()->PositionWindow;
+    CPosAllDlg* window = PositionControlWithPcServoOn();
     ASSERT_NE(window, nullptr);
-    ui::Press(window->m_system, IDC_PS_ALL);
-    messages.Answer(IDNO);
-    ui::Press(window->m_system, IDOK);
-    ui::Press(window->m_system, IDC_PS_PC_SVON);
-    ASSERT_EQ(drive.GetRegister(0x170E), 1);
     drive.AddFault(
         {.kind = SimFaultKind::Refuse, .address = 0x170E, .requestKind = SimRequestKind::MakerWrite});
     const std::weak_ptr<int> life = window->Life();
