@@ -1,6 +1,7 @@
 #include "trace/GraphPlotRules.h"
 
 #include "framework/core/Format.h"
+#include "trace/AcquisitionStore.h"
 #include "trace/GraphServices.h"
 
 #include <algorithm>
@@ -56,8 +57,14 @@ std::vector<std::string> TimeBaseItems(float recordSpan, float timeStep, int div
     items.push_back(Format("%.2f", value / shownUnit));
     if (!(timeStep > 0.0f) || !std::isfinite(timeStep))
         return items;
-    for (int guard = 0; value - timeStep > 0.0f && guard < 4096; ++guard) {
-        value = std::max(timeStep, value - timeStep);
+    // The longest record (a Monitor record) at one sample a division needs a tenth of its samples and
+    // one; a step too small to lower the value in single precision ends the list where it stalls.
+    constexpr size_t mostItems = MonitorPointCount / 10 + 1;
+    while (value - timeStep > 0.0f && items.size() < mostItems) {
+        const float next = std::max(timeStep, value - timeStep);
+        if (!(next < value))
+            break;
+        value = next;
         items.push_back(Format("%.2f", value / shownUnit));
         if (value <= timeStep)
             break;

@@ -34,7 +34,8 @@ int AutoScaleStep(int32_t lowest, int32_t highest);
 bool UsableTimeBase(float timePerDivision, float timeStep);
 // The items of a time-base list in the shown unit (internal times over divisor): a tenth of the
 // record, then one step less each time down to one step (only the first without a usable step;
-// at most 4097 items, so a tiny step cannot make the list endless).
+// at most as many as a Monitor record at one sample a division needs, and none past a step too small
+// to lower the value, so a tiny step cannot make the list endless).
 std::vector<std::string> TimeBaseItems(float recordSpan, float timeStep, int divisor);
 // The time per division of time-base item index: a tenth of the record less index steps, at least
 // one step.

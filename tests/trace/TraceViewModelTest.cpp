@@ -19,7 +19,11 @@ TEST(GraphPlotRules, TimeBaseListRunsFromATenthOfTheRecordDownToOneStep) {
               (std::vector<std::string>{"1.00", "0.90", "0.80", "0.70", "0.60", "0.50", "0.40", "0.30",
                                         "0.20", "0.10"}));
     EXPECT_EQ(TimeBaseItems(10.0f, 0.0f, 1), (std::vector<std::string>{"1.00"})) << "no step to walk by";
-    EXPECT_EQ(TimeBaseItems(1.0e6f, 1.0e-3f, 1).size(), 4097u) << "a tiny step stays bounded";
+    const auto monitor = TimeBaseItems(10240.0f, 0.1f, 1); // 102,400 samples of 0.1 ms
+    EXPECT_GE(monitor.size(), 10240u) << "down to one sample a division";
+    EXPECT_EQ(monitor.back(), "0.10");
+    EXPECT_LE(TimeBaseItems(1.0e6f, 1.0e-3f, 1).size(), 10241u) << "a tiny step stays bounded";
+    EXPECT_LE(TimeBaseItems(1.0e4f, 1.0e-3f, 1).size(), 10241u) << "a step of one rounding stays bounded";
     EXPECT_FLOAT_EQ(TimePerDivisionAt(10.0f, 0.3f, 2), 0.4f);
     EXPECT_FLOAT_EQ(TimePerDivisionAt(10.0f, 0.3f, 50), 0.3f) << "never under one step";
 }
