@@ -131,7 +131,7 @@ bool FileExists(const std::string& path);   // a regular file (links followed)
 bool FolderExists(const std::string& path); // a folder (links followed)
 bool RemoveFile(const std::string& path);   // true when the file is gone afterwards
 // Names (without folder) of the regular files in folder whose names match the wildcard pattern
-// ('*' any run, '?' one character; compared as the original platform does, ignoring case), in
+// ('*' any run, '?' one character; compared ignoring case, so "*.DAT" finds "a.dat"), in
 // name order. "." and "..", folders and empty names are never listed.
 std::vector<std::string> FindFiles(const std::string& folder, const std::string& pattern);
 // Whether name matches the wildcard pattern, ignoring case.

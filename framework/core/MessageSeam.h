@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-// Button and icon flags, with the values the rest of the code is written against.
+// The message box's button and icon flags.
 enum : unsigned {
     MB_OK = 0x0,
     MB_OKCANCEL = 0x1,

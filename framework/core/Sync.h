@@ -1,5 +1,5 @@
 #pragma once
-// Mutex and event with the semantics the program was written against: the mutex is recursive and
+// Mutex and event with the semantics the program relies on: the mutex is recursive and
 // owned by a thread, a release by a thread that does not own it is refused harmlessly, and a mutex
 // whose owner thread ends while holding it passes to the next waiter, which learns it was
 // abandoned. Events are auto-reset (one wait consumes the signal) unless made manual-reset.

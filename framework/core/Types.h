@@ -1,5 +1,5 @@
 #pragma once
-// Fixed-width integer names the rest of the code is written against.
+// Fixed-width integer names the rest of the code uses.
 #include <cstdint>
 
 using BYTE = std::uint8_t;

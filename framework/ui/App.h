@@ -2,7 +2,8 @@
 // The application object: one per program, created as a global (or on main's stack) before
 // AfxWinMain runs it. It owns the Qt application, loads nothing by itself (InitInstance does what the
 // program needs, the resource library included), installs the real presenters behind the message
-// and print seams, runs the event loop, and answers the platform's own commands (Exit, Print Setup).
+// and print seams, runs the event loop, and answers the framework's standard commands (Exit, Print
+// Setup).
 #include "framework/core/MessageSeam.h"
 #include "framework/ui/Wnd.h"
 

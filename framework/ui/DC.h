@@ -1,8 +1,8 @@
 #pragma once
-// A device context over QPainter that keeps the drawing rules the rest of the code was written
-// against: a line leaves out its end point, rectangles leave out their right and bottom edges,
-// styled pens fill their gaps with the background colour in opaque mode, and logical coordinates go
-// through a mapping mode (pixels, or 0.01 inch with y growing upward for printed pages).
+// A device context over QPainter that keeps the drawing rules the rest of the code relies on: a
+// line leaves out its end point, rectangles leave out their right and bottom edges, styled pens fill
+// their gaps with the background colour in opaque mode, and logical coordinates go through a mapping
+// mode (pixels, or 0.01 inch with y growing upward for printed pages).
 #include "framework/core/Geometry.h"
 #include "framework/core/PaintedLabels.h"
 #include "framework/ui/Gdi.h"
@@ -197,7 +197,7 @@ public:
     bool Ellipse(int left, int top, int right, int bottom);
     bool Ellipse(const CRect& rect) { return Ellipse(rect.left, rect.top, rect.right, rect.bottom); }
     void FillRect(const CRect& rect, CBrush* brush);
-    // Fills with a colour; like the original it leaves that colour as the background colour.
+    // Fills with a colour and leaves that colour as the background colour (the painters rely on it).
     void FillSolidRect(const CRect& rect, COLORREF colour);
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF colour) {
         FillSolidRect(CRect(x, y, x + cx, y + cy), colour);

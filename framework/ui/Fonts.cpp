@@ -34,7 +34,7 @@ struct WindowsCell {
     double descent = 0;
 };
 
-// Pixels of the OS/2 table's Windows ascent and descent; none (zero) without a usable table or
+// Pixels of the OS/2 table's usWinAscent and usWinDescent; none (zero) without a usable table or
 // where they are out of step with the font's own height.
 WindowsCell WindowsCellOf(const QFont& font) {
     const QRawFont raw = QRawFont::fromFont(font);

@@ -20,15 +20,16 @@ bool TemplateFaceAvailable();
 // either as the desktop's sans face when the font is missing. Other faces are asked for by name.
 QString FamilyOfFace(const std::string& face);
 
-// The cell height (ascent plus descent) the templates' platform gives `font`: the Windows ascent and
-// descent of its OS/2 table. Qt follows the typographic metrics where a font asks for them, which
-// makes Tahoma shorter than its templates and painters expect. A font without a usable table keeps
-// Qt's height. The rounded form rounds ascent and descent each, as dialog base units take it.
+// The cell height (ascent plus descent) the dialog templates are measured in for `font`: the
+// usWinAscent and usWinDescent of its OS/2 table. Qt follows the typographic metrics where a font
+// asks for them, which makes Tahoma shorter than its templates and painters expect. A font without a
+// usable table keeps Qt's height. The rounded form rounds ascent and descent each, as dialog base
+// units take it.
 double TemplateCellHeightF(const QFont& font);
 int TemplateCellHeight(const QFont& font);
 
-// The average character width the templates' platform reports for a font (a LOGFONT's width asks
-// for it): the lower-case letters and the space weighted by their frequency in English, as the
+// The average character width the dialog templates are measured in for a font (a LOGFONT's width
+// asks for it): the lower-case letters and the space weighted by their frequency in English, as the
 // classic OS/2 table defines it. Newer tables average every glyph, which gives the free Tahoma a
 // third more and would squeeze a font asked for at its own width.
 double TemplateAverageCharWidth(const QFontMetricsF& metrics);

@@ -225,7 +225,7 @@ public:
     int SetSelectionMark(int item);
     int GetNextItem(int start, UINT flags) const;
 
-    // Colours of the text and its background (CLR_NONE / CLR_DEFAULT as the original accepts).
+    // Colours of the text and its background (CLR_NONE and CLR_DEFAULT are accepted too).
     COLORREF GetTextColor() const;
     bool SetTextColor(COLORREF colour);
     COLORREF GetTextBkColor() const;

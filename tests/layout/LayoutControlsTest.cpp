@@ -1,5 +1,5 @@
 // The anchor procedure against a window whose children are the trace table's controls, with the
-// expected rectangles derived from the written table.
+// expected rectangles derived from the trace window's layout table file.
 #include "layout/LayoutControls.h"
 #include "layout/TraceLayoutTable.h"
 #include "tests/layout/LayoutTableText.h"
@@ -16,19 +16,19 @@
 
 namespace {
 
-const std::string kWrittenTraceTable =
+const std::string kTraceTableFile =
     std::string(KELO_SOURCE_DIR) + "/tests/fixtures/layout/trace_layout_table.md";
 
-TEST(LayoutTable, TraceTableMatchesTheWrittenTable) {
+TEST(LayoutTable, TraceTableMatchesItsTableFile) {
     int duplicates = 0;
-    const auto written = ReadWrittenLayoutTable(kWrittenTraceTable, &duplicates);
-    ASSERT_EQ(written.size(), 136u);
+    const auto listed = ReadLayoutTableFile(kTraceTableFile, &duplicates);
+    ASSERT_EQ(listed.size(), 136u);
     EXPECT_EQ(duplicates, 0);
     std::set<int> seen;
     for (const LayoutEntry& entry : TraceLayoutTable) {
         EXPECT_TRUE(seen.insert(entry.controlId).second) << entry.controlId << " listed twice";
-        const auto it = written.find(entry.controlId);
-        ASSERT_NE(it, written.end()) << entry.controlId << " is not in the written table";
+        const auto it = listed.find(entry.controlId);
+        ASSERT_NE(it, listed.end()) << entry.controlId << " is not in the table file";
         EXPECT_EQ(entry.horizontal, it->second.horizontal) << entry.controlId;
         EXPECT_EQ(entry.vertical, it->second.vertical) << entry.controlId;
     }
@@ -78,7 +78,7 @@ TEST(LayoutPlacement, RecordThenPlaceFollowsEachModeOnEachAxis) {
               CRect(-650, 50, -590, -480));
 }
 
-// A window holding one plain child for each id of the written table, each at its own rectangle, and
+// A window holding one plain child for each id of the table file, each at its own rectangle, and
 // one control the table does not list.
 class LayoutWindow : public ::testing::Test {
 protected:
@@ -86,10 +86,10 @@ protected:
 
     void SetUp() override {
         EnsureQtApplication();
-        written_ = ReadWrittenLayoutTable(kWrittenTraceTable);
+        listed_ = ReadLayoutTableFile(kTraceTableFile);
         ASSERT_TRUE(window_.Create("layout", "layout", WS_OVERLAPPED, CRect(0, 0, 1000, 650), nullptr, 0));
         int index = 0;
-        for (const auto& [id, modes] : written_) {
+        for (const auto& [id, modes] : listed_) {
             if (id == skippedId_)
                 continue;
             AddChild(id, CRect(10 + (index % 20) * 45, 20 + (index / 20) * 70, 50 + (index % 20) * 45,
@@ -130,14 +130,14 @@ protected:
 
     void Layout(int flag) { LayoutControls(window_, TraceLayoutTable, records_, flag); }
 
-    std::map<int, WrittenModes> written_;
+    std::map<int, ListedModes> listed_;
     int skippedId_ = 0;
     CWnd window_;
     std::vector<std::unique_ptr<CWnd>> children_;
     std::array<LayoutRecord, kTraceLayoutEntries> records_{};
 };
 
-CRect Expected(const CRect& recorded, const WrittenModes& modes, int dx, int dy) {
+CRect Expected(const CRect& recorded, const ListedModes& modes, int dx, int dy) {
     CRect r = recorded;
     if (modes.horizontal == AxisMode::Move)
         r.OffsetRect(dx, 0);
@@ -150,7 +150,7 @@ CRect Expected(const CRect& recorded, const WrittenModes& modes, int dx, int dy)
     return r;
 }
 
-TEST_F(LayoutWindow, ApplyAfterRecordMovesNothingAndGrowthFollowsTheWrittenModes) {
+TEST_F(LayoutWindow, ApplyAfterRecordMovesNothingAndGrowthFollowsEachControlsModes) {
     const auto before = Rectangles();
     Layout(1);
     Layout(0);
@@ -159,7 +159,7 @@ TEST_F(LayoutWindow, ApplyAfterRecordMovesNothingAndGrowthFollowsTheWrittenModes
     ResizeClientBy(100, 50);
     Layout(0);
     const auto grown = Rectangles();
-    for (const auto& [id, modes] : written_)
+    for (const auto& [id, modes] : listed_)
         EXPECT_EQ(grown.at(id), Expected(before.at(id), modes, 100, 50)) << "control " << id;
     EXPECT_EQ(grown.at(kUnlistedId), before.at(kUnlistedId));
 
@@ -183,7 +183,7 @@ TEST_F(LayoutWindowMissingControl, AnIdTheWindowLacksIsSkipped) {
     Layout(0);
     const auto after = Rectangles();
     EXPECT_EQ(after.count(1036), 0u);
-    EXPECT_EQ(after.at(1069), Expected(before.at(1069), written_.at(1069), 100, 0));
+    EXPECT_EQ(after.at(1069), Expected(before.at(1069), listed_.at(1069), 100, 0));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
-// Reads a layout table from its written form: a heading "Horizontal <mode>, vertical <mode> (...)"
-// before each list and one row "| <id> | kind | caption |" per control. The expected layout of a
-// window comes from this text, not from the program's own table.
+// Reads a window's layout table from its file (tests/fixtures/layout): a heading "Horizontal <mode>,
+// vertical <mode> (...)" before each list and one row "| <id> | kind | caption |" per control. The
+// tests take each control's resize rule from this file, kept apart from the compiled table, so a slip
+// in either one shows.
 #include "layout/LayoutControls.h"
 
 #include <fstream>
@@ -10,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-struct WrittenModes {
+struct ListedModes {
     AxisMode horizontal;
     AxisMode vertical;
 };
@@ -23,14 +24,13 @@ inline AxisMode AxisModeFromWord(const std::string& word) {
     return AxisMode::Fixed;
 }
 
-// id -> modes; `duplicates` counts ids written twice.
-inline std::map<int, WrittenModes> ReadWrittenLayoutTable(const std::string& path,
-                                                          int* duplicates = nullptr) {
+// id -> modes; `duplicates` counts ids listed twice.
+inline std::map<int, ListedModes> ReadLayoutTableFile(const std::string& path, int* duplicates = nullptr) {
     std::ifstream in(path);
-    std::map<int, WrittenModes> table;
+    std::map<int, ListedModes> table;
     const std::regex heading(R"(^Horizontal (fixed|move|stretch), vertical (fixed|move|stretch) \()");
     const std::regex row(R"(^\|\s*(\d+)\s*\|)");
-    WrittenModes current{AxisMode::Fixed, AxisMode::Fixed};
+    ListedModes current{AxisMode::Fixed, AxisMode::Fixed};
     bool inList = false;
     std::string line;
     std::smatch match;

@@ -165,7 +165,6 @@ TEST(ResourceLibrary, DocumentMenuTextsAsQuoted) {
         {32790, "&Custom parameter..."},
         {32793, "Teaching Parameter Setting &Wizard..."},
         {32794, "Self-built Motor &Parameter..."},
-        {32799, "Accessories &Selection..."},
         {32775, "&Project Mode..."},
         {32782, "Di&splay Parameter..."},
         {32783, "&Diagnostics Parameters..."},
@@ -191,7 +190,7 @@ TEST(ResourceLibrary, DocumentMenuTextsAsQuoted) {
         ASSERT_TRUE(texts.count(id)) << id;
         EXPECT_EQ(texts.at(id), text) << id;
     }
-    for (int absent : {32771, 32792, 32798, 32801, 32802, 32805})
+    for (int absent : {32771, 32792, 32798, 32799, 32801, 32802, 32805})
         EXPECT_EQ(texts.count(absent), 0u) << absent;
 }
 

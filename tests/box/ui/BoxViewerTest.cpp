@@ -924,9 +924,9 @@ TEST_F(BoxViewer, TheRecordKeepsItsOwnTimesLevelAndBitsWhateverTheTraceWindowRan
     EXPECT_EQ(record.traceMode, TraceModeSingle) << "the record's own time rule, not the trace window's mode";
 }
 
-TEST_F(BoxViewer, LayoutFollowsTheWrittenTable) {
+TEST_F(BoxViewer, LayoutFollowsItsLayoutTable) {
     int duplicates = 0;
-    const auto written = ReadWrittenLayoutTable(
+    const auto written = ReadLayoutTableFile(
         std::string(KELO_SOURCE_DIR) + "/tests/fixtures/layout/box_layout_table.md", &duplicates);
     EXPECT_EQ(duplicates, 0);
     ASSERT_EQ(written.size(), kBoxLayoutEntries);

@@ -52,7 +52,7 @@ TEST(TemplateFonts, DialogFacesDrawWithTahomaAndItsBaseUnits) {
     EXPECT_EQ(QFontInfo(QFontFromLogFont(lf)).family(), "Tahoma");
 
     // A painter asking for Tahoma's own cell (13) and average width (5) gets it unsqueezed: the cell
-    // from the Windows metrics, the width from the letters rather than from every glyph.
+    // from usWinAscent and usWinDescent, the width from the letters rather than from every glyph.
     LOGFONT label{};
     label.lfHeight = 13;
     label.lfWidth = 5;

@@ -140,10 +140,10 @@ TEST_F(TraceWindow, TemplateHoldsEveryControlOfTheLayoutTable) {
     EXPECT_FALSE(ui::Enabled(*window, IDC_TG_START)) << "no set-up yet";
 }
 
-TEST_F(TraceWindow, ResizingFollowsTheWrittenLayoutTableAndRestores) {
+TEST_F(TraceWindow, ResizingFollowsItsLayoutTableAndRestores) {
     ASSERT_NE(Open(), nullptr);
     const auto written =
-        ReadWrittenLayoutTable(std::string(KELO_SOURCE_DIR) + "/tests/fixtures/layout/trace_layout_table.md");
+        ReadLayoutTableFile(std::string(KELO_SOURCE_DIR) + "/tests/fixtures/layout/trace_layout_table.md");
     ASSERT_EQ(written.size(), 136u);
     auto rects = [&] {
         std::map<int, CRect> out;
