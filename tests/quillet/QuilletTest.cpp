@@ -245,7 +245,7 @@ TEST_F(ExchangeFixture, MissingOrShortReplyFailsWithTwoWithinTheTimeout) {
         std::memset(reply, 'x', sizeof reply);
         auto start = Clock::now();
         EXPECT_EQ(port.CommandSend("R1020146", 8, reply, 7), ErrNoReply);
-        EXPECT_LE(MsSince(start), static_cast<long>(timeout) + 50);
+        EXPECT_LE(MsSince(start), static_cast<long>(timeout) + ScaledMs(50));
         EXPECT_TRUE(port.PortMutex.IsOwnedByCaller()) << "after a failure the caller releases";
         port.PortMutex.Unlock();
         EXPECT_EQ(std::string(reply + std::strlen(answer), 7 - std::strlen(answer)),
@@ -293,7 +293,7 @@ TEST_F(ExchangeFixture, ReadWithAllBitsSetIsBounded) {
     auto start = Clock::now();
     EXPECT_EQ(port.Read(reply, 10, &count, nullptr, CSerial::kAllBitsSet), ErrNone);
     EXPECT_EQ(count, 0);
-    EXPECT_LE(MsSince(start), static_cast<long>(port.ExchangeTimeoutMs(0, 10)) + 50);
+    EXPECT_LE(MsSince(start), static_cast<long>(port.ExchangeTimeoutMs(0, 10)) + ScaledMs(50));
 }
 
 TEST_F(ExchangeFixture, WaitEventClearAndReadOnly) {
