@@ -350,6 +350,7 @@ int CInternalCode::TransferModbusRtu(const char* request, int requestLength, cha
     RtuReceivedCount = 0;
     RtuRequestSent = 0;
     port_->AwaitQuietLine();
+    port_->DiscardInput();
     if (Write(request, requestLength, nullptr, nullptr, timeoutMs) != ErrNone)
         return 0;
     RtuRequestSent = 1;
@@ -365,6 +366,7 @@ int CInternalCode::TransferModbusAscii(const char* request, int requestLength, c
     for (int attempt = 0; attempt < attempts; ++attempt) {
         port_->AwaitQuietLine();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        port_->DiscardInput();
         int received = 0;
         if (Write(request, requestLength, nullptr, nullptr, kAsciiWriteTimeoutMs) == ErrNone)
             Read(reply, expectedLength, &received, nullptr, kAsciiReadTimeoutMs);

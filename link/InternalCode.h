@@ -104,10 +104,11 @@ public:
     static int CheckModbusReply(const char* request, const char* reply, int received, int asciiFlag,
                                 uint16_t* words = nullptr);
 
-    // Exchanges through Write and Read of this object; no mutex, ConnectedFlag untouched. The reply
-    // is judged by CheckModbusReply; a reply that is not good or a refusal leaves the line to be
-    // quietened before the next exchange. Results: ModbusNoReply, ModbusCheckError, ModbusGood,
-    // ModbusException, ModbusMismatch.
+    // Exchanges through Write and Read of this object under the port lock; ConnectedFlag untouched.
+    // The input is emptied right before the request, as the maker exchange does, so no earlier bytes
+    // are judged. The reply is judged by CheckModbusReply; a reply that is not good or a refusal
+    // leaves the line to be quietened before the next exchange. Results: ModbusNoReply,
+    // ModbusCheckError, ModbusGood, ModbusException, ModbusMismatch.
     int ExchangeModbusRtu(const char* request, int requestLength, char* reply, int expectedLength,
                           unsigned timeoutMs);
     int ExchangeModbusAscii(const char* request, int requestLength, char* reply, int expectedLength,

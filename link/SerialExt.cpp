@@ -32,9 +32,13 @@ int CSerialExt::Read(void* buffer, int length, int* count, void* overlapped, uns
         return CSerial::Read(buffer, length, count, overlapped, timeoutMs);
     if (count)
         *count = 0;
+    DiscardInput();
+    return ErrBadParameter;
+}
+
+void CSerialExt::DiscardInput() {
     if (PortHandle >= 0)
         tcflush(PortHandle, TCIFLUSH);
-    return ErrBadParameter;
 }
 
 void CSerialExt::NoteUnfinishedExchange() {
@@ -70,9 +74,12 @@ void CSerialExt::AwaitQuietLine() {
             break;
         if (!(p.revents & POLLIN))
             break; // hang-up or error: nothing more will come
-        tcflush(PortHandle, TCIFLUSH);
+        DiscardInput();
         quietSince = Clock::now();
     }
+    // The quiet time only says that nothing more is on its way. What the unfinished exchange left in
+    // the input goes now, however long ago it ended (a box the user read meanwhile makes it old).
+    DiscardInput();
     lateReplyPossible_ = false;
     PortMutex.Unlock();
 }

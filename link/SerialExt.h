@@ -42,8 +42,9 @@ public:
     // that ended without a whole reply says so here; the next exchange first calls AwaitQuietLine,
     // which discards whatever arrives until the line has been quiet for QuietLineMs (counted from
     // the end of that exchange or the last byte discarded, so time that already passed counts), and
-    // gives up after kQuietLineLimitFactor x QuietLineMs in all. Without an unfinished exchange it
-    // returns at once; it runs under PortMutex, so another thread's exchange is never cut into.
+    // gives up after kQuietLineLimitFactor x QuietLineMs in all; then it discards what is left in the
+    // input, however old the unfinished exchange. Without an unfinished exchange it returns at once;
+    // it runs under PortMutex, so another thread's exchange is never cut into.
     static constexpr unsigned kQuietLineLimitFactor = 4;
     void NoteUnfinishedExchange();
     void AwaitQuietLine();
@@ -55,6 +56,9 @@ public:
     // than the inter-character gap. A drive that answers late answers within about one more turnaround;
     // a quiet of only a gap let such a reply land in the next exchange's window and pass for its reply.
     unsigned QuietLineMs() const { return std::max(GapMs(), TurnaroundMs()); }
+    // Drops whatever waits in the input. Only under PortMutex, right before a request: bytes that came
+    // unasked, or were left by another exchange, must not be judged as its reply.
+    void DiscardInput();
 
 private:
     void* library_ = nullptr;

@@ -111,14 +111,15 @@ int SendAll(int fd, bool socket, bool writeAtOnce, const char* data, int length,
 // Reads until `length` bytes arrived or the deadline passed. With gapMs > 0, a silence of that
 // long after the first byte also ends the read. With stopOnMarker, a reply that begins with "!" or
 // "#" ends at once: the drive sends nothing after them.
+// The read never fails for time without taking what has already arrived: the thread may come to it
+// late (scheduled late, stopped and continued, its wait interrupted), when the deadline has passed
+// with the whole reply waiting. Past the deadline it takes what is there without waiting.
 int ReceiveInto(int fd, char* data, int length, Clock::time_point deadline, int gapMs, bool stopOnMarker,
                 int* count) {
     int got = 0;
     int result = ErrNone;
     while (got < length) {
         int wait = MillisecondsLeft(deadline);
-        if (wait == 0)
-            break;
         if (got > 0 && gapMs > 0 && gapMs < wait)
             wait = gapMs;
         pollfd p{fd, POLLIN, 0};
@@ -130,7 +131,7 @@ int ReceiveInto(int fd, char* data, int length, Clock::time_point deadline, int 
             break;
         }
         if (ready == 0) {
-            if (got > 0 && gapMs > 0)
+            if (wait == 0 || (got > 0 && gapMs > 0))
                 break;
             continue;
         }

@@ -32,7 +32,8 @@ const std::pair<std::string_view, SimFaultKind> kFaultKinds[] = {
     {"badsum", SimFaultKind::BadChecksum}, {"truncate", SimFaultKind::Truncate},
     {"garbage", SimFaultKind::Garbage},    {"drop", SimFaultKind::DropLink},
     {"delay", SimFaultKind::Delay},        {"freeze", SimFaultKind::Freeze},
-    {"slow", SimFaultKind::Slow},          {"corrupt", SimFaultKind::Corrupt}};
+    {"slow", SimFaultKind::Slow},          {"corrupt", SimFaultKind::Corrupt},
+    {"surplus", SimFaultKind::Surplus}};
 
 const std::pair<std::string_view, SimRequestKind> kRequestKinds[] = {
     {"any", SimRequestKind::Any},

@@ -197,7 +197,7 @@ struct CSimDrive::State {
     std::vector<uint16_t> Touched(const Parsed& parsed) const;
     std::string MakerReply(const Parsed& parsed, const std::string& request,
                            const std::vector<uint16_t>& badAddresses);
-    std::string ModbusReply(const Parsed& parsed, const std::string& request, bool refuse);
+    std::string ModbusReply(const Parsed& parsed, const std::string& request, bool refuse, bool surplus);
     bool Matches(const SimFault& fault, const Parsed& parsed, const std::vector<uint16_t>& touched) const;
 };
 
@@ -341,7 +341,8 @@ std::string CSimDrive::State::MakerReply(const Parsed& parsed, const std::string
     return reply;
 }
 
-std::string CSimDrive::State::ModbusReply(const Parsed& parsed, const std::string& request, bool refuse) {
+std::string CSimDrive::State::ModbusReply(const Parsed& parsed, const std::string& request, bool refuse,
+                                          bool surplus) {
     if (!parsed.addressed)
         return {};
     std::string out;
@@ -362,9 +363,12 @@ std::string CSimDrive::State::ModbusReply(const Parsed& parsed, const std::strin
         } else if (refusedAddress) {
             exception(0x02);
         } else {
+            std::vector<uint16_t> answered = parsed.reads;
+            if (surplus)
+                answered.push_back(static_cast<uint16_t>(answered.back() + 1));
             out += static_cast<char>(0x03);
-            out += static_cast<char>(2 * parsed.reads.size());
-            for (uint16_t address : parsed.reads) {
+            out += static_cast<char>(2 * answered.size());
+            for (uint16_t address : answered) {
                 uint16_t value = Read(address);
                 out += static_cast<char>(value >> 8);
                 out += static_cast<char>(value & 0xFF);
@@ -664,7 +668,7 @@ SimReply CSimDrive::Respond(const std::string& request) {
             reply.bytes = d->MakerReply(parsed, request, badAddresses);
         }
     } else if (parsed.framing != Framing::None) {
-        reply.bytes = d->ModbusReply(parsed, request, hit(SimFaultKind::Refuse));
+        reply.bytes = d->ModbusReply(parsed, request, hit(SimFaultKind::Refuse), hit(SimFaultKind::Surplus));
     }
 
     // Damage on the way back.

@@ -85,6 +85,8 @@ enum class SimFaultKind {
     Slow,        // the answer takes `delay` on the wire, as on a slow line (see Timing above)
     Corrupt,     // `percent` of the answers get one hex digit changed (word or checksum), drawn from
                  // `seed`; a binary (Modbus RTU) answer gets one byte changed instead
+    Surplus,     // a Modbus read answered with one register more than asked (the next one), its byte
+                 // count, CRC and LRC sound; other answers are left as they are
 };
 
 // One injected fault. It hits requests of `requestKind` (Any: every kind) that touch `address`

@@ -1,6 +1,7 @@
 #include "tests/link/LinkFixture.h"
 
 #include "framework/core/MessageSeam.h"
+#include "tests/support/ModbusReplies.h"
 #include "tests/support/TestTime.h"
 
 #include <arpa/inet.h>
@@ -81,6 +82,41 @@ TEST_F(QuietLineTest, WaitIsBoundedAndFreeWithoutAnUnfinishedExchange) {
     EXPECT_LE(took, static_cast<long>(CSerialExt::kQuietLineLimitFactor * quiet) + ScaledMs(50));
     EXPECT_FALSE(PortObject.PortMutex.IsOwnedByCaller());
 }
+
+// Bytes left on the line by another exchange never pass for a reply: a reply longer than asked leaves
+// its surplus behind, and however long ago that exchange failed (the user read its box meanwhile), the
+// surplus is dropped before the next request; so are bytes that came unasked.
+using LeftoverBytesTest = ModbusLinkFixture;
+
+TEST_P(LeftoverBytesTest, AreDroppedBeforeTheNextRequestHoweverOldTheFailure) {
+    const int ascii = GetParam();
+    const std::string surplus = modbus_replies::Framed(std::string("\x01\x03\x04\x12\x34\xAB\xCD", 7), ascii);
+    const std::string good = modbus_replies::Framed(std::string("\x01\x03\x02\x12\x34", 5), ascii);
+    std::atomic<int> answered{0};
+    peer.Serve([&](const std::string&) { return answered++ == 0 ? surplus : good; });
+    uint16_t word = 0;
+    EXPECT_NE(code.ReadHoldingRegisters(1, 3, 1, ascii, &word), ModbusGood)
+        << "a frame cut at the length asked";
+    ASSERT_EQ(PortObject.WaitEvent(0), ErrNone) << "the surplus waits in the input";
+
+    // Older than the quiet time: nothing is left to wait for, but what is there must still go.
+    std::this_thread::sleep_for(std::chrono::milliseconds(PortObject.QuietLineMs() + 20));
+    PortObject.AwaitQuietLine();
+    EXPECT_EQ(PortObject.WaitEvent(0), ErrTimeout) << "the surplus was dropped";
+    EXPECT_EQ(code.ReadHoldingRegisters(1, 3, 1, ascii, &word), ModbusGood);
+    EXPECT_EQ(word, 0x1234);
+
+    // Bytes that came with no exchange left unfinished.
+    ASSERT_FALSE(PortObject.LateReplyPossible());
+    peer.Send(good.substr(0, 3));
+    ASSERT_EQ(PortObject.WaitEvent(static_cast<unsigned>(ScaledMs(2000))), ErrNone);
+    word = 0;
+    EXPECT_EQ(code.ReadHoldingRegisters(1, 3, 1, ascii, &word), ModbusGood);
+    EXPECT_EQ(word, 0x1234);
+    EXPECT_FALSE(PortObject.PortMutex.IsOwnedByCaller());
+}
+
+INSTANTIATE_TEST_SUITE_P(Framing, LeftoverBytesTest, ::testing::Values(0, 1), ModbusLinkFixture::FramingName);
 
 TEST(PortLibraryCheck, MissingLibraryIsReportedOnceAndThePortStillWorks) {
     ScriptedMessages messages;

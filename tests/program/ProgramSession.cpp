@@ -806,4 +806,8 @@ bool ProgramSession::ChooseTab(const Window& window, const std::function<bool(co
     return false;
 }
 
+void ProgramSession::SetEnvironment(const std::string& name, const std::string& value) {
+    state_->environment[name] = value;
+}
+
 } // namespace program

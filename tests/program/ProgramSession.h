@@ -193,6 +193,9 @@ public:
     // Clicks along the window's tab strip from its left end, as a user looks for a tab, until the
     // window shows what `shows` looks for; false when no tab brought it.
     bool ChooseTab(const Window& window, const std::function<bool(const Window&)>& shows);
+    // A variable of the environment that the programs started from now on get (an empty value removes
+    // it), as a user's shell sets one for the program alone: set it before StartProgram, remove it after.
+    void SetEnvironment(const std::string& name, const std::string& value);
 };
 
 } // namespace program

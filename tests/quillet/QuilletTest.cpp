@@ -1,16 +1,20 @@
 #include "quillet/Serial.h"
 #include "tests/quillet/PtyPeer.h"
+#include "tests/support/TestTime.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <grp.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -35,7 +39,23 @@ public:
         tcgetattr(PortHandle, &tio);
         return tio;
     }
+    // Bytes waiting in the port's input.
+    int Pending() const {
+        int count = 0;
+        return ioctl(PortHandle, FIONREAD, &count) == 0 ? count : -1;
+    }
 };
+
+// Polls `holds` until it is true or `ms` (scaled) passed.
+bool WaitUntil(const std::function<bool()>& holds, int ms) {
+    const auto end = Clock::now() + std::chrono::milliseconds(ScaledMs(ms));
+    while (!holds()) {
+        if (Clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
 
 TEST(PortMutex, RecursiveOwnedAndForgivingOfStrayReleases) {
     CPortMutex mutex;
@@ -225,7 +245,7 @@ TEST_F(ExchangeFixture, MissingOrShortReplyFailsWithTwoWithinTheTimeout) {
         std::memset(reply, 'x', sizeof reply);
         auto start = Clock::now();
         EXPECT_EQ(port.CommandSend("R1020146", 8, reply, 7), ErrNoReply);
-        EXPECT_LE(MsSince(start), static_cast<long>(timeout) + 50);
+        EXPECT_LE(MsSince(start), static_cast<long>(timeout) + ScaledMs(50));
         EXPECT_TRUE(port.PortMutex.IsOwnedByCaller()) << "after a failure the caller releases";
         port.PortMutex.Unlock();
         EXPECT_EQ(std::string(reply + std::strlen(answer), 7 - std::strlen(answer)),
@@ -236,8 +256,11 @@ TEST_F(ExchangeFixture, MissingOrShortReplyFailsWithTwoWithinTheTimeout) {
 }
 
 TEST_F(ExchangeFixture, LateBytesOfAnEarlierExchangeAreDiscarded) {
-    peer.Send("%FFFF");
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // A refusal left on the line would pass for this write's answer. It has landed in the port's
+    // input before the exchange starts; the drive's answer may come late on a loaded machine.
+    ASSERT_EQ(port.SetupReadTimer(115200, ScaledMs(2000)), ErrNone);
+    peer.Send("!");
+    ASSERT_EQ(port.WaitEvent(static_cast<unsigned>(ScaledMs(2000))), ErrNone);
     peer.ServeFixed("%");
     EXPECT_EQ(port.CommandSend("W1020100005E", 12, reply, 1), ErrNone);
     EXPECT_EQ(reply[0], '%');
@@ -270,7 +293,7 @@ TEST_F(ExchangeFixture, ReadWithAllBitsSetIsBounded) {
     auto start = Clock::now();
     EXPECT_EQ(port.Read(reply, 10, &count, nullptr, CSerial::kAllBitsSet), ErrNone);
     EXPECT_EQ(count, 0);
-    EXPECT_LE(MsSince(start), static_cast<long>(port.ExchangeTimeoutMs(0, 10)) + 50);
+    EXPECT_LE(MsSince(start), static_cast<long>(port.ExchangeTimeoutMs(0, 10)) + ScaledMs(50));
 }
 
 TEST_F(ExchangeFixture, WaitEventClearAndReadOnly) {
@@ -285,6 +308,24 @@ TEST_F(ExchangeFixture, WaitEventClearAndReadOnly) {
     EXPECT_EQ(port.ReadOnly(reply, 7), ErrNone);
     EXPECT_EQ(std::string(reply, 7), "%0001E6");
     EXPECT_EQ(port.ReadOnly(reply, 7), ErrNoReply);
+}
+
+// The reading thread came late (scheduled late, stopped and continued, interrupted): its time is up,
+// but the reply is there, and it is read rather than thrown away.
+TEST(SerialReceive, WhatHasArrivedIsReadWhenTheTimeIsAlreadyUp) {
+    PtyPeer peer;
+    InspectableSerial port;
+    ASSERT_EQ(port.Open(peer.SlavePath().c_str(), 115200, 500, 20000, 20000), ErrNone);
+    char reply[16] = {};
+    for (int mode : {ReadEndsAtGap, ReadFullLength}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(port.SetupReadTimeouts(mode), ErrNone);
+        peer.Send("%0001E6");
+        ASSERT_TRUE(WaitUntil([&] { return port.Pending() == 7; }, 2000));
+        int count = -1;
+        EXPECT_EQ(port.Read(reply, 7, &count, nullptr, 0), ErrNone);
+        EXPECT_EQ(std::string(reply, static_cast<size_t>(std::max(count, 0))), "%0001E6");
+    }
 }
 
 TEST(SerialRouting, AnObjectWithoutPortUsesTheOneItIsRoutedTo) {

@@ -147,6 +147,29 @@ TEST(SimFault, DamagesModbusChecks) {
     EXPECT_EQ(drive.Handle(Rtu(1, 0x06, 0x0010, 1)), sim::WithCrc16(Bytes({1, 0x86, 0x02})));
 }
 
+// A read answered with one register more than it asked, the frame sound: what a client that reads only
+// the length it expects leaves behind on the line.
+TEST(SimFault, SurplusAddsTheNextRegisterToAModbusReadInASoundFrame) {
+    std::vector<SimFault> faults;
+    ASSERT_TRUE(sim::ParseFaultSpec("surplus:mbread@0003#2", faults));
+    CSimDrive drive(4);
+    drive.SetRegister(0x0003, 0x1234);
+    drive.SetRegister(0x0004, 0xABCD);
+    drive.AddFault(faults.front());
+    EXPECT_EQ(drive.Handle(Rtu(1, 0x03, 0x0003, 1)),
+              sim::WithCrc16(Bytes({1, 0x03, 4, 0x12, 0x34, 0xAB, 0xCD})));
+    EXPECT_EQ(drive.Handle(Ascii(1, 0x03, 0x0003, 1)),
+              sim::ToModbusAscii(Bytes({1, 0x03, 4, 0x12, 0x34, 0xAB, 0xCD})));
+    EXPECT_TRUE(drive.Log().back().faulted);
+    EXPECT_EQ(drive.Handle(Rtu(1, 0x03, 0x0003, 1)), sim::WithCrc16(Bytes({1, 0x03, 2, 0x12, 0x34})))
+        << "the count is spent";
+    CSimDrive writes(4);
+    writes.AddFault({.kind = SimFaultKind::Surplus});
+    EXPECT_EQ(writes.Handle(Rtu(1, 0x06, 0x0010, 1)), Rtu(1, 0x06, 0x0010, 1))
+        << "a write echo stays as it is";
+    EXPECT_EQ(writes.Handle(kReadVersion), Maker("%" + sim::Hex4(writes.GetRegister(0x0F04))));
+}
+
 // One digit of a word or of a checksum becomes another digit: the frame keeps its form, only its
 // check can tell. The seed makes the choice repeatable; only damaged answers count.
 TEST(SimFault, CorruptChangesOneDigitOfAShareOfTheAnswers) {
