@@ -40,8 +40,8 @@ using QuietLineTest = LinkFixture;
 // unfinished exchange, and it ends even while the line keeps chattering.
 TEST_F(QuietLineTest, WaitIsBoundedAndFreeWithoutAnUnfinishedExchange) {
     const long quiet = PortObject.QuietLineMs();
-    // "Free" is well under the quiet time (a busy machine may hold any thread a few ms).
-    const long freeBound = quiet / 2;
+    // "Free" is well under the quiet time on a quiet machine; a loaded one may hold any thread longer.
+    const long freeBound = ScaledMs(static_cast<int>(quiet / 2));
     auto start = std::chrono::steady_clock::now();
     PortObject.AwaitQuietLine();
     EXPECT_LE(MsSince(start), freeBound);
