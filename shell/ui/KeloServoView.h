@@ -362,8 +362,6 @@ public:
     BOOL OnPreparePrinting(CPrintInfo* info) override;
     void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr) override;
     void OnPrint(CDC* dc, CPrintInfo* info) override;
-    // Whether the printer's default settings are there (the print commands need them).
-    std::function<bool()> PrinterAvailable = [] { return true; };
 
     // Feature windows the view holds (null when none); each clears its own entry when it closes.
     CParaEditDlg* EditorWindow = nullptr;
