@@ -1,7 +1,8 @@
 #pragma once
-// The drive's side of one analysis measurement, as the analysis window runs it through the register
-// services: the excitation start, the restore once the drive reports completion, the eight block
-// reads of the recorded words and the sample time.
+// The drive's side of one analysis measurement around the register services' own part of it (the
+// excitation start and the read of the recorded words, StartAnalysisMeasurement and
+// ReadAnalysisData): the restore once the drive reports completion, the stop of a wait the user
+// ended, the sample time and the scale factors.
 //
 // Bounds of our own: the wait for completion ends after CompletionWaitLimit (the window offers
 // Cancel meanwhile), and a refused acknowledgement (0x1604 := 0) re-reads the data at most
@@ -10,9 +11,7 @@
 #include "tuning/AnalysisRecords.h"
 
 #include <chrono>
-#include <functional>
 #include <optional>
-#include <string>
 
 constexpr std::chrono::seconds CompletionWaitLimit{30};
 // The least a measurement takes: the drive records AnalysisPoints samples, at its usual 10 kHz.
@@ -30,27 +29,12 @@ std::chrono::milliseconds CompletionPollPause(std::chrono::steady_clock::duratio
 // True when the services have a document, the link is up, 0x1712 reads and is not 0.
 bool IsAlarmActive(CRegisterServices& services);
 
-// 0x1603 = excitation, 0x1606 = 0, 0x1605 = 0, 0x1601 = load torque, 0x0201 read (the saved jog
-// speed), 0x0201 = 0, 0x1803 = 1, 0x170E = 1, 0x1602 = 1, each only after the one before succeeded.
-// The saved jog speed, or nothing at the first failure.
-std::optional<int> StartAnalysisExcitation(CRegisterServices& services, int loadTorque);
 // 0x170E = 0, 0x1803 = 0, 0x0201 = saved jog speed, in this order; false at the first refusal.
 bool RestoreAfterCompletion(CRegisterServices& services, int savedJogSpeed);
 
 // A wait the user cancelled: the restore writes, then 0x1602 = 0 ends the measurement on the drive.
 // False at the first refusal (the drive may still be exciting).
 bool StopAnalysisExcitation(CRegisterServices& services, int savedJogSpeed);
-
-// How the eight block reads went.
-struct AnalysisReadResult {
-    bool ok = false;
-    std::string lastProgress; // the last progress line shown ("" before the first record)
-    bool badRecord = false;   // a record failed its checksum or carried no hex digits
-};
-// The eight "R5" reads into `words`; `progress` is told each record's line. Stops at the first
-// failed exchange or bad record.
-AnalysisReadResult ReadAnalysisBlocks(CRegisterServices& services, AnalysisWords& words,
-                                      const std::function<void(const std::string& line)>& progress);
 
 // Ts from the sampling frequency read from 0x1607: 1 / value, 0.0001 s when the read failed or the
 // drive says 0.

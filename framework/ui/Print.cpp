@@ -8,6 +8,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <algorithm>
 #include <mutex>
@@ -21,7 +22,38 @@ PrintPresenter Current() {
     std::lock_guard lock(presenterMutex);
     return currentPresenter;
 }
+
+PrinterListSource printerListSource;
+
+std::vector<std::string> PlatformPrinters() {
+    std::vector<std::string> names;
+    const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
+    if (!defaultPrinter.isNull())
+        names.push_back(defaultPrinter.printerName().toStdString());
+    for (const QPrinterInfo& printer : QPrinterInfo::availablePrinters())
+        if (printer.printerName() != defaultPrinter.printerName() || defaultPrinter.isNull())
+            names.push_back(printer.printerName().toStdString());
+    return names;
+}
 } // namespace
+
+std::vector<std::string> AvailablePrinters() {
+    PrinterListSource source;
+    {
+        std::lock_guard lock(presenterMutex);
+        source = printerListSource;
+    }
+    return source ? source() : PlatformPrinters();
+}
+
+bool PrinterDefaultsAvailable() {
+    return !AvailablePrinters().empty();
+}
+
+PrinterListSource SetPrinterListSource(PrinterListSource source) {
+    std::lock_guard lock(presenterMutex);
+    return std::exchange(printerListSource, std::move(source));
+}
 
 CPrintInfo::CPrintInfo() : m_pPD(std::make_unique<CPrintDialog>(false)) {}
 CPrintInfo::~CPrintInfo() = default;

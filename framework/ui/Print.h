@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CDC;
 class QPrinter;
@@ -74,6 +75,16 @@ PrintPresenter SetPrintPresenter(PrintPresenter presenter);
 void InstallQtPrintPresenter();
 // Runs the installed preview presenter.
 void ShowPrintPreview(QPrinter& printer, const std::function<void(QPrinter*)>& render);
+
+// The names of the printers the platform offers (its print system's list, the default printer
+// first); empty when there is none or no print system runs.
+std::vector<std::string> AvailablePrinters();
+// Whether a print job can get a printer's default settings: the platform offers a printer.
+bool PrinterDefaultsAvailable();
+// Replaces the platform's list (tests); an empty function puts the platform's back. Returns the
+// source in place before.
+using PrinterListSource = std::function<std::vector<std::string>()>;
+PrinterListSource SetPrinterListSource(PrinterListSource source);
 
 // The hooks of one print job, as a view provides them.
 struct PrintHooks {

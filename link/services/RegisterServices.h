@@ -1,7 +1,8 @@
 #pragma once
 // CRegisterServices: the register services through which the windows read and write the drive (one
 // register, one parameter by code, Modbus, 32-bit pairs) and the long transfers (memory image,
-// digital I/O contact group, path planning, filter set). The view carries it as its
+// digital I/O contact group, path planning, filter set) and the mechanical analysis measurement. The
+// view carries it as its
 // protocol base; the windows above reach it through the view.
 //
 // A read returns the value it read, or nothing when not connected, refused or failed: a failed read
@@ -14,6 +15,7 @@
 // between requests and the wait cursor reach them through the small hooks below, which the view
 // fills in. With none installed the transfers simply run.
 #include "link/InternalCode.h"
+#include "link/services/AnalysisData.h"
 #include "link/services/StopKeeper.h"
 
 #include <array>
@@ -158,6 +160,18 @@ public:
     FilterWriteResult WriteFilterParameters();
     // Runs the step dialog's button routine with ViewBusyFlag set.
     void EnableStepDialogButtons(const std::function<void()>& routine);
+
+    // --- The mechanical analysis measurement (AnalysisData.cpp): the analysis window's one way to
+    // its excitation and its data. The window shows what failed, and holds the line meanwhile.
+    // Starts the excitation: 0x1603 = excitation, 0x1606 = 0, 0x1605 = 0, 0x1601 = load torque, the
+    // jog speed read from 0x0201, 0x0201 = 0, 0x1803 = 1, 0x170E = 1, 0x1602 = 1, each only after the
+    // one before succeeded. The jog speed read (the measurement's end puts it back), or nothing at
+    // the first failure; without a link nothing is sent.
+    std::optional<int> StartAnalysisMeasurement(int excitation, int loadTorque);
+    // Reads the recorded words (the eight blocks) into `words`, then the sampling frequency, with the
+    // display's wait cursor up for the whole read and ended on every way out. Stops at the first
+    // failed exchange or bad record. Without a link nothing is sent and nothing shown.
+    AnalysisReadResult ReadAnalysisData(AnalysisWords& words, const AnalysisReadDisplay& display);
 
     // The parameter number of path-planning item k (0..97): 16, 13, then 1..96.
     static int PathPlanningNumber(int item);

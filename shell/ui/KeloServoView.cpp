@@ -160,6 +160,7 @@ const MessageMap* CKeloServoView::GetMessageMap() const {
             msg::Message(WM_STEP_MONITOR, &CKeloServoView::OnStepMonitor),
             msg::Message(WM_TRIPLE_VALUE_WRITE, &CKeloServoView::OnTripleValueWrite),
             msg::Message(WM_SINGLE_VALUE_WRITE, &CKeloServoView::OnSingleValueWrite),
+            msg::Message(WM_FRA_MEASURE, &CKeloServoView::OnFraMeasure),
             msg::Message(WM_LINK_LOST, &CKeloServoView::OnLinkLost),
             msg::Message(WM_CYCLE_READ, &CKeloServoView::OnCycleRead),
             msg::Message(WM_PROBE_DONE, &CKeloServoView::OnProbeDone),

@@ -58,6 +58,8 @@ inline constexpr UINT WM_JOG_COMMAND = 0x784;
 inline constexpr UINT WM_STEP_MONITOR = 0x914;
 inline constexpr UINT WM_TRIPLE_VALUE_WRITE = 0x8B0;
 inline constexpr UINT WM_SINGLE_VALUE_WRITE = 0x84C;
+// The mechanical analysis's measurement message: the view hands it to the analysis window it runs.
+inline constexpr UINT WM_FRA_MEASURE = 0x946;
 // The link found the link lost (LinkLost, from any thread); the view shows it down.
 inline constexpr UINT WM_LINK_LOST = WM_APP + 0x114;
 // The cycle's reads made while an acquisition held the line are in; the view shows them.
@@ -326,6 +328,8 @@ public:
     void OnMechanicalAnalysis();
     // The link went: the running analysis window's Start goes grey.
     void DisableAnalysisStart();
+    // WM_FRA_MEASURE: to the running analysis window's handler; nothing without one.
+    LRESULT OnFraMeasure(WPARAM code, LPARAM value);
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
     // The position tools (KeloServoViewPosition.cpp).
     void OnPositionControl();
@@ -362,8 +366,6 @@ public:
     BOOL OnPreparePrinting(CPrintInfo* info) override;
     void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr) override;
     void OnPrint(CDC* dc, CPrintInfo* info) override;
-    // Whether the printer's default settings are there (the print commands need them).
-    std::function<bool()> PrinterAvailable = [] { return true; };
 
     // Feature windows the view holds (null when none); each clears its own entry when it closes.
     CParaEditDlg* EditorWindow = nullptr;

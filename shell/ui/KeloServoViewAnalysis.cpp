@@ -1,5 +1,6 @@
 // The view's mechanical characteristic analysis command: the analysis window runs modally, and the
-// view keeps it while it runs so a lost link can disable its Start.
+// view keeps it while it runs so a lost link can disable its Start and the measurement message
+// reaches it.
 #include "shell/ui/KeloServoView.h"
 
 #include "framework/core/MessageSeam.h"
@@ -21,4 +22,10 @@ void CKeloServoView::OnMechanicalAnalysis() {
 
 void CKeloServoView::DisableAnalysisStart() {
     DisableOkButton(AnalysisWindow);
+}
+
+LRESULT CKeloServoView::OnFraMeasure(WPARAM code, LPARAM value) {
+    if (!AnalysisWindow || !AnalysisWindow->GetSafeHwnd())
+        return 0;
+    return AnalysisWindow->OnFraProgress(code, value);
 }

@@ -500,7 +500,7 @@ LRESULT CKeloServoView::OnSingleValueWrite(WPARAM which, LPARAM value) {
 // ---- Printing -----------------------------------------------------------------------------------
 
 bool CKeloServoView::PrinterReady() {
-    if (PrinterAvailable())
+    if (PrinterDefaultsAvailable())
         return true;
     ShowMessage(Text(IDS_PRINTER_ERROR), std::string(), MB_OK | MB_ICONEXCLAMATION);
     return false;

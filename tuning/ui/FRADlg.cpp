@@ -5,6 +5,7 @@
 #include "framework/core/MessageSeam.h"
 #include "framework/core/Paths.h"
 #include "framework/core/ResourceModule.h"
+#include "framework/ui/App.h"
 #include "framework/ui/Clipboard.h"
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/DC.h"
@@ -156,7 +157,7 @@ void CFRADlg::OnOK() {
         return;
     }
     m_loadTorque = *torque;
-    m_excitation = ExcitationSettingValue;
+    m_excitation = ExcitationSetting;
     m_torque.fill(0);
     m_speed.fill(0);
     if (auto* combo = dynamic_cast<CComboBox*>(GetDlgItem(IDC_FRA_GAIN_SCALE)))
@@ -180,7 +181,7 @@ void CFRADlg::OnOK() {
 }
 
 BOOL CFRADlg::StartExcitation() {
-    const std::optional<int> saved = StartAnalysisExcitation(services_, m_loadTorque);
+    const std::optional<int> saved = services_.StartAnalysisMeasurement(m_excitation, m_loadTorque);
     if (!saved) {
         ShowFailure(LoadResString(IDS_FRA_SETTING_FAILED));
         return FALSE;
@@ -330,7 +331,9 @@ void CFRADlg::EndReadDialog() {
 }
 
 LRESULT CFRADlg::OnFraProgress(WPARAM code, LPARAM) {
-    if (code == FraReadDataCode)
+    // A request that comes when no read is due (a second one, or one after the read window went)
+    // must not read the drive outside the run.
+    if (code == FraReadDataCode && m_readWindow)
         OnReadData();
     return 0;
 }
@@ -344,21 +347,23 @@ void CFRADlg::OnReadData() {
 BOOL CFRADlg::ReadAnalysisBlocks() {
     if (!ConnectedFlag)
         return FALSE;
-    BeginWaitCursor();
     CFRAReadDlg* window = m_readWindow;
     if (window) {
         window->m_progress.SetRange32(0, 1024);
         window->m_progress.SetPos(0);
     }
     AnalysisWords words{};
-    const AnalysisReadResult read = ::ReadAnalysisBlocks(services_, words, [window](const std::string& line) {
+    AnalysisReadDisplay display;
+    display.beginWaitCursor = [this] { BeginWaitCursor(); };
+    display.restoreWaitCursor = [this] { EndWaitCursor(); };
+    display.record = [window](const std::string& line) {
         if (window) {
             window->SetProgressText(line);
             window->m_progress.StepIt();
         }
-    });
+    };
+    const AnalysisReadResult read = services_.ReadAnalysisData(words, display);
     if (!read.ok) {
-        EndWaitCursor();
         std::string detail = read.lastProgress;
         if (read.badRecord)
             detail += LoadResString(IDS_FRA_BAD_RECORD);
@@ -366,11 +371,14 @@ BOOL CFRADlg::ReadAnalysisBlocks() {
         return FALSE;
     }
     SplitAnalysisWords(words, m_torque, m_speed);
-    m_sampleTime = AnalysisSampleTime(services_.ReadDriveRegister(0x1607));
+    m_sampleTime = AnalysisSampleTime(read.sampleFrequency);
     std::string error;
-    const bool saved = ReplaceFileContents(ProgramFolderFile(AnalysisDataFileName),
-                                           AnalysisDataFileText(m_torque, m_speed), &error);
-    EndWaitCursor();
+    bool saved = false;
+    {
+        CWaitCursor writing;
+        saved = ReplaceFileContents(ProgramFolderFile(AnalysisDataFileName),
+                                    AnalysisDataFileText(m_torque, m_speed), &error);
+    }
     if (!saved)
         ShowMessage(LoadResString(IDS_FRA_FILE_FAILED) + error, LoadResString(IDS_FRA_FILE_CAPTION),
                     MB_OK | MB_ICONEXCLAMATION);

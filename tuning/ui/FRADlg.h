@@ -45,6 +45,8 @@ public:
     int PollMeasurementState();
     void ShowReadProgress();
     void EndReadDialog();
+    // The read window's request (FraProgressMessage), also as the view routes the measurement
+    // message to the window: code FraReadDataCode reads the data, only while the read window runs.
     LRESULT OnFraProgress(WPARAM code, LPARAM);
     void OnReadData();
     BOOL ReadAnalysisBlocks();
@@ -79,7 +81,7 @@ public:
     int m_cursor1X = 0;
     int m_cursor2X = 0;
     int m_loadTorque = 0;
-    int m_excitation = ExcitationSettingValue;
+    int m_excitation = ExcitationSetting;
     int m_savedJogSpeed = 0;
     // Ends the excitation and puts back what the start changed, through the view's stop keeper.
     StopResult StopExcitation();
@@ -105,7 +107,6 @@ public:
     PaintedLabels paintedLabels_;
 
 private:
-    static constexpr int ExcitationSettingValue = 100;
     void ShowFailure(const std::string& detail);
     void InvalidateGainPlot();
     void InvalidatePhasePlot();

@@ -142,7 +142,40 @@ TEST_F(ProgramRun, ExitFromTheFileMenuEndsTheProgramWithTheSettingsWrittenAndThe
     EXPECT_TRUE(scripted->Shown().empty());
 }
 
+TEST_F(ProgramRun, WithNoPrinterOnThePlatformsListPrintAndPreviewSayPrinterError) {
+    // The platform's own list: this machine runs no print system, so it offers no printer.
+    if (!AvailablePrinters().empty())
+        GTEST_SKIP() << "this machine offers a printer";
+    bool dialogShown = false;
+    PrintPresenter watching;
+    watching.dialog = [&](CPrintDialog&, QPrinter&) {
+        dialogShown = true;
+        return IDCANCEL;
+    };
+    watching.preview = [&](QPrinter&, const std::function<void(QPrinter*)>&) { dialogShown = true; };
+    std::vector<MessageRequest> told;
+    const int code = RunProgram([&] {
+        SetPrintPresenter(watching); // in place of the real ones the start-up installed
+        Choose("File", "Print...");
+        EXPECT_TRUE(Frame()->TranslateAccelerator('P', true, false, false));
+        Choose("File", "Print Preview");
+        told = scripted->Shown();
+        Choose("File", "Exit");
+    });
+    SetPrintPresenter({});
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(dialogShown);
+    ASSERT_EQ(told.size(), 3u);
+    for (const MessageRequest& box : told) {
+        EXPECT_EQ(box.text, "Printer Error!");
+        EXPECT_EQ(box.type & MB_ICONMASK, unsigned(MB_ICONEXCLAMATION));
+    }
+}
+
 TEST_F(ProgramRun, PrintPreviewAndCtrlPReachTheRealDialogsAndPrintingToPdfGivesEveryPage) {
+    // A machine with a printer (the platform's list stands in for it).
+    const PrinterListSource platformList =
+        SetPrinterListSource([] { return std::vector<std::string>{"office"}; });
     const std::string pdf = tree.Path("home") + "/tables.pdf";
     int planned = -1;
     std::shared_ptr<SeenPrintDialog> printed, cancelled;
@@ -172,6 +205,7 @@ TEST_F(ProgramRun, PrintPreviewAndCtrlPReachTheRealDialogsAndPrintingToPdfGivesE
         Choose("File", "Print Preview");
         Choose("File", "Exit");
     });
+    SetPrinterListSource(platformList);
     AfxGetPrinter().setOutputFileName(QString());
     EXPECT_EQ(code, 0);
     ASSERT_TRUE(printed && printed->shown) << "the program's Print shows Qt's print dialog";

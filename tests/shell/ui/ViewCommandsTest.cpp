@@ -482,10 +482,10 @@ TEST_F(ViewCommands, FactoryResetWritesCn029BeforeRestarting) {
     EXPECT_EQ(Requests()[1], RestartFrame());
 }
 
-TEST_F(ViewCommands, PrintCommandPrintsEveryPageOfTheTables) {
+TEST_F(ViewCommands, PrintAndPreviewAskThePrinterListAndPrintEveryPageOfTheTables) {
     StartLinked();
     const std::string path = tree.Path("tables.pdf");
-    int dialogs = 0;
+    int dialogs = 0, previews = 0;
     PrintPresenter presenter;
     presenter.dialog = [&](CPrintDialog& dialog, QPrinter& printer) {
         ++dialogs;
@@ -494,23 +494,46 @@ TEST_F(ViewCommands, PrintCommandPrintsEveryPageOfTheTables) {
         printer.setOutputFileName(QString::fromStdString(path));
         return IDOK;
     };
-    PrintPresenter previous = SetPrintPresenter(presenter);
-    Command(ID_FILE_PRINT);
-    SetPrintPresenter(previous);
+    presenter.preview = [&](QPrinter&, const std::function<void(QPrinter*)>&) { ++previews; };
+    const PrintPresenter previousPresenter = SetPrintPresenter(presenter);
+    struct Case {
+        std::vector<std::string> printers;
+        UINT command;
+        bool shown; // the dialog or the preview
+    };
+    const Case cases[] = {
+        {{"office"}, ID_FILE_PRINT, true},
+        {{"office"}, ID_FILE_PRINT_PREVIEW, true},
+        {{}, ID_FILE_PRINT, false},
+        {{}, ID_FILE_PRINT_PREVIEW, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Format("%zu printers, command %u", c.printers.size(), c.command));
+        const PrinterListSource previousList =
+            SetPrinterListSource([printers = c.printers] { return printers; });
+        dialogs = previews = 0;
+        messages.Clear();
+        std::filesystem::remove(path);
+        Command(c.command);
+        SetPrinterListSource(previousList);
+        EXPECT_EQ(dialogs + previews, c.shown ? 1 : 0);
+        if (c.shown && c.command == ID_FILE_PRINT) {
+            ASSERT_GT(View()->TablePrinter.PageCount(), 1);
+            EXPECT_EQ(PdfPageCount(path), View()->TablePrinter.PageCount());
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(path));
+        }
+        if (c.shown) {
+            EXPECT_TRUE(messages.Shown().empty());
+        } else {
+            ASSERT_EQ(messages.Shown().size(), 1u);
+            EXPECT_EQ(messages.Shown()[0].text, "Printer Error!");
+            EXPECT_EQ(messages.Shown()[0].type & MB_ICONMASK, unsigned(MB_ICONEXCLAMATION));
+        }
+    }
+    SetPrintPresenter(previousPresenter);
     AfxGetPrinter().setOutputFileName(QString());
-    EXPECT_EQ(dialogs, 1);
-    const int count = View()->TablePrinter.PageCount();
-    ASSERT_GT(count, 1);
-    EXPECT_EQ(PdfPageCount(path), count);
     EXPECT_TRUE(Requests().empty()) << "printing reads nothing from the drive";
-
-    // Without printer settings the user is told and nothing prints.
-    View()->PrinterAvailable = [] { return false; };
-    std::filesystem::remove(path);
-    Command(ID_FILE_PRINT);
-    ASSERT_EQ(messages.Shown().size(), 1u);
-    EXPECT_EQ(messages.Shown()[0].text, "Printer Error!");
-    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 } // namespace
