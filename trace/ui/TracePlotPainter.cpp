@@ -317,9 +317,11 @@ bool TracePlotPainter::RollKeptFrame(CDC& dc, CPoint at) {
     return true;
 }
 
-// One channel's curve, at most one vertical stroke per pixel column: the span of samples that fall
-// into a column is drawn from its smallest to its largest value, so a long record costs no more than
-// the plot is wide.
+// One channel's curve: the pixels of a line through every sample, sample k at its record time (the
+// value before the record one sample earlier), for at most one vertical stroke per pixel column. The
+// lines through a column's samples cover the column from their smallest to their largest value, so
+// that stroke draws them at once and a long record costs no more than the plot is wide; only the last
+// column is walked sample by sample, as no line leaves it to draw its last end.
 void TracePlotPainter::DrawChannelCurve(CDC& dc, int channel, int fromColumn, int toColumn) {
     const size_t c = static_cast<size_t>(channel);
     const bool banded = fromColumn != INT32_MIN || toColumn != INT32_MAX;
@@ -344,10 +346,10 @@ void TracePlotPainter::DrawChannelCurve(CDC& dc, int channel, int fromColumn, in
     const double y0 = PlotOriginY + static_cast<double>(plot_.offset[c]) * d / scale;
     auto yOf = [&](int32_t raw) {
         const double v = digital ? (raw != 0 ? 1.0 : 0.0) : static_cast<double>(raw);
-        // Points beyond the plot are drawn on its edge: the black bands cover them, and no stroke
-        // runs for thousands of pixels off the picture.
-        return static_cast<int>(
-            std::clamp(y0 - v * d / scale, PlotOriginY - 1.0, PlotOriginY + 10.0 * d + 1.0));
+        // A point beyond the plot stays where it is: the line to it is cut by the curves' clip (and
+        // the picture's), so a value far off scale leaves the plot as steeply as it rises. The
+        // line's part off the picture costs nothing.
+        return SaturatedInt(y0 - v * d / scale);
     };
     auto xOf = [&](int index) { return columns.X(index); };
     CPen pen(PS_SOLID, 1, look_->colours[c]);
@@ -380,7 +382,7 @@ void TracePlotPainter::DrawChannelCurve(CDC& dc, int channel, int fromColumn, in
     }
     if (i == first) {
         const int32_t before = first > 0 ? ring.At(first - 1) : preValue_[c];
-        dc.MoveTo(xOf(first - 1 < 0 ? 0 : first - 1), yOf(before));
+        dc.MoveTo(xOf(first - 1), yOf(before));
     } else {
         dc.MoveTo(xOf(i - 1), yOf(ring.At(i - 1))); // where the whole walk stood after column i - 1
     }
@@ -414,7 +416,11 @@ void TracePlotPainter::DrawChannelCurve(CDC& dc, int channel, int fromColumn, in
         dc.LineTo(column, yOf(entry));
         if (plot_.cursorsShown && !banded)
             marks.push_back(markOf(i, ring.At(i)));
-        if (highest != lowest) {
+        if (end == last) {
+            // The curve's last column: its last point is a line's end, which is not drawn.
+            for (int j = i + 1; j < end; ++j)
+                dc.LineTo(column, yOf(ring.At(j)));
+        } else if (highest != lowest) {
             // Larger values are higher up: the smallest y belongs to the highest value.
             dc.MoveTo(column, yOf(highest));
             dc.LineTo(column, yOf(lowest) + 1);
@@ -437,9 +443,11 @@ TracePlotPainter::CurveColumns TracePlotPainter::CurveColumnsOf(const DisplayRin
     if (!(columns.pixelsPerSample > 0.0) || !std::isfinite(columns.pixelsPerSample))
         return columns;
     columns.startOffset = static_cast<double>(plot_.leftTime) / plot_.timePerDivision * d;
-    // Bounded by the display array, whatever the point count says.
+    // Up to the first sample past the curves' box (two columns right of the edge), so the line to
+    // it runs to the box's end wherever the samples stand; bounded by the display array, whatever
+    // the point count says.
     columns.last = std::min({ring.Size(), std::max(plot_.points, 0) + 1,
-                             SaturatedInt((W + columns.startOffset) / columns.pixelsPerSample + 1.0)});
+                             SaturatedInt((W + 2 + columns.startOffset) / columns.pixelsPerSample + 2.0)});
     // SaturatedInt: a time base of almost nothing puts the left edge beyond what an int holds.
     columns.first = std::max(0, SaturatedInt(columns.startOffset / columns.pixelsPerSample));
     // A rolling display places each sample by its number since the display was cleared, less the

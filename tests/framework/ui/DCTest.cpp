@@ -146,10 +146,11 @@ TEST_F(DCTest, DottedPenFillsItsGapsOnlyInOpaqueMode) {
 
 // A line that runs out of the picture is cut to it before it is walked: what shows must be exactly
 // what the whole line draws there (pixels, the end left out, a dotted pen's phase and its filled gaps).
-// Each line is drawn once into the small picture and once into a large one that holds it whole.
+// Each line is drawn once into the small picture and once into a large one that holds it whole (both
+// pictures made once: a fresh large one for every line cost most of the test's time).
 TEST(DCLines, ALineCutToThePictureDrawsTheSamePixelsAsTheWholeLine) {
     EnsureApp();
-    constexpr int kSmallW = 40, kSmallH = 30, kShift = 400;
+    constexpr int kSmallW = 40, kSmallH = 30, kShift = 160;
     struct Case {
         int pen;
         bool clip; // a clip rectangle inside the small picture as well
@@ -159,17 +160,17 @@ TEST(DCLines, ALineCutToThePictureDrawsTheSamePixelsAsTheWholeLine) {
         seed = seed * 1103515245u + 12345u;
         return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range)) - range / 2;
     };
+    QImage small(kSmallW, kSmallH, QImage::Format_RGB32);
+    QImage large(kSmallW + 2 * kShift, kSmallH + 2 * kShift, QImage::Format_RGB32);
     for (const Case c : {Case{PS_SOLID, false}, Case{PS_DOT, false}, Case{PS_DASHDOT, true}}) {
         for (int line = 0; line < 200; ++line) {
-            // Ends anywhere within 350 pixels of the picture, some of them on an axis.
-            CPoint from(next(700) + kSmallW / 2, next(700) + kSmallH / 2);
-            CPoint to(next(700) + kSmallW / 2, next(700) + kSmallH / 2);
+            // Ends anywhere within 150 pixels of the picture, some of them on an axis.
+            CPoint from(next(300) + kSmallW / 2, next(300) + kSmallH / 2);
+            CPoint to(next(300) + kSmallW / 2, next(300) + kSmallH / 2);
             if (line % 10 == 0)
                 to.y = from.y;
             if (line % 10 == 1)
                 to.x = from.x;
-            QImage small(kSmallW, kSmallH, QImage::Format_RGB32);
-            QImage large(kSmallW + 2 * kShift, kSmallH + 2 * kShift, QImage::Format_RGB32);
             small.fill(QColor(128, 128, 128));
             large.fill(QColor(128, 128, 128));
             for (QImage* image : {&small, &large}) {

@@ -2,9 +2,12 @@
 // the window's double click and arrow keys on a real recording.
 #include "tests/trace/ui/TraceWindowFixture.h"
 
+#include "framework/ui/ComboBox.h"
 #include "trace/CurveMarks.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 TEST(CurveMarks, FindMarkFromTakesTheFirstPointAtOrBeyondAndStaysInThePlot) {
     const std::vector<CurvePoint> list = {{10, 100, 1}, {20, 110, 2}, {30, 200, 3}};
@@ -136,4 +139,48 @@ TEST_F(TraceCursorMarks, ArrowKeysMoveTheChosenCursorWithinThePlot) {
     Key(*window, 39);
     const auto next = FindMarkFrom(window->CurvePoints(1), 1, 0, 450);
     EXPECT_EQ(window->CursorX(0), std::clamp(next->x, 1, 449));
+}
+
+namespace {
+
+// The time column of each data row of a saved CSV.
+std::vector<std::string> CsvTimes(const std::string& path) {
+    std::ifstream csv(path);
+    std::string line;
+    std::vector<std::string> times;
+    for (int header = 0; header < 3 && std::getline(csv, line); ++header) {
+    }
+    while (std::getline(csv, line) && line.find(',') != std::string::npos)
+        times.push_back(line.substr(0, line.find(' ')));
+    return times;
+}
+
+} // namespace
+
+// A cursor put on sample k reads the time the record gives sample k: the curve draws sample k at the
+// record's time k x interval, which the time axis and the cursor's reading count from the left edge.
+TEST_F(TraceCursorMarks, ACursorOnASampleReadsTheTimeTheRecordGivesIt) {
+    // One interval a division: 45 pixels a sample, so each cursor place is one sample's.
+    auto* timeBase = static_cast<CComboBox*>(window->GetDlgItem(IDC_TG_TIME_BASE));
+    ui::Choose(*window, IDC_TG_TIME_BASE, timeBase->GetCount() - 1);
+    ASSERT_FLOAT_EQ(window->TimePerDivision(), 10.0f) << "100 us a division";
+    ShowCursors();
+    const auto mark = FindMarkFrom(window->CurvePoints(0), 225, 0, 450);
+    ASSERT_TRUE(mark);
+    DoubleClick(225, mark->y);
+    ASSERT_TRUE(window->Snapped());
+    const std::string csvPath = home_->Path("cursor-times.csv");
+    messages->AnswerFile(csvPath);
+    ui::Press(*window, IDC_TG_SAVE_AS);
+    const std::vector<std::string> times = CsvTimes(csvPath);
+    ASSERT_EQ(times.size(), 1024u);
+    const int readouts[] = {IDC_TG_READOUT_A, IDC_TG_READOUT_B};
+    for (size_t k = 0; k < 2; ++k) {
+        const auto on =
+            FindMarkFrom(window->CurvePoints(window->SelectedChannel()), window->CursorX(k), 0, 450);
+        ASSERT_TRUE(on);
+        ASSERT_EQ(on->x, window->CursorX(k)) << "the cursor stands on a sample";
+        EXPECT_EQ(ui::Text(*window, readouts[k]), times[static_cast<size_t>(on->index)])
+            << "sample " << on->index;
+    }
 }
