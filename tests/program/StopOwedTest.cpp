@@ -129,13 +129,7 @@ TEST_P(StopOwedToAnotherDrive, NothingIsWrittenToTheOtherDriveAndTheEndNamesTheS
     ASSERT_NO_FATAL_FAILURE(StartConnected("ttySIM0"));
     ASSERT_TRUE(drive->Tell("set 0201 100"));
     ASSERT_NO_FATAL_FAILURE(TurnJogServoOn());
-    ASSERT_TRUE(drive->Tell("silent"));
-    ASSERT_TRUE(WaitForBox(Says.mayStillTurn));
-    ReadTheBoxes();
-    const std::optional<double> pressed = ConnectTo(other);
-    ASSERT_TRUE(pressed);
-    ReadTheBoxes();
-    ASSERT_TRUE(LinkUp(other, *pressed)) << "Connect to the other drive failed";
+    ASSERT_NO_FATAL_FAILURE(SilenceThenConnectTo(other));
     ASSERT_TRUE(session.WaitForWindow("^JOG Mode")) << "the JOG window closed";
 
     std::string named;
