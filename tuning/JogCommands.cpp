@@ -33,13 +33,15 @@ bool WriteJogServoOn(CRegisterServices& services) {
 void CJogMotions::Begin(int speedBefore, bool servoOn) {
     speedBefore_ = speedBefore;
     servoOn_ = servoOn;
+    device_ = services_.Stops.LinkDevice();
     if (servoOn_)
         services_.Stops.Owe(JogServoMotion, TakingBack());
 }
 
 void CJogMotions::Run(int speed) {
     services_.Stops.Owe(JogRunMotion, JogRunStopWrites());
-    if (servoOn_)
+    // The servo's taking-back stays owed to the drive the servo went on.
+    if (servoOn_ && device_ == services_.Stops.LinkDevice())
         services_.Stops.Owe(JogServoMotion, TakingBack());
     CBusyHold busy(services_);
     WriteJogSpeed(services_, speed);
@@ -60,6 +62,7 @@ StopResult CJogMotions::StopRun() {
 }
 
 void CJogMotions::ServoOnNow() {
+    device_ = services_.Stops.LinkDevice();
     services_.Stops.Owe(JogServoMotion, TakingBack());
     servoOn_ = true;
     bool changed;
@@ -74,5 +77,7 @@ void CJogMotions::ServoOnNow() {
 
 StopResult CJogMotions::ServoOff() {
     servoOn_ = false;
-    return services_.Stops.Send(JogServoMotion, TakingBack());
+    if (device_ != services_.Stops.LinkDevice() && !StopHeld(services_.Stops, JogServoMotion))
+        return StopResult::Taken;
+    return services_.Stops.Send(JogServoMotion, TakingBack(), {}, device_);
 }

@@ -7,6 +7,7 @@
 #include "link/services/StopKeeper.h"
 
 #include <optional>
+#include <string>
 
 namespace jogcmd {
 inline constexpr char SpeedGroup = '2';
@@ -30,7 +31,9 @@ CStopKeeper::Writes JogServoOffWrites(std::optional<int> speed);
 bool WriteJogServoOn(CRegisterServices& services);
 
 // What one JOG window has started: its run and its jog servo, and the speed the drive had before the
-// window opened (put back with the servo, never a speed a stop of the window wrote).
+// window opened (put back with the servo, never a speed a stop of the window wrote). The servo's
+// taking-back goes to the drive the window opened on (or turned the servo on on), never to a drive
+// linked since: that one has a speed of its own, and nothing of this window to take back.
 class CJogMotions {
 public:
     explicit CJogMotions(CRegisterServices& services) : services_(services) {}
@@ -46,8 +49,9 @@ public:
     void Run(int speed);
     StopResult StopRun();
     void ServoOnNow();
-    // The servo's taking-back through the keeper; the servo counts as off whatever became of it
-    // (a refused one stays owed, an unsent one is kept).
+    // The servo's taking-back through the keeper, to the window's drive; the servo counts as off
+    // whatever became of it (a refused one stays owed, an unsent one is kept). With the link on
+    // another drive and nothing of the servo owed or kept, nothing is left to take back (Taken).
     StopResult ServoOff();
     // The keeper had the drive take the servo's taking-back (a lost link's round): it is off.
     void ServoTakenBack() { servoOn_ = false; }
@@ -58,4 +62,5 @@ private:
     CRegisterServices& services_;
     int speedBefore_ = 0;
     bool servoOn_ = false;
+    std::string device_; // the drive the speed was read from and the servo went on
 };

@@ -49,12 +49,15 @@ CStopKeeper::Delivery CLineOwner::LastRound() {
     // silent drive costs one round, never two.
     if (endRoundStamp_ != stamp) {
         // The worker sends it, as every round: no two rounds share a port, and a round out ends first.
+        // That round may have left out a stop owed or kept since it began: this one waits for a round
+        // begun after it was asked for, never for the end of the round out.
+        ++lastRoundsAsked_;
         lastRoundDue_ = true;
-        lastRoundDone_ = false;
         EnsureWorker();
         changed_.notify_all();
     }
-    changed_.wait(lock, [this] { return lastRoundDone_ || stop_; });
+    const unsigned asked = lastRoundsAsked_;
+    changed_.wait(lock, [&] { return lastRoundsMade_ >= asked || stop_; });
     lastRoundStamp_ = stamp;
     return std::exchange(lastRound_, {});
 }
@@ -70,8 +73,8 @@ void CLineOwner::ProgramEnds() {
     if (stop_ || endRoundStamp_)
         return;
     endRoundStamp_ = stamp;
+    ++lastRoundsAsked_;
     lastRoundDue_ = true;
-    lastRoundDone_ = false;
     EnsureWorker();
     changed_.notify_all();
 }
@@ -374,8 +377,10 @@ void CLineOwner::WorkerMain() {
             RunProbe(lock);
             continue;
         }
-        // Read before the devices: the stops the last round is for were kept before it was due.
+        // Read before the devices: the stops the last round is for were kept before it was due. A
+        // last round asked for after this is the next one's.
         const bool last = lastRoundDue_;
+        const unsigned asked = lastRoundsAsked_;
         lock.unlock();
         const std::vector<std::string> devices = DueDevices();
         lock.lock();
@@ -384,8 +389,9 @@ void CLineOwner::WorkerMain() {
         if (devices.empty()) {
             wake_ = false;
             if (last) {
-                lastRoundDue_ = false;
-                lastRoundDone_ = true;
+                if (lastRoundsAsked_ == asked)
+                    lastRoundDue_ = false;
+                lastRoundsMade_ = asked;
             }
             changed_.notify_all();
             changed_.wait(lock, due);
@@ -403,7 +409,7 @@ void CLineOwner::WorkerMain() {
             continue;
         }
         wake_ = false;
-        if (last)
+        if (last && lastRoundsAsked_ == asked)
             lastRoundDue_ = false;
         const auto deadline = last ? std::chrono::steady_clock::now() + std::chrono::milliseconds(LastRoundMs)
                                    : std::chrono::steady_clock::time_point::max();
@@ -431,7 +437,7 @@ void CLineOwner::WorkerMain() {
             changed_.notify_all(); // a Connect waiting for this device's round
         }
         if (last)
-            lastRoundDone_ = true;
+            lastRoundsMade_ = asked;
         ++roundsDone_;
         lock.unlock();
         const int silent = Stops().SilentRounds();

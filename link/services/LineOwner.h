@@ -57,8 +57,9 @@ public:
     // The program is ending with nobody there (a termination signal, the session's end), whatever
     // loop or transfer holds the window's thread: ProgramEnding is set and the last round starts at
     // once on the worker, between the exchanges of a transfer under way, without waiting for it.
-    // LastRound then waits for this round and makes no other, unless a stop was owed or kept since;
-    // the worker makes no retry rounds besides.
+    // LastRound then waits for this round and makes no other, unless a stop was owed or kept since
+    // (then it waits for a round begun after it asked, not for the end of this one); the worker makes
+    // no retry rounds besides.
     void ProgramEnds();
     CLineOwner(const CLineOwner&) = delete;
     CLineOwner& operator=(const CLineOwner&) = delete;
@@ -158,8 +159,10 @@ private:
     bool wake_ = false;
     bool stop_ = false;
     bool roundOut_ = false;
-    bool lastRoundDue_ = false;  // LastRound waits for the worker's next round
-    bool lastRoundDone_ = false; // ... which has been sent: lastRound_ holds what it found
+    bool lastRoundDue_ = false;    // LastRound waits for the worker's next round
+    unsigned lastRoundsAsked_ = 0; // last rounds asked for (ProgramEnds, LastRound)
+    unsigned lastRoundsMade_ = 0;  // ... and the number of the newest one made: lastRound_ holds
+                                   // what they found
     CStopKeeper::Delivery lastRound_;
     std::optional<uint64_t> lastRoundStamp_; // the keeper's stamp when the last round was made
     std::optional<uint64_t> endRoundStamp_;  // ... when the program's end started it (ProgramEnds)

@@ -241,6 +241,18 @@ CStopKeeper::Kept* CStopKeeper::FindKept(const std::string& motion) {
     return found == kept_.end() ? nullptr : &*found;
 }
 
+bool CStopKeeper::IsOwed(const std::string& motion) const {
+    return std::any_of(owed_.begin(), owed_.end(), [&](const Kept& owed) { return owed.motion == motion; });
+}
+
+std::string CStopKeeper::HeldDevice(const std::string& motion) const {
+    for (const std::vector<Kept>* list : {&owed_, &kept_})
+        for (const Kept& held : *list)
+            if (held.motion == motion)
+                return held.device;
+    return {};
+}
+
 void CStopKeeper::Keep(Kept kept) {
     Forget(kept.motion);
     kept.id = nextId_++;
@@ -322,12 +334,11 @@ StopResult CStopKeeper::Send(const std::string& motion, const Writes& writes, Wr
         keptWrites = writes;
     std::unique_lock lock(mutex_);
     std::erase(stoppedAfterDrop_, motion);
-    // A motor that turns is on the drive it was started on: the drive linked now never gets its stop.
+    // A motor that turns is on the drive it was started on: the drive linked now never gets its stop,
+    // whether the stop is owed there or kept for it (a drop kept it, the user linked elsewhere since).
     std::string ranOn = device;
     if (ranOn.empty())
-        for (const Kept& owed : owed_)
-            if (owed.motion == motion)
-                ranOn = owed.device;
+        ranOn = HeldDevice(motion);
     if (!ranOn.empty() && !linkDevice_.empty() && ranOn != linkDevice_) {
         Erase(owed_, motion);
         Keep({motion, std::move(keptWrites), false, false, 0, ranOn});
@@ -371,6 +382,11 @@ StopResult CStopKeeper::Send(const std::string& motion, const Writes& writes, Wr
     // A refusal is an answer ("!"): the line is clean and the link stays. The run may go on, so its
     // stop stays owed.
     if (sent == Sent::Refused) {
+        // What the drive refused is still to take: a stop kept for the program's last round (or for
+        // a lost link) and refused here stays owed, so the end sends it again and tells it. Dropped
+        // here, the end would find nothing the drive did not take.
+        if (const Kept* kept = FindKept(motion); kept && !IsOwed(motion))
+            owed_.push_back({motion, std::move(keptWrites), false, kept->quiet, nextId_++, kept->device});
         Forget(motion);
         if (windowsEnding_ > 0)
             refusedAtEnds_.push_back(motion);

@@ -61,9 +61,11 @@ public:
     // with the busy flag held. `keptWrites` are what goes out when the link comes back (the same
     // writes when empty); they may add what the window would do after a stop that was taken. A
     // newer stop of the same motion replaces a kept one, and a stop that was taken forgets it.
-    // The stop goes to `device`, the one the motion ran on (empty: where the motion is owed, else
-    // the link's): when the link is on another device now, nothing is written on it, and the stop
-    // is kept for its own drive (NoLink, told as owed elsewhere).
+    // The stop goes to `device`, the one the motion ran on (empty: where the motion's stop is owed or
+    // kept, else the link's): when the link is on another device now, nothing is written on it, and
+    // the stop is kept for its own drive (NoLink, told as owed elsewhere). A stop the drive refused
+    // stays owed, also one that was kept (the program's end keeps every owed stop for its last round):
+    // the run may go on, and the end tells it.
     StopResult Send(const std::string& motion, const Writes& writes, Writes keptWrites = {},
                     const std::string& device = {});
     // The window's own stop of its run, the very writes it owed (a button released): when a lost
@@ -210,6 +212,9 @@ private:
     std::vector<std::string> MotionsOf(const std::vector<Kept>& list,
                                        const std::function<bool(const Kept&)>& pick = {}) const;
     Kept* FindKept(const std::string& motion);
+    bool IsOwed(const std::string& motion) const;
+    // The device the motion's stop is owed or kept for (where the motion ran); empty when none is.
+    std::string HeldDevice(const std::string& motion) const;
 
     CRegisterServices& services_;
     mutable std::recursive_mutex mutex_;

@@ -193,6 +193,17 @@ struct OwnerScenario : testing::Test {
     static bool LinkUp(const SimDrive& to, double since) {
         return to.WaitFor(Request(StatusRead, "answered", since + 2.0), 10000).has_value();
     }
+    // The linked drive goes silent (the user reads the loss and what the program says of its stops),
+    // then Connect to `other`: the link is up there.
+    void SilenceThenConnectTo(const SimDrive& other) {
+        ASSERT_TRUE(drive->Tell("silent"));
+        ASSERT_TRUE(WaitForBox(Says.mayStillTurn));
+        ReadTheBoxes();
+        const std::optional<double> pressed = ConnectTo(other);
+        ASSERT_TRUE(pressed);
+        ReadTheBoxes();
+        ASSERT_TRUE(LinkUp(other, *pressed)) << "Connect to the other drive failed";
+    }
     // Answers the boxes the program shows, one after another, each within `ms` of the last, as a user
     // who reads them does: OK, or No to the question whether to read the drive. Their texts.
     std::vector<std::string> ReadTheBoxes(int ms = 3000) {

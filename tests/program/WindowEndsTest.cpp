@@ -124,14 +124,7 @@ TEST_F(WindowEnds, ExitAfterConnectToAnotherDriveWritesNothingToIt) {
     ASSERT_NO_FATAL_FAILURE(StartConnected("ttySIM0"));
     ASSERT_NO_FATAL_FAILURE(CloseTheEditor());
     ASSERT_TRUE(HomingServoOn());
-    const std::optional<double> silent = drive->Tell("silent");
-    ASSERT_TRUE(silent);
-    ASSERT_TRUE(WaitForBox(Says.mayStillTurn));
-    ReadTheBoxes();
-    const std::optional<double> pressed = ConnectTo(other);
-    ASSERT_TRUE(pressed);
-    ReadTheBoxes();
-    ASSERT_TRUE(LinkUp(other, *pressed)) << "Connect to the other drive failed";
+    ASSERT_NO_FATAL_FAILURE(SilenceThenConnectTo(other));
     const std::optional<double> answering = drive->Tell("answer");
     ASSERT_TRUE(answering);
     ASSERT_NO_FATAL_FAILURE(ExpectStopWithin(*drive, {ServoOff}, *answering));

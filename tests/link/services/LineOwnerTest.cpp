@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -86,6 +87,24 @@ TEST_F(LineOwner, AStopGoesOnlyToTheDriveItsMotionRanOnWhateverTheLinkIsOn) {
     EXPECT_FALSE(Wrote(b, stopWrite)) << "the linked drive got a stop that was not its own";
     EXPECT_TRUE(line.Up()) << "the link on the other drive stays";
     EXPECT_EQ(line.Stops().Latest(line.TakeNews()).taken, std::vector<std::string>{"jog"});
+}
+
+// The link on drive B, a window ends whose motion ran on A and whose stop is kept for A (the drop
+// kept it): its taking-back replaces the kept stop, for A, and nothing is written on B.
+TEST_F(LineOwner, AWindowsEndGoesToTheDriveItsKeptStopIsForNotToTheLinkedOne) {
+    ASSERT_NO_FATAL_FAILURE(LoseDriveAWhileItOwesAJogStop());
+    ASSERT_NO_FATAL_FAILURE(Link(driveB));
+    const std::string servoOff = sim::WithMakerChecksum("W118030000");
+    const CStopKeeper::Writes takingBack = [](CRegisterServices& s) {
+        return s.WriteDriveRegister(0x0201, 0) != 0 && s.WriteDriveRegister(0x1803, 0) != 0;
+    };
+    EXPECT_EQ(line.Stops().Send("jog", takingBack), StopResult::NoLink);
+    EXPECT_FALSE(Wrote(b, stopWrite) || Wrote(b, servoOff)) << "written to a drive where nothing ran";
+    EXPECT_EQ(line.Stops().KeptDevices(), std::vector<std::string>{driveA.DevicePath()});
+    a.Thaw();
+    ASSERT_TRUE(Wait([&] { return !line.Stops().HasKept(); })) << "the first drive never got its stop";
+    EXPECT_TRUE(Wrote(a, servoOff)) << "the newer taking-back did not replace the kept stop";
+    EXPECT_FALSE(Wrote(b, stopWrite) || Wrote(b, servoOff));
 }
 
 // The user disconnects from the drive linked now: the stop owed to the other drive goes on being
@@ -229,6 +248,47 @@ TEST_F(LineOwner, TheProgramsEndSendsTheOwedStopBetweenATransfersRequestsAndEnds
     EXPECT_FALSE(line.Stops().HasKept());
 
     EXPECT_EQ(transfer(false, kWrites), 1) << "a read went on after the program's end";
+}
+
+// The program ends while a run goes and the drive refuses its stop: the end's round is out with it
+// when the window's own end sends the stop too, and is refused. What the end tells (standard error
+// at a signal's end) still names the stop: the window's end settles nothing the drive did not take,
+// and the last round waits for a round made after it, not for the one that was out.
+TEST_F(LineOwner, AStopRefusedAtTheProgramsEndIsToldWhenTheWindowsEndTriedItToo) {
+    ASSERT_NO_FATAL_FAILURE(Link(driveA));
+    a.AddFault({.kind = SimFaultKind::Refuse, .address = 0x170E, .requestKind = SimRequestKind::MakerWrite});
+    const CStopKeeper::Writes stop = [](CRegisterServices& s) {
+        return s.WriteDriveRegister(0x170E, 0) != 0;
+    };
+    std::atomic<bool> roundAtStop{false}, windowEnded{false};
+    std::atomic<uint64_t> stampAfterWindow{0};
+    std::atomic<int> sent{0};
+    // The end's first round holds here, between its exchanges, until the window's end is over and the
+    // last round has been asked for (or a while, where nothing asks for it).
+    const CStopKeeper::Writes kept = [&](CRegisterServices& s) {
+        const bool stopped = stop(s);
+        if (sent++ == 0) {
+            roundAtStop = true;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(2000));
+            while (!(windowEnded && line.Stops().Stamp() > stampAfterWindow) &&
+                   std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return stopped;
+    };
+    line.Stops().Owe("stroke jog", kept);
+    line.ProgramEnds();
+    ASSERT_TRUE(Wait([&] { return roundAtStop.load(); })) << "the end's round did not start";
+    EXPECT_EQ(line.Stops().Send("stroke jog", stop, kept), StopResult::Refused);
+    stampAfterWindow = line.Stops().Stamp();
+    windowEnded = true;
+    const CStopKeeper::Delivery last = line.LastRound();
+    ASSERT_TRUE(line.WaitRoundsIdle(ScaledMs(5000)));
+    std::vector<std::string> told = line.Stops().Latest(last).notTaken;
+    for (const std::string& motion : line.Stops().StillToTake())
+        told.push_back(motion);
+    EXPECT_NE(std::find(told.begin(), told.end(), "stroke jog"), told.end())
+        << "the refused stop went untold";
 }
 
 // Modbus exchanges of two threads never share the line: each reply is its own request's.

@@ -1,7 +1,9 @@
 // The stroke jog run against the simulated drive: the order of its requests, what a refusal at each
 // step leaves behind, and that a read-modify-write never writes after a failed read.
 #include "tuning/JogRun.h"
+#include "framework/core/MessageSeam.h"
 #include "tests/tuning/jog/JogDriveFixture.h"
+#include "tuning/JogCommands.h"
 
 #include <algorithm>
 
@@ -126,6 +128,38 @@ TEST_F(JogRun, RestoreWithoutSavedValuesWritesNothing) {
     EXPECT_TRUE(RestoreRunRegisters(services, state));
     EXPECT_FALSE(AnyWriteTo(0x1704));
     EXPECT_FALSE(AnyWriteTo(0x1705));
+}
+
+// The JOG window's taking-back goes to the drive it opened on. The drive linked here stands for one
+// linked since (the keeper's link device says so): nothing is written to it, and a taking-back still
+// owed to the first drive is kept for that drive.
+TEST_F(JogRun, TheJogServosTakingBackIsWrittenOnlyToTheDriveTheWindowOpenedOn) {
+    ScriptedMessages messages;
+    struct Case {
+        const char* name;
+        bool servoOn;                  // on when the link went
+        StopResult result;             // of the servo's taking-back at the window's end
+        std::vector<std::string> kept; // for the first drive
+    };
+    const Case cases[] = {
+        {"servo off", false, StopResult::Taken, {}},
+        {"servo on, its taking-back kept at the loss", true, StopResult::NoLink, {JogServoMotion}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CStopKeeper& keeper = services.Stops;
+        keeper.SetLinkDevice("/dev/first");
+        CJogMotions motions(services);
+        motions.Begin(100, c.servoOn);
+        keeper.LinkDropped(); // the first drive went silent
+        keeper.SetLinkDevice("/dev/second");
+        drive.ClearLog();
+        EXPECT_EQ(motions.ServoOff(), c.result);
+        EXPECT_TRUE(Requests().empty()) << "written to a drive where nothing was started";
+        EXPECT_EQ(keeper.KeptMotions(), c.kept);
+        EXPECT_EQ(keeper.KeptDevices(),
+                  c.kept.empty() ? std::vector<std::string>{} : std::vector<std::string>{"/dev/first"});
+    }
 }
 
 } // namespace
