@@ -16,6 +16,7 @@
 #include "paramedit/ParamPassRules.h"
 #include "resources/ids/paradialogs.h"
 #include "shell/ShellGlobals.h"
+#include "tests/support/Screenshot.h"
 
 #include <fstream>
 #include <sstream>
@@ -210,7 +211,8 @@ TEST_F(CompareDialogs, InProjectModeAFailedReadOfANewerGroupIsShownNotRead) {
 
     messages->Clear();
     ShownResult shown;
-    Script({{IDD_PD_COMPARE_SELECT, Choose(IDC_PD_MODE_DRIVE)}, {IDD_PD_COMPARE, Capture(shown)}});
+    Script({{IDD_PD_COMPARE_SELECT, Choose(IDC_PD_MODE_DRIVE)},
+            {IDD_PD_COMPARE, Capture(shown, [](CDialog& d) { ui::Screenshot(d, "compare-not-read"); })}});
     RunCompareCommand(Env(), choices);
     EXPECT_TRUE(Shown().empty()) << "the walk goes on, and no \"No difference\" is claimed";
     ASSERT_EQ(shown.rows.size(), 1u);
