@@ -47,6 +47,15 @@ struct OwnedWindows : testing::Test {
         };
         return {place(mainTitle), place("Parameter Editing")};
     }
+    // Activates the window as a task bar does, asking again should the window manager have let the
+    // request pass (it does, now and then, while it still handles an earlier click).
+    bool Activate(const std::string& title) {
+        for (int attempt = 0; attempt < 3; ++attempt)
+            if (session.ActivateWindow(title) && session.WaitForWindow(
+                                                     title, [](const Window& w) { return w.active; }, 3000))
+                return true;
+        return false;
+    }
     // Waits until the main window is the active one (the user's action took effect), then tells
     // whether the editor is stacked above it.
     void ExpectEditorAboveTheActiveMain(const std::string& after) {
@@ -76,14 +85,12 @@ TEST_F(OwnedWindows, TheEditorStaysAboveTheMainWindowWhateverRaisesIt) {
     ExpectEditorAboveTheActiveMain("after a click on the main window");
 
     // The editor back in front, then the main window activated as a task bar does.
-    ASSERT_TRUE(session.ActivateWindow(kEditor));
-    ASSERT_TRUE(session.WaitForWindow(kEditor, [](const Window& w) { return w.active; }));
-    ASSERT_TRUE(session.ActivateWindow("^KeloServo"));
+    ASSERT_TRUE(Activate(kEditor));
+    ASSERT_TRUE(Activate("^KeloServo"));
     ExpectEditorAboveTheActiveMain("after the main window's activation");
 
     // The editor's own Edit box opened on a row and closed: its end activates the main window.
-    ASSERT_TRUE(session.ActivateWindow(kEditor));
-    ASSERT_TRUE(session.WaitForWindow(kEditor, [](const Window& w) { return w.active; }));
+    ASSERT_TRUE(Activate(kEditor));
     ASSERT_TRUE(session.Press(*editor, 1000)); // a row of the list
     ASSERT_TRUE(session.Press(*editor, "Edit..."));
     const auto modal = [](const Window& w) { return w.modal && w.active; };

@@ -836,29 +836,38 @@ bool ProgramSession::StartWindowManager() {
     State& s = *state_;
     if (!Ok() || s.windowManager > 0)
         return false;
-    const int log = open(s.folder.Path("openbox.log").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    s.windowManager =
-        Spawn({"/usr/bin/openbox", "--sm-disable"}, Environment(s.environment), log, log, -1, s.xvfb);
-    if (log >= 0)
-        close(log);
-    // It runs once it names itself on the root window.
-    const bool up =
-        s.windowManager > 0 &&
-        WaitUntil(
-            [&] {
-                xcb_connection_t* x = xcb_connect(s.display.c_str(), nullptr);
-                bool up = false;
-                if (!xcb_connection_has_error(x)) {
-                    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
-                    up = !WindowProperty(x, root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty();
-                }
-                xcb_disconnect(x);
-                return up;
-            },
-            10000);
+    const auto start = [&] {
+        const int log =
+            open(s.folder.Path("openbox.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        s.windowManager =
+            Spawn({"/usr/bin/openbox", "--sm-disable"}, Environment(s.environment), log, log, -1, s.xvfb);
+        if (log >= 0)
+            close(log);
+    };
+    start();
+    // It runs once it names itself on the root window. On a busy machine it now and then fails to
+    // open the display at its start: it is started again then, within the same bound.
+    int starts = 1;
+    const bool up = WaitUntil(
+        [&] {
+            if (s.windowManager > 0 && waitpid(s.windowManager, nullptr, WNOHANG) == s.windowManager) {
+                s.windowManager = -1;
+                if (starts++ < 5)
+                    start();
+            }
+            xcb_connection_t* x = xcb_connect(s.display.c_str(), nullptr);
+            bool named = false;
+            if (!xcb_connection_has_error(x)) {
+                const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+                named = !WindowProperty(x, root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty();
+            }
+            xcb_disconnect(x);
+            return named;
+        },
+        10000);
     if (!up) {
         std::ifstream log(s.folder.Path("openbox.log"));
-        std::cout << "openbox did not come up:\n" << log.rdbuf() << "\n";
+        std::cout << "openbox did not come up (" << starts << " starts):\n" << log.rdbuf() << "\n";
     }
     return up;
 }
