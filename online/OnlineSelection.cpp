@@ -21,7 +21,7 @@ namespace {
 // Collects the header and the eight code lines from bytes fed in pieces.
 class SelectionLines {
 public:
-    // False once the ninth line has ended: nothing after it is needed.
+    // False once the ninth line has ended (nothing after it is needed) or a line ran past its cap.
     bool Feed(std::string_view bytes) {
         for (char c : bytes) {
             seen_ = true;
@@ -29,7 +29,13 @@ public:
                 EndLine();
                 if (ended_ > OnlineRowCount)
                     return false;
-            } else if (text_.size() <= OnlineFileMaxLine + 1) {
+                continue;
+            }
+            if (++length_ > OnlineFileLineCap) {
+                overlong_ = true;
+                return false;
+            }
+            if (text_.size() <= OnlineFileMaxLine + 1) {
                 // One character past the longest code (and its CR) is enough to know it is none.
                 text_.push_back(c);
             }
@@ -43,6 +49,7 @@ public:
             EndLine();
         return codes_;
     }
+    bool Overlong() const { return overlong_; }
 
 private:
     void EndLine() {
@@ -52,10 +59,13 @@ private:
             codes_[static_cast<std::size_t>(ended_ - 1)] = text_;
         ++ended_;
         text_.clear();
+        length_ = 0;
     }
 
     OnlineCodes codes_{};
     std::string text_;
+    std::size_t length_ = 0; // bytes of the line being read, kept or not
+    bool overlong_ = false;
     int ended_ = 0; // lines ended so far; the first is the header
     bool seen_ = false;
 };
@@ -84,6 +94,11 @@ OnlineFileRead ReadOnlineParameterFile(const std::string& path) {
         return result;
     }
     file.Abort();
+    if (lines.Overlong()) {
+        result.error =
+            Format("A line runs past %zu bytes: this is no parameter selection file.", OnlineFileLineCap);
+        return result;
+    }
     const std::optional<OnlineCodes> codes = lines.Finish();
     result.status = codes ? OnlineFileStatus::Loaded : OnlineFileStatus::Empty;
     if (codes)

@@ -18,9 +18,11 @@ extern OnlineCodes OnlineSelection;
 
 inline constexpr const char* OnlineParameterHeader = "ZR2 Online Parameter v0001";
 inline constexpr const char* OnlineParameterExt = "onp";
-// A line longer than this names no parameter and gives an empty row; it is never held whole, so a
-// file without line ends does not end up in memory.
+// A line longer than this names no parameter and gives an empty row; it is never held whole.
 constexpr std::size_t OnlineFileMaxLine = 32;
+// A line (the header too) that has not ended within this many bytes is no line of a selection file:
+// the file is refused there, so one without line ends is never read through.
+constexpr std::size_t OnlineFileLineCap = 4096;
 
 // Whether a chosen path is a selection file by name: its last three characters read "ONP" in any
 // case (and it has at least three).
@@ -32,7 +34,7 @@ std::string OnlineParameterText(const OnlineCodes& codes);
 enum class OnlineFileStatus {
     Loaded,     // codes hold the file's rows
     Empty,      // no line at all: nothing changes
-    Unreadable, // cannot be opened or read: refused, error says why
+    Unreadable, // cannot be opened or read, or a line runs past OnlineFileLineCap: refused, error says why
 };
 struct OnlineFileRead {
     OnlineFileStatus status = OnlineFileStatus::Unreadable;
@@ -41,7 +43,8 @@ struct OnlineFileRead {
 };
 // Reads a selection file up to the end of its ninth line, whatever its size: the first line is the
 // header (its text is not checked), the next eight are rows 1..8, a missing line gives an empty code.
-// Empty when there is not even a first line. CR LF and LF line ends are both read.
+// Empty when there is not even a first line. CR LF and LF line ends are both read. Reading stops at
+// the first line that runs past OnlineFileLineCap, and the file is refused.
 OnlineFileRead ReadOnlineParameterFile(const std::string& path);
 
 // Writes the selection file beside the old one and puts it in its place, so a failed save leaves the

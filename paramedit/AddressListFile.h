@@ -8,6 +8,7 @@
 #include <string>
 
 constexpr int AddressRowCount = 10;
+inline constexpr const char* AddressListExt = "adr";
 
 // Header written before the pairs (string 62118 of the English resources).
 inline constexpr const char* AddressListHeader = "KeloServo(ZR3-E) V0.1.260416";

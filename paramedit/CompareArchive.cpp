@@ -39,7 +39,9 @@ void StoreCompareArchive(CArchive& ar, const CompareResult& result, const std::s
         ar << size;
         for (int k = 0; k < size; ++k) {
             const auto i = static_cast<std::size_t>(k);
-            ar << static_cast<BYTE>(At(group.differs, i) ? 1 : 0);
+            ar << static_cast<BYTE>(!At(group.differs, i)  ? 0
+                                    : At(group.notRead, i) ? CompareFlagNotRead
+                                                           : 1);
             ar << At(group.a, i);
             ar << At(group.b, i);
         }
@@ -71,6 +73,7 @@ void LoadCompareArchiveBody(CArchive& ar, CompareResult& result) {
             if (k < CompareGroupSize(g)) {
                 const auto i = static_cast<std::size_t>(k);
                 group.differs[i] = flag != 0;
+                group.notRead[i] = flag == CompareFlagNotRead;
                 group.a[i] = a;
                 group.b[i] = b;
             }
@@ -148,10 +151,17 @@ std::string CompareCsvText(const CompareResult& result, const CatalogueContext& 
             const std::string code = ParamCodeFromIndex(CompareIndex(g, k));
             text += code + "," + ParamTitle(code, load) + "," +
                     FormatParamValue(code, At(group.a, i), context) + "," +
-                    FormatParamValue(code, At(group.b, i), context) + ",\n";
+                    CompareValueBText(code, group, i, context) + ",\n";
         }
     }
     return text;
+}
+
+std::string CompareValueBText(const std::string& code, const CompareGroupValues& values, std::size_t k,
+                              const CatalogueContext& context) {
+    if (At(values.notRead, k))
+        return CompareNotReadText;
+    return FormatParamValue(code, At(values.b, k), context);
 }
 
 bool IsCsvPath(const std::string& path) {

@@ -25,6 +25,15 @@ inline constexpr int IDS_COMPARE_EDIT_VALUE = 61894;
 inline constexpr int IDS_COMPARE_FILE_FORMAT = 1303;
 inline constexpr int IDS_COMPARE_OPEN = 1302;
 
+// The flag byte of an archived element that is flagged because the drive did not give its value (a
+// reader that knows only 0 and 1 still takes it as flagged).
+constexpr int CompareFlagNotRead = 2;
+
+// Value B of element k as the comparison shows and writes it: CompareNotReadText when the drive did
+// not give it.
+std::string CompareValueBText(const std::string& code, const CompareGroupValues& values, std::size_t k,
+                              const CatalogueContext& context);
+
 // Whether an archive's first text is one of ours: it names both "ParaComp" and "Kelo Servo".
 bool IsCompareArchiveHeader(const std::string& header);
 

@@ -83,7 +83,7 @@ void CCompareDlg::AddRow(int row, const std::string& code, int group, int elemen
     m_list.InsertItem(row, code);
     m_list.SetItemText(row, 1, ParamTitle(code, load));
     m_list.SetItemText(row, 2, FormatParamValue(code, values.a[k], m_context));
-    m_list.SetItemText(row, 3, FormatParamValue(code, values.b[k], m_context));
+    m_list.SetItemText(row, 3, CompareValueBText(code, values, k, m_context));
 }
 
 void CCompareDlg::OnSave() {

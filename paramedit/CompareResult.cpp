@@ -40,6 +40,7 @@ CompareResult::CompareResult() {
         group.a.assign(size, 0);
         group.b.assign(size, 0);
         group.differs.assign(size, 0);
+        group.notRead.assign(size, 0);
     }
 }
 
@@ -302,7 +303,8 @@ bool DriveComparison::Take(int s, std::optional<int> value, bool sixteenBitPath)
         if (sixteenBitPath && slot.code == "Cn008")
             b = Cn008FromDrive(b);
     } else if (slot.group >= CompareClassicGroupCount) {
-        b = DocDefault(doc_, slot.group, slot.element);
+        // No value stands in for the drive's: a default shown as read would look compared.
+        read_.groups[g].notRead[k] = 1;
     } else {
         return false;
     }
@@ -312,7 +314,7 @@ bool DriveComparison::Take(int s, std::optional<int> value, bool sixteenBitPath)
 }
 
 CompareResult DriveComparison::Finish() const {
-    return Compare(
+    CompareResult result = Compare(
         CompareDrive, [this](int g, int k) { return DocValue(doc_, g, k); },
         [this](int g, int k) {
             return read_.groups[static_cast<std::size_t>(g)].b[static_cast<std::size_t>(k)];
@@ -321,4 +323,13 @@ CompareResult DriveComparison::Finish() const {
             return marked_[static_cast<std::size_t>(g)][static_cast<std::size_t>(k)] != 0;
         },
         context_, projectMode_);
+    for (int g = 0; g < CompareGroupCount; ++g) {
+        auto& group = result.groups[static_cast<std::size_t>(g)];
+        group.notRead = read_.groups[static_cast<std::size_t>(g)].notRead;
+        if (!CompareGroupFlaggable(g, projectMode_))
+            continue;
+        for (std::size_t k = 0; k < group.notRead.size(); ++k)
+            group.differs[k] = group.differs[k] || group.notRead[k];
+    }
+    return result;
 }

@@ -38,8 +38,12 @@ struct CompareGroupValues {
     std::vector<std::int32_t> a;       // left value column
     std::vector<std::int32_t> b;       // right value column
     std::vector<std::uint8_t> differs; // 1 when the element is flagged
+    std::vector<std::uint8_t> notRead; // 1 when the drive did not give value b (which is then 0)
     bool operator==(const CompareGroupValues&) const = default;
 };
+
+// What a comparison shows in place of a value the drive did not give.
+inline constexpr const char* CompareNotReadText = "----";
 
 struct CompareResult {
     CompareResult(); // every value and flag 0, both names empty
@@ -101,7 +105,8 @@ public:
     bool IsRead(int s) const;
     // Takes the outcome of one slot's read: the converted value, or nothing when the read failed.
     // sixteenBitPath tells whether the value came from a single word. False means the run must stop
-    // (a failed read outside the newer-model groups); a failed newer-model read takes the default.
+    // (a failed read outside the newer-model groups); a failed newer-model read is kept as not read,
+    // and flagged where its group may be, so the user sees it was not compared.
     bool Take(int s, std::optional<int> value, bool sixteenBitPath);
     // The result after the walk: document values as A, read values as B, flags of the read slots.
     CompareResult Finish() const;

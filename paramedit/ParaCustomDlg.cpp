@@ -6,6 +6,7 @@
 #include "link/services/RegisterServices.h"
 #include "paramedit/DialogText.h"
 #include "resources/ids/paradialogs.h"
+#include "shell/UserFiles.h"
 
 #include <utility>
 
@@ -188,14 +189,16 @@ void CParaCustomDlg::OnNumberBase(UINT) {
 
 void CParaCustomDlg::OnSave() {
     UpdateData(TRUE);
-    CFileDialog dialog(FALSE, "adr", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+    CFileDialog dialog(FALSE, AddressListExt, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                        DialogText(IDS_PD_ADDRESS_SAVE_FILTER, "Address Data Files (*.adr)|*.adr||").c_str(),
                        this);
     if (dialog.DoModal() != IDOK)
         return;
     const std::string path = dialog.GetPathName();
-    if (path.size() < 3 || !IsAddressListPath(path))
+    if (!IsAddressListPath(path)) {
+        ShowWrongExtension(AddressListExt, "Save");
         return;
+    }
     if (!ParseValues())
         return;
     AddressRows rows;
@@ -210,15 +213,17 @@ void CParaCustomDlg::OnSave() {
 void CParaCustomDlg::OnOpen() {
     UpdateData(TRUE);
     CFileDialog dialog(
-        TRUE, "adr", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+        TRUE, AddressListExt, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
         DialogText(IDS_PD_ADDRESS_OPEN_FILTER, "Address Data Files (*.adr)|*.adr|All Files (*.*)|*.*||")
             .c_str(),
         this);
     if (dialog.DoModal() != IDOK)
         return;
     const std::string path = dialog.GetPathName();
-    if (!IsAddressListPath(path))
+    if (!IsAddressListPath(path)) {
+        ShowWrongExtension(AddressListExt, "Open", true);
         return;
+    }
     AddressRows rows;
     if (LoadAddressList(path, rows)) {
         for (int row = 0; row < AddressRowCount; ++row)

@@ -63,6 +63,7 @@ bool HasTwinGroup(std::string_view code) {
            group == Grouptn || group == GrouponC || group == GrouponS;
 }
 
+// The drive reports these (touch probe status and positions) and takes no value for them.
 bool IsNeverWritten(std::string_view code) {
     return code == "En719" || code == "En720" || code == "En721" || code == "En722" || code == "En723";
 }
@@ -1034,7 +1035,7 @@ BOOL CParaEditDlg::ReadCheckedParameters(int rowCount) {
 
 void CParaEditDlg::ShowNotRead(const std::vector<std::string>& codes) {
     if (!codes.empty())
-        ShowMessage(Text(IDS_PE_NOT_READ_MODBUS) + "\n" + CodeListText(codes),
+        ShowMessage(CodesLeftText({{Text(IDS_PE_NOT_READ_MODBUS), codes}}),
                     Text(IDS_PE_READ_QUESTION_CAPTION), MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -1091,7 +1092,8 @@ BOOL CParaEditDlg::WriteCheckedParameters(int rowCount) {
     bool cn001 = false;
     std::vector<int> hnNumbers;
     bool restart = false;
-    std::vector<std::string> notWritten;
+    std::vector<std::string> reportOnly; // the drive takes no value for them
+    std::vector<std::string> noAddress;
     int written = 0;
     pass.OpenProgress(IDD_PROGRESS_PARAEDIT, 3 * CheckedRowCount(rowCount), Text(IDS_PE_WRITE_CAPTION));
     ParamTransfer transfer(services, pass);
@@ -1101,6 +1103,7 @@ BOOL CParaEditDlg::WriteCheckedParameters(int rowCount) {
         const std::string shown = RowCode(row);
         if (IsNeverWritten(shown)) {
             pass.Step(3);
+            reportOnly.push_back(shown);
             continue;
         }
         const std::string code = ParamText(shown);
@@ -1124,7 +1127,7 @@ BOOL CParaEditDlg::WriteCheckedParameters(int rowCount) {
         pass.Step();
         if (result.status == ParamTransfer::WriteStatus::NoAddress) {
             // Sending it to another parameter's register would change the wrong setting.
-            notWritten.push_back(shown);
+            noAddress.push_back(shown);
             continue;
         }
         if (result.status != ParamTransfer::WriteStatus::Written) {
@@ -1155,20 +1158,18 @@ BOOL CParaEditDlg::WriteCheckedParameters(int rowCount) {
     }
     // The result box waits for the user: the line is free again before it opens.
     pass.End();
-    // A pass that left rows unwritten opens with them, never as a success.
-    std::string text;
-    if (notWritten.empty()) {
+    // A pass that left checked rows unwritten opens with them, never as a success.
+    std::string text = CodesLeftText(
+        {{Text(IDS_PE_NOT_WRITTEN_READ_ONLY), reportOnly}, {Text(IDS_PE_NOT_WRITTEN_MODBUS), noAddress}});
+    const bool allWritten = text.empty();
+    if (allWritten)
         text = Text(IDS_PE_WRITE_DONE);
-    } else {
-        text = Text(IDS_PE_NOT_WRITTEN_MODBUS) + "\n" + CodeListText(notWritten);
-        if (written > 0)
-            text += "\n\n" + Text(IDS_PE_OTHERS_WRITTEN);
-    }
+    else if (written > 0)
+        text += "\n\n" + Text(IDS_PE_OTHERS_WRITTEN);
     if (restart)
         text += "\n\n" + Text(IDS_PE_RESTART_NOTICE);
-    ShowMessage(text, Text(IDS_PE_WRITE_MESSAGE),
-                MB_OK | (notWritten.empty() ? MB_ICONEXCLAMATION : MB_ICONSTOP));
-    return notWritten.empty() ? TRUE : FALSE;
+    ShowMessage(text, Text(IDS_PE_WRITE_MESSAGE), MB_OK | (allWritten ? MB_ICONEXCLAMATION : MB_ICONSTOP));
+    return allWritten ? TRUE : FALSE;
 }
 
 void CParaEditDlg::SetCheckedToDefault(int rowCount) {

@@ -149,6 +149,18 @@ std::string CodeListText(const std::vector<std::string>& codes) {
     return text;
 }
 
+std::string CodesLeftText(const std::vector<CodesLeft>& left) {
+    std::string text;
+    for (const CodesLeft& reason : left) {
+        if (reason.codes.empty())
+            continue;
+        if (!text.empty())
+            text += "\n\n";
+        text += reason.reason + "\n" + CodeListText(reason.codes);
+    }
+    return text;
+}
+
 std::string OverRangeDetail(std::string_view code, int value, bool hex) {
     return "Over Range!!\n\n" + std::string(code) + ":" +
            (hex ? Format("%X", static_cast<unsigned>(value)) : Format("%d", value));

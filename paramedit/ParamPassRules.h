@@ -46,5 +46,13 @@ std::optional<std::uint16_t> ModbusParameterAddress(std::string_view code);
 // (Pn401, Pn402, ... Pn499) show as one run "Pn401-Pn499", so whole groups stay readable in a box.
 std::string CodeListText(const std::vector<std::string>& codes);
 
+// The rows a pass left, named in its box: for each reason that has codes, the reason's line and then
+// its codes (CodeListText); reasons apart by an empty line. Empty when no reason has a code.
+struct CodesLeft {
+    std::string reason;
+    std::vector<std::string> codes;
+};
+std::string CodesLeftText(const std::vector<CodesLeft>& left);
+
 // The over-range text of a read-checked row: "Over Range!!\n\n" + code + ":" + value (hex or decimal).
 std::string OverRangeDetail(std::string_view code, int value, bool hex);

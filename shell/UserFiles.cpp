@@ -26,15 +26,20 @@ std::optional<std::string> SavePathFor(const std::string& chosen, const std::str
     return path;
 }
 
-std::string WrongExtensionMessage(const std::string& defaultExt) {
-    return "The file name must end in ." + defaultExt + ".\nNothing was saved.";
+std::string WrongExtensionMessage(const std::string& defaultExt, bool opening) {
+    return "The file name must end in ." + defaultExt +
+           (opening ? ".\nNothing was opened." : ".\nNothing was saved.");
+}
+
+void ShowWrongExtension(const std::string& defaultExt, const std::string& caption, bool opening) {
+    ShowMessage(WrongExtensionMessage(defaultExt, opening), caption, MB_OK | MB_ICONSTOP);
 }
 
 UserFileResult SaveUserFile(const std::string& chosen, const std::string& defaultExt,
                             const std::string& bytes, const std::string& caption) {
     const std::optional<std::string> path = SavePathFor(chosen, defaultExt);
     if (!path) {
-        ShowMessage(WrongExtensionMessage(defaultExt), caption, MB_OK | MB_ICONSTOP);
+        ShowWrongExtension(defaultExt, caption);
         return UserFileResult::Refused;
     }
     std::string error;

@@ -12,8 +12,11 @@
 std::optional<std::string> SavePathFor(const std::string& chosen, const std::string& defaultExt);
 // Whether the file name part of path ends in "." + ext, ignoring case.
 bool HasExtension(const std::string& path, const std::string& ext);
-// What the user is told when SavePathFor refused a name.
-std::string WrongExtensionMessage(const std::string& defaultExt);
+// What the user is told when a chosen name has another extension than the file's kind (SavePathFor
+// refused it, or an open chose such a file).
+std::string WrongExtensionMessage(const std::string& defaultExt, bool opening = false);
+// Shows that message in a box (stop icon, the caption given): nothing was saved or opened.
+void ShowWrongExtension(const std::string& defaultExt, const std::string& caption, bool opening = false);
 
 enum class UserFileResult {
     Done,    // read or written

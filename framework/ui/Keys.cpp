@@ -1,6 +1,7 @@
 // The keyboard path: every key first passes PreTranslateMessage of the window it is for and of that
 // window's parents, then the window's WM_KEYDOWN and WM_CHAR handlers, and only then the widget.
 #include "framework/ui/Fonts.h"
+#include "framework/ui/OwnedWindows.h"
 #include "framework/ui/QueueOrder.h"
 #include "framework/ui/WndInternal.h"
 
@@ -277,6 +278,7 @@ void SimulateKeyPress(UINT virtualKey) {
 KeloApplication::KeloApplication(int& argc, char** argv) : QApplication(argc, argv) {
     RegisterTemplateFonts();
     InstallTemplateStyle();
+    KeepOwnedWindowsAbove(*this);
 }
 
 bool KeloApplication::notify(QObject* receiver, QEvent* event) {

@@ -17,6 +17,7 @@
 #include "resources/ids/mainframe.h"
 #include "resources/ids/online.h"
 #include "shell/ShellGlobals.h"
+#include "shell/UserFiles.h"
 
 #include <algorithm>
 
@@ -405,8 +406,10 @@ void COnLineParaEditDlg::SaveOnlineParameterFile() {
     if (dialog.DoModal() != IDOK)
         return;
     const std::string path = dialog.GetPathName();
-    if (!IsOnlineParameterPath(path))
+    if (!IsOnlineParameterPath(path)) {
+        ShowWrongExtension(OnlineParameterExt, Text(IDS_OE_ERROR_CAPTION));
         return;
+    }
     // The codes the rows show: a code the series check emptied is saved as an empty line.
     UpdateData(TRUE);
     OnlineCodes codes;
@@ -423,8 +426,10 @@ void COnLineParaEditDlg::LoadOnlineParameterFile() {
     if (dialog.DoModal() != IDOK)
         return;
     const std::string path = dialog.GetPathName();
-    if (!IsOnlineParameterPath(path))
+    if (!IsOnlineParameterPath(path)) {
+        ShowWrongExtension(OnlineParameterExt, Text(IDS_OE_ERROR_CAPTION), true);
         return;
+    }
     const OnlineFileRead read = ReadOnlineParameterFile(path);
     switch (read.status) {
     case OnlineFileStatus::Empty:

@@ -55,3 +55,4 @@ inline constexpr int IDS_PE_OVER_RANGE_RED = 63816;
 inline constexpr int IDS_PE_NOT_WRITTEN_MODBUS = 62990;
 inline constexpr int IDS_PE_NOT_READ_MODBUS = 62991;
 inline constexpr int IDS_PE_OTHERS_WRITTEN = 62992;
+inline constexpr int IDS_PE_NOT_WRITTEN_READ_ONLY = 62993;

@@ -6,6 +6,7 @@
 #include "framework/core/Paths.h"
 #include "framework/core/ResourceModule.h"
 #include "framework/ui/CmdUI.h"
+#include "framework/ui/DetachedProcess.h"
 #include "framework/ui/Doc.h"
 #include "framework/ui/SystemInfo.h"
 #include "link/LinkState.h"
@@ -23,9 +24,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <spawn.h>
-
-extern char** environ;
 
 namespace {
 
@@ -38,17 +36,10 @@ BOOL StartFailed(CWinApp& app) {
     return FALSE;
 }
 
-// Opens a file with the desktop's handler, without a shell; failures are silent.
+// Opens a file with the desktop's handler, without a shell; failures are silent. The opener is not
+// the program's child, so none is left unreaped however often it runs.
 bool OpenWithDesktop(const std::string& path) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    char program[] = "xdg-open";
-    std::string argument = path;
-    char* argv[] = {program, argument.data(), nullptr};
-    pid_t pid = -1;
-    const int result = posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return result == 0;
+    return StartDetachedProgram("xdg-open", {path});
 }
 
 } // namespace

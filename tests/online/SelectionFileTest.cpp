@@ -77,10 +77,18 @@ TEST_F(SelectionFile, LoadCases) {
          "h\r\n" + longLine + "\r\nCn003\r\n",
          OnlineFileStatus::Loaded,
          {"", "Cn003", "", "", "", "", "", ""}},
-        {"a header of any length",
-         std::string(100000, 'h') + "\nCn003\n",
+        {"a header as long as a line may be",
+         std::string(OnlineFileLineCap, 'h') + "\nCn003\n",
          OnlineFileStatus::Loaded,
          {"Cn003", "", "", "", "", "", "", ""}},
+        {"a header longer than a line may be",
+         std::string(OnlineFileLineCap + 1, 'h') + "\nCn003\n",
+         OnlineFileStatus::Unreadable,
+         {}},
+        {"a row longer than a line may be",
+         "h\nCn001\n" + std::string(OnlineFileLineCap + 1, 'C'),
+         OnlineFileStatus::Unreadable,
+         {}},
         {"a large file gives its first nine lines",
          "h\r\nCn001\r\n\r\n\r\n\r\n\r\n\r\n\r\nCn008\r\n" + std::string(100000, 'x'),
          OnlineFileStatus::Loaded,
@@ -96,6 +104,31 @@ TEST_F(SelectionFile, LoadCases) {
     const OnlineFileRead missing = ReadOnlineParameterFile(File("missing.onp"));
     EXPECT_EQ(missing.status, OnlineFileStatus::Unreadable);
     EXPECT_FALSE(missing.error.empty());
+}
+
+// Bytes this process has read from files so far.
+std::size_t BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::size_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
+TEST_F(SelectionFile, AFileWithoutLineEndsIsNotReadThrough) {
+    // A gigabyte of zero bytes that takes no room on the disk.
+    const std::string huge = File("huge.onp");
+    Put(huge, "");
+    ASSERT_EQ(truncate(huge.c_str(), off_t{1} << 30), 0);
+    const std::size_t before = BytesRead();
+    const OnlineFileRead read = ReadOnlineParameterFile(huge);
+    const std::size_t readBytes = BytesRead() - before;
+    EXPECT_EQ(read.status, OnlineFileStatus::Unreadable);
+    EXPECT_FALSE(read.error.empty());
+    EXPECT_EQ(read.codes, OnlineCodes{});
+    EXPECT_LT(readBytes, std::size_t{1} << 20) << "read no further than the first line's cap";
 }
 
 TEST_F(SelectionFile, AFailedSaveLeavesThePreviousFile) {

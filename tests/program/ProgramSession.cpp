@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <poll.h>
 #include <sched.h>
@@ -358,6 +359,7 @@ struct ProgramSession::State {
     std::map<std::string, std::string> environment;
     std::string inventory;
     int shots = 0;
+    pid_t windowManager = -1;
 };
 
 ProgramSession::ProgramSession() : state_(std::make_unique<State>()) {
@@ -410,6 +412,7 @@ ProgramSession::~ProgramSession() {
         if (drive->control_ >= 0)
             close(drive->control_);
     }
+    End(s.windowManager, 3000);
     End(s.xvfb, 3000);
     // Only the watchdog (and its sleep) is left in the group by now.
     if (s.watchdog > 0) {
@@ -808,6 +811,127 @@ bool ProgramSession::ChooseTab(const Window& window, const std::function<bool(co
 
 void ProgramSession::SetEnvironment(const std::string& name, const std::string& value) {
     state_->environment[name] = value;
+}
+
+namespace {
+
+// A property of a window on the display (as 32-bit values or bytes), empty when it is not there.
+std::string WindowProperty(xcb_connection_t* x, xcb_window_t window, const char* name, xcb_atom_t type) {
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
+    if (!atom)
+        return {};
+    const xcb_atom_t property = atom->atom;
+    free(atom);
+    std::string value;
+    if (xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(x, xcb_get_property(x, 0, window, property, type, 0, 1 << 16), nullptr)) {
+        const int bytes = xcb_get_property_value_length(reply);
+        if (reply->type != XCB_ATOM_NONE && bytes > 0)
+            value.assign(static_cast<const char*>(xcb_get_property_value(reply)), static_cast<size_t>(bytes));
+        free(reply);
+    }
+    return value;
+}
+
+} // namespace
+
+bool ProgramSession::StartWindowManager() {
+    State& s = *state_;
+    if (!Ok() || s.windowManager > 0)
+        return false;
+    const auto start = [&] {
+        const int log =
+            open(s.folder.Path("openbox.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        s.windowManager =
+            Spawn({"/usr/bin/openbox", "--sm-disable"}, Environment(s.environment), log, log, -1, s.xvfb);
+        if (log >= 0)
+            close(log);
+    };
+    start();
+    // It runs once it names itself on the root window. On a busy machine it now and then fails to
+    // open the display at its start: it is started again then, within the same bound.
+    int starts = 1;
+    const bool up = WaitUntil(
+        [&] {
+            if (s.windowManager > 0 && waitpid(s.windowManager, nullptr, WNOHANG) == s.windowManager) {
+                s.windowManager = -1;
+                if (starts++ < 5)
+                    start();
+            }
+            xcb_connection_t* x = xcb_connect(s.display.c_str(), nullptr);
+            bool named = false;
+            if (!xcb_connection_has_error(x)) {
+                const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+                named = !WindowProperty(x, root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty();
+            }
+            xcb_disconnect(x);
+            return named;
+        },
+        10000);
+    if (!up) {
+        std::ifstream log(s.folder.Path("openbox.log"));
+        std::cout << "openbox did not come up (" << starts << " starts):\n" << log.rdbuf() << "\n";
+    }
+    return up;
+}
+
+std::vector<std::string> ProgramSession::StackingTitles() {
+    std::vector<std::string> titles;
+    xcb_connection_t* x = xcb_connect(state_->display.c_str(), nullptr);
+    if (!xcb_connection_has_error(x)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+        const std::string list = WindowProperty(x, root, "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
+        xcb_intern_atom_reply_t* utf8 =
+            xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, 11, "UTF8_STRING"), nullptr);
+        const xcb_atom_t utf8Type = utf8 ? utf8->atom : xcb_atom_t{XCB_ATOM_STRING};
+        free(utf8);
+        for (size_t at = 0; at + sizeof(xcb_window_t) <= list.size(); at += sizeof(xcb_window_t)) {
+            xcb_window_t window = 0;
+            memcpy(&window, list.data() + at, sizeof window);
+            titles.push_back(WindowProperty(x, window, "_NET_WM_NAME", utf8Type));
+        }
+    }
+    xcb_disconnect(x);
+    return titles;
+}
+
+bool ProgramSession::ActivateWindow(const std::string& title) {
+    xcb_connection_t* x = xcb_connect(state_->display.c_str(), nullptr);
+    bool sent = false;
+    if (!xcb_connection_has_error(x)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+        const std::string list = WindowProperty(x, root, "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
+        const std::vector<std::string> titles = StackingTitles();
+        const std::regex pattern(title);
+        for (size_t i = 0; i < titles.size() && !sent; ++i) {
+            if (!std::regex_search(titles[i], pattern) || (i + 1) * sizeof(xcb_window_t) > list.size())
+                continue;
+            xcb_intern_atom_reply_t* atom =
+                xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, 18, "_NET_ACTIVE_WINDOW"), nullptr);
+            if (!atom)
+                break;
+            xcb_client_message_event_t event{};
+            event.response_type = XCB_CLIENT_MESSAGE;
+            event.format = 32;
+            memcpy(&event.window, list.data() + i * sizeof(xcb_window_t), sizeof event.window);
+            event.type = atom->atom;
+            event.data.data32[0] = 2; // from a pager or task bar, which the user pressed
+            event.data.data32[1] = XCB_CURRENT_TIME;
+            free(atom);
+            xcb_send_event(x, 0, root,
+                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                           reinterpret_cast<const char*>(&event));
+            xcb_flush(x);
+            sent = true;
+        }
+    }
+    xcb_disconnect(x);
+    return sent;
+}
+
+bool ProgramSession::PressAt(int x, int y) {
+    return ClickAt(x, y, "click 1");
 }
 
 } // namespace program

@@ -196,6 +196,18 @@ public:
     // A variable of the environment that the programs started from now on get (an empty value removes
     // it), as a user's shell sets one for the program alone: set it before StartProgram, remove it after.
     void SetEnvironment(const std::string& name, const std::string& value);
+
+    // A desktop window manager (openbox) on the session's display, as a user's desktop has one: it
+    // frames, stacks and raises the windows. Started before the program; false when it did not come.
+    bool StartWindowManager();
+    // The titles of the managed windows as the window manager stacks them, bottom first; empty when
+    // it tells none.
+    std::vector<std::string> StackingTitles();
+    // Asks the window manager to activate the managed window whose title matches, as a task bar's
+    // button does (_NET_ACTIVE_WINDOW); false when there is none.
+    bool ActivateWindow(const std::string& title);
+    // A click at a point of the screen, whatever is there.
+    bool PressAt(int x, int y);
 };
 
 } // namespace program

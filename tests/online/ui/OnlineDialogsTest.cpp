@@ -143,9 +143,20 @@ TEST_F(OnlineFixture, SelectionFilesSaveWhatTheRowsShowAndLoadIntoTheSelection) 
     ui::Press(*editor, IDC_OE_SAVE);
     EXPECT_EQ(Bytes(saved), OnlineParameterText({"Cn025", "", "", "Sn211"}))
         << "Cn036 is not shown, so not saved";
+    // Another extension is refused with a box, on either side, and creates or changes nothing.
+    messages->Clear();
     messages->AnswerFile(home_->File("set.txt"));
     ui::Press(*editor, IDC_OE_SAVE);
     EXPECT_FALSE(std::ifstream(home_->File("set.txt")).good());
+    std::ofstream(home_->File("codes.txt"), std::ios::binary) << "header\r\nCn001\r\n";
+    messages->AnswerFile(home_->File("codes.txt"));
+    ui::Press(*editor, IDC_OE_OPEN);
+    EXPECT_EQ(OnlineSelection, (OnlineCodes{"Cn025", "Cn036", "", "Sn211"}));
+    ASSERT_EQ(messages->Shown().size(), 2u);
+    EXPECT_EQ(messages->Shown()[0].text, "The file name must end in .onp.\nNothing was saved.");
+    EXPECT_EQ(messages->Shown()[1].text, "The file name must end in .onp.\nNothing was opened.");
+    for (const auto& box : messages->Shown())
+        EXPECT_EQ(box.type, MB_OK | MB_ICONSTOP);
 
     std::ofstream(home_->File("five.onp"), std::ios::binary)
         << "header\r\nCn001\r\nTn103\r\nSn212\r\nCn034\r\nCn036\r\n";

@@ -16,6 +16,7 @@
 #include "paramedit/ParamPassRules.h"
 #include "resources/ids/paradialogs.h"
 #include "shell/ShellGlobals.h"
+#include "tests/support/Screenshot.h"
 
 #include <fstream>
 #include <sstream>
@@ -196,30 +197,28 @@ TEST_F(CompareDialogs, OverModbusOnlyParametersWithARegisterOfTheirOwnAreRead) {
     EXPECT_TRUE(messages->Shown().empty());
 }
 
-TEST_F(CompareDialogs, InProjectModeAFailedReadOfANewerGroupTakesItsDefault) {
+TEST_F(CompareDialogs, InProjectModeAFailedReadOfANewerGroupIsShownNotRead) {
     DebugModeFlag = 1;
     LoadDriveFromDocument();
     const int index = 1610; // onC10
     const std::string code = ParamCodeFromIndex(index);
     ASSERT_TRUE(ParamInSeries(code, doc->Context())) << code;
-    int slotOfCode = -1;
-    for (int s = 0; s < DriveCompareSlotCount(true); ++s)
-        if (DriveCompareSlotAt(s).index == index)
-            slotOfCode = s;
-    ASSERT_GE(slotOfCode, 0);
-    const DriveCompareSlot slot = DriveCompareSlotAt(slotOfCode);
     const auto address = ParamCodeRegisterAddress(code);
     ASSERT_TRUE(address.has_value());
-    doc->Value(DoconC, 10) = doc->Default(DoconC, 10) + 1;
+    // The document holds the default: a default taken for the drive's value would look equal.
+    doc->Value(DoconC, 10) = doc->Default(DoconC, 10);
     drive->RefuseAddress(*address);
 
-    const std::optional<CompareResult> result = CompareWithDrive(Env());
-    ASSERT_TRUE(result.has_value()) << "the walk goes on";
-    EXPECT_TRUE(messages->Shown().empty());
-    const auto& onC = result->groups[static_cast<std::size_t>(slot.group)];
-    EXPECT_EQ(onC.b[9], doc->Default(DoconC, 10));
-    EXPECT_EQ(onC.differs[9], 1);
-    EXPECT_EQ(result->DifferenceCount(), 1);
+    messages->Clear();
+    ShownResult shown;
+    Script({{IDD_PD_COMPARE_SELECT, Choose(IDC_PD_MODE_DRIVE)},
+            {IDD_PD_COMPARE, Capture(shown, [](CDialog& d) { ui::Screenshot(d, "compare-not-read"); })}});
+    RunCompareCommand(Env(), choices);
+    EXPECT_TRUE(Shown().empty()) << "the walk goes on, and no \"No difference\" is claimed";
+    ASSERT_EQ(shown.rows.size(), 1u);
+    EXPECT_EQ(shown.rows[0][0], code);
+    EXPECT_EQ(shown.rows[0][2], FormatParamValue(code, doc->Default(DoconC, 10), doc->Context()));
+    EXPECT_EQ(shown.rows[0][3], "----");
     EXPECT_NE(Requests().back(), Maker(Format("R1%04X", *address))) << "later slots were read";
 }
 

@@ -185,6 +185,10 @@ TEST_F(CustomAddressWindow, AddressListRoundTripThroughTheFileDialogs) {
     messages->AnswerFile(Path("rows.txt"));
     Click(IDC_PD_ADDRESS_SAVE);
     EXPECT_FALSE(std::filesystem::exists(Path("rows.txt"))) << "only an .adr name is written";
+    ASSERT_EQ(messages->Shown().size(), 1u) << "a refused name is told";
+    EXPECT_EQ(messages->Shown()[0].text, "The file name must end in .adr.\nNothing was saved.");
+    EXPECT_EQ(messages->Shown()[0].type, MB_OK | MB_ICONSTOP);
+    messages->Clear();
     messages->AnswerFile(path);
     Click(IDC_PD_ADDRESS_SAVE);
     ASSERT_TRUE(std::filesystem::exists(path));
@@ -203,6 +207,17 @@ TEST_F(CustomAddressWindow, AddressListRoundTripThroughTheFileDialogs) {
     EXPECT_EQ(window->m_list.GetRowValue(9), 0xABCD);
     EXPECT_EQ(Value(0), "42");
     EXPECT_EQ(Value(9), "9");
+
+    // A file of another extension is refused with a box and loads nothing.
+    { std::ofstream(Path("rows.bin"), std::ios::binary) << std::ifstream(path, std::ios::binary).rdbuf(); }
+    TypeCell(0, 3, "5");
+    messages->AnswerFile(Path("rows.bin"));
+    Click(IDC_PD_ADDRESS_OPEN);
+    EXPECT_EQ(Value(0), "5");
+    ASSERT_EQ(messages->Shown().size(), 1u);
+    EXPECT_EQ(messages->Shown()[0].text, "The file name must end in .adr.\nNothing was opened.");
+    messages->Clear();
+    TypeCell(0, 3, "42");
 
     // An empty file loads nothing and shows the rows as they are.
     const std::string empty = Path("empty.adr");

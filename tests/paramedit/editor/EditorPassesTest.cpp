@@ -61,7 +61,7 @@ protected:
 TEST_F(EditorPasses, WriteSendsTheCheckedRowsInTableOrder) {
     OpenQuiet();
     const auto before = Snapshot();
-    CheckOnly({"Sn212", "Cn025", "Pn302", "En719"});
+    CheckOnly({"Sn212", "Cn025", "Pn302"});
     Show("Cn025", "1500");
     Show("Sn212", "300");
     Show("Pn302", "100000");
@@ -72,7 +72,7 @@ TEST_F(EditorPasses, WriteSendsTheCheckedRowsInTableOrder) {
         WriteWord(Register("Cn025"), 1500), WriteWord(Register("Sn212"), 300),
         WriteDWord(Register("Pn302"), 100000), // low word first
     };
-    EXPECT_EQ(Requests(), expected) << "En719 is never written";
+    EXPECT_EQ(Requests(), expected);
     ASSERT_EQ(messages->Shown().size(), 1u);
     EXPECT_EQ(messages->Shown()[0].text, "Write successfully!!");
     EXPECT_EQ(messages->Shown()[0].caption, "Write Message");
@@ -81,6 +81,41 @@ TEST_F(EditorPasses, WriteSendsTheCheckedRowsInTableOrder) {
     EXPECT_NE(ValueBack("Cn025"), ParaEditChangedBack) << "a written row loses its mark";
     EXPECT_EQ(Snapshot(), before) << "a write leaves the document alone";
     EXPECT_EQ(view.services.ViewBusyFlag, 0);
+}
+
+TEST_F(EditorPasses, RowsTheDriveOnlyReportsAreNamedNeverPassedAsWritten) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> checked;
+        bool modbus;
+        std::string text;
+    };
+    const std::string reportOnly = "Not written: the drive only reports these parameters:\n";
+    const Case cases[] = {
+        {"only such rows", {"En720", "En721", "En722", "En719", "En723"}, false, reportOnly + "En719-En723"},
+        {"beside a written row",
+         {"Cn025", "En720"},
+         false,
+         reportOnly + "En720\n\nThe other checked parameters were written."},
+        {"beside a row without a Modbus address",
+         {"Pn401", "En719"},
+         true,
+         reportOnly + "En719\n\nNot written: these parameters have no Modbus address:\nPn401"},
+    };
+    OpenQuiet();
+    for (const Case& c : cases) {
+        ModbusMode = c.modbus ? 1 : 0;
+        ModbusAsciiFlag = 0;
+        messages->Clear();
+        drive->ClearLog();
+        CheckOnly(c.checked);
+        Show("Cn025", "1500");
+        Click(IDC_PE_WRITE);
+        EXPECT_EQ(Requests().size(), c.checked[0] == "Cn025" ? 1u : 0u) << c.what;
+        ASSERT_EQ(messages->Shown().size(), 1u) << c.what;
+        EXPECT_EQ(messages->Shown()[0].text, c.text) << c.what;
+        EXPECT_EQ(messages->Shown()[0].type, MB_OK | MB_ICONSTOP) << c.what;
+    }
 }
 
 TEST_F(EditorPasses, RestartNoticeFollowsWhatTheDriveNeeds) {

@@ -3,6 +3,7 @@
 #include "catalogue/DocumentGlobals.h"
 #include "catalogue/KeloServoDoc.h"
 #include "catalogue/ParamAttributes.h"
+#include "paramedit/CompareArchive.h"
 #include "paramedit/CompareResult.h"
 
 #include <gtest/gtest.h>
@@ -246,8 +247,11 @@ TEST_F(CompareTest, DriveWalkDecisions) {
     EXPECT_EQ(result.mode, CompareDrive);
     EXPECT_FALSE(Flagged(result, "Cn008")) << "0x16 read through one word is 0x14";
     EXPECT_TRUE(Flagged(result, "Cn010"));
-    EXPECT_EQ(ValueB(result, "onC10"), 2);
-    EXPECT_TRUE(Flagged(result, "onC10"));
+    EXPECT_TRUE(Flagged(result, "onC10")) << "not read, so not known to be equal";
+    const auto& onC = result.groups[static_cast<std::size_t>(DriveCompareSlotAt(slotOf("onC10")).group)];
+    EXPECT_EQ(CompareValueBText("onC10", onC, 9, Series4()), "----") << "never its default";
+    EXPECT_EQ(ValueB(result, "Cn010"), 301);
+    EXPECT_FALSE(result.groups[0].notRead[9]);
     EXPECT_FALSE(Flagged(result, "ono05"));
     EXPECT_EQ(ValueB(result, "ono05"), 6);
     EXPECT_FALSE(Flagged(result, outside));

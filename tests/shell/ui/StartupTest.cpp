@@ -11,6 +11,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <thread>
 
 #include <spawn.h>
@@ -367,6 +369,62 @@ TEST_F(ShellStartup, AboutShowsTheSeriesLineAndHelpOpensTheManual) {
     Frame()->SendMessage(WM_COMMAND, ID_HELP_CONTENT);
     EXPECT_EQ(opened, help);
     EXPECT_TRUE(messages.Shown().empty());
+}
+
+// The process's state letter and parent, from /proc; nothing once it is gone (reaped).
+std::optional<std::pair<char, pid_t>> ProcessState(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return std::nullopt;
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos || close + 4 >= line.size())
+        return std::nullopt;
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    return std::make_pair(state, parent);
+}
+
+TEST_F(ShellStartup, HelpLeavesNoOpenerBehind) {
+    // The desktop's opener, as found on PATH: it says its process id and the file, then ends.
+    const std::string bin = tree.Path("bin");
+    std::filesystem::create_directories(bin);
+    const std::string said = tree.Path("opener.said");
+    {
+        std::ofstream opener(bin + "/xdg-open");
+        opener << "#!/bin/sh\necho \"$$ $1\" > '" << said << ".part' && mv '" << said << ".part' '" << said
+               << "'\n";
+    }
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    struct PathFirst {
+        std::string kept = getenv("PATH") ? getenv("PATH") : "";
+        explicit PathFirst(const std::string& folder) { setenv("PATH", (folder + ":" + kept).c_str(), 1); }
+        ~PathFirst() { setenv("PATH", kept.c_str(), 1); }
+    } pathFirst(bin);
+    HandOff("1", false);
+    ASSERT_TRUE(StartApp());
+    for (int round = 0; round < 2; ++round) {
+        std::filesystem::remove(said);
+        Frame()->SendMessage(WM_COMMAND, ID_HELP_CONTENT);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
+        while (!std::filesystem::exists(said) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        pid_t opener = 0;
+        std::string file;
+        std::ifstream(said) >> opener >> file;
+        ASSERT_GT(opener, 0) << "the opener ran";
+        EXPECT_EQ(file, tree.Path("program") + "/SERVO.chm");
+        // Once it has ended it is reaped (gone), or at least no child of the program's left unreaped.
+        std::optional<std::pair<char, pid_t>> state = ProcessState(opener);
+        while (state && state->first != 'Z' && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            state = ProcessState(opener);
+        }
+        ASSERT_TRUE(!state || state->first == 'Z') << "the opener ended";
+        EXPECT_TRUE(!state || state->second != getpid()) << "a zombie opener of the program, round " << round;
+    }
 }
 
 } // namespace
