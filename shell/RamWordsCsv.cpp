@@ -70,8 +70,10 @@ std::optional<RamValues> ReadRamWordsFile(const std::string& path, UserFileResul
             *result = r;
         return std::optional<RamValues>();
     };
-    if (!HasExtension(path, RamFileExt))
-        return finish(UserFileResult::Ignored);
+    if (!HasExtension(path, RamFileExt)) {
+        ShowWrongExtension(RamFileExt, "Open", true);
+        return finish(UserFileResult::Refused);
+    }
     const std::optional<TextLines> file = ReadLines(path, RamPairCount, kMaxRamFileBytes);
     if (!file) {
         ShowMessage("Error: Failed to open file! \n" + path, "Open", MB_OK | MB_ICONSTOP);

@@ -56,8 +56,10 @@ UnFileResult WriteUnSelectionFile(const std::string& chosen, const UnCodes& code
 }
 
 UnFileResult ReadUnSelectionFile(const std::string& path, UnCodes& codes) {
-    if (!HasExtension(path, UnSelectionExt))
-        return UnFileResult::Ignored;
+    if (!HasExtension(path, UnSelectionExt)) {
+        ShowWrongExtension(UnSelectionExt, "Open", true);
+        return UnFileResult::Refused;
+    }
     const std::optional<TextLines> file = ReadLines(path, UnRowCount + 1, kMaxSelectionBytes, false);
     if (!file) {
         ShowMessage("Error: Failed to open file! \n" + path, "Open", MB_OK | MB_ICONSTOP);

@@ -20,8 +20,7 @@ void ShowWrongExtension(const std::string& defaultExt, const std::string& captio
 
 enum class UserFileResult {
     Done,    // read or written
-    Ignored, // an opened file whose name has the wrong extension; nothing happens
-    Refused, // the user was told why; nothing changed and nothing was created
+    Refused, // the user was told why (a failure, a name with another extension); nothing changed
 };
 
 // Writes bytes to the path a save dialog gave, as SavePathFor allows it; a refused name or a failed

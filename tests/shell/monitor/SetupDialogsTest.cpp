@@ -139,15 +139,16 @@ TEST_F(RamWordsCsvTest, FilesAreCheckedBeforeAnythingIsCreatedOrWritten) {
     EXPECT_EQ(messages.Shown()[0].caption, "Open");
     EXPECT_NE(messages.Shown()[0].text.find("Line 3: missing"), std::string::npos);
 
-    // Another extension is ignored on open and refused on save, leaving the file as it was.
+    // Another extension is refused on open and on save, each with its box, leaving the file as it was.
     messages.Clear();
     WriteAll(dir / "ram.dat", "precious");
     EXPECT_FALSE(ReadRamWordsFile(dir / "ram.dat", &result));
-    EXPECT_EQ(result, UserFileResult::Ignored);
+    EXPECT_EQ(result, UserFileResult::Refused);
     EXPECT_EQ(WriteRamWordsFile(dir / "ram.dat", Sample()), UserFileResult::Refused);
     EXPECT_EQ(ReadAll(dir / "ram.dat"), "precious");
-    ASSERT_EQ(messages.Shown().size(), 1u);
-    EXPECT_EQ(messages.Shown()[0].text, "The file name must end in .csv.\nNothing was saved.");
+    ASSERT_EQ(messages.Shown().size(), 2u);
+    EXPECT_EQ(messages.Shown()[0].text, "The file name must end in .csv.\nNothing was opened.");
+    EXPECT_EQ(messages.Shown()[1].text, "The file name must end in .csv.\nNothing was saved.");
 
     // A file far too large to be a RAM file is refused even when it starts well.
     std::string big = RamWordsCsvText(Sample());

@@ -139,14 +139,16 @@ TEST_F(UnSelectionFileTest, MalformedFilesAreRefusedWithTheirMessage) {
         EXPECT_EQ(messages.Shown()[0].type, MB_OK | MB_ICONSTOP);
     }
 
-    // A file that does not end in .unp is ignored without a word; a missing one is told.
+    // A file that does not end in .unp is refused with the box of a wrong extension; a missing one is
+    // told too; neither changes the rows.
     WriteAll(dir / "set.txt", "Un_ParaSet\nUn-50\n");
     messages.Clear();
     UnCodes codes = Numbered();
-    EXPECT_EQ(ReadUnSelectionFile(dir / "set.txt", codes), UnFileResult::Ignored);
+    EXPECT_EQ(ReadUnSelectionFile(dir / "set.txt", codes), UnFileResult::Refused);
     EXPECT_EQ(ReadUnSelectionFile(dir / "gone.unp", codes), UnFileResult::Refused);
     EXPECT_EQ(codes, Numbered());
-    EXPECT_EQ(messages.Shown().size(), 1u);
+    ASSERT_EQ(messages.Shown().size(), 2u);
+    EXPECT_EQ(messages.Shown()[0].text, WrongExtensionMessage("unp", true));
 }
 
 TEST_F(UnSelectionFileTest, LinesEndAtTheLineFeedAlone) {
