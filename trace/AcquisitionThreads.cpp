@@ -25,8 +25,10 @@ int CAcquisitionThread::ExitInstance() {
 }
 
 bool CAcquisitionThread::StopSeen() {
+    // The program's end stops a read as STOP does: its last round disarms the recorder, and no
+    // block may follow that disarm.
     if (!stopSeen_)
-        stopSeen_ = IsStopRequested();
+        stopSeen_ = ProgramEnding || IsStopRequested();
     return stopSeen_;
 }
 

@@ -53,7 +53,8 @@ protected:
     // Moves staged samples into ChannelDeques under LinkMutex; false (nothing moved) when a stop
     // was asked for while the lock was held by someone else.
     bool HandOver(StagedSamples& staged, const HandOverRules& rules);
-    // The stop test, remembered once seen (IsStopRequested consumes the event).
+    // The stop test, remembered once seen (IsStopRequested consumes the event): a stop request, or
+    // the program ending (ProgramEnding), both end the read at its next request.
     bool StopSeen();
     // Waits up to ms for a stop request; false when one came (or had come).
     bool PauseUnlessStopped(DWORD ms);

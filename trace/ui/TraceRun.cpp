@@ -184,8 +184,9 @@ void TraceRun::EndRun(RunEnd how, DWORD waitMs) {
     } else {
         stopped = StopAcquisition(waitMs);
         // Only once the thread has left the line: the snapshot shares the link with it. On a lost link
-        // nothing is read, and the snapshot of an earlier run is not this one's.
-        if (stopped)
+        // nothing is read, and the snapshot of an earlier run is not this one's. At the program's end
+        // nobody will look at it: dozens of reads would only hold the end.
+        if (stopped && !ProgramEnding)
             ReadParameterSnapshot();
         // The disarm owed since START is settled only once the drive took it; one it did not answer
         // (or a lost link never sent) stays owed and goes out when the line answers again.
