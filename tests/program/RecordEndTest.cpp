@@ -39,14 +39,6 @@ struct RecordCase {
 
 class SignalDuringARecordRead : public OwnerScenario, public testing::WithParamInterface<RecordCase> {
 protected:
-    void StartOnASlowLine() {
-        ASSERT_TRUE(session.Ok()) << "no X display";
-        drive = &session.StartDrive("ttySIM0", {"--wire-baud", "9600"});
-        ASSERT_FALSE(drive->Port().empty()) << "the drive did not start";
-        ASSERT_TRUE(session.StartProgram(*drive)) << "KeloServo did not start";
-        ASSERT_TRUE(session.Answer("^Read Parameter$", "No"));
-        ASSERT_TRUE(session.WaitForNoWindow("^Read Parameter$"));
-    }
     // BOX Function: the recorder enabled from its set-up (Write), the record taken at the drive, then
     // START reads it.
     void StartBoxRead() {
@@ -77,7 +69,7 @@ protected:
 
 TEST_P(SignalDuringARecordRead, DisarmsThenReadsNothingMoreAndEndsWithinThreeSecondsAndABlock) {
     const RecordCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(StartOnASlowLine());
+    ASSERT_NO_FATAL_FAILURE(StartConnected("ttySIM0", {"--wire-baud", "9600"}));
     const double started = Now();
     if (c.box)
         ASSERT_NO_FATAL_FAILURE(StartBoxRead());
