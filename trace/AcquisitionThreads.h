@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +62,8 @@ protected:
 
     CInternalCode* link_ = nullptr;
     CSyncObject* linkMutex_ = nullptr;
+    // Called before each block read (the trace asks the system to stay awake there).
+    std::function<void()> beforeBlock_;
 
 private:
     bool endedItself_ = false;
@@ -86,6 +89,10 @@ struct TraceThreadSettings {
     // Reads a drive parameter by code: given, a Single record read whole is followed by the
     // parameter snapshot, read here rather than on the window's thread.
     SnapshotReader snapshotReader;
+    // What the run asks of the system, where given: the thread scheduled before the others (called
+    // on the thread as it starts), the machine kept awake (called before each block read).
+    std::function<void()> raisePriority;
+    std::function<void()> stayAwake;
 };
 
 class CMyThread : public CAcquisitionThread {
