@@ -25,8 +25,10 @@ int CAcquisitionThread::ExitInstance() {
 }
 
 bool CAcquisitionThread::StopSeen() {
+    // The program's end stops a read as STOP does: its last round disarms the recorder, and no
+    // block may follow that disarm.
     if (!stopSeen_)
-        stopSeen_ = IsStopRequested();
+        stopSeen_ = ProgramEnding || IsStopRequested();
     return stopSeen_;
 }
 
@@ -67,6 +69,8 @@ BlockVerdict CAcquisitionThread::ReadBlock(const uint16_t* addresses, int count,
     for (int read = 0; read <= BlockRereads; ++read) {
         if (read > 0 && StopSeen())
             break;
+        if (beforeBlock_)
+            beforeBlock_();
         reply_[0] = 1;
         verdict = JudgeBlockResult(link_->ReadRecordBlock(request, 4 * count + 4, reply_.data(), expected));
         if (verdict.failed || verdict.badRecords == 0)
@@ -134,8 +138,11 @@ bool CMyThread::Acquire() {
     link_ = Settings.link;
     linkMutex_ = Settings.linkMutex;
     setup_ = MakeTraceChannelSetup(Settings.eightChannels, Settings.sources, Settings.reverse);
+    beforeBlock_ = Settings.stayAwake;
     if (!ConnectedFlag || !link_ || !linkMutex_)
         return false;
+    if (Settings.raisePriority)
+        Settings.raisePriority();
     if (Settings.reRead)
         return ReRead();
     if (Settings.traceMode == TraceModeSingle)

@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,13 +54,16 @@ protected:
     // Moves staged samples into ChannelDeques under LinkMutex; false (nothing moved) when a stop
     // was asked for while the lock was held by someone else.
     bool HandOver(StagedSamples& staged, const HandOverRules& rules);
-    // The stop test, remembered once seen (IsStopRequested consumes the event).
+    // The stop test, remembered once seen (IsStopRequested consumes the event): a stop request, or
+    // the program ending (ProgramEnding), both end the read at its next request.
     bool StopSeen();
     // Waits up to ms for a stop request; false when one came (or had come).
     bool PauseUnlessStopped(DWORD ms);
 
     CInternalCode* link_ = nullptr;
     CSyncObject* linkMutex_ = nullptr;
+    // Called before each block read (the trace asks the system to stay awake there).
+    std::function<void()> beforeBlock_;
 
 private:
     bool endedItself_ = false;
@@ -85,6 +89,10 @@ struct TraceThreadSettings {
     // Reads a drive parameter by code: given, a Single record read whole is followed by the
     // parameter snapshot, read here rather than on the window's thread.
     SnapshotReader snapshotReader;
+    // What the run asks of the system, where given: the thread scheduled before the others (called
+    // on the thread as it starts), the machine kept awake (called before each block read).
+    std::function<void()> raisePriority;
+    std::function<void()> stayAwake;
 };
 
 class CMyThread : public CAcquisitionThread {

@@ -175,8 +175,8 @@ bool CBoxRun::OnTimer(UINT_PTR id) {
         CollectRecord();
     } else if (id == RecordReadyTimer) {
         // No ready poll while a thread reads blocks (this viewer's own included): it would wait for
-        // them.
-        if (!pendingStop_.Pending() && (AcquisitionRunning || !view_.Services().LineBusy()))
+        // them; none once the program ends: its read ends at its next request, and nothing follows.
+        if (!pendingStop_.Pending() && !ProgramEnding && (AcquisitionRunning || !view_.Services().LineBusy()))
             display_.EnableStart(AcquisitionRunning || IsRecordReady());
     } else {
         return false;

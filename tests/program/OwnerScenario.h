@@ -75,10 +75,12 @@ struct OwnerScenario : testing::Test {
             std::cout << "  " << text << "\n";
     }
 
-    // KeloServo connected to a drive on `port`, the start-up question whether to read it answered No.
-    void StartConnected(const std::string& port = "ttySIM0") {
+    // KeloServo connected to a drive on `port` (started with `driveArguments`), the start-up question
+    // whether to read it answered No.
+    void StartConnected(const std::string& port = "ttySIM0",
+                        const std::vector<std::string>& driveArguments = {}) {
         ASSERT_TRUE(session.Ok()) << "no X display";
-        drive = &session.StartDrive(port);
+        drive = &session.StartDrive(port, driveArguments);
         ASSERT_FALSE(drive->Port().empty()) << "the drive did not start";
         ASSERT_TRUE(session.StartProgram(*drive)) << "KeloServo did not start";
         ASSERT_TRUE(session.Answer("^Read Parameter$", "No"));

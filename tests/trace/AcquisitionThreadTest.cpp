@@ -170,6 +170,12 @@ protected:
         return true;
     }
 
+    // Waits (bounded) for what the running thread is to bring about; false at once when the thread
+    // has ended without it (nothing more will come, however long the bound).
+    template <typename P> bool WaitForThread(P done, int seconds = 20) {
+        return WaitUntil([&] { return done() || !thread || !thread->IsRunning(); }, seconds) && done();
+    }
+
     bool LinkMutexIsFree() {
         // Another thread's ownership would make this wait fail.
         if (linkMutex.Lock(0)) {
@@ -268,13 +274,15 @@ TEST_F(AcquisitionThreads, CycleReadsTwoHalvesThenAcknowledgesAndHandsOverInOneH
     ASSERT_TRUE(linkMutex.Lock(0));
     Start<CMyThread>(s);
     const std::string ack = WriteFrame({{0x1503, 2}});
-    ASSERT_TRUE(WaitUntil([&] {
+    const bool acknowledged = WaitForThread([&] {
         const auto log = drive.RequestLog();
         return std::find(log.begin(), log.end(), ack) != log.end();
-    }));
+    });
     EXPECT_TRUE(ChannelDeques[1].empty()) << "nothing may be handed over without the lock";
     linkMutex.Unlock();
-    ASSERT_TRUE(WaitUntil([] { return PendingSampleCount.load() >= 1024; }, 20));
+    ASSERT_TRUE(acknowledged) << "the thread ended before the acknowledgement, or never sent it"
+                              << (ConnectedFlag ? "" : " (an exchange failed: the link was given up)");
+    ASSERT_TRUE(WaitForThread([] { return PendingSampleCount.load() >= 1024; }));
     EXPECT_EQ(StopThread(), AcquisitionEndCode);
 
     // Blocks of the lower half, a status read, the upper half, then the acknowledgement.

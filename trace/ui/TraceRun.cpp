@@ -37,6 +37,7 @@ int DriveSoftwareVersionOf(const CKeloServoDoc* doc) {
 }
 
 TraceRun::~TraceRun() {
+    keepAwake_->End(); // a thread kept after the window asks no more
     // The close path has stopped the thread; a window destroyed some other way still never leaves
     // a running thread behind with its members.
     if (thread_ && !SignalStopUntilEnded(*thread_, StopEvent))
@@ -124,6 +125,8 @@ void TraceRun::Arm(CInternalCode& link) {
     const ArmingOutcome outcome = RunArmingRequests(link, BuildArmingRequests(arming));
     switch (outcome.failure) {
     case ArmingFailure::None:
+        // A long unattended recording is not cut by the machine going to sleep.
+        keepAwake_->Begin();
         window_.SetTimer(TraceStartTimer, 100);
         SaveTraceIni(ProgramFolderFile("trace.ini"), view_.Settings());
         return;
@@ -184,8 +187,9 @@ void TraceRun::EndRun(RunEnd how, DWORD waitMs) {
     } else {
         stopped = StopAcquisition(waitMs);
         // Only once the thread has left the line: the snapshot shares the link with it. On a lost link
-        // nothing is read, and the snapshot of an earlier run is not this one's.
-        if (stopped)
+        // nothing is read, and the snapshot of an earlier run is not this one's. At the program's end
+        // nobody will look at it: dozens of reads would only hold the end.
+        if (stopped && !ProgramEnding)
             ReadParameterSnapshot();
         // The disarm owed since START is settled only once the drive took it; one it did not answer
         // (or a lost link never sent) stays owed and goes out when the line answers again.
@@ -194,6 +198,7 @@ void TraceRun::EndRun(RunEnd how, DWORD waitMs) {
         if (TraceMode == TraceModeMonitor)
             ShowQueuedMonitorSamples();
     }
+    keepAwake_->End();
     SetRunning(false);
     shows_.RunEnded(stopped);
 }
@@ -255,6 +260,8 @@ void TraceRun::StartThread() {
     settings.snapshotReader = [&services](std::string_view code) {
         return services.ReadDriveParameter(code);
     };
+    settings.raisePriority = [] { RaiseCurrentThreadPriority(); };
+    settings.stayAwake = [awake = keepAwake_] { awake->Request(); };
     StopEvent.ResetEvent();
     thread_.reset(AfxBeginThread<CMyThread>([&](CMyThread& t) { t.Settings = settings; }));
 }
@@ -315,6 +322,7 @@ bool TraceRun::EndedWithThread() {
 void TraceRun::MonitorTick() {
     if (EndedWithThread())
         return;
+    keepAwake_->Request();
     const int channels = plot_.channelCountMode == 1 ? 8 : 4;
     int n = 0;
     {

@@ -3,6 +3,7 @@
 // Single, Cycle and Monitor timers move its samples into the display rings, and every run ends
 // through EndRun. The run owns the thread and the window's timers' work; it tells its window what to
 // show through TraceRunWindow, and the window keeps its controls.
+#include "framework/ui/LongRun.h"
 #include "framework/ui/Wnd.h"
 #include "link/InternalCode.h"
 #include "trace/AcquisitionStore.h"
@@ -135,4 +136,7 @@ private:
     std::shared_ptr<std::atomic<bool>> autosave_ = std::make_shared<std::atomic<bool>>(false);
     std::unique_ptr<CMyThread> thread_;
     PendingStop pendingStop_;
+    // The machine kept awake from START to the run's end (shared with the thread, which asks before
+    // each block read and may outlive the window when it would not stop).
+    std::shared_ptr<CKeepAwake> keepAwake_ = std::make_shared<CKeepAwake>();
 };

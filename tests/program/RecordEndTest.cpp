@@ -1,0 +1,122 @@
+// A termination signal while a graph window reads the drive's record on a slow line (9600 baud, a
+// block read takes seconds): the recorder's disarm goes out, no block read follows it, the window
+// reads nothing more (no parameters of the set-up), and the program is gone within 3 s and the one
+// block that was under way. Run as the user runs KeloServo, with what reached the drive read from
+// its log.
+#include "resources/ids/box.h"
+#include "tests/program/OwnerScenario.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <set>
+#include <thread>
+
+using namespace program;
+
+namespace {
+
+using program::PrintTo;
+
+const std::string BoxRecorderOn = Maker("W115250001");  // the box recorder enabled (0x1525 = 1)
+const std::string BoxRecorderOff = Maker("W115250000"); // and disarmed
+
+constexpr int kGoneWithinMs = 3000;
+
+bool IsBlockRead(const std::string& request) {
+    return request.rfind("R9", 0) == 0 || request.rfind("R5", 0) == 0;
+}
+bool IsSingleRead(const std::string& request) {
+    return request.rfind("R1", 0) == 0 || request.rfind("R2", 0) == 0;
+}
+
+struct RecordCase {
+    const char* name;
+    bool box; // the box viewer's record, else the trace window's Monitor run
+    int signal;
+};
+
+class SignalDuringARecordRead : public OwnerScenario, public testing::WithParamInterface<RecordCase> {
+protected:
+    // BOX Function: the recorder enabled from its set-up (Write), the record taken at the drive, then
+    // START reads it.
+    void StartBoxRead() {
+        ASSERT_TRUE(session.ChooseMenu("Monitor", "Box Function..."));
+        std::optional<Window> box = session.WaitForWindow("^BOX Function");
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(session.Press(*box, IDC_BOX_TRACE_SETTING));
+        std::optional<Window> setup = session.WaitForWindow("^BOX Set$");
+        ASSERT_TRUE(setup);
+        ASSERT_TRUE(session.Press(*setup, IDC_BS_ENABLE));
+        const double written = Now();
+        ASSERT_TRUE(session.Press(*setup, IDC_BS_WRITE));
+        ASSERT_TRUE(drive->WaitFor(Request(BoxRecorderOn, "answered", written), 10000))
+            << "the recorder was not enabled";
+        ASSERT_TRUE(session.Press(*setup, "OK"));
+        ASSERT_TRUE(session.WaitForNoWindow("^BOX Set$"));
+        box = session.WaitForWindow(
+            "^BOX Function",
+            [](const Window& w) {
+                const Control* start = w.Find(IDC_BOX_START);
+                return start && start->enabled;
+            },
+            20000);
+        ASSERT_TRUE(box) << "START stayed disabled: no record";
+        ASSERT_TRUE(session.Press(*box, IDC_BOX_START));
+    }
+};
+
+TEST_P(SignalDuringARecordRead, DisarmsThenReadsNothingMoreAndEndsWithinThreeSecondsAndABlock) {
+    const RecordCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartConnected("ttySIM0", {"--wire-baud", "9600"}));
+    const double started = Now();
+    if (c.box)
+        ASSERT_NO_FATAL_FAILURE(StartBoxRead());
+    else
+        ASSERT_NO_FATAL_FAILURE(StartTrace());
+    const auto blockAfterStart = [&](const DriveLogLine& line) {
+        return line.time > started && IsBlockRead(line.request) && line.fate == "answered";
+    };
+    // The read is under way: two blocks in, more to come. Their distance is one block's time here.
+    const std::optional<DriveLogLine> first = drive->WaitFor(blockAfterStart, 30000, 1);
+    const std::optional<DriveLogLine> second = drive->WaitFor(blockAfterStart, 30000, 2);
+    ASSERT_TRUE(first && second) << "the record read did not start";
+    const double block = second->time - first->time;
+    session.Screenshot("reading");
+
+    // Halfway through the next block: the line is held, and what waits for it waits until it ends.
+    std::this_thread::sleep_for(std::chrono::duration<double>(block / 2));
+    const double signalled = Now();
+    ASSERT_TRUE(session.Signal(c.signal));
+    const std::string disarm = c.box ? BoxRecorderOff : TraceRunStop;
+    const std::optional<DriveLogLine> disarmed = drive->WaitFor(
+        Request(disarm, "answered", signalled), kGoneWithinMs + static_cast<int>(block * 1000));
+    EXPECT_TRUE(disarmed) << "the recorder was not disarmed";
+    // Long enough to see how late a program that reads on ends.
+    const std::optional<int> status = session.WaitForProgramEnd(ScaledMs(kGoneWithinMs) + 30000);
+    ASSERT_TRUE(status) << "KeloServo still runs";
+    EXPECT_LE(*session.ProgramEndTime() - signalled, ScaledMs(kGoneWithinMs) / 1000.0 + block)
+        << "KeloServo ended late (one block takes " << block << " s)";
+    if (!disarmed)
+        return;
+    // The status cycle reads its few registers on; a read of anything else is the window's.
+    std::set<std::string> cycleReads;
+    for (const DriveLogLine& line : drive->Log())
+        if (line.time > first->time && line.time < signalled && IsSingleRead(line.request))
+            cycleReads.insert(line.request);
+    int otherReads = 0;
+    for (const DriveLogLine& line : drive->Log()) {
+        if (line.time <= disarmed->time)
+            continue;
+        EXPECT_FALSE(IsBlockRead(line.request))
+            << line.request << " was read " << line.time - disarmed->time << " s after the disarm";
+        otherReads += IsSingleRead(line.request) && !cycleReads.count(line.request) ? 1 : 0;
+    }
+    EXPECT_EQ(otherReads, 0) << "the window read the drive after the disarm";
+}
+
+const RecordCase Cases[] = {{"TraceSigterm", false, SIGTERM}, {"BoxSighup", true, SIGHUP}};
+INSTANTIATE_TEST_SUITE_P(RecordEnd, SignalDuringARecordRead, testing::ValuesIn(Cases), ByName());
+
+} // namespace
