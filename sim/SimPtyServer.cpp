@@ -10,9 +10,12 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
+#include <sched.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <thread>
@@ -300,7 +303,18 @@ struct CSimPtyServer::Impl {
         return changedLine;
     }
 
+    // A drive is a device of its own: its answers keep their wire pace whatever the computer does.
+    // Where the system allows it the serving thread runs round-robin real-time, else at a raised
+    // nice value; otherwise as it is. A loaded machine held it between two characters of an answer
+    // for longer than the reader's inter-character gap, which no real drive does.
+    static void RunAheadOfTheMachine() {
+        const sched_param roundRobin{1};
+        if (pthread_setschedparam(pthread_self(), SCHED_RR, &roundRobin) != 0)
+            setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -10);
+    }
+
     void Run() {
+        RunAheadOfTheMachine();
         std::string buffer;
         Clock::time_point lastByte = Clock::now();
         while (!stopping) {
