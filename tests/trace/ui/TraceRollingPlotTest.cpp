@@ -100,10 +100,12 @@ TEST_F(TraceRollingPlot, ATickShowsWhatAWholeFrameOfTheSameSamplesShows) {
     Fire(TraceMonitorTimer);
     Shown();
 
-    // The shortest time a division the list offers: the oldest 61,440 samples show, and the
-    // curves run through the plot from the right edge as samples roll in.
+    // A short time a division (6,144 samples, 4,096 steps below a tenth of the record): the oldest
+    // 61,440 samples show, and the curves run through the plot from the right edge as samples roll
+    // in.
     auto* timeBase = static_cast<CComboBox*>(window->GetDlgItem(IDC_TG_TIME_BASE));
-    ui::Choose(*window, IDC_TG_TIME_BASE, timeBase->GetCount() - 1);
+    ASSERT_GT(timeBase->GetCount(), 4096);
+    ui::Choose(*window, IDC_TG_TIME_BASE, 4096);
     previous_ = Shown();
     changed_ = 0;
     for (int count : {1, 150, 2000})
