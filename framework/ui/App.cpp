@@ -20,6 +20,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <unistd.h>
+
 namespace {
 
 CWinApp* g_app = nullptr;
@@ -214,16 +217,27 @@ void CWinApp::ContinueEndSession() {
     if (!m_pMainWnd)
         return;
     // Nobody answers questions now: modal windows get what their close box gives, and their loops
-    // must unwind before the main window goes, or code waiting in them would find it gone.
-    if (QWidget* popup = QApplication::activePopupWidget()) {
-        popup->close();
-        return;
-    }
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
+    // must unwind before the main window goes, or code waiting in them would find it gone. Each is
+    // dismissed from a call of its own, never inside this timer's handler: a dismissal that opens a
+    // box runs that box's loop, and the timer must go on firing to dismiss it too.
+    QWidget* open = QApplication::activePopupWidget();
+    if (!open)
+        open = QApplication::activeModalWidget();
+    if (open) {
+        // One dismissal of a window at a time: a dismissal still under way (its loop waits) is not
+        // repeated, and the window is dismissed again once it has returned, if it stayed.
+        if (std::find(dismissing_.begin(), dismissing_.end(), open) != dismissing_.end())
+            return;
+        QTimer::singleShot(0, sessionTimer_, [this, window = QPointer<QWidget>(open)] {
+            if (!window || !window->isVisible())
+                return;
+            dismissing_.push_back(window);
+            if (auto* dialog = qobject_cast<QDialog*>(window.data()))
+                dialog->reject();
+            else
+                window->close();
+            std::erase_if(dismissing_, [&](const QPointer<QWidget>& w) { return !w || w == window; });
+        });
         return;
     }
     // Only the application's own loop closes the main window, once: the start-up, and a loop of a
@@ -380,7 +394,11 @@ int AfxWinMain(int argc, char** argv, CWinApp* app) {
     if (!app->m_pszAppName.empty())
         SetMessageCaption(app->m_pszAppName);
     InstallQtPresenters();
-    const TerminationSignalWatch signalWatch([app](int) { app->EndSession(); });
+    const TerminationSignalWatch signalWatch([app](int) { app->EndSession(); },
+                                             [app](int signal) {
+                                                 app->OnEndOverdue(signal);
+                                                 _exit(128 + signal);
+                                             });
     const UnplannedExitWatch exitWatch([app] { app->OnUnplannedExit(); });
     const UiInventoryWatch inventory; // only for tests that run the program (KELO_UI_INVENTORY)
     int code = 0;

@@ -67,6 +67,10 @@ public:
     // window's thread is in (a modal window, a wait, a transfer): what must not wait for the windows
     // to unwind (a motor to stop) starts here.
     virtual void OnSessionEnding() {}
+    // A second termination signal came during the end, and the program has not ended a while after
+    // it (TerminationSignalWatch): called on a thread of its own, it touches no window and does what
+    // must not be skipped; AfxWinMain's watch ends the process as it returns.
+    virtual void OnEndOverdue(int /*signal*/) {}
     // A modal window or a nested message loop is running: code waiting in it holds on to windows.
     static bool InNestedLoop();
 
@@ -78,16 +82,18 @@ private:
     bool running_ = false; // inside Run's event loop
     bool sessionEnding_ = false;
     bool closingForSession_ = false;
-    QPointer<QTimer> sessionTimer_; // a child of the Qt application, so it goes with it
+    QPointer<QTimer> sessionTimer_;             // a child of the Qt application, so it goes with it
+    std::vector<QPointer<QWidget>> dismissing_; // windows the session's end is dismissing now
 };
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 
 // The program's main: creates the Qt application (unless there is one), installs the real
-// presenters, lets SIGTERM, SIGINT and SIGHUP end the session (CWinApp::EndSession) and an exit()
-// from under the event loop call CWinApp::OnUnplannedExit, calls InitInstance, Run and returns the
-// exit code. `app` is the program's application object (AfxGetApp() when null).
+// presenters, lets SIGTERM, SIGINT and SIGHUP end the session (CWinApp::EndSession; a second one
+// bounds that end: CWinApp::OnEndOverdue) and an exit() from under the event loop call
+// CWinApp::OnUnplannedExit, calls InitInstance, Run and returns the exit code. `app` is the program's
+// application object (AfxGetApp() when null).
 int AfxWinMain(int argc, char** argv, CWinApp* app = nullptr);
 
 // Ends the event loop (of the innermost modal loop first) and the program with the exit code.

@@ -45,6 +45,7 @@ CStopKeeper::Delivery CLineOwner::LastRound() {
     std::unique_lock lock(mutex_);
     if (stop_)
         return {};
+    keepRefused_ = true;
     // The round the program's end started is the last one, unless a stop was owed or kept since: a
     // silent drive costs one round, never two.
     if (endRoundStamp_ != stamp) {
@@ -59,11 +60,49 @@ CStopKeeper::Delivery CLineOwner::LastRound() {
     const unsigned asked = lastRoundsAsked_;
     changed_.wait(lock, [&] { return lastRoundsMade_ >= asked || stop_; });
     lastRoundStamp_ = stamp;
-    return std::exchange(lastRound_, {});
+    CStopKeeper::Delivery found = std::exchange(lastRound_, {});
+    lock.unlock();
+    return WithRefusedAtEnds(std::move(found));
+}
+
+CStopKeeper::Delivery CLineOwner::WithRefusedAtEnds(CStopKeeper::Delivery found) const {
+    if (!windowsGo_)
+        return found;
+    const auto among = [](const std::vector<std::string>& motions, const std::string& motion) {
+        return std::find(motions.begin(), motions.end(), motion) != motions.end();
+    };
+    // A window's end that the drive refused settles nothing: its stop was not taken, whether or not
+    // a round sent it again, unless that round had it taken.
+    for (const std::string& motion : windowsGo_->Refused())
+        if (!among(found.taken, motion) && !among(found.notTaken, motion)) {
+            found.notTaken.push_back(motion);
+            found.refused.push_back(motion);
+        }
+    return found;
+}
+
+void CLineOwner::EndCancelled() {
+    std::lock_guard lock(mutex_);
+    keepRefused_ = false;
+}
+
+CStopKeeper::Delivery CLineOwner::AwaitEndRound(unsigned timeoutMs) {
+    ProgramEnds(); // nothing when the end began already
+    CStopKeeper::Delivery found;
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                          [this] { return stop_ || (!lastRoundDue_ && !roundOut_); });
+        found = endFound_;
+    }
+    return WithRefusedAtEnds(std::move(found));
 }
 
 void CLineOwner::ProgramEnds() {
     ProgramEnding = true;
+    // Nobody is there to close a window again: a window's end the drive refuses lets the window go,
+    // and the refusal is told with the last round's.
+    std::call_once(windowsGoOnce_, [this] { windowsGo_.emplace(Stops()); });
     // The window's thread may stay in a wait or a transfer for a while yet: the motor is not left
     // turning meanwhile. This is the program's last round, started now and not waited for; the port
     // lock keeps its exchanges apart from the transfer's.
@@ -72,6 +111,7 @@ void CLineOwner::ProgramEnds() {
     std::lock_guard lock(mutex_);
     if (stop_ || endRoundStamp_)
         return;
+    keepRefused_ = true;
     endRoundStamp_ = stamp;
     ++lastRoundsAsked_;
     lastRoundDue_ = true;
@@ -413,6 +453,7 @@ void CLineOwner::WorkerMain() {
             lastRoundDue_ = false;
         const auto deadline = last ? std::chrono::steady_clock::now() + std::chrono::milliseconds(LastRoundMs)
                                    : std::chrono::steady_clock::time_point::max();
+        const bool keepRefused = keepRefused_;
         // Every device with stops owed gets its round at this pace, however many there are and
         // however long one of them stays silent.
         bool news = false;
@@ -423,15 +464,19 @@ void CLineOwner::WorkerMain() {
             roundDevice_ = device;
             const LineSettings line = lines_.count(device) ? lines_[device] : LineSettings{};
             lock.unlock();
-            const CStopKeeper::Delivery delivery = SendRoundTo(device, line, deadline);
+            const CStopKeeper::Delivery delivery = SendRoundTo(device, line, deadline, keepRefused);
             lock.lock();
             roundOut_ = false;
             roundDevice_.clear();
             if (last) {
                 // The one who asked for the last round tells what it found.
                 lastRound_.Add(delivery);
-            } else if (!delivery.taken.empty() || !delivery.refused.empty()) {
-                news_.Add({delivery.taken, delivery.refused, delivery.refused});
+                endFound_.Add(delivery);
+            } else if (!delivery.taken.empty() || (!keepRefused && !delivery.refused.empty())) {
+                // A refusal kept for the end is told when the end is: not again at every round.
+                const std::vector<std::string> refused =
+                    keepRefused ? std::vector<std::string>{} : delivery.refused;
+                news_.Add({delivery.taken, refused, refused});
                 news = true;
             }
             changed_.notify_all(); // a Connect waiting for this device's round
@@ -451,7 +496,8 @@ void CLineOwner::WorkerMain() {
 }
 
 CStopKeeper::Delivery CLineOwner::SendRoundTo(const std::string& device, const LineSettings& line,
-                                              std::chrono::steady_clock::time_point deadline) {
+                                              std::chrono::steady_clock::time_point deadline,
+                                              bool keepRefused) {
     const CStopKeeper::Round round = Stops().KeptRound(device);
     if (round.Empty())
         return {};
@@ -469,5 +515,21 @@ CStopKeeper::Delivery CLineOwner::SendRoundTo(const std::string& device, const L
     }
     if (sent.empty())
         return {}; // the port could not be opened (it may be gone): nothing was sent
-    return Stops().TakeRound(round, sent);
+    if (!keepRefused)
+        return Stops().TakeRound(round, sent);
+    // At the program's end a refused stop stays kept, as one that got no answer does: the user who
+    // waits for the stops waits for it, and it goes on being sent until the drive takes it. Each
+    // stop is taken back on its own, so that the refused ones are known by name.
+    CStopKeeper::Delivery delivery;
+    for (size_t i = 0; i < round.stops.size() && i < sent.size(); ++i) {
+        const bool refused = sent[i] == CStopKeeper::Sent::Refused;
+        CStopKeeper::Round one;
+        one.stops.push_back(round.stops[i]);
+        CStopKeeper::Delivery found =
+            Stops().TakeRound(one, {refused ? CStopKeeper::Sent::Unanswered : sent[i]});
+        if (refused)
+            found.refused = found.notTaken;
+        delivery.Add(found);
+    }
+    return delivery;
 }

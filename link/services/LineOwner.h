@@ -46,7 +46,10 @@ public:
     // where the link is up on its device and on a port of its own elsewhere, and its answer awaited
     // (the window's thread waits for it): stops not begun within LastRoundMs on a drive that answers
     // are left, and a silent drive gets one stop's exchanges. What the drive made of them; the stops it
-    // did not take stay kept and go on being sent until Shutdown.
+    // did not take stay kept and go on being sent until Shutdown, those it refused too: from the last
+    // round on a refusal keeps a stop (the user who waits for the stops waits for these as well),
+    // until the end is called off (EndCancelled). The result counts the stops refused at the windows'
+    // ends since the program's end began (ProgramEnds) unless this round had them taken.
     CStopKeeper::Delivery LastRound();
     // The program ends: the last round first, unless one was made and nothing was owed or kept since
     // (the user chose to end with what it left), then the worker ends (a round under way after its
@@ -60,7 +63,17 @@ public:
     // LastRound then waits for this round and makes no other, unless a stop was owed or kept since
     // (then it waits for a round begun after it asked, not for the end of this one); the worker makes
     // no retry rounds besides.
+    //
+    // From then on a window's end does not stay open for a stop the drive refused (the keeper's
+    // WindowsEnding is held until the owner goes); the refusals are told by the last round's result.
     void ProgramEnds();
+    // The program's end was called off (the save question's Cancel after the last round): a stop the
+    // drive refused is no longer kept for the end (see LastRound).
+    void EndCancelled();
+    // For a thread of its own when the end is overdue (a second termination signal): the end's last
+    // round started (ProgramEnds), waited for at most timeoutMs; what the last rounds since the end
+    // began found, and the stops refused at the windows' ends.
+    CStopKeeper::Delivery AwaitEndRound(unsigned timeoutMs);
     CLineOwner(const CLineOwner&) = delete;
     CLineOwner& operator=(const CLineOwner&) = delete;
 
@@ -139,7 +152,10 @@ private:
     // The devices whose kept stops are due, oldest stop first.
     std::vector<std::string> DueDevices();
     CStopKeeper::Delivery SendRoundTo(const std::string& device, const LineSettings& line,
-                                      std::chrono::steady_clock::time_point deadline);
+                                      std::chrono::steady_clock::time_point deadline, bool keepRefused);
+    // `found` with the stops refused at the windows' ends since the program's end began, unless
+    // `found` had them taken.
+    CStopKeeper::Delivery WithRefusedAtEnds(CStopKeeper::Delivery found) const;
     void StartWorker();
 
     // The stops go out on the drive port while the link is up on their device, on a port of their
@@ -164,6 +180,8 @@ private:
     unsigned lastRoundsMade_ = 0;  // ... and the number of the newest one made: lastRound_ holds
                                    // what they found
     CStopKeeper::Delivery lastRound_;
+    CStopKeeper::Delivery endFound_;         // what every last round since the end began found
+    bool keepRefused_ = false;               // the end began: a refused stop stays kept
     std::optional<uint64_t> lastRoundStamp_; // the keeper's stamp when the last round was made
     std::optional<uint64_t> endRoundStamp_;  // ... when the program's end started it (ProgramEnds)
     unsigned roundsDone_ = 0;
@@ -178,4 +196,7 @@ private:
     std::function<void()> newsNotice_;
     std::function<void()> lossNotice_;
     std::thread worker_;
+    // Held from the program's end on (ProgramEnds): the windows go whatever the drive refuses.
+    std::once_flag windowsGoOnce_;
+    std::optional<CStopKeeper::WindowsEnding> windowsGo_;
 };

@@ -29,6 +29,9 @@ namespace {
 
 constexpr int kRecentFileCount = 4;
 
+// Beyond the last round's own bound, the time its stops' exchanges may take.
+constexpr unsigned EndRoundSlackMs = 1000;
+
 // The start could not bring the program up: it ends without a message (there may be no texts to
 // show one with), but scripts and launchers see the failure in the exit status.
 BOOL StartFailed(CWinApp& app) {
@@ -60,8 +63,12 @@ void WriteStopsNotTaken(const CStopKeeper& stops, const CStopKeeper::Delivery& l
     for (const std::string& motion : stops.StillToTake())
         if (std::find(motions.begin(), motions.end(), motion) == motions.end())
             motions.push_back(motion);
-    if (!motions.empty())
+    if (CKeloServoApp* app = KeloServoApp())
+        app->StopsNotTakenWritten = true;
+    if (!motions.empty()) {
         std::fprintf(stderr, "%s\n", CStopKeeper::EndText(motions).c_str());
+        std::fflush(stderr);
+    }
 }
 
 CKeloServoApp::CKeloServoApp()
@@ -218,6 +225,16 @@ void CKeloServoApp::OnUnplannedExit() {
 void CKeloServoApp::OnSessionEnding() {
     if (Line)
         Line->ProgramEnds();
+}
+
+void CKeloServoApp::OnEndOverdue(int) {
+    // The window's thread is held somewhere (a transfer that writes, a wait): the end's round goes
+    // on on the owner's worker, and its words are written here, once.
+    if (!Line || Line->Ended() || StopsNotTakenWritten)
+        return;
+    const CStopKeeper::Delivery found = Line->AwaitEndRound(CLineOwner::LastRoundMs + EndRoundSlackMs);
+    if (!StopsNotTakenWritten)
+        WriteStopsNotTaken(Line->Stops(), found);
 }
 
 void CKeloServoApp::ShowSeriesTitle(int seriesCode) {

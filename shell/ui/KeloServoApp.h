@@ -8,6 +8,7 @@
 #include "link/services/StopKeeper.h"
 #include "shell/SettingsFile.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +41,9 @@ public:
     void OnUnplannedExit() override;
     // The line owner takes back what runs at once, whatever wait the windows are in.
     void OnSessionEnding() override;
+    // A second signal and the program still up a while later: the end's last round is waited for
+    // (bounded) and what the drive did not take written, unless the end has written it already.
+    void OnEndOverdue(int signal) override;
 
     // Loads the resource library and makes it the resource module; false when it cannot be had.
     virtual bool LoadResourceLibrary();
@@ -85,6 +89,8 @@ public:
 
     // The one owner of the drive line: it outlives every document and view.
     std::unique_ptr<CLineOwner> Line;
+    // What the drive did not take has been written on standard error (WriteStopsNotTaken).
+    std::atomic<bool> StopsNotTakenWritten{false};
 
     // Where the resource library is looked for (a plain name searches beside the program).
     std::string ResourceLibraryName;

@@ -304,6 +304,8 @@ void CMainFrame::ExitCancelled() {
     // The user kept the program (Cancel on the save question): the news the wait for the stops held
     // back is told now, as it stands.
     exitWhenStopsTaken_ = false;
+    // A stop the drive refused is kept for the end only: the program goes on.
+    ProgramLine().EndCancelled();
     const CStopKeeper::Delivery news = ProgramLine().Stops().Latest(std::exchange(heldNews_, {}));
     if (!news.Empty())
         ShowMessage(CStopKeeper::DeliveryText(news), CStopKeeper::Caption(),

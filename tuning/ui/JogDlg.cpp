@@ -153,10 +153,12 @@ void CJogDlg::ServoOff() {
 }
 
 void CJogDlg::Told(StopResult result, int refusedText) {
-    // The keeper tells of a stop it could not send; a refusal is this window's to tell.
+    // The keeper tells of a stop it could not send; a refusal is this window's to tell, unless the
+    // view ends it (New, Open, the program's end): who ended it tells, once for all its windows.
     if (result == StopResult::Taken)
         refusalShown_ = false;
-    else if (result == StopResult::Refused && !std::exchange(refusalShown_, true))
+    else if (result == StopResult::Refused && !view_.Services().Stops.WindowsMustGo() &&
+             !std::exchange(refusalShown_, true))
         ShowMessage(LoadResString(refusedText), LoadResString(IDS_JM_CAPTION), MB_OK | MB_ICONSTOP);
 }
 

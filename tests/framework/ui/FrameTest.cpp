@@ -30,6 +30,7 @@
 #include <QWidget>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -482,6 +483,49 @@ TEST_F(FrameTest, ExitClosesThroughTheCloseQuestionAndASessionEndAsksNothing) {
     EXPECT_EQ(app.m_pMainWnd, nullptr);
 }
 
+// A window that stays at its dismissal and says why in a box of its own (a stop the drive refused)
+// does not hold the session's end: the box is dismissed as well, then the window again, and the
+// program ends.
+TEST_F(FrameTest, ASessionEndDismissesTheBoxADismissalOpensAndThenTheWindowAgain) {
+    app.m_pMainWnd = frame;
+    struct Staying : QDialog {
+        std::function<bool()> stays;
+        void reject() override {
+            if (!stays || !stays())
+                QDialog::reject();
+        }
+    };
+    int dismissals = 0;
+    int boxResult = -1;
+    bool held = false;
+    QTimer::singleShot(0, [&] {
+        Staying modal;
+        // It stays at the first two dismissals, the second time with its box; the third lets it go.
+        modal.stays = [&] {
+            if (++dismissals == 2) {
+                QDialog box;
+                boxResult = box.exec();
+            }
+            return dismissals < 3;
+        };
+        QTimer::singleShot(0, [&] { app.EndSession(); });
+        // Should nothing dismiss the box, the test does, and fails.
+        QTimer::singleShot(ScaledMs(5000), [&] {
+            if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                open && open != &modal) {
+                held = true;
+                open->reject();
+            }
+        });
+        modal.exec();
+    });
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_FALSE(held) << "the box the dismissal opened held the end";
+    EXPECT_EQ(boxResult, QDialog::Rejected);
+    EXPECT_EQ(dismissals, 3);
+    EXPECT_FALSE(IsWindow(handle));
+}
+
 // A termination signal taken while a modal window waits in a loop of its own (a measurement's wait
 // polling the drive, which no dismissal ends) reaches the application at once, inside that wait: what
 // must not wait for the windows to unwind starts there. The program ends once the wait has ended.
@@ -714,32 +758,45 @@ TEST(RecentFileListTest, KeepsFourNewestFirstAndRoundTripsThroughTheProfile) {
 
 namespace {
 
-TEST(TerminationSignals, ASignalIsHandledOnTheEventLoopOnceAndTheOldHandlersComeBack) {
+TEST(TerminationSignals, EverySignalIsHandledOnTheEventLoopASecondBoundsTheEndAndTheOldHandlersComeBack) {
     EnsureQtApplication();
     struct sigaction before {};
     sigaction(SIGHUP, nullptr, &before);
     std::vector<int> received;
+    std::atomic<int> overdue{0};
     {
-        TerminationSignalWatch watch([&](int signal) { received.push_back(signal); });
+        TerminationSignalWatch watch([&](int signal) { received.push_back(signal); },
+                                     [&](int signal) { overdue = signal; },
+                                     std::chrono::milliseconds(ScaledMs(50)));
         ASSERT_TRUE(watch.Active());
         TerminationSignalWatch second([&](int) { ADD_FAILURE() << "only one watch catches the signals"; });
         EXPECT_FALSE(second.Active());
         raise(SIGHUP);
         EXPECT_TRUE(received.empty()) << "nothing runs inside the signal handler";
-        EXPECT_TRUE(SpinUntil([&] { return !received.empty(); }));
-        EXPECT_EQ(received, std::vector<int>{SIGHUP});
-        // A second SIGHUP now gets the default action, so a stuck close can still be stopped.
-        struct sigaction now {};
-        sigaction(SIGHUP, nullptr, &now);
-        EXPECT_EQ(now.sa_handler, SIG_DFL);
-        sigaction(SIGTERM, nullptr, &now);
-        EXPECT_NE(now.sa_handler, SIG_DFL) << "the other signals are still caught";
+        EXPECT_TRUE(SpinUntil([&] { return !received.empty(); }, ScaledMs(3000)));
+        // A second signal is caught as well (the end it interrupts still says what it must), and the
+        // end is bounded from then on.
+        raise(SIGHUP);
+        EXPECT_TRUE(SpinUntil([&] { return received.size() == 2 && overdue != 0; }, ScaledMs(3000)));
+        EXPECT_EQ(received, (std::vector<int>{SIGHUP, SIGHUP}));
+        EXPECT_EQ(overdue, SIGHUP);
     }
     struct sigaction after {};
     sigaction(SIGHUP, nullptr, &after);
     EXPECT_EQ(after.sa_handler, before.sa_handler);
     sigaction(SIGTERM, nullptr, &after);
     EXPECT_EQ(after.sa_handler, SIG_DFL);
+    // A program that has ended within the bound is not ended again: a watch gone before it calls
+    // nothing, and goes at once.
+    overdue = 0;
+    {
+        TerminationSignalWatch watch([](int) {}, [&](int signal) { overdue = signal; },
+                                     std::chrono::milliseconds(ScaledMs(60000)));
+        raise(SIGTERM);
+        raise(SIGINT);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(overdue, 0);
 }
 
 } // namespace

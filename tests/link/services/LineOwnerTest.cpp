@@ -205,6 +205,42 @@ TEST_F(LineOwner, TheLastRoundSendsWhatIsOwedAndWaitsForItWithinItsBound) {
     EXPECT_FALSE(PortObject.IsOpen());
 }
 
+// From the program's last round on a stop the drive refuses stays kept, as an unanswered one does:
+// the Exit question asks for it and a wait for it ends once the drive takes it. An end called off (the
+// save question's Cancel) lets a refusal settle it again, told once.
+TEST_F(LineOwner, AStopRefusedInTheLastRoundIsKeptUntilTheDriveTakesItOrTheEndIsCalledOff) {
+    const auto stop = [](int address) {
+        return [address](CRegisterServices& s) { return s.WriteDriveRegister(address, 0) != 0; };
+    };
+    ASSERT_NO_FATAL_FAILURE(Link(driveA));
+    a.SetRegister(0x0201, 100);
+    a.AddFault({.kind = SimFaultKind::Refuse, .address = 0x0201});
+    line.Stops().Owe("jog", stop(0x0201));
+    const CStopKeeper::Delivery last = line.LastRound();
+    EXPECT_EQ(last.refused, std::vector<std::string>{"jog"});
+    EXPECT_EQ(last.notTaken, std::vector<std::string>{"jog"});
+    EXPECT_EQ(line.Stops().StillToTake(), std::vector<std::string>{"jog"});
+    // Refused again round after round, without news each time; then taken.
+    ASSERT_TRUE(Wait([&] { return line.RoundsDone() >= 3; }));
+    EXPECT_TRUE(line.TakeNews().Empty());
+    a.ClearFaults();
+    ASSERT_TRUE(Wait([&] { return line.Stops().StillToTake().empty(); }))
+        << "the refused stop was not sent again";
+    EXPECT_EQ(a.GetRegister(0x0201), 0);
+    ASSERT_TRUE(line.WaitRoundsIdle(ScaledMs(5000)));
+    EXPECT_EQ(line.TakeNews().taken, std::vector<std::string>{"jog"});
+
+    a.SetRegister(0x0202, 100);
+    a.AddFault({.kind = SimFaultKind::Refuse, .address = 0x0202});
+    line.Stops().Owe("homing", stop(0x0202));
+    EXPECT_EQ(line.LastRound().refused, std::vector<std::string>{"homing"});
+    line.EndCancelled();
+    ASSERT_TRUE(Wait([&] { return !line.Stops().HasKept(); })) << "the refusal kept the stop after the end";
+    ASSERT_TRUE(line.WaitRoundsIdle(ScaledMs(5000)));
+    EXPECT_EQ(line.TakeNews().refused, std::vector<std::string>{"homing"});
+    EXPECT_EQ(a.GetRegister(0x0202), 100);
+}
+
 // The program ends (a signal taken between two requests of the window's thread) while a long
 // transfer runs: the owed stop goes out at once, between the transfer's requests, with nothing more
 // from the window's thread; a transfer that writes runs to its end, one that only reads ends at its
