@@ -89,7 +89,8 @@ std::string CStopKeeper::DeliveryText(const Delivery& delivery) {
 
 std::string CStopKeeper::ExitText(const std::vector<std::string>& motions) {
     const bool many = motions.size() > 1;
-    return Capitalized(StopsNamed(motions)) + " did not reach the drive: " + (many ? "they are" : "it is") +
+    // Said alike of a stop the drive never answered and one it refused: neither has been taken.
+    return "The drive has not taken " + StopsNamed(motions) + ": " + (many ? "they are" : "it is") +
            " still being sent.\n" + kMayStillTurn + "\n\nYes: wait until the drive takes " +
            (many ? "them" : "it") + ", then exit.\nNo: exit now.";
 }

@@ -176,7 +176,8 @@ public:
     static std::string StillOwedText(const std::vector<std::string>& motions);
     // Told once when the user links to another port while stops are owed to the drive on `port`.
     static std::string OwedElsewhereText(const std::vector<std::string>& motions, const std::string& port);
-    // Asked when the user exits while stops have not reached the drive: Yes waits for them, No exits.
+    // Asked when the user exits while the drive has not taken stops (unanswered or refused): Yes waits
+    // for them, No exits.
     static std::string ExitText(const std::vector<std::string>& motions);
     // Written on standard error when the program ends with nobody there (a termination signal, the
     // session's end) and the drive did not take these stops.
