@@ -48,11 +48,12 @@ struct OwnedWindows : testing::Test {
         return {place(mainTitle), place("Parameter Editing")};
     }
     // Activates the window as a task bar does, asking again should the window manager have let the
-    // request pass (it does, now and then, while it still handles an earlier click).
+    // request pass (it does, now and then, while it still handles an earlier click, and more often on
+    // a loaded machine): a user presses the task bar's button again.
     bool Activate(const std::string& title) {
-        for (int attempt = 0; attempt < 3; ++attempt)
+        for (int attempt = 0; attempt < 10; ++attempt)
             if (session.ActivateWindow(title) && session.WaitForWindow(
-                                                     title, [](const Window& w) { return w.active; }, 3000))
+                                                     title, [](const Window& w) { return w.active; }, 1500))
                 return true;
         return false;
     }
