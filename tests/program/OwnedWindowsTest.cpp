@@ -47,15 +47,10 @@ struct OwnedWindows : testing::Test {
         };
         return {place(mainTitle), place("Parameter Editing")};
     }
-    // Activates the window as a task bar does, asking again should the window manager have let the
-    // request pass (it does, now and then, while it still handles an earlier click, and more often on
-    // a loaded machine): a user presses the task bar's button again.
+    // Activates the window as a task bar does and waits until the program has it active.
     bool Activate(const std::string& title) {
-        for (int attempt = 0; attempt < 10; ++attempt)
-            if (session.ActivateWindow(title) && session.WaitForWindow(
-                                                     title, [](const Window& w) { return w.active; }, 1500))
-                return true;
-        return false;
+        return session.ActivateWindow(title) &&
+               session.WaitForWindow(title, [](const Window& w) { return w.active; });
     }
     // Waits until the main window is the active one (the user's action took effect), then tells
     // whether the editor is stacked above it.
@@ -81,8 +76,10 @@ TEST_F(OwnedWindows, TheEditorStaysAboveTheMainWindowWhateverRaisesIt) {
     // A click on the main window's empty area, beside the editor.
     const std::optional<Window> editor = session.WaitForWindow(kEditor);
     ASSERT_TRUE(editor);
-    ASSERT_TRUE(
-        session.PressAt(editor->rect.x + editor->rect.width + 40, editor->rect.y + editor->rect.height + 40));
+    const std::optional<Window> main = session.WaitForWindow("^KeloServo");
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(session.PressAt(*main, editor->rect.x + editor->rect.width + 40,
+                                editor->rect.y + editor->rect.height + 40));
     ExpectEditorAboveTheActiveMain("after a click on the main window");
 
     // The editor back in front, then the main window activated as a task bar does.

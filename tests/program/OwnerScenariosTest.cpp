@@ -224,6 +224,8 @@ TEST_F(OwnerScenario, AStopKeptReachesItsDriveWhileTheReadQuestionIsOpen) {
     ASSERT_TRUE(answering);
     ExpectStopWithin(*drive, {JogStop}, *answering);
     ExpectStillOpen("Do you want to read the parameters");
+    // The stops' arrival is told over the question: a user answers that box first.
+    ASSERT_TRUE(session.Answer("^Communication Message$", "OK"));
     ASSERT_TRUE(session.Answer("^Read Parameter$", "No"));
     const std::vector<DriveLogLine> log = other.Log();
     EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const DriveLogLine& l) {

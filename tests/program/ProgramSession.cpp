@@ -565,6 +565,19 @@ bool ProgramSession::WaitForNoWindow(const std::string& title, int ms) {
         ms);
 }
 
+namespace {
+
+// Where a control (by text or id) lies in a window as listed.
+template <class Key> std::function<std::optional<ScreenRect>(const Window&)> ControlPlace(Key key) {
+    return [key](const Window& window) -> std::optional<ScreenRect> {
+        if (const Control* c = window.Find(key))
+            return c->rect;
+        return std::nullopt;
+    };
+}
+
+} // namespace
+
 bool ProgramSession::ClickAt(int x, int y, const char* action) {
     std::vector<std::string> argv = {"/usr/bin/xdotool", "mousemove", std::to_string(x), std::to_string(y)};
     for (const std::string& word : Split(action, ' '))
@@ -582,19 +595,19 @@ bool ProgramSession::Press(const Window& window, const std::string& control) {
     const Control* c = window.Find(control);
     EXPECT_NE(c, nullptr) << "no control \"" << control << "\" in \"" << window.title << "\"";
     EXPECT_TRUE(!c || c->enabled) << "\"" << control << "\" is disabled";
-    return c && ClickAt(c->rect.CentreX(), c->rect.CentreY(), "click 1");
+    return c && PressIn(window, ControlPlace(control), "click 1");
 }
 
 bool ProgramSession::Press(const Window& window, int id) {
     const Control* c = window.Find(id);
     EXPECT_NE(c, nullptr) << "no control " << id << " in \"" << window.title << "\"";
-    return c && ClickAt(c->rect.CentreX(), c->rect.CentreY(), "click 1");
+    return c && PressIn(window, ControlPlace(id), "click 1");
 }
 
 bool ProgramSession::Hold(const Window& window, const std::string& control) {
     const Control* c = window.Find(control);
     EXPECT_NE(c, nullptr) << "no control \"" << control << "\" in \"" << window.title << "\"";
-    return c && ClickAt(c->rect.CentreX(), c->rect.CentreY(), "mousedown 1");
+    return c && PressIn(window, ControlPlace(control), "mousedown 1");
 }
 
 bool ProgramSession::Release() {
@@ -922,7 +935,8 @@ bool ProgramSession::ActivateWindow(const std::string& title) {
             xcb_send_event(x, 0, root,
                            XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                            reinterpret_cast<const char*>(&event));
-            xcb_flush(x);
+            // A round trip before closing, as in CloseBox: the request must not go with the hang-up.
+            free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
             sent = true;
         }
     }
@@ -930,8 +944,91 @@ bool ProgramSession::ActivateWindow(const std::string& title) {
     return sent;
 }
 
-bool ProgramSession::PressAt(int x, int y) {
-    return ClickAt(x, y, "click 1");
+namespace {
+
+// The titled window the display shows at a point of the screen (the first window with a title on the
+// way down from the root: a window manager's frames have none) and its client area's top-left.
+struct ShownWindow {
+    std::string title;
+    int x = 0, y = 0;
+};
+
+std::optional<ShownWindow> WindowShownAt(const std::string& display, int atX, int atY) {
+    std::optional<ShownWindow> shown;
+    xcb_connection_t* x = xcb_connect(display.c_str(), nullptr);
+    if (!xcb_connection_has_error(x)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+        xcb_intern_atom_reply_t* utf8 =
+            xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, 11, "UTF8_STRING"), nullptr);
+        const xcb_atom_t utf8Type = utf8 ? utf8->atom : xcb_atom_t{XCB_ATOM_STRING};
+        free(utf8);
+        xcb_window_t at = root;
+        for (int depth = 0; depth < 16 && !shown; ++depth) {
+            xcb_translate_coordinates_reply_t* below = xcb_translate_coordinates_reply(
+                x,
+                xcb_translate_coordinates(x, root, at, static_cast<int16_t>(atX), static_cast<int16_t>(atY)),
+                nullptr);
+            const xcb_window_t child = below ? below->child : xcb_window_t{XCB_WINDOW_NONE};
+            free(below);
+            if (child == XCB_WINDOW_NONE)
+                break;
+            at = child;
+            const std::string title = WindowProperty(x, at, "_NET_WM_NAME", utf8Type);
+            if (title.empty())
+                continue;
+            xcb_translate_coordinates_reply_t* origin =
+                xcb_translate_coordinates_reply(x, xcb_translate_coordinates(x, at, root, 0, 0), nullptr);
+            if (origin)
+                shown = ShownWindow{title, origin->dst_x, origin->dst_y};
+            free(origin);
+        }
+    }
+    xcb_disconnect(x);
+    return shown;
+}
+
+} // namespace
+
+bool ProgramSession::PressIn(const Window& window,
+                             const std::function<std::optional<ScreenRect>(const Window&)>& find,
+                             const char* action) {
+    std::optional<ScreenRect> target = find(window);
+    if (!target)
+        return false;
+    // A window manager maps, places and frames a window some time after the program listed it (the
+    // busier the machine, the later): a click sent before lands on whatever was there. A user clicks
+    // where the window is seen, so the click waits for the display to show it where it is listed.
+    // Past the bound it goes where the inventory last placed it.
+    std::optional<Window> listed = window;
+    WaitUntil(
+        [&] {
+            if (!listed)
+                if (const auto windows = Inventory())
+                    for (const Window& w : *windows)
+                        if (w.title == window.title && !listed)
+                            listed = w;
+            if (!listed)
+                return false;
+            if (const std::optional<ScreenRect> now = find(*listed))
+                target = now;
+            const std::optional<ShownWindow> shown =
+                WindowShownAt(state_->display, target->CentreX(), target->CentreY());
+            const bool there = shown && shown->title == window.title && shown->x == listed->rect.x &&
+                               shown->y == listed->rect.y;
+            listed.reset(); // looked for again in the next inventory
+            return there;
+        },
+        3000);
+    return ClickAt(target->CentreX(), target->CentreY(), action);
+}
+
+bool ProgramSession::PressAt(const Window& window, int x, int y) {
+    return PressIn(
+        window,
+        [&](const Window& now) {
+            return ScreenRect{x + now.rect.x - window.rect.x, y + now.rect.y - window.rect.y, 1, 1};
+        },
+        "click 1");
 }
 
 } // namespace program

@@ -150,6 +150,8 @@ public:
     bool WaitForNoWindow(const std::string& title, int ms = 10000);
 
     // The mouse on a control (by its shown text or its id): a click, or a press held until Release().
+    // It goes once the display shows the window where the inventory has it, under no other window
+    // (a window manager places a window after the program showed it), or when a bound ran out.
     bool Press(const Window& window, const std::string& control);
     bool Press(const Window& window, int id);
     bool Hold(const Window& window, const std::string& control);
@@ -184,6 +186,10 @@ private:
     struct State;
     std::unique_ptr<State> state_;
     bool ClickAt(int x, int y, const char* action);
+    // Clicks (or holds) at the middle of what `find` places in `window`, once the display shows the
+    // window there as the inventory has it, under no other window.
+    bool PressIn(const Window& window, const std::function<std::optional<ScreenRect>(const Window&)>& find,
+                 const char* action);
     std::optional<MenuItem> WaitForItem(const std::string& text, int ms);
 
 public:
@@ -206,8 +212,8 @@ public:
     // Asks the window manager to activate the managed window whose title matches, as a task bar's
     // button does (_NET_ACTIVE_WINDOW); false when there is none.
     bool ActivateWindow(const std::string& title);
-    // A click at a point of the screen, whatever is there.
-    bool PressAt(int x, int y);
+    // A click at a point of the window (screen coordinates, as `window` was listed).
+    bool PressAt(const Window& window, int x, int y);
 };
 
 } // namespace program
