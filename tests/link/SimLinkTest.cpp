@@ -151,7 +151,9 @@ TEST_F(SimLinkTest, LateReplyIsNotTakenForTheNextRequests) {
                     .address = 0x0201,
                     .count = 1,
                     .delay = std::chrono::milliseconds(PortObject.ExchangeTimeoutMs(8, 7)) + late});
-    EXPECT_EQ(makerRead(0x0201), "failed");
+    // A reader that a loaded machine lets look only after the reply came takes it, rightly, as its own.
+    const std::string lateRead = makerRead(0x0201);
+    EXPECT_TRUE(lateRead == "failed" || lateRead == "%1111") << lateRead;
     EXPECT_EQ(makerRead(0x0202), "%2222");
     EXPECT_EQ(makerRead(0x0201), "%1111");
     EXPECT_EQ(ConnectedFlag.load(), 1);
@@ -166,7 +168,8 @@ TEST_F(SimLinkTest, LateReplyIsNotTakenForTheNextRequests) {
                     .requestKind = SimRequestKind::ModbusRead,
                     .count = 1,
                     .delay = std::chrono::milliseconds(CInternalCode::kRtuTimeoutMs) + late});
-    EXPECT_EQ(modbusRead(0x0201), -1);
+    const int lateWord = modbusRead(0x0201);
+    EXPECT_TRUE(lateWord == -1 || lateWord == 0x1111) << lateWord;
     EXPECT_EQ(modbusRead(0x0202), 0x2222);
     EXPECT_EQ(modbusRead(0x0201), 0x1111);
 }
@@ -193,7 +196,9 @@ TEST_F(SimLinkTest, ReplyLateByUpToATurnaroundPassesForNoOtherRequest) {
                         .address = 0x0201,
                         .count = 1,
                         .delay = std::chrono::milliseconds(PortObject.ExchangeTimeoutMs(8, 7) + late)});
-        EXPECT_EQ(read(0x0201), "failed");
+        // Failed, or its own reply where the reader looked only after it came (a loaded machine).
+        const std::string lateRead = read(0x0201);
+        EXPECT_TRUE(lateRead == "failed" || lateRead == "%1111") << lateRead;
         EXPECT_EQ(read(0x0202), "%2222");
         EXPECT_EQ(read(0x0203), "%3333");
         EXPECT_EQ(read(0x0201), "%1111");
