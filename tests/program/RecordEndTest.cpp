@@ -31,6 +31,28 @@ bool IsSingleRead(const std::string& request) {
     return request.rfind("R1", 0) == 0 || request.rfind("R2", 0) == 0;
 }
 
+// The status cycle's reads while the program idles: every single read from `since` until the first of
+// them came a third time (a register read twice in a round still spans a whole round); ASSERTs that
+// the cycle came round.
+void LearnStatusCycle(const SimDrive& drive, double since, std::set<std::string>& reads) {
+    const double until = Now() + ScaledMs(10000) / 1000.0;
+    for (bool round = false; !round; std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+        ASSERT_LT(Now(), until) << "the status cycle did not come round";
+        reads.clear();
+        std::string first;
+        int firstSeen = 0;
+        for (const DriveLogLine& line : drive.Log()) {
+            if (line.time <= since || !IsSingleRead(line.request) || round)
+                continue;
+            if (first.empty())
+                first = line.request;
+            firstSeen += line.request == first ? 1 : 0;
+            round = firstSeen == 3;
+            reads.insert(line.request);
+        }
+    }
+}
+
 struct RecordCase {
     const char* name;
     bool box; // the box viewer's record, else the trace window's Monitor run
@@ -70,6 +92,11 @@ protected:
 TEST_P(SignalDuringARecordRead, DisarmsThenReadsNothingMoreAndEndsWithinThreeSecondsAndABlock) {
     const RecordCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(StartConnected("ttySIM0", {"--wire-baud", "9600"}));
+    // The status cycle reads its few registers on to the end; a read of anything else is the window's.
+    // Which they are is learnt while the program idles: during the record read the cycle gets one
+    // read in between blocks, so not all of its reads may show before the signal.
+    std::set<std::string> cycleReads;
+    ASSERT_NO_FATAL_FAILURE(LearnStatusCycle(*drive, Now(), cycleReads));
     const double started = Now();
     if (c.box)
         ASSERT_NO_FATAL_FAILURE(StartBoxRead());
@@ -100,8 +127,6 @@ TEST_P(SignalDuringARecordRead, DisarmsThenReadsNothingMoreAndEndsWithinThreeSec
         << "KeloServo ended late (one block takes " << block << " s)";
     if (!disarmed)
         return;
-    // The status cycle reads its few registers on; a read of anything else is the window's.
-    std::set<std::string> cycleReads;
     for (const DriveLogLine& line : drive->Log())
         if (line.time > first->time && line.time < signalled && IsSingleRead(line.request))
             cycleReads.insert(line.request);
