@@ -41,6 +41,19 @@ void CSerialExt::DiscardInput() {
         tcflush(PortHandle, TCIFLUSH);
 }
 
+bool CSerialExt::LockGivingWay(const std::function<bool()>& giveWay, unsigned sliceMs, unsigned limitMs) {
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::milliseconds(limitMs);
+    while (!giveWay()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0)
+            return false;
+        if (PortMutex.Lock(static_cast<unsigned>(std::min<long long>(left, sliceMs))))
+            return true;
+    }
+    return false;
+}
+
 void CSerialExt::NoteUnfinishedExchange() {
     unfinishedAt_ = std::chrono::steady_clock::now().time_since_epoch().count();
     lateReplyPossible_ = true;

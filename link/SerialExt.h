@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CSerialExt : public CSerial {
@@ -59,6 +60,11 @@ public:
     // Drops whatever waits in the input. Only under PortMutex, right before a request: bytes that came
     // unasked, or were left by another exchange, must not be judged as its reply.
     void DiscardInput();
+
+    // Takes PortMutex in slices of sliceMs, asking giveWay between them, for at most limitMs in all:
+    // for a waiter that must not go on waiting behind a long holder once something changed. True
+    // when the calling thread now holds it.
+    bool LockGivingWay(const std::function<bool()>& giveWay, unsigned sliceMs, unsigned limitMs);
 
 private:
     void* library_ = nullptr;

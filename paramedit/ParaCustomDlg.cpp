@@ -4,6 +4,7 @@
 #include "framework/ui/FileDialog.h"
 #include "link/LinkState.h"
 #include "link/services/RegisterServices.h"
+#include "link/services/TransferPass.h"
 #include "paramedit/DialogText.h"
 #include "resources/ids/paradialogs.h"
 #include "shell/UserFiles.h"
@@ -162,7 +163,9 @@ void CParaCustomDlg::OnTimer(UINT_PTR id) {
     if (id != KeepReadingTimer || services_.LineBusy())
         return;
     // Keep reading means reading: every tick fetches the ten registers again.
-    ReadAndShow();
+    const CWindowRound round;
+    if (round.Held())
+        ReadAndShow();
 }
 
 void CParaCustomDlg::OnWrite() {

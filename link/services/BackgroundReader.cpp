@@ -2,6 +2,8 @@
 
 #include "link/SerialExt.h"
 
+#include <climits>
+
 CBackgroundReader::~CBackgroundReader() {
     Stop();
 }
@@ -64,9 +66,7 @@ void CBackgroundReader::Main() {
             std::lock_guard lock(mutex_);
             return stop_;
         };
-        bool held = false;
-        while (!held && !stopped())
-            held = PortObject.PortMutex.Lock(PortSliceMs);
+        const bool held = PortObject.LockGivingWay(stopped, PortSliceMs, UINT_MAX);
         Show show;
         if (held) {
             show = job();

@@ -1,6 +1,7 @@
 #include "link/services/TransferPass.h"
 
 #include "link/LinkState.h"
+#include "link/SerialExt.h"
 
 CBusyHold::CBusyHold(CRegisterServices& services)
     : services_(services), servicesLife_(services.ServicesLife()), previous_(services.ViewBusyFlag) {
@@ -10,6 +11,16 @@ CBusyHold::CBusyHold(CRegisterServices& services)
 CBusyHold::~CBusyHold() {
     if (!servicesLife_.expired())
         services_.ViewBusyFlag = previous_;
+}
+
+CWindowRound::CWindowRound() {
+    const auto acquiring = [this] { return gaveWay_ = AcquisitionThreadCount.load() > 0; };
+    held_ = PortObject.LockGivingWay(acquiring, PortSliceMs, CSerial::kMutexWaitMs);
+}
+
+CWindowRound::~CWindowRound() {
+    if (held_)
+        PortObject.PortMutex.Unlock();
 }
 
 CTransferPass::CTransferPass(CRegisterServices& services, TransferPassOwner owner)

@@ -48,6 +48,32 @@ public:
     CAcquisitionHold& operator=(const CAcquisitionHold&) = delete;
 };
 
+// A round of reads a timer makes on the window's thread (the status cycle, a window's refresh) holds
+// the port for all of them. It takes the port in slices and gives it up as soon as an acquisition
+// thread runs: a record that started after the timer looked at the line would otherwise make each
+// read wait behind a block of seconds, the window and a signal's end with it. A round given up is
+// skipped, not failed; during the run the cycle reader reads away from the window.
+class CWindowRound {
+public:
+    CWindowRound();
+    ~CWindowRound();
+    CWindowRound(const CWindowRound&) = delete;
+    CWindowRound& operator=(const CWindowRound&) = delete;
+
+    // The port is held: the round's reads go out.
+    bool Held() const { return held_; }
+    // Not held because an acquisition thread runs; otherwise the port stayed taken for as long as
+    // one exchange waits for it, which fails the round as such an exchange would.
+    bool GaveWay() const { return gaveWay_; }
+
+    // The slice between two looks at the acquisition threads.
+    static constexpr unsigned PortSliceMs = 50;
+
+private:
+    bool held_ = false;
+    bool gaveWay_ = false;
+};
+
 // The window a pass runs for and its progress window.
 struct TransferPassOwner {
     // Expires when the owner window is freed; none when the pass has no window to outlive.

@@ -350,7 +350,10 @@ void COnLineParaEditDlg::ShowEditFailed() {
 
 void COnLineParaEditDlg::OnTimer(UINT_PTR id) {
     // Not while a transfer or an acquisition thread holds the line: the read would wait for it.
-    if (id == OnlineRefreshTimer && ConnectedFlag && !view_.Services().LineBusy())
+    if (id != OnlineRefreshTimer || !ConnectedFlag || view_.Services().LineBusy())
+        return;
+    const CWindowRound round;
+    if (round.Held())
         RefreshRowValues();
 }
 

@@ -711,10 +711,17 @@ void CKeloServoView::LinkSupervisionTick() {
         if (AcquisitionThreadCount.load() > 0 && cycleReader_) {
             StartCycleReads();
         } else {
-            ViewBusyFlag = 1;
-            if (!MonitorCycle())
-                DropLink(LostLinkText());
-            ViewBusyFlag = 0;
+            std::optional<CWindowRound> round(std::in_place);
+            if (round->GaveWay()) {
+                --MonitorCycleStep; // the cycle reader makes this step during the run
+            } else {
+                ViewBusyFlag = 1;
+                const bool read = round->Held() && MonitorCycle();
+                round.reset(); // the port is free before a lost-link box waits for the user
+                if (!read)
+                    DropLink(LostLinkText());
+                ViewBusyFlag = 0;
+            }
         }
     }
     EnableBoxOnlineEdit();
@@ -767,6 +774,9 @@ void CKeloServoView::ServoStatusTick() {
     if (!ConnectedFlag || LineBusy())
         return;
     if (!ToolWindowOpenFlags[ToolJog] && !ToolWindowOpenFlags[ToolProgJog])
+        return;
+    const CWindowRound round;
+    if (!round.Held())
         return;
     CBusyHold busy(*this);
     int word = 0;

@@ -88,7 +88,9 @@ void COnlineFilterDialog::ReadRows(bool opening) {
 void COnlineFilterDialog::OnTimer(UINT_PTR id) {
     if (id != FilterRefreshTimer || !ConnectedFlag || view_.Services().LineBusy())
         return;
-    ReadRows(false);
+    const CWindowRound round;
+    if (round.Held())
+        ReadRows(false);
 }
 
 void COnlineFilterDialog::OnSetChange(UINT setId) {

@@ -81,6 +81,9 @@ void CUn45JogDlg::OnTimer(UINT_PTR id) {
     if (id == InertiaDisplayTimer && ConnectedFlag && !services.LineBusy()) {
         std::optional<int> value;
         {
+            const CWindowRound round;
+            if (!round.Held())
+                return;
             CBusyHold busy(services);
             value = services.ReadDriveParameter("Un-45");
         }

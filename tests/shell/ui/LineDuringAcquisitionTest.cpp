@@ -25,7 +25,11 @@
 #include "trace/ui/TraceGraphDlg.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -181,6 +185,106 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AcquisitionCase{"Single", TraceModeSingle}, AcquisitionCase{"Cycle", TraceModeCycle},
                       AcquisitionCase{"Monitor", TraceModeMonitor}, AcquisitionCase{"Box", -1}),
     [](const ::testing::TestParamInfo<AcquisitionCase>& info) { return std::string(info.param.name); });
+
+// A record's first block takes the port just after a window's timer looked at the line and found
+// it free: the timer's round finds the port held and an acquisition running.
+class RecordStartingUnderARound {
+public:
+    RecordStartingUnderARound()
+        : thread_([this] {
+              PortObject.PortMutex.Lock(CSerial::kMutexWaitMs);
+              held_ = true;
+              const auto end = Clock::now() + std::chrono::milliseconds(ScaledMs(5000));
+              while (!PortObject.PortMutex.HasWaiters() && Clock::now() < end)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              const CAcquisitionHold acquisition;
+              std::unique_lock lock(mutex_);
+              released_.wait_for(lock, HoldTime(), [this] { return release_; });
+              PortObject.PortMutex.Unlock();
+          }) {}
+    // The block's end: the port is free and the acquisition over.
+    ~RecordStartingUnderARound() {
+        {
+            std::lock_guard lock(mutex_);
+            release_ = true;
+        }
+        released_.notify_all();
+        thread_.join();
+    }
+
+    bool AwaitBlock() const {
+        const auto end = Clock::now() + std::chrono::milliseconds(ScaledMs(5000));
+        while (!held_ && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return held_;
+    }
+    // Longer than a round waits for a block in a test: a round that waits for the port shows it.
+    static std::chrono::milliseconds HoldTime() { return std::chrono::milliseconds(ScaledMs(4000)); }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool release_ = false;
+    std::atomic<bool> held_{false};
+    std::thread thread_; // last: it starts once the members it uses exist
+};
+
+struct WindowRoundCase {
+    const char* name;
+    bool onlineEditor; // else the status round
+    friend void PrintTo(const WindowRoundCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class WindowRoundAsARecordStarts : public AcquisitionFixture,
+                                   public ::testing::WithParamInterface<WindowRoundCase> {
+protected:
+    void Open() {
+        if (!GetParam().onlineEditor)
+            return;
+        const OnlineCodes selection = std::exchange(OnlineSelection, OnlineCodes{"Cn025"});
+        View()->SendMessage(WM_COMMAND, ID_EDIT_ONLINE_PARAMETER);
+        OnlineSelection = selection;
+        ASSERT_NE(View()->OnlineEditorWindow, nullptr);
+    }
+    void Fire() {
+        if (GetParam().onlineEditor)
+            ASSERT_TRUE(FireTimerForTest(View()->OnlineEditorWindow, OnlineRefreshTimer));
+        else
+            Tick();
+    }
+};
+
+// The round gives the line up at once and unfailed: no read goes out, no box, the link stays, and
+// the window is back in its loop (a signal's end waits for nothing). After the record it reads again.
+TEST_P(WindowRoundAsARecordStarts, GivesTheLineUpAtOnceAndReadsAgainAfterTheRecord) {
+    drive.SetWireBaud(kWireBaud);
+    StartLinked();
+    HoldViewTimers();
+    ASSERT_NO_FATAL_FAILURE(Open());
+    drive.ClearLog();
+    std::optional<RecordStartingUnderARound> record(std::in_place);
+    ASSERT_TRUE(record->AwaitBlock());
+
+    const auto start = Clock::now();
+    Fire();
+    const auto handled = Clock::now() - start;
+    EXPECT_TRUE(Requests().empty()) << Requests().front();
+    EXPECT_LT(handled, RecordStartingUnderARound::HoldTime() / 2) << "the round waited for the block";
+    record.reset();
+    EXPECT_TRUE(messages.Shown().empty());
+    EXPECT_EQ(ConnectedFlag.load(), 1);
+    EXPECT_EQ(PaneText(3), "Servo Online");
+
+    Fire();
+    EXPECT_FALSE(Requests().empty()) << "the next round reads";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rounds, WindowRoundAsARecordStarts,
+                         ::testing::Values(WindowRoundCase{"Status", false},
+                                           WindowRoundCase{"OnlineEditor", true}),
+                         [](const ::testing::TestParamInfo<WindowRoundCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 using StatusDuringMonitorRun = AcquisitionFixture;
 
