@@ -3,7 +3,8 @@
 // and the drive functions that watch it, the trace memory (sim/SimTrace.h, its contract) and the
 // box recorder (sim/SimBoxRecorder.h). Constructing it attaches it to the drive: the trace and
 // recorder registers get their behaviour, block reads of their memory read it, and before every
-// request the machine catches up with its clock. The servo state comes from the drive's 0x1703.
+// request the machine catches up with its clock. It stays attached, so it must live for as long as
+// the drive answers anyone. The servo state comes from the drive's 0x1703.
 //
 //     CSimDrive drive(4);
 //     CSimMachine machine(drive);

@@ -92,8 +92,10 @@ TEST_P(LeftoverBytesTest, AreDroppedBeforeTheNextRequestHoweverOldTheFailure) {
     const int ascii = GetParam();
     const std::string surplus = modbus_replies::Framed(std::string("\x01\x03\x04\x12\x34\xAB\xCD", 7), ascii);
     const std::string good = modbus_replies::Framed(std::string("\x01\x03\x02\x12\x34", 5), ascii);
-    std::atomic<int> answered{0};
-    peer.Serve([&](const std::string&) { return answered++ == 0 ? surplus : good; });
+    // The peer's thread outlives this body: its answers are its own copies.
+    peer.Serve([surplus, good, answered = 0](const std::string&) mutable {
+        return answered++ == 0 ? surplus : good;
+    });
     uint16_t word = 0;
     EXPECT_NE(code.ReadHoldingRegisters(1, 3, 1, ascii, &word), ModbusGood)
         << "a frame cut at the length asked";

@@ -10,10 +10,14 @@
 #include "tuning/ui/FRAReadDlg.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
 struct AnalysisCommand : ShellUiFixture {
+    // Attached to the drive, it must outlive the program's end in TearDown, which writes the drive.
+    std::unique_ptr<CSimMachine> machine;
+
     int BlockReads() const {
         const std::vector<std::string> log = Requests();
         return static_cast<int>(std::count_if(log.begin(), log.end(),
@@ -57,8 +61,8 @@ TEST_F(AnalysisCommand, ServoOnRefusesAndOtherwiseTheWindowRunsWhileTheViewKeeps
 TEST_F(AnalysisCommand, TheMeasurementMessageReadsTheDataOfTheRunningAnalysisWindowOnly) {
     StartLinked();
     HoldViewTimers();
-    CSimMachine machine(drive);
-    machine.SetAnalysisOptions({});
+    machine = std::make_unique<CSimMachine>(drive);
+    machine->SetAnalysisOptions({});
     // No analysis window: nothing to hand it to.
     EXPECT_EQ(View()->SendMessage(WM_FRA_MEASURE, FraReadDataCode, 0), 0);
     EXPECT_TRUE(Requests().empty());
