@@ -13,18 +13,36 @@ CBusyHold::~CBusyHold() {
         services_.ViewBusyFlag = previous_;
 }
 
-CWindowRound::CWindowRound() {
+namespace {
+
+// The innermost round of this thread.
+thread_local CWindowRound* roundOfThisThread = nullptr;
+
+} // namespace
+
+CWindowRound::CWindowRound() : outer_(roundOfThisThread) {
     const auto acquiring = [this] { return gaveWay_ = AcquisitionThreadCount.load() > 0; };
     held_ = PortObject.LockGivingWay(acquiring, PortSliceMs, CSerial::kMutexWaitMs);
+    roundOfThisThread = this;
 }
 
 CWindowRound::~CWindowRound() {
+    roundOfThisThread = outer_;
     if (held_)
         PortObject.PortMutex.Unlock();
 }
 
+void CWindowRound::LetGoOnThisThread() {
+    for (CWindowRound* round = roundOfThisThread; round; round = round->outer_) {
+        if (round->held_)
+            PortObject.PortMutex.Unlock();
+        round->held_ = false;
+    }
+}
+
 CTransferPass::CTransferPass(CRegisterServices& services, TransferPassOwner owner)
     : services_(services), servicesLife_(services.ServicesLife()), owner_(std::move(owner)) {
+    CWindowRound::LetGoOnThisThread();
     if (services_.PassRunning) {
         refused_ = true;
         ended_ = true;

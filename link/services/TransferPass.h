@@ -69,9 +69,15 @@ public:
     // The slice between two looks at the acquisition threads.
     static constexpr unsigned PortSliceMs = 50;
 
+    // A transfer pass pumps messages and may wait for the user in a box: the round of the calling
+    // thread, if any, lets the port go at its start, so a stop the line owner's worker sends never
+    // waits for the user. The round's later reads take the port each on their own.
+    static void LetGoOnThisThread();
+
 private:
     bool held_ = false;
     bool gaveWay_ = false;
+    CWindowRound* outer_ = nullptr;
 };
 
 // The window a pass runs for and its progress window.

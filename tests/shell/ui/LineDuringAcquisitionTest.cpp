@@ -28,6 +28,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -285,6 +286,37 @@ INSTANTIATE_TEST_SUITE_P(Rounds, WindowRoundAsARecordStarts,
                          [](const ::testing::TestParamInfo<WindowRoundCase>& info) {
                              return std::string(info.param.name);
                          });
+
+using RoundWithAPass = AcquisitionFixture;
+
+// The diagnostics window's first round reads the terminal assignments as a transfer pass. When the
+// drive refuses one, the pass's box waits for the user: the port is free meanwhile, so a stop the
+// line owner's worker sends is not held behind the box.
+TEST_F(RoundWithAPass, LeavesThePortFreeWhileItsBoxWaits) {
+    StartLinked();
+    HoldViewTimers();
+    View()->SendMessage(WM_COMMAND, ID_DIAGNOSTICS_PARAMETERS);
+    ASSERT_NE(View()->DiagnosticsDialog, nullptr);
+    drive.AddFault({.kind = SimFaultKind::Refuse, .address = ParamCodeRegisterAddress("Hn601")});
+    std::optional<bool> freeWhileShown;
+    messages.whileShown = [&](const MessageRequest&) {
+        if (freeWhileShown)
+            return; // the lost-link box that follows is shown after the round
+        freeWhileShown = std::async(std::launch::async, [] {
+                             const bool taken =
+                                 PortObject.PortMutex.Lock(static_cast<unsigned>(ScaledMs(1000)));
+                             if (taken)
+                                 PortObject.PortMutex.Unlock();
+                             return taken;
+                         }).get();
+    };
+    Tick();
+    ASSERT_FALSE(messages.Shown().empty());
+    EXPECT_EQ(messages.Shown()[0].text.rfind("Error:", 0), 0u) << "the pass tells its failure first";
+    ASSERT_TRUE(freeWhileShown.has_value());
+    EXPECT_TRUE(*freeWhileShown) << "the port stayed held behind the box";
+    EXPECT_FALSE(PortObject.PortMutex.IsOwnedByCaller());
+}
 
 using StatusDuringMonitorRun = AcquisitionFixture;
 
