@@ -17,7 +17,9 @@ public:
     // A document of another series was loaded while no drive was connected: retitle the main window
     // for the series, unlink the view and refresh the status bar.
     virtual void OnSeriesChanged(int /*seriesCode*/) {}
-    // Clears the three tables of the comparison runs and the word that follows the drive id word.
+    // Called where a new or opened document leaves no comparison of the one before. The comparison
+    // runs here keep their results in the run and its result window, not in tables that outlive a
+    // run, and no word follows the drive id word, so the program's host has nothing to clear.
     virtual void ClearComparisonTables() {}
 
     // Whether the program was started with a document on its command line.
