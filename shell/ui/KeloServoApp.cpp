@@ -219,6 +219,9 @@ void CKeloServoApp::OnUnplannedExit() {
     Line->SetNewsNotice({});
     Line->SetLossNotice({});
     Line->SetProbeNotice({});
+    // The program ends with nobody there, as at a signal: a record read ends at its next request, so
+    // no block is read after the last round's disarm.
+    Line->ProgramEnds();
     WriteStopsNotTaken(Line->Stops(), Line->Shutdown());
 }
 

@@ -137,20 +137,21 @@ struct OwnerScenario : testing::Test {
         ASSERT_TRUE(drive->WaitFor(Request(Maker("W1170E0001"), "answered", pressed)))
             << "the stroke run did not reach the drive";
     }
-    // The Wave Trace window recording in Monitor mode, which keeps the drive's recorder armed.
-    void StartTrace() {
+    // The Wave Trace window recording in `mode`: Monitor mode keeps the drive's recorder armed, Single
+    // mode takes a record at once (no trigger) and reads it.
+    void StartTrace(const std::string& mode = "Monitor mode") {
         ASSERT_TRUE(session.ChooseMenu("Monitor", "Wave Trace..."));
         std::optional<Window> trace = session.WaitForWindow("^Wave Trace");
         ASSERT_TRUE(trace);
         ASSERT_TRUE(session.Press(*trace, 1007)); // Trace Setting
         std::optional<Window> setting = session.WaitForWindow("^Trace Setting$");
         ASSERT_TRUE(setting);
-        // The mode list (2018): opened with the mouse, Monitor mode clicked in it once it shows.
-        if (setting->Find(2018) && setting->Find(2018)->text != "Monitor mode") {
-            ASSERT_TRUE(session.Choose(*setting, 2018, "Monitor mode"));
+        // The mode list (2018): opened with the mouse, the mode clicked in it once it shows.
+        if (setting->Find(2018) && setting->Find(2018)->text != mode) {
+            ASSERT_TRUE(session.Choose(*setting, 2018, mode));
         }
-        setting = session.WaitForWindow("^Trace Setting$", 10000, "Monitor mode");
-        ASSERT_TRUE(setting) << "Monitor mode was not chosen";
+        setting = session.WaitForWindow("^Trace Setting$", 10000, mode);
+        ASSERT_TRUE(setting) << mode << " was not chosen";
         ASSERT_TRUE(session.Press(*setting, "OK"));
         trace = session.WaitForWindow("^Wave Trace", [](const Window& w) {
             const Control* start = w.Find(1066);

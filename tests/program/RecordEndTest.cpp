@@ -1,8 +1,8 @@
-// A termination signal while a graph window reads the drive's record on a slow line (9600 baud, a
-// block read takes seconds): the recorder's disarm goes out, no block read follows it, the window
-// reads nothing more (no parameters of the set-up), and the program is gone within 3 s and the one
-// block that was under way. Run as the user runs KeloServo, with what reached the drive read from
-// its log.
+// The program ends with nobody there (a termination signal, or the display lost: the X server dies)
+// while a graph window reads the drive's record on a slow line (9600 baud, a block read takes
+// seconds): the recorder's disarm goes out, no block read follows it, the window reads nothing more
+// (no parameters of the set-up), and the program is gone within 3 s and the one block that was under
+// way. Run as the user runs KeloServo, with what reached the drive read from its log.
 #include "resources/ids/box.h"
 #include "tests/program/OwnerScenario.h"
 
@@ -53,13 +53,16 @@ void LearnStatusCycle(const SimDrive& drive, double since, std::set<std::string>
     }
 }
 
+enum class Record { TraceMonitor, TraceSingle, Box };
+
 struct RecordCase {
     const char* name;
-    bool box; // the box viewer's record, else the trace window's Monitor run
-    int signal;
+    Record record;
+    int signal; // 0: the display goes instead
 };
 
-class SignalDuringARecordRead : public OwnerScenario, public testing::WithParamInterface<RecordCase> {
+class EndWithNobodyThereDuringARecordRead : public OwnerScenario,
+                                            public testing::WithParamInterface<RecordCase> {
 protected:
     // BOX Function: the recorder enabled from its set-up (Write), the record taken at the drive, then
     // START reads it.
@@ -89,7 +92,7 @@ protected:
     }
 };
 
-TEST_P(SignalDuringARecordRead, DisarmsThenReadsNothingMoreAndEndsWithinThreeSecondsAndABlock) {
+TEST_P(EndWithNobodyThereDuringARecordRead, DisarmsThenReadsNothingMoreAndEndsWithinThreeSecondsAndABlock) {
     const RecordCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(StartConnected("ttySIM0", {"--wire-baud", "9600"}));
     // The status cycle reads its few registers on to the end; a read of anything else is the window's.
@@ -98,10 +101,17 @@ TEST_P(SignalDuringARecordRead, DisarmsThenReadsNothingMoreAndEndsWithinThreeSec
     std::set<std::string> cycleReads;
     ASSERT_NO_FATAL_FAILURE(LearnStatusCycle(*drive, Now(), cycleReads));
     const double started = Now();
-    if (c.box)
-        ASSERT_NO_FATAL_FAILURE(StartBoxRead());
-    else
+    switch (c.record) {
+    case Record::TraceMonitor:
         ASSERT_NO_FATAL_FAILURE(StartTrace());
+        break;
+    case Record::TraceSingle:
+        ASSERT_NO_FATAL_FAILURE(StartTrace("Single mode"));
+        break;
+    case Record::Box:
+        ASSERT_NO_FATAL_FAILURE(StartBoxRead());
+        break;
+    }
     const auto blockAfterStart = [&](const DriveLogLine& line) {
         return line.time > started && IsBlockRead(line.request) && line.fate == "answered";
     };
@@ -114,21 +124,23 @@ TEST_P(SignalDuringARecordRead, DisarmsThenReadsNothingMoreAndEndsWithinThreeSec
 
     // Halfway through the next block: the line is held, and what waits for it waits until it ends.
     std::this_thread::sleep_for(std::chrono::duration<double>(block / 2));
-    const double signalled = Now();
-    ASSERT_TRUE(session.Signal(c.signal));
-    const std::string disarm = c.box ? BoxRecorderOff : TraceRunStop;
-    const std::optional<DriveLogLine> disarmed = drive->WaitFor(
-        Request(disarm, "answered", signalled), kGoneWithinMs + static_cast<int>(block * 1000));
+    const double ending = Now();
+    ASSERT_TRUE(c.signal ? session.Signal(c.signal) : session.KillDisplay());
+    const std::string disarm = c.record == Record::Box ? BoxRecorderOff : TraceRunStop;
+    const std::optional<DriveLogLine> disarmed =
+        drive->WaitFor(Request(disarm, "answered", ending), kGoneWithinMs + static_cast<int>(block * 1000));
     EXPECT_TRUE(disarmed) << "the recorder was not disarmed";
     // Long enough to see how late a program that reads on ends.
     const std::optional<int> status = session.WaitForProgramEnd(ScaledMs(kGoneWithinMs) + 30000);
     ASSERT_TRUE(status) << "KeloServo still runs";
-    EXPECT_LE(*session.ProgramEndTime() - signalled, ScaledMs(kGoneWithinMs) / 1000.0 + block)
+    EXPECT_LE(*session.ProgramEndTime() - ending, ScaledMs(kGoneWithinMs) / 1000.0 + block)
         << "KeloServo ended late (one block takes " << block << " s)";
+    const std::string said = session.ProgramOutput();
+    EXPECT_EQ(said.find("Sanitizer"), std::string::npos) << said;
     if (!disarmed)
         return;
     for (const DriveLogLine& line : drive->Log())
-        if (line.time > first->time && line.time < signalled && IsSingleRead(line.request))
+        if (line.time > first->time && line.time < ending && IsSingleRead(line.request))
             cycleReads.insert(line.request);
     int otherReads = 0;
     for (const DriveLogLine& line : drive->Log()) {
@@ -141,7 +153,10 @@ TEST_P(SignalDuringARecordRead, DisarmsThenReadsNothingMoreAndEndsWithinThreeSec
     EXPECT_EQ(otherReads, 0) << "the window read the drive after the disarm";
 }
 
-const RecordCase Cases[] = {{"TraceSigterm", false, SIGTERM}, {"BoxSighup", true, SIGHUP}};
-INSTANTIATE_TEST_SUITE_P(RecordEnd, SignalDuringARecordRead, testing::ValuesIn(Cases), ByName());
+const RecordCase Cases[] = {{"TraceSigterm", Record::TraceMonitor, SIGTERM},
+                            {"BoxSighup", Record::Box, SIGHUP},
+                            {"TraceSingleDisplayLost", Record::TraceSingle, 0},
+                            {"BoxDisplayLost", Record::Box, 0}};
+INSTANTIATE_TEST_SUITE_P(RecordEnd, EndWithNobodyThereDuringARecordRead, testing::ValuesIn(Cases), ByName());
 
 } // namespace
