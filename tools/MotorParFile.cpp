@@ -32,7 +32,7 @@ std::vector<int> SlotOrder(int version, bool moreAfter15) {
     if (version > 312)
         order.push_back(15);
     if (version > 727 && moreAfter15)
-        for (int slot = 16; slot <= ParSlotCount; ++slot)
+        for (int slot = ParRecordFirstSlot; slot <= ParSlotCount; ++slot)
             order.push_back(slot);
     return order;
 }

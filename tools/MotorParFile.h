@@ -7,6 +7,8 @@
 
 inline constexpr const char* ParFileHeader = "KeloServo(ZR3-E) V0.1.250728";
 inline constexpr int ParSlotCount = 34;
+// Slots 16 to 34 hold the encoder record.
+inline constexpr int ParRecordFirstSlot = 16;
 // The longest header line accepted; a file without a line end within it is no motor file.
 inline constexpr int ParHeaderLimit = 256;
 
@@ -27,6 +29,10 @@ struct ParReadResult {
     ParSlots values{}; // slots not in the file stay 0
     int slotsRead = 0; // how many slots the file held (the read stops at the first missing one)
     bool RecordRead() const { return slotsRead == ParSlotCount; }
+    // The file began the encoder record (slots 16 on) and ended inside it: half a record is no
+    // record, so the caller keeps the one it has. A file that holds no record at all (every version
+    // before 728) gives zeros for it, as for any slot it does not hold.
+    bool RecordCutShort() const { return Read(ParRecordFirstSlot) && !RecordRead(); }
     bool Read(int slot) const; // 1-based; whether that slot came from the file
     std::array<bool, ParSlotCount> read{};
 };

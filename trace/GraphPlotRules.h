@@ -20,6 +20,10 @@ int SaturatedInt(double value);
 // An int sum or product computed wide, held within the int range.
 int ClampedInt(int64_t value);
 
+// Pixels each arm of a crossing cursor reaches from its centre: what is drawn, and where a press
+// takes hold of the pair.
+inline constexpr int CrossingCursorArm = 10;
+
 // The fixed steps of a scale list, "1" .. "100M" (a list may put "AUTO" before them).
 inline constexpr int GraphScaleStepCount = 18;
 const char* GraphScaleText(int index);

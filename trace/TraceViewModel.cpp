@@ -270,16 +270,35 @@ std::vector<double> CTraceViewModel::HeldKey() const {
             static_cast<double>(cursorY[1])};
 }
 
-int CTraceViewModel::CursorAt(int x, int y, int plotWidth) const {
+CTraceViewModel::CursorHold CTraceViewModel::CursorAt(int x, int y, int plotWidth, bool crossing) const {
+    CursorHold hold;
     if (!cursorsShown || x < -8 || x > plotWidth + 8 || y < -20 || y > plotWidth + 8)
-        return -1;
+        return hold;
+    if (crossing) {
+        // Only the crosses are drawn: a press within one's arms holds its two lines, A's first.
+        if (!pairABOn || !pairCDOn)
+            return hold;
+        for (int k = 0; k < 2; ++k) {
+            const size_t i = static_cast<size_t>(k);
+            if (std::abs(x - cursorX[i]) <= CrossingCursorArm &&
+                std::abs(y - cursorY[i]) <= CrossingCursorArm) {
+                hold.time = hold.value = k;
+                return hold;
+            }
+        }
+        return hold;
+    }
     for (int k = 0; k < 2; ++k)
-        if (pairABOn && std::abs(x - cursorX[static_cast<size_t>(k)]) <= 7)
-            return k;
+        if (pairABOn && std::abs(x - cursorX[static_cast<size_t>(k)]) <= 7) {
+            hold.time = k;
+            return hold;
+        }
     for (int k = 0; k < 2; ++k)
-        if (pairCDOn && std::abs(y - cursorY[static_cast<size_t>(k)]) <= 7)
-            return 2 + k;
-    return -1;
+        if (pairCDOn && std::abs(y - cursorY[static_cast<size_t>(k)]) <= 7) {
+            hold.value = k;
+            return hold;
+        }
+    return hold;
 }
 
 bool CTraceViewModel::DragCursor(int which, int delta, int plotWidth) {

@@ -129,8 +129,15 @@ public:
     // A record not the recording's replaced it: readings it held go (to 0 while hidden).
     void DropHeldReadings();
     bool ReadingsHeld() const { return held_.has_value() && *held_ == HeldKey(); }
-    // The cursor a press at plot (x, y) takes hold of: 0 A, 1 B, 2 C, 3 D; -1 none.
-    int CursorAt(int x, int y, int plotWidth) const;
+    // What a press takes hold of: a time cursor (0 A, 1 B) and a value cursor (0 C, 1 D), -1 for none.
+    struct CursorHold {
+        int time = -1;
+        int value = -1;
+        bool Any() const { return time >= 0 || value >= 0; }
+    };
+    // The cursors a press at plot (x, y) takes hold of. As lines, the one line under the press; as
+    // crossing pairs (crossing), a press on a cross holds both its lines, A with C or B with D.
+    CursorHold CursorAt(int x, int y, int plotWidth, bool crossing) const;
     // Moves a held cursor by delta pixels; false (it stays) when that would leave the plot.
     bool DragCursor(int which, int delta, int plotWidth);
     // A double click at plot (x, y): the cursors onto the curve of the channel whose band holds y,

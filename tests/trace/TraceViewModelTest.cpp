@@ -285,16 +285,46 @@ TEST(TraceViewModel, CursorsReadTimesAndValues) {
     EXPECT_EQ(m.cursorX[1], 405) << "a reading of 0 leaves its line";
     EXPECT_EQ(m.cursorY[1], 113);
 
-    EXPECT_EQ(m.CursorAt(95, 200, 450), 0);
-    EXPECT_EQ(m.CursorAt(200, 110, 450), 3);
-    EXPECT_EQ(m.CursorAt(200, 300, 450), -1);
-    EXPECT_EQ(m.CursorAt(470, 110, 450), -1) << "outside the plot";
+    // As lines: the one line under the press.
+    EXPECT_EQ(m.CursorAt(95, 200, 450, false).time, 0);
+    EXPECT_EQ(m.CursorAt(95, 200, 450, false).value, -1);
+    EXPECT_EQ(m.CursorAt(200, 110, 450, false).value, 1);
+    EXPECT_EQ(m.CursorAt(200, 110, 450, false).time, -1);
+    EXPECT_FALSE(m.CursorAt(200, 300, 450, false).Any());
+    EXPECT_FALSE(m.CursorAt(470, 110, 450, false).Any()) << "outside the plot";
     EXPECT_TRUE(m.DragCursor(0, 300, 450));
     EXPECT_EQ(m.cursorX[0], 390);
     EXPECT_FALSE(m.DragCursor(0, 100, 450)) << "it stops at the last place inside";
     EXPECT_EQ(m.cursorX[0], 390);
     m.cursorsShown = false;
-    EXPECT_EQ(m.CursorAt(390, 200, 450), -1);
+    EXPECT_FALSE(m.CursorAt(390, 200, 450, false).Any());
+}
+
+// As crossing pairs only the crosses are drawn: a press within a cross's arms holds its time and its
+// value cursor together, and a press on the lines' course away from a cross holds nothing.
+TEST(TraceViewModel, APressOnACrossHoldsBothItsCursors) {
+    CTraceViewModel m = RecordModel();
+    m.ShowCursors(true, 45); // A/C cross at (45, 405), B/D at (405, 45)
+    struct Case {
+        int x, y;
+        int time, value;
+    } cases[] = {
+        {45, 405, 0, 0},   {55, 395, 0, 0},    {35, 415, 0, 0}, // within A/C's arms
+        {405, 45, 1, 1},   {398, 52, 1, 1},                     // B/D
+        {45, 200, -1, -1}, {200, 405, -1, -1},                  // A's and C's course, off the cross
+        {56, 405, -1, -1}, {45, 416, -1, -1},                   // just past an arm
+    };
+    for (const Case& c : cases) {
+        const CTraceViewModel::CursorHold hold = m.CursorAt(c.x, c.y, 450, true);
+        EXPECT_EQ(hold.time, c.time) << c.x << "," << c.y;
+        EXPECT_EQ(hold.value, c.value) << c.x << "," << c.y;
+    }
+    // Crosses that meet: the first pair's is taken.
+    m.cursorX = {200, 205};
+    m.cursorY = {200, 203};
+    EXPECT_EQ(m.CursorAt(203, 202, 450, true).time, 0);
+    m.pairCDOn = false;
+    EXPECT_FALSE(m.CursorAt(200, 200, 450, true).Any()) << "no cross without both pairs";
 }
 
 TEST(TraceViewModel, DoubleClickSnapsOntoTheNearestCurveAndKeysFollowIt) {

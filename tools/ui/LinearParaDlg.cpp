@@ -583,8 +583,9 @@ void CLinearParaDlg::ApplySlots(const ParReadResult& file) {
     m_voltageIndex = BoundedIndex(slot(13), 2);
     m_rotaryMotorId = slot(14);
     m_rotaryMaxSpeed = slot(15);
-    // A file cut inside the record keeps the record on the page rather than half of it.
-    if (!file.RecordRead())
+    // A file cut inside the record keeps the record on the page rather than half of it; a file
+    // without one zeroes it, so no other motor's record stays beside this motor's values.
+    if (file.RecordCutShort())
         return;
     EncoderRecordValues& r = m_record;
     int* record[19] = {&r.manufacturer, &r.productSeries, &r.year,      &r.week,
@@ -593,7 +594,7 @@ void CLinearParaDlg::ApplySlots(const ParReadResult& file) {
                        &r.resistance,   &r.inductance,    &r.ke,        &r.kt,
                        &r.jm,           &r.maxCurrent,    &r.maxSpeed};
     for (int i = 0; i < 19; ++i)
-        *record[i] = slot(16 + i);
+        *record[i] = slot(ParRecordFirstSlot + i);
 }
 
 void CLinearParaDlg::OnOpenParFile() {

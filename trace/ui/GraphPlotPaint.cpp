@@ -70,10 +70,11 @@ void DrawTimeLabels(CDC& dc, CPoint origin, float division, float leftTime, floa
 void DrawCrossingCursor(CDC& dc, CPoint at, COLORREF valueColour, COLORREF timeColour) {
     CPen across(PS_SOLID, 2, valueColour);
     dc.SelectObject(&across);
-    Line(dc, at.x - 10, at.y, at.x + 10, at.y);
+    const int arm = CrossingCursorArm;
+    Line(dc, at.x - arm, at.y, at.x + arm, at.y);
     CPen up(PS_SOLID, 2, timeColour);
     dc.SelectObject(&up);
-    Line(dc, at.x, at.y - 10, at.x, at.y + 10);
+    Line(dc, at.x, at.y - arm, at.x, at.y + arm);
 }
 
 void DrawZoomBand(CDC& dc, const CRect& band) {

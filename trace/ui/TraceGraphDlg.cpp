@@ -1054,7 +1054,7 @@ void CTraceGraphDlg::OnTraceSetting() {
         EnableItem(id, TRUE);
     EnableItem(IDC_TG_ZOOM_OUT, FALSE);
     // The cursors measure the new axis and channel: no longer on a curve, read anew where they stand.
-    grabbed_ = -1;
+    held_ = {};
     plot_.snapped = false;
     plot_.snappedIndex = {-1, -1, -1, -1};
     CursorAxisChanged();

@@ -166,6 +166,8 @@ private:
     void ZoomIn(const ZoomBox* box);
     // The six cursor readouts and their units, worked out anew where the cursors stand.
     void RefreshReadouts();
+    // The cursor mode list reads "Cross" (crossing pairs) rather than "Lines".
+    bool CrossingCursors();
     // Each Update works its cursor's reading out where the cursor stands and shows it; each Show
     // shows the reading as the view model holds it.
     void UpdateCursorATime();
@@ -287,8 +289,8 @@ private:
     // block, a Monitor run ended before its first sample): nothing to save.
     bool CanSave() const { return shown_.recordRows != 0; }
     bool dataPresent_ = false;
-    int grabbed_ = -1; // 0 A, 1 B, 2 C, 3 D
-    int dragAnchor_ = 0;
+    CTraceViewModel::CursorHold held_; // the cursors the left button holds
+    CPoint dragAnchor_;
     bool rubberBand_ = false;
     CPoint bandStart_;
     CPoint bandEnd_;

@@ -55,9 +55,7 @@ TracePlotLook CTraceGraphDlg::PlotLook() {
         if (CWnd* combo = scaleCombos_[ch] ? scaleCombos_[ch] : GetDlgItem(TraceScaleCombos[ch]))
             look.scaleTexts[ch] = combo->GetWindowText();
     look.cursorColours = cursorColours_;
-    if (auto* style = static_cast<CComboBox*>(GetDlgItem(IDC_TG_CURSOR_MODE)))
-        cursorDisplayMode_ = std::max(0, style->GetCurSel());
-    look.cursorDisplayMode = cursorDisplayMode_;
+    look.cursorDisplayMode = CrossingCursors() ? 0 : 1;
     if (rubberBand_) {
         const CPoint o = PlotOrigin();
         look.zoomBand = CRect(bandStart_.x - o.x + PlotBufferLeft, bandStart_.y - o.y + PlotOriginY,
@@ -156,6 +154,12 @@ void CTraceGraphDlg::UpdateValueUnitLabel() {
         ValueCursorUnitText(plot_.sources[static_cast<size_t>(std::clamp(plot_.selectedChannel, 0, 7))]));
 }
 
+bool CTraceGraphDlg::CrossingCursors() {
+    if (auto* mode = static_cast<CComboBox*>(GetDlgItem(IDC_TG_CURSOR_MODE)))
+        cursorDisplayMode_ = std::max(0, mode->GetCurSel());
+    return cursorDisplayMode_ == 0;
+}
+
 void CTraceGraphDlg::OnCursorModeChange() {
     UpdateData(TRUE);
     if (plot_.cursorsShown)
@@ -186,10 +190,11 @@ void CTraceGraphDlg::OnLButtonDown(UINT, CPoint point) {
     const int W = static_cast<int>(10.0f * Division());
     const int x = point.x - o.x;
     const int y = point.y - o.y;
-    grabbed_ = plot_.CursorAt(x, y, W);
-    if (grabbed_ >= 0) {
+    held_ = plot_.CursorAt(x, y, W, CrossingCursors());
+    if (held_.Any()) {
         plot_.snapped = false;
-        dragAnchor_ = grabbed_ < 2 ? point.x : point.y;
+        plot_.snappedIndex = {-1, -1, -1, -1};
+        dragAnchor_ = point;
         return;
     }
     if (dataPresent_ && !run_.Running() && x > 0 && x < W && y > 0 && y < W && plot_.CanZoomIn()) {
@@ -209,17 +214,19 @@ void CTraceGraphDlg::OnMouseMove(UINT flags, CPoint point) {
         Invalidate(FALSE);
         return;
     }
-    if (grabbed_ < 0)
+    if (!held_.Any())
         return;
-    const int to = grabbed_ < 2 ? point.x : point.y;
-    if (plot_.DragCursor(grabbed_, to - dragAnchor_, W))
-        dragAnchor_ = to;
+    // Each held line follows the mouse along its own axis and stops alone at the plot's edge.
+    if (held_.time >= 0 && plot_.DragCursor(held_.time, point.x - dragAnchor_.x, W))
+        dragAnchor_.x = point.x;
+    if (held_.value >= 0 && plot_.DragCursor(2 + held_.value, point.y - dragAnchor_.y, W))
+        dragAnchor_.y = point.y;
     RefreshReadouts();
     Invalidate(FALSE);
 }
 
 void CTraceGraphDlg::OnLButtonUp(UINT, CPoint) {
-    grabbed_ = -1;
+    held_ = {};
     if (!rubberBand_)
         return;
     rubberBand_ = false;
@@ -235,10 +242,8 @@ void CTraceGraphDlg::OnLButtonUp(UINT, CPoint) {
 
 void CTraceGraphDlg::OnLButtonDblClk(UINT, CPoint point) {
     const CPoint o = PlotOrigin();
-    if (auto* mode = static_cast<CComboBox*>(GetDlgItem(IDC_TG_CURSOR_MODE)))
-        cursorDisplayMode_ = std::max(0, mode->GetCurSel());
     // Only the crossing cursors snap onto a curve.
-    if (cursorDisplayMode_ != 0 || !plot_.SnapCursors(point.x - o.x, point.y - o.y, Division()))
+    if (!CrossingCursors() || !plot_.SnapCursors(point.x - o.x, point.y - o.y, Division()))
         return;
     UpdateData(FALSE);
     RefreshReadouts();

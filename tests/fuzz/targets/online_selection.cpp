@@ -4,10 +4,37 @@
 
 #include "online/OnlineSelection.h"
 
+namespace {
+
+// Whether the header or one of the eight rows runs past the line cap before its line feed (a CR
+// counts as a byte of the line); what follows the ninth line is never read.
+bool HasOverlongLine(const std::uint8_t* data, std::size_t size) {
+    std::size_t length = 0;
+    int ended = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == '\n') {
+            if (++ended > OnlineRowCount)
+                return false;
+            length = 0;
+        } else if (++length > OnlineFileLineCap) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = FuzzInputFile(data, size, "input.onp");
     const OnlineFileRead read = ReadOnlineParameterFile(path);
-    FuzzCheck(read.status != OnlineFileStatus::Unreadable, "a written file reads as unreadable");
+    // A written file is refused exactly when a line it is read up to runs past the cap.
+    const bool overlong = HasOverlongLine(data, size);
+    FuzzCheck((read.status == OnlineFileStatus::Unreadable) == overlong,
+              overlong ? "a file with an overlong line is not refused"
+                       : "a written file reads as unreadable");
+    FuzzCheck(read.status != OnlineFileStatus::Unreadable || !read.error.empty(),
+              "a refusal without its reason");
     FuzzCheck((read.status == OnlineFileStatus::Empty) == (size == 0), "an empty file is not told apart");
     if (read.status != OnlineFileStatus::Loaded)
         return 0;

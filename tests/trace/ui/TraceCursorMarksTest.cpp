@@ -3,7 +3,12 @@
 #include "tests/trace/ui/TraceWindowFixture.h"
 
 #include "framework/ui/ComboBox.h"
+#include "tests/support/Screenshot.h"
 #include "trace/CurveMarks.h"
+#include "trace/GraphPlotRules.h"
+
+#include <QImage>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +82,95 @@ protected:
         window->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(o.x + x, o.y + y));
     }
 };
+
+namespace {
+
+// The centre of the cross drawn in the plot (its corner at origin, width pixels square) in the time
+// cursor's colour up and the value cursor's across: the column with the longest run of the first
+// colour, the row with the longest run of the second (the time stroke is drawn over the value
+// stroke's middle).
+std::optional<QPoint> CrossOnScreen(const QImage& image, CPoint origin, int width, QRgb up, QRgb across) {
+    auto longestRun = [&](bool columns, QRgb colour) {
+        int best = 0, where = -1;
+        for (int line = 0; line <= width; ++line)
+            for (int i = 0, run = 0; i <= width; ++i) {
+                const QPoint at =
+                    columns ? QPoint(origin.x + line, origin.y + i) : QPoint(origin.x + i, origin.y + line);
+                run = (image.pixel(at) & 0xFFFFFF) == (colour & 0xFFFFFF) ? run + 1 : 0;
+                if (run > best)
+                    best = run, where = line;
+            }
+        return best >= CrossingCursorArm - 2 ? where : -1; // an arm, the other stroke over its middle
+    };
+    const int x = longestRun(true, up);
+    const int y = longestRun(false, across);
+    if (x < 0 || y < 0)
+        return std::nullopt;
+    return QPoint(origin.x + x, origin.y + y);
+}
+
+CPoint Moved(CPoint p, int dx, int dy) {
+    return CPoint(p.x + dx, p.y + dy);
+}
+
+QRgb Rgb(COLORREF c) {
+    return qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                static_cast<int>((c >> 16) & 0xFF));
+}
+
+} // namespace
+
+// In Cross mode a press on the lower-left cross holds A and C: a drag up and right moves both, and
+// a drag straight up moves C alone; a press on A's course away from its cross holds nothing.
+TEST_F(TraceCursorMarks, DraggingACrossMovesItsTimeAndItsValueCursor) {
+    ShowCursors();
+    ASSERT_EQ(ui::SelectedText(*window, IDC_TG_CURSOR_MODE), "Cross");
+    const std::string a = ui::Text(*window, IDC_TG_READOUT_A);
+    const std::string c = ui::Text(*window, IDC_TG_READOUT_C);
+    const std::string b = ui::Text(*window, IDC_TG_READOUT_B);
+    const std::string d = ui::Text(*window, IDC_TG_READOUT_D);
+    // A in ChannelColor(14), C in ChannelColor(12), as the window starts.
+    auto crossOnScreen = [&] {
+        return CrossOnScreen(window->GetWidget()->grab().toImage(), window->PlotOrigin(), 450, Rgb(0x4080FF),
+                             Rgb(0xFF8080));
+    };
+    const auto cross = crossOnScreen();
+    ASSERT_TRUE(cross) << "no A/C cross drawn";
+    const CPoint at(cross->x(), cross->y());
+    ui::MouseEvent(*window, at, QEvent::MouseMove, Qt::NoButton);
+    ui::MouseEvent(*window, at, QEvent::MouseButtonPress, Qt::LeftButton);
+    ui::MouseEvent(*window, Moved(at, 50, -40), QEvent::MouseMove, Qt::LeftButton);
+    ui::MouseEvent(*window, Moved(at, 100, -80), QEvent::MouseMove, Qt::LeftButton);
+    ui::MouseEvent(*window, Moved(at, 100, -80), QEvent::MouseButtonRelease, Qt::NoButton);
+    EXPECT_NE(ui::Text(*window, IDC_TG_READOUT_A), a) << "A stood still";
+    EXPECT_NE(ui::Text(*window, IDC_TG_READOUT_C), c) << "C stood still";
+    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_B), b);
+    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_D), d);
+    ui::Screenshot(*window, "trace-cross-dragged");
+    // The cross is drawn where it went.
+    const auto moved = crossOnScreen();
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(*moved, *cross + QPoint(100, -80));
+
+    // Straight up: C follows, A keeps its time.
+    const std::string a2 = ui::Text(*window, IDC_TG_READOUT_A);
+    const std::string c2 = ui::Text(*window, IDC_TG_READOUT_C);
+    const CPoint at2(moved->x(), moved->y());
+    ui::MouseEvent(*window, at2, QEvent::MouseButtonPress, Qt::LeftButton);
+    ui::MouseEvent(*window, Moved(at2, 0, -60), QEvent::MouseMove, Qt::LeftButton);
+    ui::MouseEvent(*window, Moved(at2, 0, -60), QEvent::MouseButtonRelease, Qt::NoButton);
+    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_A), a2);
+    EXPECT_NE(ui::Text(*window, IDC_TG_READOUT_C), c2) << "a drag straight up left C";
+
+    // On A's course, well away from its cross: no line is drawn there to take hold of.
+    const std::string c3 = ui::Text(*window, IDC_TG_READOUT_C);
+    const CPoint off = Moved(at2, 0, 120);
+    ui::MouseEvent(*window, off, QEvent::MouseButtonPress, Qt::LeftButton);
+    ui::MouseEvent(*window, Moved(off, 40, 0), QEvent::MouseMove, Qt::LeftButton);
+    ui::MouseEvent(*window, Moved(off, 40, 0), QEvent::MouseButtonRelease, Qt::NoButton);
+    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_A), a2);
+    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_C), c3);
+}
 
 TEST_F(TraceCursorMarks, ADoubleClickOnACurvePutsTheCursorsOnItsSamples) {
     ShowCursors();

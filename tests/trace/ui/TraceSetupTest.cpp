@@ -520,7 +520,9 @@ TEST_F(TraceSetup, CursorsReadTheNewAxisAfterTheSetupAndARecordingKeepsThem) {
     PressStopAndWait();
     ASSERT_TRUE(ui::Enabled(*window, IDC_TG_SAVE_AS));
 
-    // A and C somewhere else, then saved; then moved again before the recording is opened.
+    // A and C somewhere else, then saved; then moved again before the recording is opened. As
+    // lines, each is held anywhere along its line.
+    ui::Choose(*window, IDC_TG_CURSOR_MODE, 1);
     const CPoint o = window->PlotOrigin();
     const int ax = window->CursorX(0);
     ui::Drag(*window, CPoint(o.x + ax, o.y + static_cast<int>(5.5 * d)),

@@ -754,6 +754,7 @@ TEST_F(TraceWindowWithRecord, RubberBandZoomsOnlyWhenLargeEnough) {
 
 TEST_F(TraceWindowWithRecord, CursorsStartAtOneAndNineDivisionsAndStopAtThePlotEdge) {
     ui::SetChecked(*window, IDC_TG_CURSOR_SHOW, true);
+    ui::Choose(*window, IDC_TG_CURSOR_MODE, 1); // lines: A is held anywhere along its line
     ASSERT_TRUE(window->CursorsShown());
     EXPECT_EQ(window->CursorX(0), 45);
     EXPECT_EQ(window->CursorX(1), 405);

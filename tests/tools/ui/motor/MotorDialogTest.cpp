@@ -5,6 +5,7 @@
 
 #include "resources/ids/motortools.h"
 #include "tests/support/PrivateHome.h"
+#include "tools/MotorParFile.h"
 #include "tools/ui/LinearParaDlg.h"
 
 #include <fstream>
@@ -341,6 +342,49 @@ TEST_F(MotorDialog, ParFileSavesAndOpensAllThreePages) {
         EXPECT_EQ(opened[-1], "1: 2500ppr");
     });
     EXPECT_EQ(messages->FileRequests()[1].filter, "Linear Data Files (*.par)|*.par|All Files (*.*)|*.*||");
+}
+
+// A file holds the encoder record from version 728 on: an older one zeroes the record page (no
+// other motor's record stays beside its values), and only a file cut inside its record keeps it.
+TEST_F(MotorDialog, ParFileWithoutARecordZeroesTheRecordPage) {
+    ScratchFolder folder("kelo-motor-par");
+    auto write = [&](const std::string& name, const std::string& header, int count) {
+        const int values[ParSlotCount] = {3000, 2500, 1100,  2200,   30000, 640, 1200, 300,   325,
+                                          50,   1,    5,     1,      2,     120, 18,   13398, 26,
+                                          7,    4097, 3,     0x1234, 2,     12,  3000, 5,     2500,
+                                          1100, 2200, 30000, 640,    1200,  300, 150};
+        std::string bytes = header + "\n";
+        for (int k = 0; k < count; ++k)
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes.push_back(static_cast<char>((static_cast<uint32_t>(values[k]) >> shift) & 0xFF));
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+        return folder / name;
+    };
+    const std::string whole = write("whole.par", ParFileHeader, ParSlotCount);
+    const std::string old = write("old.par", "KeloServo(ZR3-E) V0.1.250313", 15);
+    const std::string cut = write("cut.par", ParFileHeader, 20);   // five slots into the record
+    const std::string bare = write("bare.par", ParFileHeader, 15); // ends before its record
+    struct Case {
+        const std::string& path;
+        const char* manufacturer;
+        const char* series;
+        const char* maxSpeed;
+    } cases[] = {
+        {whole, "18", "13398", "150"}, {old, "0", "0", "0"},  {whole, "18", "13398", "150"},
+        {cut, "18", "13398", "150"},   {bare, "0", "0", "0"},
+    };
+    for (const Case& c : cases)
+        messages->AnswerFile(c.path);
+    Run(4, [&](CLinearParaDlg& d) {
+        ui::Press(d, IDC_MOTOR_RECORD);
+        for (const Case& c : cases) {
+            ui::Press(d, IDC_MOTOR_OPEN);
+            EXPECT_EQ(ui::Text(d.m_recordPage, IDC_RECORD_MANUFACTURER), c.manufacturer) << c.path;
+            EXPECT_EQ(ui::Text(d.m_recordPage, IDC_RECORD_SERIES), c.series) << c.path;
+            EXPECT_EQ(ui::Text(d.m_recordPage, IDC_MOTOR_MAX_SPEED), c.maxSpeed) << c.path;
+        }
+    });
+    EXPECT_TRUE(messages->Shown().empty());
 }
 
 // Without a document the dialog makes no pages: Save finds nothing in range and saves nothing, Open
