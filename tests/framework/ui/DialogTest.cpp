@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -446,4 +447,27 @@ TEST_F(DialogTest, ABoxOverAnotherLiesOffItAndATaggedBoxClosesWhenPicked) {
     EXPECT_FALSE(innerClosed) << "the box whose tag was not picked closed";
     ASSERT_TRUE(under.isValid() && over.isValid());
     EXPECT_NE(over.topLeft(), under.topLeft()) << "the second box lies exactly on the first";
+}
+
+// A box with a short text under a long caption is wide enough for the window manager to draw the
+// whole caption: its title bar also holds the window's icon and three buttons (about 75 pixels
+// under openbox), and window managers draw the caption in bold.
+TEST_F(DialogTest, ABoxIsWideEnoughForItsCaption) {
+    EnsureQtApplication();
+    const MessagePresenter previous = SetMessagePresenter(PresentMessageBox);
+    for (const char* caption : {"Write Parameter Message", "KeloServo", "Communication Message"}) {
+        int width = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(SpinUntil([box] { return box->isVisible(); }));
+            width = box->width();
+            qobject_cast<QDialog*>(box)->done(0);
+        });
+        ShowMessage("Done.", caption, MB_OK | MB_ICONINFORMATION);
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(caption) + 100) << caption;
+    }
+    SetMessagePresenter(previous);
 }
