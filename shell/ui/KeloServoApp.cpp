@@ -130,6 +130,7 @@ BOOL CKeloServoApp::InitInstance() {
 
     if (!LoadResourceLibrary())
         return StartFailed(*this);
+    SetProgramIcon(LoadIcon(IDI_KELOSERVO));
 
     if (const std::optional<HandoffRequest> handoff = ReadHandoffFile()) {
         SeriesCode = handoff->seriesCode;
