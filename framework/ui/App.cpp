@@ -6,6 +6,7 @@
 #include "framework/ui/FileDialog.h"
 #include "framework/ui/Print.h"
 #include "framework/ui/TerminationSignals.h"
+#include "framework/ui/TextFit.h"
 #include "framework/ui/UiInventory.h"
 #include "framework/ui/UnplannedExit.h"
 #include "framework/ui/WndInternal.h"
@@ -15,8 +16,12 @@
 #include <QCursor>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QThread>
 #include <QTimer>
 
@@ -86,6 +91,12 @@ int PresentMessage(const MessageRequest& request) {
         buttons |= c.button;
     box.setStandardButtons(buttons);
     box.setDefaultButton(choices.front().button);
+    // Qt sizes a box to its text; a short text under a longer caption would have the window manager
+    // cut the caption. A spacer across the box's grid keeps it wide enough.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(
+            new QSpacerItem(CaptionFitWidth(request.caption), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+            grid->rowCount(), 0, 1, grid->columnCount());
     // A box that says something no longer true is closed by the seam (as its close box would).
     OnOpenMessageClose([&box] { box.done(0); });
     // A box opened over another never lies exactly on it: it is moved once shown where it would.
@@ -266,6 +277,14 @@ std::string CWinApp::LoadString(int id) const {
 
 HICON CWinApp::LoadIcon(int id) const {
     return FindImage(id);
+}
+
+void CWinApp::SetProgramIcon(HICON icon) {
+    QPixmap pixmap;
+    if (icon && !icon->bytes.empty())
+        pixmap.loadFromData(icon->bytes.data(), static_cast<uint>(icon->bytes.size()));
+    EnsureQtApplication();
+    QApplication::setWindowIcon(pixmap.isNull() ? QIcon() : QIcon(pixmap));
 }
 
 void CWinApp::DoWaitCursor(int change) {

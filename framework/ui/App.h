@@ -37,6 +37,9 @@ public:
     // Strings, icons and cursors of the resource module ("" / nullptr when absent).
     std::string LoadString(int id) const;
     HICON LoadIcon(int id) const;
+    // The program's own icon, on every window the program opens (the window manager's title bars,
+    // a maximized document's corner); without one the toolkit shows its own logo there.
+    void SetProgramIcon(HICON icon);
 
     // The wait cursor, counted: it shows while the count is above zero. RestoreWaitCursor shows it
     // again after a dialog changed the cursor.

@@ -682,7 +682,7 @@ BOOL CDialog::PreTranslateMessage(MSG* msg) {
     if (!widget || !widget->isWindow() || msg->message != WM_KEYDOWN)
         return FALSE;
     if (QApplication::activePopupWidget())
-        return FALSE; // an open drop-down list takes Enter and Esc itself
+        return FALSE; // an open drop-down list takes Enter and Esc itself (also RouteKeyEvent)
     if (msg->wParam == VK_ESCAPE) {
         CWnd* cancel = GetDlgItem(IDCANCEL);
         if (cancel && !cancel->IsWindowEnabled())

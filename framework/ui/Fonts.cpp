@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QRawFont>
+#include <QRegion>
 #include <QStringList>
 #include <QStyleOption>
 #include <QtEndian>
@@ -76,6 +77,50 @@ public:
         painter->drawRect(frame.adjusted(1, 1, -1, -1));
         painter->restore();
     }
+    // The title starts inside the frame, clear of its corner, and the frame's top line leaves a gap
+    // on either side of it, as the templates' platform draws a group box; the style would start it
+    // on the corner, the line running into its first letter.
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                         const QWidget* widget) const override {
+        QRect rect = QProxyStyle::subControlRect(control, option, sub, widget);
+        if (control != CC_GroupBox || (sub != SC_GroupBoxLabel && sub != SC_GroupBoxCheckBox))
+            return rect;
+        // Label and check box move together, by what the leftmost of them lacks.
+        const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+        const QRect frame = QProxyStyle::subControlRect(control, option, SC_GroupBoxFrame, widget);
+        QRect title = QProxyStyle::subControlRect(control, option, SC_GroupBoxLabel, widget);
+        if (box && (box->subControls & SC_GroupBoxCheckBox))
+            title |= QProxyStyle::subControlRect(control, option, SC_GroupBoxCheckBox, widget);
+        const int lacking = frame.left() + kGroupTitleIndent - title.left();
+        return lacking > 0 ? rect.translated(lacking, 0) : rect;
+    }
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+        if (control != CC_GroupBox || !box || !painter || box->text.isEmpty() ||
+            !(box->subControls & SC_GroupBoxFrame)) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        QRect title = subControlRect(control, box, SC_GroupBoxLabel, widget);
+        if (box->subControls & SC_GroupBoxCheckBox)
+            title |= subControlRect(control, box, SC_GroupBoxCheckBox, widget);
+        QStyleOptionGroupBox frame(*box);
+        frame.subControls = SC_GroupBoxFrame;
+        painter->save();
+        painter->setClipRegion(QRegion(box->rect) -
+                                   QRegion(title.adjusted(-kGroupTitleGap, 0, kGroupTitleGap, 0)),
+                               Qt::IntersectClip);
+        QProxyStyle::drawComplexControl(control, &frame, painter, widget);
+        painter->restore();
+        QStyleOptionGroupBox rest(*box);
+        rest.subControls &= ~SC_GroupBoxFrame;
+        QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+    }
+
+private:
+    static constexpr int kGroupTitleIndent = 8; // from the frame's left line to the title
+    static constexpr int kGroupTitleGap = 2;    // the frame line's gap either side of the title
 };
 
 } // namespace

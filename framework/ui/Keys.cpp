@@ -201,6 +201,11 @@ bool RouteKeyEvent(QWidget* target, QKeyEvent* event) {
     const UINT character = down ? CharacterOf(*event) : 0;
     const LPARAM data = KeyData(*event);
     const UINT keyMessage = down ? WM_KEYDOWN : WM_KEYUP;
+    // Return and Escape in a drop-down list only close the list. Qt closes it on the key's shortcut
+    // check, before the press arrives, so no list is open by then; the press still goes to the list's
+    // own widget, and it is left to that alone, or the dialog would take it for its own keys.
+    if ((vk == VK_RETURN || vk == VK_ESCAPE) && target->window()->windowType() == Qt::Popup)
+        return false;
 
     // The message loop's order: PreTranslateMessage sees the key, then the character.
     if (vk) {

@@ -2,6 +2,7 @@
 
 #include "framework/ui/WndInternal.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -283,4 +284,13 @@ std::vector<ControlText> MeasureListTexts(const CListCtrl& list) {
         }
     std::erase_if(texts, [](const ControlText& t) { return t.text.empty(); });
     return texts;
+}
+
+int CaptionFitWidth(const std::string& caption) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int bar = metrics.height() + 8;
+    constexpr int kIconAndButtons = 4;
+    return metrics.horizontalAdvance(QString::fromStdString(caption)) + kIconAndButtons * bar + 2 * 8;
 }

@@ -47,3 +47,8 @@ std::vector<ControlText> MeasurePaneTexts(const CStatusBar& bar);
 // text against the part of the cell it is drawn in. A list is read without scrolling sideways: the
 // part of a heading or cell right of the list's visible width is no room.
 std::vector<ControlText> MeasureListTexts(const CListCtrl& list);
+
+// The width a top-level window needs for the window manager to show its whole caption: the caption
+// in bold at the application's font, as window managers draw title bars, beside the title bar's icon
+// and its three buttons (each a square as high as the bar) and their gaps.
+int CaptionFitWidth(const std::string& caption);

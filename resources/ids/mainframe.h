@@ -2,6 +2,9 @@
 // Ids of the main frame's own resources: the status-bar texts, the window titles by series, the
 // link messages, the port choice dialog and the About box.
 
+// The program's own icon: its windows' and the desktop's.
+inline constexpr int IDI_KELOSERVO = 15110;
+
 // Dialogs.
 inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDD_LINK_COM_PORT = 166;

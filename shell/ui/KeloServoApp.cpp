@@ -130,6 +130,7 @@ BOOL CKeloServoApp::InitInstance() {
 
     if (!LoadResourceLibrary())
         return StartFailed(*this);
+    SetProgramIcon(LoadIcon(IDI_KELOSERVO));
 
     if (const std::optional<HandoffRequest> handoff = ReadHandoffFile()) {
         SeriesCode = handoff->seriesCode;
@@ -430,9 +431,10 @@ void CKeloServoApp::OnHelpContent() {
     if (name.empty())
         name = "servo";
     const std::string path = ProgramFolderText + "/" + name + ".chm";
-    if (!m_pMainWnd || !OpenWithShell)
+    // Nothing is reported when the help cannot be shown; a missing file is not handed to the
+    // desktop's opener, which would only complain of it on the terminal.
+    if (!m_pMainWnd || !OpenWithShell || !FileExists(path))
         return;
-    // The desktop's opener says itself what went wrong, where it can.
     OpenWithShell(path);
 }
 

@@ -12,12 +12,15 @@
 #include "framework/ui/Static.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -310,6 +313,68 @@ TEST_F(DialogTest, DialogKeysAndTheTestHook) {
     EXPECT_EQ(messages.Shown()[0].text, "Please enter an integer.");
 }
 
+// A key as the platform delivers it: to the window that holds the keyboard (an open list's own, else
+// the dialog's), whose focus first sees it as a possible shortcut (ShortcutOverride), then the press
+// and the release.
+void PressKey(QWidget* top, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* popup = QApplication::activePopupWidget();
+    QWindow* window = (popup ? popup : top)->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QKeyEvent shortcut(QEvent::ShortcutOverride, key, modifiers);
+    QCoreApplication::sendEvent(window->focusObject() ? window->focusObject() : window, &shortcut);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(window, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QCoreApplication::sendEvent(window, &release);
+}
+
+// The settings dialog that counts its ends by OK, Cancel and their keys.
+class CCountedEndsDlg : public CSettingsDlg {
+public:
+    void OnOK() override {
+        ++ends;
+        CSettingsDlg::OnOK();
+    }
+    void OnCancel() override {
+        ++ends;
+        CSettingsDlg::OnCancel();
+    }
+    int ends = 0;
+};
+
+// An open drop-down list takes Return and Escape for itself: the list closes, Return keeps the entry
+// it was on, Escape the one chosen before, and the dialog stays open.
+TEST_F(DialogTest, AnOpenListTakesReturnAndEscapeForItself) {
+    struct Case {
+        Qt::Key key;
+        const char* shown;
+    } cases[] = {{Qt::Key_Return, "ttyUSB1"}, {Qt::Key_Escape, "ttyUSB0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key == Qt::Key_Return ? "Return" : "Escape");
+        CCountedEndsDlg dlg;
+        bool listOpened = false, listClosed = false;
+        std::string shown;
+        CDialog::SetModalHookForTest([&](CDialog& running) {
+            QWidget* top = running.GetWidget();
+            auto* combo = qobject_cast<QComboBox*>(running.GetDlgItem(kPort)->GetWidget());
+            ASSERT_NE(combo, nullptr);
+            combo->setFocus(Qt::TabFocusReason);
+            PressKey(top, Qt::Key_Down, Qt::AltModifier);
+            listOpened = SpinUntil([] { return QApplication::activePopupWidget() != nullptr; });
+            PressKey(top, Qt::Key_Down);
+            PressKey(top, c.key);
+            listClosed = SpinUntil([] { return QApplication::activePopupWidget() == nullptr; });
+            shown = combo->currentText().toStdString();
+            running.EndDialog(IDABORT);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDABORT);
+        EXPECT_TRUE(listOpened) << "Alt+Down opened no list";
+        EXPECT_TRUE(listClosed) << "the list stayed open";
+        EXPECT_EQ(dlg.ends, 0) << "the key ended the dialog";
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
 TEST_F(DialogTest, AMissingTemplateFailsDoModal) {
     CDialog dlg(54321);
     EXPECT_EQ(dlg.DoModal(), -1);
@@ -382,4 +447,27 @@ TEST_F(DialogTest, ABoxOverAnotherLiesOffItAndATaggedBoxClosesWhenPicked) {
     EXPECT_FALSE(innerClosed) << "the box whose tag was not picked closed";
     ASSERT_TRUE(under.isValid() && over.isValid());
     EXPECT_NE(over.topLeft(), under.topLeft()) << "the second box lies exactly on the first";
+}
+
+// A box with a short text under a long caption is wide enough for the window manager to draw the
+// whole caption: its title bar also holds the window's icon and three buttons (about 75 pixels
+// under openbox), and window managers draw the caption in bold.
+TEST_F(DialogTest, ABoxIsWideEnoughForItsCaption) {
+    EnsureQtApplication();
+    const MessagePresenter previous = SetMessagePresenter(PresentMessageBox);
+    for (const char* caption : {"Write Parameter Message", "KeloServo", "Communication Message"}) {
+        int width = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(SpinUntil([box] { return box->isVisible(); }));
+            width = box->width();
+            qobject_cast<QDialog*>(box)->done(0);
+        });
+        ShowMessage("Done.", caption, MB_OK | MB_ICONINFORMATION);
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(caption) + 100) << caption;
+    }
+    SetMessagePresenter(previous);
 }

@@ -356,8 +356,8 @@ TEST_F(ShellStartup, AboutShowsTheSeriesLineAndHelpOpensTheManual) {
     EXPECT_EQ(aboutLine, "KeloServo(UK3) V0.1.260416");
     CDialog::SetModalHookForTest(previous);
 
-    // Help > Content hands the help file beside the program to the desktop's opener, whether or not
-    // it is there; the program itself says nothing.
+    // Help > Content hands the help file beside the program to the desktop's opener; a missing file
+    // is not handed on, and the program itself says nothing either way.
     const std::string help = tree.Path("program") + "/SERVO.chm";
     std::ofstream(help) << "help";
     messages.Clear();
@@ -367,7 +367,7 @@ TEST_F(ShellStartup, AboutShowsTheSeriesLineAndHelpOpensTheManual) {
     opened.clear();
     std::filesystem::remove(help);
     Frame()->SendMessage(WM_COMMAND, ID_HELP_CONTENT);
-    EXPECT_EQ(opened, help);
+    EXPECT_EQ(opened, "") << "the opener was handed a missing file";
     EXPECT_TRUE(messages.Shown().empty());
 }
 
@@ -403,6 +403,7 @@ TEST_F(ShellStartup, HelpLeavesNoOpenerBehind) {
         explicit PathFirst(const std::string& folder) { setenv("PATH", (folder + ":" + kept).c_str(), 1); }
         ~PathFirst() { setenv("PATH", kept.c_str(), 1); }
     } pathFirst(bin);
+    std::ofstream(tree.Path("program") + "/SERVO.chm") << "help";
     HandOff("1", false);
     ASSERT_TRUE(StartApp());
     for (int round = 0; round < 2; ++round) {
