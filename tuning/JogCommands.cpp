@@ -34,6 +34,7 @@ void CJogMotions::Begin(int speedBefore, bool servoOn) {
     speedBefore_ = speedBefore;
     servoOn_ = servoOn;
     device_ = services_.Stops.LinkDevice();
+    speedFrom_ = device_;
     if (servoOn_)
         services_.Stops.Owe(JogServoMotion, TakingBack());
 }
@@ -61,8 +62,20 @@ StopResult CJogMotions::StopRun() {
     return services_.Stops.SendRunStop(JogRunMotion, JogRunStopWrites(), kept);
 }
 
-void CJogMotions::ServoOnNow() {
-    device_ = services_.Stops.LinkDevice();
+bool CJogMotions::ServoOnNow() {
+    const std::string device = services_.Stops.LinkDevice();
+    if (speedFrom_ != device) {
+        std::optional<int> speed;
+        {
+            CBusyHold busy(services_);
+            speed = services_.ReadDriveRegister(jogcmd::SpeedRegister);
+        }
+        if (!speed)
+            return false;
+        speedBefore_ = *speed;
+        speedFrom_ = device;
+    }
+    device_ = device;
     services_.Stops.Owe(JogServoMotion, TakingBack());
     servoOn_ = true;
     bool changed;
@@ -73,6 +86,7 @@ void CJogMotions::ServoOnNow() {
     // The drive refused the first write: nothing is on, nothing is owed.
     if (!changed && ConnectedFlag)
         services_.Stops.Settle(JogServoMotion);
+    return true;
 }
 
 StopResult CJogMotions::ServoOff() {

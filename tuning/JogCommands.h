@@ -33,7 +33,8 @@ bool WriteJogServoOn(CRegisterServices& services);
 // What one JOG window has started: its run and its jog servo, and the speed the drive had before the
 // window opened (put back with the servo, never a speed a stop of the window wrote). The servo's
 // taking-back goes to the drive the window opened on (or turned the servo on on), never to a drive
-// linked since: that one has a speed of its own, and nothing of this window to take back.
+// linked since: that one has a speed of its own, and nothing of this window to take back. The servo
+// turned on on a drive linked since puts back that drive's own speed, read before the servo goes on.
 class CJogMotions {
 public:
     explicit CJogMotions(CRegisterServices& services) : services_(services) {}
@@ -48,7 +49,9 @@ public:
     // stop first and the servo's speed last.
     void Run(int speed);
     StopResult StopRun();
-    void ServoOnNow();
+    // False, with nothing written, when the link is on another drive than the speed was read from
+    // and its speed cannot be read: its taking-back would have no speed of its own to put back.
+    bool ServoOnNow();
     // The servo's taking-back through the keeper, to the window's drive; the servo counts as off
     // whatever became of it (a refused one stays owed, an unsent one is kept). With the link on
     // another drive and nothing of the servo owed or kept, nothing is left to take back (Taken).
@@ -62,5 +65,6 @@ private:
     CRegisterServices& services_;
     int speedBefore_ = 0;
     bool servoOn_ = false;
-    std::string device_; // the drive the speed was read from and the servo went on
+    std::string device_;    // the drive the servo went on
+    std::string speedFrom_; // the drive the speed before was read from
 };

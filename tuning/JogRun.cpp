@@ -8,10 +8,19 @@ bool SaveRunRegisters(CRegisterServices& services, JogRunState& state) {
     state.savedRunModeA = *a;
     state.savedRunModeB = *b;
     state.registersSaved = true;
+    state.savedOn = services.Stops.LinkDevice();
     return true;
 }
 
+bool RunRegistersSavedHere(const CRegisterServices& services, const JogRunState& state) {
+    return state.registersSaved && state.savedOn == services.Stops.LinkDevice();
+}
+
 bool RestoreRunRegisters(CRegisterServices& services, const JogRunState& state) {
+    return !RunRegistersSavedHere(services, state) || WriteSavedRunRegisters(services, state);
+}
+
+bool WriteSavedRunRegisters(CRegisterServices& services, const JogRunState& state) {
     if (!state.registersSaved)
         return true;
     const bool a = services.WriteDriveRegister(jogreg::RunModeA, state.savedRunModeA) != 0;
@@ -26,14 +35,17 @@ bool SetJogModeDigit(CRegisterServices& services, int digit) {
     return services.WriteDriveRegister(jogreg::JogModeWord, (*word & 0xFFF0) | (digit & 0x000F)) != 0;
 }
 
-JogStartResult StartJogRun(CRegisterServices& services, JogRunState& state) {
+JogStartResult StartJogRun(CRegisterServices& services, JogRunState& state,
+                           const std::function<void()>& owe) {
     const std::optional<int> alarm = services.ReadDriveRegister(jogreg::AlarmPresent);
     if (!alarm)
         return JogStartResult::AlarmUnknown;
     if (*alarm != 0)
         return JogStartResult::AlarmActive;
-    if (!state.registersSaved && !SaveRunRegisters(services, state))
+    if (!RunRegistersSavedHere(services, state) && !SaveRunRegisters(services, state))
         return JogStartResult::NotSaved;
+    if (owe)
+        owe();
     if (!services.WriteDriveRegister(jogreg::RunModeA, 2) ||
         !services.WriteDriveRegister(jogreg::RunModeB, 2)) {
         RestoreRunRegisters(services, state);

@@ -7,6 +7,9 @@
 // and the step counts as failed.
 #include "link/services/RegisterServices.h"
 
+#include <functional>
+#include <string>
+
 namespace jogreg {
 inline constexpr int RunModeA = 0x1704;   // set to 2 for a run, restored afterwards
 inline constexpr int RunModeB = 0x1705;   // the same
@@ -26,20 +29,27 @@ inline constexpr int MotorKind = 0x0F08;        // dn-08: bits 12..15 of 3 or 4 
 inline constexpr int RatedSpeedWord = 0x1101;
 } // namespace jogreg
 
-// What a jog window keeps of its run.
+// What a jog window keeps of its run. The saved run registers belong to the drive they were read
+// from (the keeper's link device then): another drive has values of its own.
 struct JogRunState {
     bool running = false;
     bool registersSaved = false;
     int savedRunModeA = 0;
     int savedRunModeB = 0;
+    std::string savedOn;
 };
 
-// Reads 0x1704 and 0x1705 into the state; the saved flag only when both reads succeeded, so a
-// restore never writes values nobody read.
+// Reads 0x1704 and 0x1705 of the linked drive into the state; the saved flag only when both reads
+// succeeded, so a restore never writes values nobody read.
 bool SaveRunRegisters(CRegisterServices& services, JogRunState& state);
-// Writes the saved values back when they were saved; true when both writes were accepted (or there
-// was nothing to restore).
+// Whether the saved values were read from the drive linked now: only there do they go back.
+bool RunRegistersSavedHere(const CRegisterServices& services, const JogRunState& state);
+// Writes the saved values back when they were read from the drive linked now; true when both writes
+// were accepted (or there is nothing of this drive to put back).
 bool RestoreRunRegisters(CRegisterServices& services, const JogRunState& state);
+// Writes the saved values whatever drive is linked: for a stop the keeper sends to the drive it is
+// owed to, which is the one its values were read from.
+bool WriteSavedRunRegisters(CRegisterServices& services, const JogRunState& state);
 
 // Rewrites hex digit 0 of the jog mode word with `digit`, keeping the rest; false when the read or
 // the write failed (nothing is written after a failed read).
@@ -53,9 +63,12 @@ enum class JogStartResult {
     ModeRefused,    // 0x1704 or 0x1705 refused the run value (what was changed is restored)
     CommandRefused, // 0x170E = 1 refused (run registers restored)
 };
-// Start: alarm check, saves the run registers when not yet saved, 0x1704 = 0x1705 = 2, 0x170E = 1;
-// when accepted the state is running and digit 0 of the jog mode word is set to 1.
-JogStartResult StartJogRun(CRegisterServices& services, JogRunState& state);
+// Start: alarm check, saves the run registers when they were not saved from this drive (a window
+// that opened on another drive reads them again here), 0x1704 = 0x1705 = 2, 0x170E = 1; when
+// accepted the state is running and digit 0 of the jog mode word is set to 1. `owe` is called once
+// the values to put back are read and before the first write: the stop owed then carries them.
+JogStartResult StartJogRun(CRegisterServices& services, JogRunState& state,
+                           const std::function<void()>& owe = {});
 
 struct JogStopResult {
     bool stopped = false; // 0x170E = 0 accepted

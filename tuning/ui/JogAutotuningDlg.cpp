@@ -127,12 +127,8 @@ BOOL CJogAutotuningDlg::OnInitDialog() {
     std::optional<int> speedRaw;
     {
         CBusyHold busy(services);
-        // The mode word's other nibble comes from this exchange; unread, it is left alone.
-        if (const std::optional<int> mode = services.ReadDriveRegister(ModeWord))
-            services.WriteDriveRegister(ModeWord, TuningModeAtOpening(*mode));
+        PrepareDrive();
         speedRaw = services.ReadDriveRegister(MaximumSpeed);
-        ::SaveRunRegisters(services, saved_);
-        savedOn_ = services.Stops.LinkDevice();
         m_linear = IsLinearMotorWord(services.ReadDriveRegister(MotorKind).value_or(0));
     }
     m_maxSpeed = speedRaw.value_or(0);
@@ -182,6 +178,15 @@ BOOL CJogAutotuningDlg::OnInitDialog() {
     pagesCreated_ = true;
     ReadResults(false, false);
     return TRUE;
+}
+
+bool CJogAutotuningDlg::PrepareDrive() {
+    CRegisterServices& services = view_.Services();
+    // The mode word's other nibble comes from this exchange; unread, it is left alone.
+    if (const std::optional<int> mode = services.ReadDriveRegister(ModeWord))
+        services.WriteDriveRegister(ModeWord, TuningModeAtOpening(*mode));
+    savedOn_ = services.Stops.LinkDevice();
+    return ::SaveRunRegisters(services, saved_);
 }
 
 void CJogAutotuningDlg::LoadConditions() {
@@ -419,6 +424,20 @@ void CJogAutotuningDlg::OnStart() {
     if (status && *status != 0) {
         ShowMessage(Text(IDS_AG_SERVO_OFF_FIRST));
         return;
+    }
+    // The run puts back the values of the drive it starts on: on a drive linked since the window
+    // opened (or whose values the opening could not read) they are read there first, its mode word
+    // set as at the opening; unread, nothing starts.
+    if (!::RunRegistersSavedHere(services, saved_)) {
+        bool prepared;
+        {
+            CBusyHold busy(services);
+            prepared = PrepareDrive();
+        }
+        if (!prepared) {
+            ShowMessage(Text(IDS_JOG_NOT_SAVED), Text(IDS_AG_CAPTION), MB_OK | MB_ICONSTOP);
+            return;
+        }
     }
     poll_.Start();
     ReadResults(true, false);

@@ -81,6 +81,9 @@ private:
     bool ReadResults(bool snapshot, bool stopAtFailure);
     // Cn059, 0x0C25 and 0x170E to 0, through the view's stop keeper.
     StopResult StopRunOnDrive();
+    // On the linked drive: its mode word set for the tuning and its run registers saved to be put
+    // back there; false when they could not be read.
+    bool PrepareDrive();
     // The condition pages from what the drive holds (all but the rigidity, which starts at 9).
     void LoadConditions();
     void ShowParameterPage(int index);

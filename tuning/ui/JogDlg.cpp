@@ -6,6 +6,7 @@
 #include "framework/core/ResourceModule.h"
 #include "link/LinkState.h"
 #include "link/services/TransferPass.h"
+#include "resources/ids/mainframe.h"
 #include "resources/ids/tuningwindows.h"
 #include "tuning/JogRun.h"
 #include "tuning/TuningInputs.h"
@@ -164,9 +165,14 @@ void CJogDlg::Told(StopResult result, int refusedText) {
 
 void CJogDlg::OnServoButton() {
     if (m_servoJog == 0) {
+        // A drive linked since the window opened: its own speed, unread, leaves the servo off.
+        if (!motions_.ServoOnNow()) {
+            ShowMessage(LoadResString(IDS_COMMUNICATE_ERROR), LoadResString(IDS_COMMUNICATION_MESSAGE),
+                        MB_OK | MB_ICONSTOP);
+            return;
+        }
         m_servoJog = 1;
         ShowServoText();
-        motions_.ServoOnNow();
     } else {
         m_servoJog = 0;
         ShowServoText();

@@ -80,15 +80,22 @@ void CJogRunDialog::RestoreRunRegisters() {
 void CJogRunDialog::OnStartRun() {
     if (!HasDocument())
         return;
-    // Owed before the start goes out: a start whose reply was damaged may well have begun.
-    services_.Stops.Owe(MotionName(), KeptStop());
+    // Owed before the start goes out (a start whose reply was damaged may well have begun), with the
+    // run registers of the drive it starts on.
+    bool owed = false;
     JogStartResult result;
     {
         CBusyHold busy(services_);
-        result = StartJogRun(services_, run_);
+        result = StartJogRun(services_, run_, [this, &owed] {
+            services_.Stops.Owe(MotionName(), KeptStop());
+            owed = true;
+        });
     }
-    if (result != JogStartResult::Started)
+    if (result != JogStartResult::Started && owed)
         services_.Stops.Settle(MotionName());
+    // A start on another drive read that drive's run registers: the window's end puts them back there.
+    if (::RunRegistersSavedHere(services_, run_))
+        openedOn_ = run_.savedOn;
     switch (result) {
     case JogStartResult::Started:
         EnableRunButtons(false);
@@ -162,7 +169,7 @@ CStopKeeper::Writes CJogRunDialog::KeptStop() const {
     // Sent later, the stop puts the run registers back itself: this window may be gone by then.
     return [saved = run_](CRegisterServices& services) {
         const bool stopped = services.WriteDriveRegister(jogreg::RunCommand, 0) != 0;
-        return ::RestoreRunRegisters(services, saved) && stopped;
+        return ::WriteSavedRunRegisters(services, saved) && stopped;
     };
 }
 

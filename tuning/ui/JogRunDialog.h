@@ -87,11 +87,14 @@ protected:
     void EnableRunButtons(bool runMayStart);
     // WM_MOTIONS_TAKEN_BACK: the run a round stopped shows stopped.
     LRESULT OnMotionsTakenBack(WPARAM, LPARAM names);
-    // Reads 0x1704/0x1705 at opening so they can be restored (a failed read restores nothing).
+    // Reads 0x1704/0x1705 at opening so they can be restored (a failed read restores nothing); a
+    // Start on another drive reads that drive's own.
     void SaveRunRegisters();
-    // Writes the saved run registers back; tells the user when the drive refused them.
+    // Writes the saved run registers back on the drive they were read from; tells the user when the
+    // drive refused them.
     void RestoreRunRegisters();
-    // The link is on the drive the window opened on: what it saved there goes back to no other drive.
+    // The link is on the drive the window opened on, or started its last run on: what it saved there
+    // goes back to no other drive.
     bool OnOwnDrive() const;
 
     CRegisterServices& services_;
@@ -105,7 +108,7 @@ private:
     void WriteVerified(int address, int value, int labelId, std::string& failures);
 
     std::function<bool()> hasDocument_;
-    std::string openedOn_; // the device the window read its run registers from
+    std::string openedOn_; // the device the window opened on or started its last run on
     CSpinButtonCtrl m_stopTimeSpin, m_accelTimeSpin, m_speedSpin, m_distanceSpin;
     // Edits whose opening read failed stay empty (no value of some other exchange shown).
     bool unread_[4] = {false, false, false, false};

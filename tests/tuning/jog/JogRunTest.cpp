@@ -130,6 +130,74 @@ TEST_F(JogRun, RestoreWithoutSavedValuesWritesNothing) {
     EXPECT_FALSE(AnyWriteTo(0x1705));
 }
 
+// Run registers saved on one drive go back only there. The drive linked here stands for one linked
+// since (the keeper's link device says so) with values of its own: a run started on it reads them
+// again before anything is written, its owed stop carries them, and its stop puts them back.
+TEST_F(JogRun, ARunOnADriveLinkedSincePutsBackThatDrivesOwnRunRegisters) {
+    services.Stops.SetLinkDevice("/dev/first");
+    ASSERT_TRUE(SaveRunRegisters(services, state)); // 5 and 7, where the window opened
+    services.Stops.SetLinkDevice("/dev/second");
+    drive.SetRegister(jogreg::RunModeA, 3);
+    drive.SetRegister(jogreg::RunModeB, 4);
+    drive.ClearLog();
+    EXPECT_TRUE(RestoreRunRegisters(services, state)) << "nothing of this drive is to go back";
+    EXPECT_FALSE(AnyWriteTo(0x1704)) << "the first drive's values were written to the second";
+
+    JogRunState owedWith;
+    ASSERT_EQ(StartJogRun(services, state, [&] { owedWith = state; }), JogStartResult::Started);
+    const auto log = Requests();
+    ASSERT_GE(log.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 5),
+              (std::vector<std::string>{R1(0x1712), R1(0x1704), R1(0x1705), W1(0x1704, 2), W1(0x1705, 2)}));
+    EXPECT_EQ(owedWith.savedRunModeA, 3);
+    EXPECT_EQ(owedWith.savedRunModeB, 4);
+    EXPECT_EQ(owedWith.savedOn, "/dev/second");
+
+    StopJogRunOnDrive(services, state);
+    EXPECT_EQ(drive.GetRegister(0x1704), 3);
+    EXPECT_EQ(drive.GetRegister(0x1705), 4);
+}
+
+TEST_F(JogRun, ARunOnADriveLinkedSinceWhoseRunRegistersCannotBeReadDoesNotStart) {
+    services.Stops.SetLinkDevice("/dev/first");
+    ASSERT_TRUE(SaveRunRegisters(services, state));
+    services.Stops.SetLinkDevice("/dev/second");
+    drive.RefuseAddress(0x1705);
+    drive.ClearLog();
+    bool owed = false;
+    EXPECT_EQ(StartJogRun(services, state, [&] { owed = true; }), JogStartResult::NotSaved);
+    EXPECT_FALSE(owed) << "a stop owed without values of this drive";
+    EXPECT_FALSE(AnyWriteTo(0x1704));
+    EXPECT_FALSE(AnyWriteTo(0x170E));
+}
+
+// The JOG window's servo turned on on a drive linked since it opened: its taking-back puts back that
+// drive's own jog speed, never the one the window read where it opened.
+TEST_F(JogRun, TheJogServoOnADriveLinkedSincePutsBackThatDrivesSpeed) {
+    services.Stops.SetLinkDevice("/dev/first");
+    CJogMotions motions(services);
+    motions.Begin(100, false);
+    services.Stops.SetLinkDevice("/dev/second");
+    drive.SetRegister(jogcmd::SpeedRegister, 500);
+    ASSERT_TRUE(motions.ServoOnNow());
+    EXPECT_EQ(drive.GetRegister(jogcmd::ServoRegister), 1);
+    EXPECT_EQ(motions.ServoOff(), StopResult::Taken);
+    EXPECT_EQ(drive.GetRegister(jogcmd::SpeedRegister), 500);
+    EXPECT_EQ(drive.GetRegister(jogcmd::ServoRegister), 0);
+}
+
+TEST_F(JogRun, TheJogServoStaysOffOnADriveLinkedSinceWhoseSpeedCannotBeRead) {
+    services.Stops.SetLinkDevice("/dev/first");
+    CJogMotions motions(services);
+    motions.Begin(100, false);
+    services.Stops.SetLinkDevice("/dev/second");
+    drive.RefuseAddress(jogcmd::SpeedRegister);
+    drive.ClearLog();
+    EXPECT_FALSE(motions.ServoOnNow());
+    EXPECT_FALSE(AnyWriteTo(jogcmd::ServoRegister));
+    EXPECT_TRUE(services.Stops.OwedMotions().empty());
+}
+
 // The JOG window's taking-back goes to the drive it opened on. The drive linked here stands for one
 // linked since (the keeper's link device says so): nothing is written to it, and a taking-back still
 // owed to the first drive is kept for that drive.

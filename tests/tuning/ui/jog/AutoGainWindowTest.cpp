@@ -365,6 +365,42 @@ TEST_F(AutoGainWindow, CloseAfterAConnectElsewherePutsNothingBackThere) {
         EXPECT_FALSE(AnyWriteTo(address)) << Format("%04X", address) << " was written to the other drive";
 }
 
+// A run started on a drive linked since the window opened puts back that drive's own run registers,
+// at a start the drive refuses as at the window's end after the run; its mode word is set for the run
+// there and cleared at the end, as on the drive the window opened on.
+TEST_F(AutoGainWindow, ARunOnADriveLinkedSincePutsBackThatDrivesOwnValues) {
+    for (const bool refusedStart : {true, false}) {
+        SCOPED_TRACE(refusedStart ? "start refused" : "run stopped, then Close");
+        view.services.Stops.SetLinkDevice("/dev/ttyA");
+        drive->SetRegister(0x1704, 5);
+        drive->SetRegister(0x1705, 7);
+        Open();
+        view.services.Stops.SetLinkDevice("/dev/ttyB"); // Connect to another drive; the pty stands for it
+        drive->SetRegister(0x1704, 3);
+        drive->SetRegister(0x1705, 4);
+        drive->SetRegister(0x171A, 0x0002);
+        drive->SetRegister(0x003E, 1);
+        drive->RefuseAddress(0x170E, refusedStart);
+        ui::Press(*window, IDC_AG_START);
+        if (refusedStart) {
+            EXPECT_EQ(LastMessage(), LoadResString(IDS_JOG_START_REFUSED));
+            EXPECT_EQ(drive->GetRegister(0x1704), 3);
+            EXPECT_EQ(drive->GetRegister(0x1705), 4);
+            drive->RefuseAddress(0x170E, false);
+        } else {
+            EXPECT_EQ(drive->GetRegister(0x171A), 0x0012) << "the mode word was not set for the run";
+            Tick();
+            ui::Press(*window, IDC_AG_STOP);
+        }
+        ui::Press(*window, IDCANCEL);
+        EXPECT_TRUE(life_.expired());
+        window = nullptr;
+        EXPECT_EQ(drive->GetRegister(0x1704), 3);
+        EXPECT_EQ(drive->GetRegister(0x1705), 4);
+        EXPECT_EQ(drive->GetRegister(0x171A), 0);
+    }
+}
+
 TEST_F(AutoGainWindow, LostLinkDuringARunClosesTheWindow) {
     Open();
     ui::Press(*window, IDC_AG_START);
