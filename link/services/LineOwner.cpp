@@ -68,16 +68,16 @@ CStopKeeper::Delivery CLineOwner::LastRound() {
 CStopKeeper::Delivery CLineOwner::WithRefusedAtEnds(CStopKeeper::Delivery found) const {
     if (!windowsGo_)
         return found;
-    const auto among = [](const std::vector<std::string>& motions, const std::string& motion) {
-        return std::find(motions.begin(), motions.end(), motion) != motions.end();
+    const auto among = [](const std::vector<StopId>& stops, const StopId& stop) {
+        return std::find(stops.begin(), stops.end(), stop) != stops.end();
     };
     // A window's end that the drive refused settles nothing: its stop was not taken, whether or not
     // a round sent it again, unless that round had it taken.
-    for (const std::string& motion : windowsGo_->Refused())
-        if (!among(found.taken, motion) && !among(found.notTaken, motion)) {
-            found.notTaken.push_back(motion);
-            found.refused.push_back(motion);
-        }
+    const std::vector<StopId> taken = found.Taken();
+    const std::vector<StopId> notTaken = found.NotTaken();
+    for (const StopId& stop : windowsGo_->RefusedStops())
+        if (!among(taken, stop) && !among(notTaken, stop))
+            found.AddNotTaken(stop, true);
     return found;
 }
 
@@ -264,11 +264,13 @@ std::vector<std::string> CLineOwner::OwedElsewhereToTell(std::string& device) {
         std::vector<std::string> motions = Stops().KeptMotionsToTellOn(owedTo);
         std::lock_guard lock(mutex_);
         std::erase_if(motions, [&](const std::string& motion) {
-            return std::find(toldElsewhere_.begin(), toldElsewhere_.end(), motion) != toldElsewhere_.end();
+            return std::find(toldElsewhere_.begin(), toldElsewhere_.end(), StopId{motion, owedTo}) !=
+                   toldElsewhere_.end();
         });
         if (motions.empty())
             continue;
-        toldElsewhere_.insert(toldElsewhere_.end(), motions.begin(), motions.end());
+        for (const std::string& motion : motions)
+            toldElsewhere_.push_back({motion, owedTo});
         device = owedTo;
         return motions;
     }
@@ -474,9 +476,13 @@ void CLineOwner::WorkerMain() {
                 endFound_.Add(delivery);
             } else if (!delivery.taken.empty() || (!keepRefused && !delivery.refused.empty())) {
                 // A refusal kept for the end is told when the end is: not again at every round.
-                const std::vector<std::string> refused =
-                    keepRefused ? std::vector<std::string>{} : delivery.refused;
-                news_.Add({delivery.taken, refused, refused});
+                CStopKeeper::Delivery told;
+                for (const StopId& stop : delivery.Taken())
+                    told.AddTaken(stop);
+                if (!keepRefused)
+                    for (const StopId& stop : delivery.RefusedStops())
+                        told.AddNotTaken(stop, true);
+                news_.Add(told);
                 news = true;
             }
             changed_.notify_all(); // a Connect waiting for this device's round
@@ -527,8 +533,10 @@ CStopKeeper::Delivery CLineOwner::SendRoundTo(const std::string& device, const L
         one.stops.push_back(round.stops[i]);
         CStopKeeper::Delivery found =
             Stops().TakeRound(one, {refused ? CStopKeeper::Sent::Unanswered : sent[i]});
-        if (refused)
+        if (refused) {
             found.refused = found.notTaken;
+            found.refusedOn = found.notTakenOn;
+        }
         delivery.Add(found);
     }
     return delivery;

@@ -170,7 +170,7 @@ private:
     unsigned generation_ = 0;
     std::string device_;
     std::map<std::string, LineSettings> lines_; // the settings each device was linked with
-    std::vector<std::string> toldElsewhere_;    // motions told to be owed to another device
+    std::vector<StopId> toldElsewhere_;         // stops told to be owed to another device
     bool quietLoss_ = false;
     bool wake_ = false;
     bool stop_ = false;

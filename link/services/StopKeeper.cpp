@@ -30,6 +30,42 @@ std::string Capitalized(std::string text) {
 
 constexpr const char* kMayStillTurn = "The motor may still turn: switch the servo off or the power off.";
 
+std::string PortOf(const std::string& device) {
+    return device.substr(device.find_last_of('/') + 1);
+}
+
+bool Among(const std::vector<StopId>& stops, const StopId& stop) {
+    return std::find(stops.begin(), stops.end(), stop) != stops.end();
+}
+
+// The stops of a delivery's list: its motions with their devices.
+std::vector<StopId> StopsOfList(const std::vector<std::string>& motions,
+                                const std::vector<std::string>& devices) {
+    std::vector<StopId> stops;
+    for (size_t i = 0; i < motions.size(); ++i)
+        stops.push_back({motions[i], i < devices.size() ? devices[i] : std::string()});
+    return stops;
+}
+
+void SetList(std::vector<std::string>& motions, std::vector<std::string>& devices,
+             const std::vector<StopId>& stops) {
+    motions.clear();
+    devices.clear();
+    for (const StopId& stop : stops) {
+        motions.push_back(stop.motion);
+        devices.push_back(stop.device);
+    }
+}
+
+// Each stop once, in the order first met.
+std::vector<StopId> Once(const std::vector<StopId>& stops) {
+    std::vector<StopId> once;
+    for (const StopId& stop : stops)
+        if (!Among(once, stop))
+            once.push_back(stop);
+    return once;
+}
+
 } // namespace
 
 const char* CStopKeeper::Caption() {
@@ -38,12 +74,13 @@ const char* CStopKeeper::Caption() {
 
 namespace {
 constexpr const char* kNotTakenTag = "stops not taken:";
+constexpr char kTagDevice = '\t'; // between a tag line's motion and its device
 } // namespace
 
-std::string CStopKeeper::NotTakenTag(const std::vector<std::string>& motions) {
+std::string CStopKeeper::NotTakenTag(const std::vector<StopId>& stops) {
     std::string tag = kNotTakenTag;
-    for (const std::string& motion : motions)
-        tag += "\n" + motion;
+    for (const StopId& stop : stops)
+        tag += "\n" + stop.motion + kTagDevice + stop.device;
     return tag;
 }
 
@@ -54,8 +91,9 @@ bool CStopKeeper::NoLongerTrue(const std::string& tag) const {
     size_t start = tag.find('\n');
     while (start != std::string::npos) {
         const size_t end = tag.find('\n', start + 1);
-        const std::string motion = tag.substr(start + 1, end == std::string::npos ? end : end - start - 1);
-        if (std::any_of(kept_.begin(), kept_.end(), [&](const Kept& kept) { return kept.motion == motion; }))
+        const std::string line = tag.substr(start + 1, end == std::string::npos ? end : end - start - 1);
+        const size_t split = line.find(kTagDevice);
+        if (split != std::string::npos && IsKept({line.substr(0, split), line.substr(split + 1)}))
             return false;
         start = end;
     }
@@ -72,17 +110,35 @@ std::string CStopKeeper::NoAnswerText(const std::string& motion) {
            "\nThe stop is sent first when the link comes back.";
 }
 
+std::vector<std::string> CStopKeeper::Named(const std::vector<StopId>& stops,
+                                            const std::vector<StopId>& alongside) {
+    std::vector<std::string> names;
+    for (const StopId& stop : stops) {
+        const auto otherDrive = [&](const StopId& other) {
+            return other.motion == stop.motion && other.device != stop.device;
+        };
+        const bool twoDrives = std::any_of(stops.begin(), stops.end(), otherDrive) ||
+                               std::any_of(alongside.begin(), alongside.end(), otherDrive);
+        names.push_back(twoDrives && !stop.device.empty() ? stop.motion + " (" + PortOf(stop.device) + ")"
+                                                          : stop.motion);
+    }
+    return names;
+}
+
 std::string CStopKeeper::DeliveryText(const Delivery& delivery) {
     std::string text;
-    if (!delivery.taken.empty())
-        text = Capitalized(StopsNamed(delivery.taken)) + " that had not reached the drive " +
-               (delivery.taken.size() > 1 ? "were" : "was") + " sent now: the drive took " +
-               (delivery.taken.size() > 1 ? "them." : "it.");
-    if (!delivery.notTaken.empty()) {
+    // One message: a stop taken on one drive and not on another are named apart.
+    const std::vector<std::string> taken = Named(delivery.Taken(), delivery.NotTaken());
+    const std::vector<std::string> notTaken = Named(delivery.NotTaken(), delivery.Taken());
+    if (!taken.empty())
+        text = Capitalized(StopsNamed(taken)) + " that had not reached the drive " +
+               (taken.size() > 1 ? "were" : "was") + " sent now: the drive took " +
+               (taken.size() > 1 ? "them." : "it.");
+    if (!notTaken.empty()) {
         if (!text.empty())
             text += "\n\n";
-        text += "The drive did not take " + StopsNamed(delivery.notTaken) +
-                " that had not reached it before.\n" + kMayStillTurn;
+        text += "The drive did not take " + StopsNamed(notTaken) + " that had not reached it before.\n" +
+                kMayStillTurn;
     }
     return text;
 }
@@ -116,40 +172,71 @@ std::string CStopKeeper::OwedElsewhereText(const std::vector<std::string>& motio
            (many ? "them" : "it") + ", not to the drive linked now.\n" + kMayStillTurn;
 }
 
+std::vector<StopId> CStopKeeper::Delivery::Taken() const {
+    return StopsOfList(taken, takenOn);
+}
+
+std::vector<StopId> CStopKeeper::Delivery::NotTaken() const {
+    return StopsOfList(notTaken, notTakenOn);
+}
+
+std::vector<StopId> CStopKeeper::Delivery::RefusedStops() const {
+    return StopsOfList(refused, refusedOn);
+}
+
 void CStopKeeper::Delivery::Add(const Delivery& more) {
-    taken.insert(taken.end(), more.taken.begin(), more.taken.end());
-    notTaken.insert(notTaken.end(), more.notTaken.begin(), more.notTaken.end());
-    refused.insert(refused.end(), more.refused.begin(), more.refused.end());
+    // Two rounds that found the same stop (the end's round and the one after the windows' ends)
+    // found one stop: told twice, it would read as two.
+    const auto join = [](std::vector<std::string>& motions, std::vector<std::string>& devices,
+                         const std::vector<StopId>& added) {
+        std::vector<StopId> stops = StopsOfList(motions, devices);
+        stops.insert(stops.end(), added.begin(), added.end());
+        SetList(motions, devices, Once(stops));
+    };
+    join(taken, takenOn, more.Taken());
+    join(notTaken, notTakenOn, more.NotTaken());
+    join(refused, refusedOn, more.RefusedStops());
+}
+
+void CStopKeeper::Delivery::AddTaken(const StopId& stop) {
+    Add({{stop.motion}, {}, {}, {stop.device}, {}, {}});
+}
+
+void CStopKeeper::Delivery::AddNotTaken(const StopId& stop, bool refusedToo) {
+    if (refusedToo)
+        Add({{}, {stop.motion}, {stop.motion}, {}, {stop.device}, {stop.device}});
+    else
+        Add({{}, {stop.motion}, {}, {}, {stop.device}, {}});
 }
 
 CStopKeeper::Delivery CStopKeeper::Latest(Delivery delivery) const {
     std::lock_guard lock(mutex_);
+    const std::vector<StopId> refused = Once(delivery.RefusedStops());
     // A stop that was not taken is still kept unless the drive took (or refused) it since.
-    std::erase_if(delivery.notTaken, [&](const std::string& motion) {
-        const bool refused =
-            std::find(delivery.refused.begin(), delivery.refused.end(), motion) != delivery.refused.end();
-        const bool kept =
-            std::any_of(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.motion == motion; });
-        return !refused && !kept;
-    });
-    std::erase_if(delivery.taken, [&](const std::string& motion) {
-        return std::find(delivery.notTaken.begin(), delivery.notTaken.end(), motion) !=
-               delivery.notTaken.end();
-    });
+    std::vector<StopId> notTaken = Once(delivery.NotTaken());
+    std::erase_if(notTaken, [&](const StopId& stop) { return !Among(refused, stop) && !IsKept(stop); });
+    std::vector<StopId> taken = Once(delivery.Taken());
+    std::erase_if(taken, [&](const StopId& stop) { return Among(notTaken, stop); });
+    SetList(delivery.taken, delivery.takenOn, taken);
+    SetList(delivery.notTaken, delivery.notTakenOn, notTaken);
+    SetList(delivery.refused, delivery.refusedOn, refused);
     return delivery;
 }
 
-std::vector<std::string> CStopKeeper::KeptMotionsToTell() const {
-    return MotionsOf(kept_, [](const Kept& kept) { return !kept.quiet; });
+std::vector<StopId> CStopKeeper::KeptStopsToTell() const {
+    return StopsOf(kept_, [](const Kept& kept) { return !kept.quiet; });
 }
 
 std::vector<std::string> CStopKeeper::StillToTake() const {
+    return Named(StillToTakeStops());
+}
+
+std::vector<StopId> CStopKeeper::StillToTakeStops() const {
     std::lock_guard lock(mutex_);
-    std::vector<std::string> motions = MotionsOf(kept_, [](const Kept& kept) { return !kept.quiet; });
-    for (const std::string& motion : MotionsOf(owed_, [](const Kept& owed) { return !owed.quiet; }))
-        if (std::find(motions.begin(), motions.end(), motion) == motions.end())
-            motions.push_back(motion);
-    return motions;
+    std::vector<StopId> stops = StopsOf(kept_, [](const Kept& kept) { return !kept.quiet; });
+    for (const StopId& stop : StopsOf(owed_, [](const Kept& owed) { return !owed.quiet; }))
+        stops.push_back(stop);
+    return Once(stops);
 }
 
 std::vector<std::string> CStopKeeper::KeptMotionsToTellOn(const std::string& device) const {
@@ -177,10 +264,31 @@ std::string CStopKeeper::LinkDevice() const {
 
 std::string CStopKeeper::OwedDevice(const std::string& motion) const {
     std::lock_guard lock(mutex_);
+    if (IsOwed({motion, linkDevice_}))
+        return linkDevice_;
     for (const Kept& owed : owed_)
         if (owed.motion == motion)
             return owed.device;
     return {};
+}
+
+std::string CStopKeeper::RanOn(const std::string& motion) const {
+    std::lock_guard lock(mutex_);
+    return DeviceFor(motion, {});
+}
+
+std::string CStopKeeper::DeviceFor(const std::string& motion, const std::string& device) const {
+    if (!device.empty())
+        return device;
+    // A window names the motion only: the run it means is the one on the drive linked now, unless
+    // the motion holds no stop there (a window that ran it before the user linked elsewhere).
+    if (IsOwed({motion, linkDevice_}) || IsKept({motion, linkDevice_}))
+        return linkDevice_;
+    for (const std::vector<Kept>* list : {&owed_, &kept_})
+        for (const Kept& held : *list)
+            if (held.motion == motion)
+                return held.device;
+    return linkDevice_;
 }
 
 CStopKeeper::WindowsEnding::WindowsEnding(CStopKeeper& keeper) : keeper_(keeper) {
@@ -195,6 +303,10 @@ CStopKeeper::WindowsEnding::~WindowsEnding() {
 }
 
 std::vector<std::string> CStopKeeper::WindowsEnding::Refused() const {
+    return Named(RefusedStops());
+}
+
+std::vector<StopId> CStopKeeper::WindowsEnding::RefusedStops() const {
     std::lock_guard lock(keeper_.mutex_);
     return keeper_.refusedAtEnds_;
 }
@@ -232,51 +344,58 @@ std::vector<std::string> CStopKeeper::MotionsOf(const std::vector<Kept>& list,
     return motions;
 }
 
-void CStopKeeper::Erase(std::vector<Kept>& list, const std::string& motion) {
-    std::erase_if(list, [&](const Kept& kept) { return kept.motion == motion; });
+std::vector<StopId> CStopKeeper::StopsOf(const std::vector<Kept>& list,
+                                         const std::function<bool(const Kept&)>& pick) const {
+    std::lock_guard lock(mutex_);
+    std::vector<StopId> stops;
+    for (const Kept& entry : list)
+        if (pick(entry))
+            stops.push_back(entry.Id());
+    return stops;
 }
 
-CStopKeeper::Kept* CStopKeeper::FindKept(const std::string& motion) {
+void CStopKeeper::Erase(std::vector<Kept>& list, const StopId& stop) {
+    std::erase_if(list, [&](const Kept& kept) { return kept.Id() == stop; });
+}
+
+CStopKeeper::Kept* CStopKeeper::FindKept(const StopId& stop) {
     const auto found =
-        std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.motion == motion; });
+        std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.Id() == stop; });
     return found == kept_.end() ? nullptr : &*found;
 }
 
-bool CStopKeeper::IsOwed(const std::string& motion) const {
-    return std::any_of(owed_.begin(), owed_.end(), [&](const Kept& owed) { return owed.motion == motion; });
+bool CStopKeeper::IsOwed(const StopId& stop) const {
+    return std::any_of(owed_.begin(), owed_.end(), [&](const Kept& owed) { return owed.Id() == stop; });
 }
 
-std::string CStopKeeper::HeldDevice(const std::string& motion) const {
-    for (const std::vector<Kept>* list : {&owed_, &kept_})
-        for (const Kept& held : *list)
-            if (held.motion == motion)
-                return held.device;
-    return {};
+bool CStopKeeper::IsKept(const StopId& stop) const {
+    return std::any_of(kept_.begin(), kept_.end(), [&](const Kept& kept) { return kept.Id() == stop; });
 }
 
 void CStopKeeper::Keep(Kept kept) {
-    Forget(kept.motion);
-    kept.id = nextId_++;
     if (kept.device.empty())
         kept.device = linkDevice_;
+    Forget(kept.Id());
+    kept.id = nextId_++;
     kept_.push_back(std::move(kept));
     silentRounds_ = 0;
 }
 
-void CStopKeeper::Forget(const std::string& motion) {
-    Erase(kept_, motion);
+void CStopKeeper::Forget(const StopId& stop) {
+    Erase(kept_, stop);
 }
 
 void CStopKeeper::Owe(const std::string& motion, Writes writes, bool quiet) {
     std::lock_guard lock(mutex_);
-    Erase(owed_, motion);
-    std::erase(stoppedAfterDrop_, motion);
+    const StopId stop{motion, linkDevice_};
+    Erase(owed_, stop);
+    std::erase(stoppedAfterDrop_, stop);
     owed_.push_back({motion, std::move(writes), false, quiet, nextId_++, linkDevice_});
 }
 
-void CStopKeeper::Settle(const std::string& motion) {
+void CStopKeeper::Settle(const std::string& motion, const std::string& device) {
     std::lock_guard lock(mutex_);
-    Erase(owed_, motion);
+    Erase(owed_, {motion, DeviceFor(motion, device)});
 }
 
 void CStopKeeper::LinkDropped() {
@@ -315,18 +434,21 @@ CStopKeeper::Sent CStopKeeper::SendOne(CRegisterServices& services, const Writes
 }
 
 StopResult CStopKeeper::SendRunStop(const std::string& motion, const Writes& writes, Writes keptWrites) {
+    std::string device;
     {
         std::lock_guard lock(mutex_);
+        device = DeviceFor(motion, {});
+        const StopId stop{motion, device};
         // The drop delivered this very stop: with the link still down there is nothing left to do,
         // and the lost link and the delivery had their messages.
-        if (std::erase(stoppedAfterDrop_, motion) > 0 && !ConnectedFlag)
+        if (std::erase(stoppedAfterDrop_, stop) > 0 && !ConnectedFlag)
             return StopResult::NoLink;
         // The drop keeps sending this very stop (its round may be out with it now): replacing it
         // would only send it a second time.
-        if (const Kept* kept = FindKept(motion); !keptWrites && kept && kept->dropped && !ConnectedFlag)
+        if (const Kept* kept = FindKept(stop); !keptWrites && kept && kept->dropped && !ConnectedFlag)
             return StopResult::NoLink;
     }
-    return Send(motion, writes, std::move(keptWrites));
+    return Send(motion, writes, std::move(keptWrites), device);
 }
 
 StopResult CStopKeeper::Send(const std::string& motion, const Writes& writes, Writes keptWrites,
@@ -334,38 +456,38 @@ StopResult CStopKeeper::Send(const std::string& motion, const Writes& writes, Wr
     if (!keptWrites)
         keptWrites = writes;
     std::unique_lock lock(mutex_);
-    std::erase(stoppedAfterDrop_, motion);
     // A motor that turns is on the drive it was started on: the drive linked now never gets its stop,
     // whether the stop is owed there or kept for it (a drop kept it, the user linked elsewhere since).
-    std::string ranOn = device;
-    if (ranOn.empty())
-        ranOn = HeldDevice(motion);
+    const std::string ranOn = DeviceFor(motion, device);
+    const StopId stop{motion, ranOn};
+    std::erase(stoppedAfterDrop_, stop);
     if (!ranOn.empty() && !linkDevice_.empty() && ranOn != linkDevice_) {
-        Erase(owed_, motion);
+        Erase(owed_, stop);
         Keep({motion, std::move(keptWrites), false, false, 0, ranOn});
         lock.unlock();
         if (OnKept)
             OnKept();
-        ShowMessage(OwedElsewhereText({motion}, ranOn.substr(ranOn.find_last_of('/') + 1)), Caption(),
-                    MB_OK | MB_ICONSTOP, NotTakenTag({motion}));
+        ShowMessage(OwedElsewhereText({motion}, PortOf(ranOn)), Caption(), MB_OK | MB_ICONSTOP,
+                    NotTakenTag(std::vector<StopId>{stop}));
         return StopResult::NoLink;
     }
     if (!ConnectedFlag) {
-        Erase(owed_, motion);
+        Erase(owed_, stop);
         // The drop keeps sending this motion's stop: the lost link was the one message. A stop the
         // drop already delivered is no such case: this newer one (a window's end may put back more
         // than the run's stop did) is kept and told as any other.
-        if (Kept* kept = FindKept(motion); kept && kept->dropped) {
+        if (Kept* kept = FindKept(stop); kept && kept->dropped) {
             // A round out with the older writes does not settle these (a new id).
             kept->writes = std::move(keptWrites);
             kept->id = nextId_++;
             return StopResult::NoLink;
         }
-        Keep({motion, std::move(keptWrites), false, false, 0, {}});
+        Keep({motion, std::move(keptWrites), false, false, 0, ranOn});
         lock.unlock();
         if (OnKept)
             OnKept();
-        ShowMessage(NoLinkText(motion), Caption(), MB_OK | MB_ICONSTOP, NotTakenTag({motion}));
+        ShowMessage(NoLinkText(motion), Caption(), MB_OK | MB_ICONSTOP,
+                    NotTakenTag(std::vector<StopId>{stop}));
         return StopResult::NoLink;
     }
     lock.unlock();
@@ -376,8 +498,8 @@ StopResult CStopKeeper::Send(const std::string& motion, const Writes& writes, Wr
     }
     lock.lock();
     if (sent == Sent::Taken) {
-        Forget(motion);
-        Erase(owed_, motion);
+        Forget(stop);
+        Erase(owed_, stop);
         return StopResult::Taken;
     }
     // A refusal is an answer ("!"): the line is clean and the link stays. The run may go on, so its
@@ -386,21 +508,21 @@ StopResult CStopKeeper::Send(const std::string& motion, const Writes& writes, Wr
         // What the drive refused is still to take: a stop kept for the program's last round (or for
         // a lost link) and refused here stays owed, so the end sends it again and tells it. Dropped
         // here, the end would find nothing the drive did not take.
-        if (const Kept* kept = FindKept(motion); kept && !IsOwed(motion))
+        if (const Kept* kept = FindKept(stop); kept && !IsOwed(stop))
             owed_.push_back({motion, std::move(keptWrites), false, kept->quiet, nextId_++, kept->device});
-        Forget(motion);
-        if (windowsEnding_ > 0)
-            refusedAtEnds_.push_back(motion);
+        Forget(stop);
+        if (windowsEnding_ > 0 && !Among(refusedAtEnds_, stop))
+            refusedAtEnds_.push_back(stop);
         return StopResult::Refused;
     }
-    Erase(owed_, motion);
-    Keep({motion, std::move(keptWrites), false, false, 0, {}});
+    Erase(owed_, stop);
+    Keep({motion, std::move(keptWrites), false, false, 0, ranOn});
     lock.unlock();
     if (OnUnanswered)
         OnUnanswered();
     if (OnKept)
         OnKept();
-    ShowMessage(NoAnswerText(motion), Caption(), MB_OK | MB_ICONSTOP, NotTakenTag({motion}));
+    ShowMessage(NoAnswerText(motion), Caption(), MB_OK | MB_ICONSTOP, NotTakenTag(std::vector<StopId>{stop}));
     return StopResult::NoAnswer;
 }
 
@@ -449,16 +571,15 @@ CStopKeeper::Delivery CStopKeeper::TakeRound(const Round& round, const std::vect
         if (found == kept_.end())
             continue; // replaced or settled meanwhile: the newer stop goes on its own round
         if (!found->quiet) {
-            (sent[i] == Sent::Taken ? delivery.taken : delivery.notTaken).push_back(found->motion);
-            if (sent[i] == Sent::Refused)
-                delivery.refused.push_back(found->motion);
+            if (sent[i] == Sent::Taken)
+                delivery.AddTaken(found->Id());
+            else
+                delivery.AddNotTaken(found->Id(), sent[i] == Sent::Refused);
         }
         if (sent[i] == Sent::Unanswered)
             continue;
-        if (sent[i] == Sent::Taken && found->dropped &&
-            std::find(stoppedAfterDrop_.begin(), stoppedAfterDrop_.end(), found->motion) ==
-                stoppedAfterDrop_.end())
-            stoppedAfterDrop_.push_back(found->motion);
+        if (sent[i] == Sent::Taken && found->dropped && !Among(stoppedAfterDrop_, found->Id()))
+            stoppedAfterDrop_.push_back(found->Id());
         kept_.erase(found);
     }
     silentRounds_ = silent && !answered ? silentRounds_ + 1 : 0;

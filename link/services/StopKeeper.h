@@ -17,7 +17,9 @@
 // whatever the writes returned.
 //
 // A stop is owed to the device its motion ran on (the link's device when it was owed or kept): it
-// goes out there and nowhere else, whichever port the user links to meanwhile. The keeper is shared
+// goes out there and nowhere else, whichever port the user links to meanwhile. A stop is one motion
+// on one drive: the same motion run on two drives owes two stops, and whatever replaces, settles or
+// forgets the one leaves the other as it was. The keeper is shared
 // by the window's thread and the line owner's worker (LineOwner.h), so every call takes its lock;
 // the lock is never held while a stop is on the line or a box is open.
 //
@@ -43,6 +45,13 @@ bool MotionTakenBack(std::intptr_t names, const char* motion);
 
 class CRegisterServices;
 
+// Which stop: a motion on a device (the device it ran on).
+struct StopId {
+    std::string motion;
+    std::string device;
+    bool operator==(const StopId&) const = default;
+};
+
 enum class StopResult {
     Taken,    // the drive accepted every write of the stop, none went unanswered
     Refused,  // the drive answered and refused: the link is up, nothing is kept
@@ -60,9 +69,9 @@ public:
     // Sends the stop of `motion` (a short name the user reads: "jog", "multi-position run") now,
     // with the busy flag held. `keptWrites` are what goes out when the link comes back (the same
     // writes when empty); they may add what the window would do after a stop that was taken. A
-    // newer stop of the same motion replaces a kept one, and a stop that was taken forgets it.
-    // The stop goes to `device`, the one the motion ran on (empty: where the motion's stop is owed or
-    // kept, else the link's): when the link is on another device now, nothing is written on it, and
+    // newer stop of the same motion on the same device replaces a kept one, and a stop that was taken
+    // forgets it. The stop goes to `device`, the one the motion ran on (empty: see RanOn): when the
+    // link is on another device now, nothing is written on it, and
     // the stop is kept for its own drive (NoLink, told as owed elsewhere). A stop the drive refused
     // stays owed, also one that was kept (the program's end keeps every owed stop for its last round):
     // the run may go on, and the end tells it.
@@ -74,12 +83,16 @@ public:
     // Any other stop goes through Send: a newer stop of the motion is never dropped.
     StopResult SendRunStop(const std::string& motion, const Writes& writes, Writes keptWrites = {});
 
-    // A run started: `writes` stop it, should the link be dropped before the run ends. A newer one
-    // of the same motion replaces it. A `quiet` stop (one that moves nothing, as a recorder's
-    // disarm) is sent as the others but left out of what the user is told.
+    // A run started on the link's device: `writes` stop it, should the link be dropped before the run
+    // ends. A newer one of the same motion on that device replaces it. A `quiet` stop (one that moves
+    // nothing, as a recorder's disarm) is sent as the others but left out of what the user is told.
     void Owe(const std::string& motion, Writes writes, bool quiet = false);
-    // The run ended without a stop of ours (it finished, or the window stopped it another way).
-    void Settle(const std::string& motion);
+    // The run ended without a stop of ours (it finished, or the window stopped it another way): the
+    // owed stop of `motion` on `device` (empty: see RanOn) is cleared, any other drive's stays.
+    void Settle(const std::string& motion, const std::string& device = {});
+    // The device a call that names no device means for `motion`: the link's when the motion holds a
+    // stop there (owed or kept) or none at all, else the device where its stop is owed or kept.
+    std::string RanOn(const std::string& motion) const;
     std::vector<std::string> OwedMotions() const;
     // The link was dropped: every owed stop is kept, to go out on the line now (SendKept).
     void LinkDropped();
@@ -91,14 +104,16 @@ public:
     bool HasKept() const;
     std::vector<std::string> KeptMotions() const;
     // The kept stops the user is told of (a quiet one moves nothing).
-    std::vector<std::string> KeptMotionsToTell() const;
+    std::vector<StopId> KeptStopsToTell() const;
     // The stops the user is told of that the drive has not taken yet, kept or owed: what the
-    // program's end asks about.
+    // program's end asks about, named as told (Named).
     std::vector<std::string> StillToTake() const;
+    std::vector<StopId> StillToTakeStops() const;
     // The device the stops of the link's motions are owed to from now on (the link's own device).
     void SetLinkDevice(const std::string& device);
     std::string LinkDevice() const;
-    // The device an owed stop is owed to (where its motion ran); empty when the motion owes none.
+    // The device an owed stop is owed to (where its motion ran; the link's first when it owes one
+    // there); empty when the motion owes none.
     std::string OwedDevice(const std::string& motion) const;
 
     // While the view ends its windows (New, Open, the program's end) a window cannot stay open for a
@@ -110,8 +125,9 @@ public:
         ~WindowsEnding();
         WindowsEnding(const WindowsEnding&) = delete;
         WindowsEnding& operator=(const WindowsEnding&) = delete;
-        // The stops the drive refused at these ends, in order.
+        // The stops the drive refused at these ends, in order, each once.
         std::vector<std::string> Refused() const;
+        std::vector<StopId> RefusedStops() const;
 
     private:
         CStopKeeper& keeper_;
@@ -122,13 +138,22 @@ public:
     std::vector<std::string> KeptDevices() const;
     std::vector<std::string> KeptMotionsToTellOn(const std::string& device) const;
 
-    // What became of the kept stops when they were sent again.
+    // What became of the kept stops when they were sent again: the motions, and in the same order
+    // the devices they were sent to (a list of devices shorter than its motions leaves the rest
+    // unknown, "").
     struct Delivery {
         std::vector<std::string> taken;
         std::vector<std::string> notTaken; // refused, or no answer (those stay kept)
         std::vector<std::string> refused;  // of notTaken, those the drive refused: no longer kept
+        std::vector<std::string> takenOn, notTakenOn, refusedOn;
         bool Empty() const { return taken.empty() && notTaken.empty(); }
+        std::vector<StopId> Taken() const;
+        std::vector<StopId> NotTaken() const;
+        std::vector<StopId> RefusedStops() const;
+        // Adds the stops of `more`, each stop once: the same stop found by two rounds is one stop.
         void Add(const Delivery& more);
+        void AddTaken(const StopId& stop);
+        void AddNotTaken(const StopId& stop, bool refusedToo);
     };
     // The delivery as it stands now: a stop reported not taken that the drive has taken since (or
     // that was replaced or settled) is left out, so no message tells an older truth.
@@ -168,6 +193,11 @@ public:
     // loss starts the count again): the line owner sends less often to a drive silent for long.
     int SilentRounds() const;
 
+    // The names the user reads for `stops`: each motion, and where two of them (or one of them and
+    // one of `alongside`, told in the same message) are the same motion on two drives, each with its
+    // port ("jog servo (ttyUSB0)").
+    static std::vector<std::string> Named(const std::vector<StopId>& stops,
+                                          const std::vector<StopId>& alongside = {});
     // The one message after a delivery.
     static std::string DeliveryText(const Delivery& delivery);
     static std::string NoLinkText(const std::string& motion);
@@ -187,7 +217,7 @@ public:
     static const char* Caption();
     // The tag of a box that says these stops have not reached the drive; such a box is no longer
     // true once none of them is kept (the drive took them, or they were settled).
-    static std::string NotTakenTag(const std::vector<std::string>& motions);
+    static std::string NotTakenTag(const std::vector<StopId>& stops);
     bool NoLongerTrue(const std::string& tag) const;
 
     // Called after a stop got no answer and before the user is told: the link is given up without a
@@ -204,18 +234,22 @@ private:
         bool quiet = false;
         uint64_t id = 0;    // a new one each time the stop is kept or replaced
         std::string device; // where the motion ran
+        StopId Id() const { return {motion, device}; }
     };
     void Keep(Kept kept);
     void KeepOwedLocked(bool dropped);
-    void Forget(const std::string& motion);
-    static void Erase(std::vector<Kept>& list, const std::string& motion);
+    void Forget(const StopId& stop);
+    static void Erase(std::vector<Kept>& list, const StopId& stop);
     // The motions of `list` that `pick` takes, in order, under the lock.
     std::vector<std::string> MotionsOf(const std::vector<Kept>& list,
                                        const std::function<bool(const Kept&)>& pick = {}) const;
-    Kept* FindKept(const std::string& motion);
-    bool IsOwed(const std::string& motion) const;
-    // The device the motion's stop is owed or kept for (where the motion ran); empty when none is.
-    std::string HeldDevice(const std::string& motion) const;
+    std::vector<StopId> StopsOf(const std::vector<Kept>& list,
+                                const std::function<bool(const Kept&)>& pick) const;
+    Kept* FindKept(const StopId& stop);
+    bool IsOwed(const StopId& stop) const;
+    bool IsKept(const StopId& stop) const;
+    // RanOn under the lock, with `device` when one is given.
+    std::string DeviceFor(const std::string& motion, const std::string& device) const;
 
     CRegisterServices& services_;
     mutable std::recursive_mutex mutex_;
@@ -225,7 +259,7 @@ private:
     int silentRounds_ = 0; // rounds in a row in which the drive answered nothing
     uint64_t nextId_ = 1;
     // Runs whose owed stop the drive took after a drop (SendRunStop has nothing left to do).
-    std::vector<std::string> stoppedAfterDrop_;
+    std::vector<StopId> stoppedAfterDrop_;
     int windowsEnding_ = 0;
-    std::vector<std::string> refusedAtEnds_;
+    std::vector<StopId> refusedAtEnds_;
 };

@@ -59,14 +59,16 @@ CLineOwner& ProgramLine() {
 }
 
 void WriteStopsNotTaken(const CStopKeeper& stops, const CStopKeeper::Delivery& lastRound) {
-    std::vector<std::string> motions = stops.Latest(lastRound).notTaken;
-    for (const std::string& motion : stops.StillToTake())
-        if (std::find(motions.begin(), motions.end(), motion) == motions.end())
-            motions.push_back(motion);
+    // Each stop once: the rounds found it and the keeper still has it. Two drives' stops of one motion
+    // are two stops, named apart.
+    std::vector<StopId> notTaken = stops.Latest(lastRound).NotTaken();
+    for (const StopId& stop : stops.StillToTakeStops())
+        if (std::find(notTaken.begin(), notTaken.end(), stop) == notTaken.end())
+            notTaken.push_back(stop);
     if (CKeloServoApp* app = KeloServoApp())
         app->StopsNotTakenWritten = true;
-    if (!motions.empty()) {
-        std::fprintf(stderr, "%s\n", CStopKeeper::EndText(motions).c_str());
+    if (!notTaken.empty()) {
+        std::fprintf(stderr, "%s\n", CStopKeeper::EndText(CStopKeeper::Named(notTaken)).c_str());
         std::fflush(stderr);
     }
 }

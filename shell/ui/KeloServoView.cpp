@@ -637,8 +637,8 @@ void CKeloServoView::DropLink(const std::string& message) {
     // every stop it names, that box is no longer true: the news takes its place, with the loss.
     std::string tag;
     if (!message.empty())
-        if (const std::vector<std::string> owed = Stops.KeptMotionsToTell(); !owed.empty()) {
-            text += "\n\n" + CStopKeeper::StillOwedText(owed);
+        if (const std::vector<StopId> owed = Stops.KeptStopsToTell(); !owed.empty()) {
+            text += "\n\n" + CStopKeeper::StillOwedText(CStopKeeper::Named(owed));
             tag = CStopKeeper::NotTakenTag(owed);
         }
     // Every open window follows, the editor's Read and Write too: they need a linked drive.
@@ -952,13 +952,18 @@ std::array<CWnd*, 8> CKeloServoView::ToolDialogs() const {
             EditorWindow, CustomWindow,      PositionWindow, MultiPositionWindow};
 }
 
-void CKeloServoView::TellMotionsTakenBack(const std::vector<std::string>& motions) {
-    // A window that started one of them anew owes it again: it is on as far as the window knows.
-    const std::vector<std::string> owed = Stops.StillToTake();
+void CKeloServoView::TellMotionsTakenBack(const std::vector<StopId>& taken) {
+    // A window knows its motions by name, not the drive they run on: a motion is off only when no
+    // drive still has a stop of it to take. A window that started it anew owes it again, on this
+    // drive or another, and is on as far as it knows; so is the window on one drive when the same
+    // motion's stop is taken on another.
+    const std::vector<StopId> owed = Stops.StillToTakeStops();
     std::vector<std::string> off;
-    for (const std::string& motion : motions)
-        if (std::find(owed.begin(), owed.end(), motion) == owed.end())
-            off.push_back(motion);
+    for (const StopId& stop : taken)
+        if (std::none_of(owed.begin(), owed.end(),
+                         [&](const StopId& o) { return o.motion == stop.motion; }) &&
+            std::find(off.begin(), off.end(), stop.motion) == off.end())
+            off.push_back(stop.motion);
     if (off.empty())
         return;
     const auto names = reinterpret_cast<LPARAM>(&off);

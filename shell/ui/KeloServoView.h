@@ -212,7 +212,7 @@ public:
     void CloseToolDialogs();
     // The drive took the taking-back of these motions (a lost link's round): the open tool windows
     // that show one of them as on show it off. A motion owed again since (started anew) is left out.
-    void TellMotionsTakenBack(const std::vector<std::string>& motions);
+    void TellMotionsTakenBack(const std::vector<StopId>& taken);
     // The loss this view's open lost-link box tells, when the stops that box names were all taken
     // since: the box closes, and the news that takes its place says the loss again. "" otherwise.
     std::string LossToRepeat(const CStopKeeper& stops) const;

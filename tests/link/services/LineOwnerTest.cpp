@@ -107,6 +107,28 @@ TEST_F(LineOwner, AWindowsEndGoesToTheDriveItsKeptStopIsForNotToTheLinkedOne) {
     EXPECT_FALSE(Wrote(b, stopWrite) || Wrote(b, servoOff));
 }
 
+// The jog servo on drive A, A silent (its taking-back kept for A), the link on B where the same
+// motion runs and is taken back: A's stop goes on being sent to A, which gets it once it answers.
+TEST_F(LineOwner, TheSameMotionStoppedOnAnotherDriveLeavesTheFirstDrivesStopOwed) {
+    const std::string servoOff = sim::WithMakerChecksum("W118030000");
+    const CStopKeeper::Writes takingBack = [](CRegisterServices& s) {
+        return s.WriteDriveRegister(0x1803, 0) != 0;
+    };
+    ASSERT_NO_FATAL_FAILURE(Link(driveA));
+    line.Stops().Owe("jog servo", takingBack);
+    a.Freeze(std::chrono::seconds(60));
+    line.Lost();
+    ASSERT_NO_FATAL_FAILURE(Link(driveB));
+    line.Stops().Owe("jog servo", takingBack);
+    EXPECT_EQ(line.Stops().Send("jog servo", takingBack), StopResult::Taken);
+    EXPECT_TRUE(Wrote(b, servoOff));
+    EXPECT_EQ(line.Stops().StillToTake(), std::vector<std::string>{"jog servo"}) << "A's stop was dropped";
+
+    a.Thaw();
+    ASSERT_TRUE(Wait([&] { return !line.Stops().HasKept(); }));
+    EXPECT_TRUE(Wrote(a, servoOff)) << "A never got its stop";
+}
+
 // The user disconnects from the drive linked now: the stop owed to the other drive goes on being
 // sent there.
 TEST_F(LineOwner, ADisconnectLeavesAStopOwedAndStillSent) {
