@@ -172,6 +172,42 @@ TEST_F(ProgramRun, WithNoPrinterOnThePlatformsListPrintAndPreviewSayPrinterError
     }
 }
 
+TEST_F(ProgramRun, WithNoPrinterOnThePlatformsListThePdfPrinterChosenInPrintSetupPrints) {
+    const PrinterListSource platformList = SetPrinterListSource([] { return std::vector<std::string>{}; });
+    const std::string pdf = tree.Path("home") + "/chosen.pdf";
+    std::shared_ptr<SeenPrintDialog> setup, printed;
+    int planned = -1;
+    bool fileAfterSetup = true;
+    std::vector<MessageRequest> told;
+    const int code = RunProgram([&] {
+        // Before any choice there is still no printer.
+        Choose("File", "Print...");
+        EXPECT_EQ(scripted->Shown().size(), 1u);
+        EXPECT_TRUE(!scripted->Shown().empty() && scripted->Shown()[0].text == "Printer Error!");
+        scripted->Clear();
+
+        setup = AnswerNextPrintDialog(pdf);
+        Choose("File", "Print Setup...");
+        fileAfterSetup = std::filesystem::exists(pdf);
+        printed = AnswerNextPrintDialog(pdf);
+        Choose("File", "Print...");
+        planned = View()->TablePrinter.PageCount();
+        told = scripted->Shown();
+        Choose("File", "Exit");
+    });
+    SetPrinterListSource(platformList);
+    AfxGetPrinter().setOutputFormat(QPrinter::NativeFormat);
+    AfxGetPrinter().setOutputFileName(QString());
+    EXPECT_EQ(code, 0);
+    ASSERT_TRUE(setup && setup->shown);
+    EXPECT_EQ(setup->title, "Print Setup");
+    EXPECT_FALSE(fileAfterSetup) << "the set-up prints nothing";
+    EXPECT_TRUE(told.empty()) << (told.empty() ? std::string() : told[0].text);
+    ASSERT_TRUE(printed && printed->shown) << "Print shows its dialog over the chosen printer";
+    ASSERT_GT(planned, 0);
+    EXPECT_EQ(PdfPageCount(pdf), planned);
+}
+
 TEST_F(ProgramRun, PrintPreviewAndCtrlPReachTheRealDialogsAndPrintingToPdfGivesEveryPage) {
     // A machine with a printer (the platform's list stands in for it).
     const PrinterListSource platformList =
