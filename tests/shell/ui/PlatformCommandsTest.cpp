@@ -1,6 +1,7 @@
 // The program run as main runs it (AfxWinMain: the real presenters, the termination signals, the
-// start-up and the event loop), driven through its own menus: Exit, the bars of the View menu, Print,
-// Print Preview and Ctrl+P with Qt's real dialogs, and the end of the session by a signal.
+// start-up and the event loop), driven through its own menus: Exit, the bars of the View menu, Print
+// Setup, Print, Print Preview and Ctrl+P with Qt's real dialogs, and the end of the session by a
+// signal.
 #include "ShellUiFixture.h"
 
 #include "framework/ui/Print.h"
