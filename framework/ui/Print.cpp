@@ -11,6 +11,7 @@
 #include <QPrinterInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <utility>
 
@@ -24,6 +25,9 @@ PrintPresenter Current() {
 }
 
 PrinterListSource printerListSource;
+
+// Set by the printer set-up's OK: from then on the program's printer is one the user chose.
+std::atomic<bool> printerChosenInSetup{false};
 
 std::vector<std::string> PlatformPrinters() {
     std::vector<std::string> names;
@@ -47,7 +51,14 @@ std::vector<std::string> AvailablePrinters() {
 }
 
 bool PrinterDefaultsAvailable() {
-    return !AvailablePrinters().empty();
+    if (!AvailablePrinters().empty())
+        return true;
+    // The set-up offers printing to a PDF file where the platform has no printer; once the user chose
+    // it there, it is the printer the jobs go to.
+    if (!printerChosenInSetup)
+        return false;
+    const QPrinter& printer = AfxGetPrinter();
+    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
 }
 
 PrinterListSource SetPrinterListSource(PrinterListSource source) {
@@ -85,7 +96,10 @@ int CPrintDialog::DoModal() {
     const PrintPresenter presenter = Current();
     if (!presenter.dialog)
         return IDCANCEL;
-    return presenter.dialog(*this, GetPrinter());
+    const int result = presenter.dialog(*this, GetPrinter());
+    if (m_bPrintSetupOnly && result == IDOK)
+        printerChosenInSetup = true;
+    return result;
 }
 
 QPrinter& CPrintDialog::GetPrinter() {

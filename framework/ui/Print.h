@@ -79,7 +79,8 @@ void ShowPrintPreview(QPrinter& printer, const std::function<void(QPrinter*)>& r
 // The names of the printers the platform offers (its print system's list, the default printer
 // first); empty when there is none or no print system runs.
 std::vector<std::string> AvailablePrinters();
-// Whether a print job can get a printer's default settings: the platform offers a printer.
+// Whether a print job can get a printer's default settings: the platform offers a printer, or the
+// user chose printing to a PDF file (with its name) in the printer set-up.
 bool PrinterDefaultsAvailable();
 // Replaces the platform's list (tests); an empty function puts the platform's back. Returns the
 // source in place before.

@@ -1,9 +1,14 @@
 #pragma once
 // Answers the real print dialog (Qt's, as the program shows it) from the event loop, as a user would:
-// "Print to File (PDF)" chosen, the file name typed, then the accept button; or Cancel. Armed before
-// the command that opens the dialog, it looks among the top-level windows until the dialog shows.
+// "Print to File (PDF)" chosen, the file name typed, then a mouse press on the accept button; or one
+// on Cancel. Armed before the command that opens the dialog, it looks among the top-level windows
+// until the dialog shows. The dialog is saved as a screenshot under its title (Screenshot.h).
+#include "tests/support/DialogDriver.h"
+#include "tests/support/Screenshot.h"
+
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QTimer>
@@ -40,8 +45,17 @@ inline std::shared_ptr<SeenPrintDialog> AnswerNextPrintDialog(const std::string&
         seen->title = dialog->windowTitle();
         seen->minPage = dialog->minPage();
         seen->maxPage = dialog->maxPage();
+        const auto press = [dialog](QDialogButtonBox::ButtonRole role, const char* what) {
+            QAbstractButton* button = nullptr;
+            if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
+                for (QAbstractButton* candidate : buttons->buttons())
+                    if (buttons->buttonRole(candidate) == role)
+                        button = candidate;
+            ASSERT_NE(button, nullptr) << "the print dialog has no " << what << " button";
+            ui::ClickIn(dialog, button, button->rect().center(), std::string("the print dialog's ") + what);
+        };
         if (pdfPath.empty()) {
-            dialog->reject();
+            press(QDialogButtonBox::RejectRole, "Cancel");
             return;
         }
         // The file entry comes last in the printer list, after any system printers.
@@ -49,7 +63,9 @@ inline std::shared_ptr<SeenPrintDialog> AnswerNextPrintDialog(const std::string&
             printers->setCurrentIndex(printers->count() - 1);
         if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
             name->setText(QString::fromStdString(pdfPath));
-        dialog->accept();
+        ui::Screenshot(dialog,
+                       "print-dialog-" + dialog->windowTitle().replace(' ', '-').toLower().toStdString());
+        press(QDialogButtonBox::AcceptRole, "accept");
     });
     timer->start(10);
     return seen;

@@ -1,6 +1,7 @@
 // The program run as main runs it (AfxWinMain: the real presenters, the termination signals, the
-// start-up and the event loop), driven through its own menus: Exit, the bars of the View menu, Print,
-// Print Preview and Ctrl+P with Qt's real dialogs, and the end of the session by a signal.
+// start-up and the event loop), driven through its own menus: Exit, the bars of the View menu, Print
+// Setup, Print, Print Preview and Ctrl+P with Qt's real dialogs, and the end of the session by a
+// signal.
 #include "ShellUiFixture.h"
 
 #include "framework/ui/Print.h"
@@ -170,6 +171,42 @@ TEST_F(ProgramRun, WithNoPrinterOnThePlatformsListPrintAndPreviewSayPrinterError
         EXPECT_EQ(box.text, "Printer Error!");
         EXPECT_EQ(box.type & MB_ICONMASK, unsigned(MB_ICONEXCLAMATION));
     }
+}
+
+TEST_F(ProgramRun, WithNoPrinterOnThePlatformsListThePdfPrinterChosenInPrintSetupPrints) {
+    const PrinterListSource platformList = SetPrinterListSource([] { return std::vector<std::string>{}; });
+    const std::string pdf = tree.Path("home") + "/chosen.pdf";
+    std::shared_ptr<SeenPrintDialog> setup, printed;
+    int planned = -1;
+    bool fileAfterSetup = true;
+    std::vector<MessageRequest> told;
+    const int code = RunProgram([&] {
+        // Before any choice there is still no printer.
+        Choose("File", "Print...");
+        EXPECT_EQ(scripted->Shown().size(), 1u);
+        EXPECT_TRUE(!scripted->Shown().empty() && scripted->Shown()[0].text == "Printer Error!");
+        scripted->Clear();
+
+        setup = AnswerNextPrintDialog(pdf);
+        Choose("File", "Print Setup...");
+        fileAfterSetup = std::filesystem::exists(pdf);
+        printed = AnswerNextPrintDialog(pdf);
+        Choose("File", "Print...");
+        planned = View()->TablePrinter.PageCount();
+        told = scripted->Shown();
+        Choose("File", "Exit");
+    });
+    SetPrinterListSource(platformList);
+    AfxGetPrinter().setOutputFormat(QPrinter::NativeFormat);
+    AfxGetPrinter().setOutputFileName(QString());
+    EXPECT_EQ(code, 0);
+    ASSERT_TRUE(setup && setup->shown);
+    EXPECT_EQ(setup->title, "Print Setup");
+    EXPECT_FALSE(fileAfterSetup) << "the set-up prints nothing";
+    EXPECT_TRUE(told.empty()) << (told.empty() ? std::string() : told[0].text);
+    ASSERT_TRUE(printed && printed->shown) << "Print shows its dialog over the chosen printer";
+    ASSERT_GT(planned, 0);
+    EXPECT_EQ(PdfPageCount(pdf), planned);
 }
 
 TEST_F(ProgramRun, PrintPreviewAndCtrlPReachTheRealDialogsAndPrintingToPdfGivesEveryPage) {
