@@ -283,7 +283,8 @@ TEST_F(JogModeWindow, StopOwedDuringAFreezeIsTheFirstRequestAnsweredAfterTheThaw
         EXPECT_LT(std::abs(SpeedAfter(1'000'000)), 20.0);
         EXPECT_EQ(ConnectedFlag.load(), 0) << "no Connect";
         ASSERT_EQ(messages.Shown().size(), 1u);
-        EXPECT_EQ(messages.Shown()[0].text, CStopKeeper::DeliveryText({{"jog", "jog servo"}, {}, {}}));
+        EXPECT_EQ(messages.Shown()[0].text,
+                  CStopKeeper::DeliveryText({{"jog", "jog servo"}, {}, {}, {}, {}, {}}));
 
         ExpectNoStopLeftToSend();
     }
@@ -474,7 +475,7 @@ TEST_F(JogModeWindow, AStopWhoseFirstWriteIsLostAsTheLineComesBackIsSentAgain) {
         EXPECT_EQ(stopReplies.back(), "%") << "sent again until the drive took it";
         EXPECT_TRUE(c.stopped());
         ASSERT_EQ(messages.Shown().size(), 1u) << "nothing claimed the stop taken before it was";
-        EXPECT_EQ(messages.Shown()[0].text, CStopKeeper::DeliveryText({motions, {}, {}}));
+        EXPECT_EQ(messages.Shown()[0].text, CStopKeeper::DeliveryText({motions, {}, {}, {}, {}, {}}));
         // Back to a link and no window for the next motion.
         Reconnect();
         ASSERT_EQ(ConnectedFlag.load(), 1);
