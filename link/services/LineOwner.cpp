@@ -73,10 +73,8 @@ CStopKeeper::Delivery CLineOwner::WithRefusedAtEnds(CStopKeeper::Delivery found)
     };
     // A window's end that the drive refused settles nothing: its stop was not taken, whether or not
     // a round sent it again, unless that round had it taken.
-    const std::vector<StopId> taken = found.Taken();
-    const std::vector<StopId> notTaken = found.NotTaken();
     for (const StopId& stop : windowsGo_->RefusedStops())
-        if (!among(taken, stop) && !among(notTaken, stop))
+        if (!among(found.taken, stop) && !among(found.notTaken, stop))
             found.AddNotTaken(stop, true);
     return found;
 }
@@ -476,13 +474,8 @@ void CLineOwner::WorkerMain() {
                 endFound_.Add(delivery);
             } else if (!delivery.taken.empty() || (!keepRefused && !delivery.refused.empty())) {
                 // A refusal kept for the end is told when the end is: not again at every round.
-                CStopKeeper::Delivery told;
-                for (const StopId& stop : delivery.Taken())
-                    told.AddTaken(stop);
-                if (!keepRefused)
-                    for (const StopId& stop : delivery.RefusedStops())
-                        told.AddNotTaken(stop, true);
-                news_.Add(told);
+                const std::vector<StopId> refused = keepRefused ? std::vector<StopId>{} : delivery.refused;
+                news_.Add({delivery.taken, refused, refused});
                 news = true;
             }
             changed_.notify_all(); // a Connect waiting for this device's round
@@ -533,10 +526,8 @@ CStopKeeper::Delivery CLineOwner::SendRoundTo(const std::string& device, const L
         one.stops.push_back(round.stops[i]);
         CStopKeeper::Delivery found =
             Stops().TakeRound(one, {refused ? CStopKeeper::Sent::Unanswered : sent[i]});
-        if (refused) {
+        if (refused)
             found.refused = found.notTaken;
-            found.refusedOn = found.notTakenOn;
-        }
         delivery.Add(found);
     }
     return delivery;

@@ -38,25 +38,6 @@ bool Among(const std::vector<StopId>& stops, const StopId& stop) {
     return std::find(stops.begin(), stops.end(), stop) != stops.end();
 }
 
-// The stops of a delivery's list: its motions with their devices.
-std::vector<StopId> StopsOfList(const std::vector<std::string>& motions,
-                                const std::vector<std::string>& devices) {
-    std::vector<StopId> stops;
-    for (size_t i = 0; i < motions.size(); ++i)
-        stops.push_back({motions[i], i < devices.size() ? devices[i] : std::string()});
-    return stops;
-}
-
-void SetList(std::vector<std::string>& motions, std::vector<std::string>& devices,
-             const std::vector<StopId>& stops) {
-    motions.clear();
-    devices.clear();
-    for (const StopId& stop : stops) {
-        motions.push_back(stop.motion);
-        devices.push_back(stop.device);
-    }
-}
-
 // Each stop once, in the order first met.
 std::vector<StopId> Once(const std::vector<StopId>& stops) {
     std::vector<StopId> once;
@@ -67,6 +48,13 @@ std::vector<StopId> Once(const std::vector<StopId>& stops) {
 }
 
 } // namespace
+
+std::vector<std::string> Motions(const std::vector<StopId>& stops) {
+    std::vector<std::string> motions;
+    for (const StopId& stop : stops)
+        motions.push_back(stop.motion);
+    return motions;
+}
 
 const char* CStopKeeper::Caption() {
     return "Communication Message";
@@ -128,8 +116,8 @@ std::vector<std::string> CStopKeeper::Named(const std::vector<StopId>& stops,
 std::string CStopKeeper::DeliveryText(const Delivery& delivery) {
     std::string text;
     // One message: a stop taken on one drive and not on another are named apart.
-    const std::vector<std::string> taken = Named(delivery.Taken(), delivery.NotTaken());
-    const std::vector<std::string> notTaken = Named(delivery.NotTaken(), delivery.Taken());
+    const std::vector<std::string> taken = Named(delivery.taken, delivery.notTaken);
+    const std::vector<std::string> notTaken = Named(delivery.notTaken, delivery.taken);
     if (!taken.empty())
         text = Capitalized(StopsNamed(taken)) + " that had not reached the drive " +
                (taken.size() > 1 ? "were" : "was") + " sent now: the drive took " +
@@ -172,54 +160,35 @@ std::string CStopKeeper::OwedElsewhereText(const std::vector<std::string>& motio
            (many ? "them" : "it") + ", not to the drive linked now.\n" + kMayStillTurn;
 }
 
-std::vector<StopId> CStopKeeper::Delivery::Taken() const {
-    return StopsOfList(taken, takenOn);
-}
-
-std::vector<StopId> CStopKeeper::Delivery::NotTaken() const {
-    return StopsOfList(notTaken, notTakenOn);
-}
-
-std::vector<StopId> CStopKeeper::Delivery::RefusedStops() const {
-    return StopsOfList(refused, refusedOn);
-}
-
 void CStopKeeper::Delivery::Add(const Delivery& more) {
     // Two rounds that found the same stop (the end's round and the one after the windows' ends)
     // found one stop: told twice, it would read as two.
-    const auto join = [](std::vector<std::string>& motions, std::vector<std::string>& devices,
-                         const std::vector<StopId>& added) {
-        std::vector<StopId> stops = StopsOfList(motions, devices);
+    const auto join = [](std::vector<StopId>& stops, const std::vector<StopId>& added) {
         stops.insert(stops.end(), added.begin(), added.end());
-        SetList(motions, devices, Once(stops));
+        stops = Once(stops);
     };
-    join(taken, takenOn, more.Taken());
-    join(notTaken, notTakenOn, more.NotTaken());
-    join(refused, refusedOn, more.RefusedStops());
+    join(taken, more.taken);
+    join(notTaken, more.notTaken);
+    join(refused, more.refused);
 }
 
 void CStopKeeper::Delivery::AddTaken(const StopId& stop) {
-    Add({{stop.motion}, {}, {}, {stop.device}, {}, {}});
+    Add({{stop}, {}, {}});
 }
 
 void CStopKeeper::Delivery::AddNotTaken(const StopId& stop, bool refusedToo) {
-    if (refusedToo)
-        Add({{}, {stop.motion}, {stop.motion}, {}, {stop.device}, {stop.device}});
-    else
-        Add({{}, {stop.motion}, {}, {}, {stop.device}, {}});
+    Add({{}, {stop}, refusedToo ? std::vector<StopId>{stop} : std::vector<StopId>{}});
 }
 
 CStopKeeper::Delivery CStopKeeper::Latest(Delivery delivery) const {
     std::lock_guard lock(mutex_);
-    const std::vector<StopId> refused = Once(delivery.RefusedStops());
+    delivery.refused = Once(delivery.refused);
     // A stop that was not taken is still kept unless the drive took (or refused) it since.
-    std::vector<StopId> notTaken = Once(delivery.NotTaken());
-    std::erase_if(notTaken, [&](const StopId& stop) { return !Among(refused, stop) && !IsKept(stop); });
-    std::vector<StopId> taken = Once(delivery.Taken());
-    std::erase_if(taken, [&](const StopId& stop) { return Among(notTaken, stop); });
-    SetList(delivery.taken, delivery.takenOn, taken);
-    SetList(delivery.notTaken, delivery.notTakenOn, notTaken);
-    SetList(delivery.refused, delivery.refusedOn, refused);
+    delivery.notTaken = Once(delivery.notTaken);
+    std::erase_if(delivery.notTaken,
+                  [&](const StopId& stop) { return !Among(delivery.refused, stop) && !IsKept(stop); });
+    delivery.taken = Once(delivery.taken);
+    std::erase_if(delivery.taken, [&](const StopId& stop) { return Among(delivery.notTaken, stop); });
     return delivery;
 }
 

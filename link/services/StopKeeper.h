@@ -52,6 +52,9 @@ struct StopId {
     bool operator==(const StopId&) const = default;
 };
 
+// The motions of `stops`, in order.
+std::vector<std::string> Motions(const std::vector<StopId>& stops);
+
 enum class StopResult {
     Taken,    // the drive accepted every write of the stop, none went unanswered
     Refused,  // the drive answered and refused: the link is up, nothing is kept
@@ -138,18 +141,12 @@ public:
     std::vector<std::string> KeptDevices() const;
     std::vector<std::string> KeptMotionsToTellOn(const std::string& device) const;
 
-    // What became of the kept stops when they were sent again: the motions, and in the same order
-    // the devices they were sent to (a list of devices shorter than its motions leaves the rest
-    // unknown, "").
+    // What became of the kept stops when they were sent again.
     struct Delivery {
-        std::vector<std::string> taken;
-        std::vector<std::string> notTaken; // refused, or no answer (those stay kept)
-        std::vector<std::string> refused;  // of notTaken, those the drive refused: no longer kept
-        std::vector<std::string> takenOn, notTakenOn, refusedOn;
+        std::vector<StopId> taken;
+        std::vector<StopId> notTaken; // refused, or no answer (those stay kept)
+        std::vector<StopId> refused;  // of notTaken, those the drive refused: no longer kept
         bool Empty() const { return taken.empty() && notTaken.empty(); }
-        std::vector<StopId> Taken() const;
-        std::vector<StopId> NotTaken() const;
-        std::vector<StopId> RefusedStops() const;
         // Adds the stops of `more`, each stop once: the same stop found by two rounds is one stop.
         void Add(const Delivery& more);
         void AddTaken(const StopId& stop);

@@ -61,7 +61,7 @@ CLineOwner& ProgramLine() {
 void WriteStopsNotTaken(const CStopKeeper& stops, const CStopKeeper::Delivery& lastRound) {
     // Each stop once: the rounds found it and the keeper still has it. Two drives' stops of one motion
     // are two stops, named apart.
-    std::vector<StopId> notTaken = stops.Latest(lastRound).NotTaken();
+    std::vector<StopId> notTaken = stops.Latest(lastRound).notTaken;
     for (const StopId& stop : stops.StillToTakeStops())
         if (std::find(notTaken.begin(), notTaken.end(), stop) == notTaken.end())
             notTaken.push_back(stop);

@@ -334,8 +334,8 @@ bool CMainFrame::ExitAllowed(const CStopKeeper::Delivery& lastRound) {
     if (sessionEnding())
         return endSession();
     if (!lastRound.refused.empty())
-        ShowMessage(CStopKeeper::RefusedText(CStopKeeper::Named(lastRound.RefusedStops())),
-                    CStopKeeper::Caption(), MB_OK | MB_ICONSTOP);
+        ShowMessage(CStopKeeper::RefusedText(CStopKeeper::Named(lastRound.refused)), CStopKeeper::Caption(),
+                    MB_OK | MB_ICONSTOP);
     const std::vector<std::string> motions = stops.StillToTake();
     if (motions.empty())
         return true;
@@ -370,7 +370,7 @@ LRESULT CMainFrame::OnLineNews(WPARAM, LPARAM) {
         heldNews_.Add(news);
         if (!news.taken.empty())
             for (CKeloServoView* view : KeloViews())
-                view->TellMotionsTakenBack(news.Taken());
+                view->TellMotionsTakenBack(news.taken);
         return 0;
     }
     if (exitWhenStopsTaken_) {
@@ -384,7 +384,7 @@ LRESULT CMainFrame::OnLineNews(WPARAM, LPARAM) {
     // The windows still open show what the drive took back as off, before any box is up.
     if (!news.taken.empty())
         for (CKeloServoView* view : KeloViews())
-            view->TellMotionsTakenBack(news.Taken());
+            view->TellMotionsTakenBack(news.taken);
     // A box still open that says a stop did not reach the drive is no longer true once the drive took
     // it: it goes, and the news takes its place (with the loss, when the box was the lost-link one:
     // the link is still down).

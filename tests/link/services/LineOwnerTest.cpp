@@ -86,7 +86,7 @@ TEST_F(LineOwner, AStopGoesOnlyToTheDriveItsMotionRanOnWhateverTheLinkIsOn) {
     EXPECT_TRUE(Wrote(a, stopWrite));
     EXPECT_FALSE(Wrote(b, stopWrite)) << "the linked drive got a stop that was not its own";
     EXPECT_TRUE(line.Up()) << "the link on the other drive stays";
-    EXPECT_EQ(line.Stops().Latest(line.TakeNews()).taken, std::vector<std::string>{"jog"});
+    EXPECT_EQ(Motions(line.Stops().Latest(line.TakeNews()).taken), std::vector<std::string>{"jog"});
 }
 
 // The link on drive B, a window ends whose motion ran on A and whose stop is kept for A (the drop
@@ -168,7 +168,7 @@ TEST_F(LineOwner, ALinkToTheDriveOfTheKeptStopsWaitsForTheRoundAndSendsThemFirst
     line.LinkOpened();
     if (delivery.Empty()) // the worker's round came first
         delivery = line.TakeNews();
-    EXPECT_EQ(delivery.taken, std::vector<std::string>{"jog"});
+    EXPECT_EQ(Motions(delivery.taken), std::vector<std::string>{"jog"});
     EXPECT_FALSE(line.Stops().HasKept());
     ASSERT_FALSE(a.Log().empty());
     EXPECT_EQ(a.Log().front().request, stopWrite);
@@ -191,7 +191,7 @@ TEST_F(LineOwner, TheLastRoundSendsWhatIsOwedAndWaitsForItWithinItsBound) {
     line.Stops().Owe("jog", stop(0x0201));
     line.Stops().Owe("trace", stop(0x1505), true);
     CStopKeeper::Delivery last = line.LastRound();
-    EXPECT_EQ(last.taken, std::vector<std::string>{"jog"}) << "a quiet stop goes out untold";
+    EXPECT_EQ(Motions(last.taken), std::vector<std::string>{"jog"}) << "a quiet stop goes out untold";
     EXPECT_TRUE(last.notTaken.empty());
     EXPECT_EQ(a.GetRegister(0x0201), 0);
     EXPECT_TRUE(Wrote(a, sim::WithMakerChecksum("W115050000")));
@@ -211,7 +211,7 @@ TEST_F(LineOwner, TheLastRoundSendsWhatIsOwedAndWaitsForItWithinItsBound) {
     EXPECT_FALSE(last.taken.empty());
     EXPECT_FALSE(last.notTaken.empty()) << "every stop went out: the bound was never met";
     EXPECT_EQ(last.taken.size() + last.notTaken.size(), motions.size());
-    EXPECT_EQ(line.Stops().KeptMotions(), last.notTaken);
+    EXPECT_EQ(line.Stops().KeptMotions(), Motions(last.notTaken));
     a.ClearFaults();
     ASSERT_TRUE(Wait([&] { return !line.Stops().HasKept(); })) << "the rounds go on after the last one";
 
@@ -221,7 +221,7 @@ TEST_F(LineOwner, TheLastRoundSendsWhatIsOwedAndWaitsForItWithinItsBound) {
     start = std::chrono::steady_clock::now();
     last = line.LastRound();
     EXPECT_LT(elapsedMs(start), ScaledMs(CLineOwner::LastRoundMs));
-    EXPECT_EQ(last.notTaken, std::vector<std::string>{"homing"});
+    EXPECT_EQ(Motions(last.notTaken), std::vector<std::string>{"homing"});
     EXPECT_EQ(line.Stops().KeptMotions(), std::vector<std::string>{"homing"});
     EXPECT_TRUE(line.Shutdown().Empty()) << "the end made a second round on a silent drive";
     EXPECT_FALSE(PortObject.IsOpen());
@@ -239,8 +239,8 @@ TEST_F(LineOwner, AStopRefusedInTheLastRoundIsKeptUntilTheDriveTakesItOrTheEndIs
     a.AddFault({.kind = SimFaultKind::Refuse, .address = 0x0201});
     line.Stops().Owe("jog", stop(0x0201));
     const CStopKeeper::Delivery last = line.LastRound();
-    EXPECT_EQ(last.refused, std::vector<std::string>{"jog"});
-    EXPECT_EQ(last.notTaken, std::vector<std::string>{"jog"});
+    EXPECT_EQ(Motions(last.refused), std::vector<std::string>{"jog"});
+    EXPECT_EQ(Motions(last.notTaken), std::vector<std::string>{"jog"});
     EXPECT_EQ(line.Stops().StillToTake(), std::vector<std::string>{"jog"});
     // Refused again round after round, without news each time; then taken.
     ASSERT_TRUE(Wait([&] { return line.RoundsDone() >= 3; }));
@@ -250,16 +250,16 @@ TEST_F(LineOwner, AStopRefusedInTheLastRoundIsKeptUntilTheDriveTakesItOrTheEndIs
         << "the refused stop was not sent again";
     EXPECT_EQ(a.GetRegister(0x0201), 0);
     ASSERT_TRUE(line.WaitRoundsIdle(ScaledMs(5000)));
-    EXPECT_EQ(line.TakeNews().taken, std::vector<std::string>{"jog"});
+    EXPECT_EQ(Motions(line.TakeNews().taken), std::vector<std::string>{"jog"});
 
     a.SetRegister(0x0202, 100);
     a.AddFault({.kind = SimFaultKind::Refuse, .address = 0x0202});
     line.Stops().Owe("homing", stop(0x0202));
-    EXPECT_EQ(line.LastRound().refused, std::vector<std::string>{"homing"});
+    EXPECT_EQ(Motions(line.LastRound().refused), std::vector<std::string>{"homing"});
     line.EndCancelled();
     ASSERT_TRUE(Wait([&] { return !line.Stops().HasKept(); })) << "the refusal kept the stop after the end";
     ASSERT_TRUE(line.WaitRoundsIdle(ScaledMs(5000)));
-    EXPECT_EQ(line.TakeNews().refused, std::vector<std::string>{"homing"});
+    EXPECT_EQ(Motions(line.TakeNews().refused), std::vector<std::string>{"homing"});
     EXPECT_EQ(a.GetRegister(0x0202), 100);
 }
 
@@ -342,7 +342,7 @@ TEST_F(LineOwner, AStopRefusedAtTheProgramsEndIsToldWhenTheWindowsEndTriedItToo)
     windowEnded = true;
     const CStopKeeper::Delivery last = line.LastRound();
     ASSERT_TRUE(line.WaitRoundsIdle(ScaledMs(5000)));
-    std::vector<std::string> told = line.Stops().Latest(last).notTaken;
+    std::vector<std::string> told = Motions(line.Stops().Latest(last).notTaken);
     for (const std::string& motion : line.Stops().StillToTake())
         told.push_back(motion);
     EXPECT_NE(std::find(told.begin(), told.end(), "stroke jog"), told.end())

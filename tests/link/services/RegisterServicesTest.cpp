@@ -506,8 +506,8 @@ TEST_F(Services, KeptStopsGoOutOldestFirstAndARefusedOneIsNotKeptAgain) {
     drive.RefuseAddress(0x170E);
     const CStopKeeper::Delivery delivery = services.Stops.SendKept();
     EXPECT_EQ(Requests(), (std::vector<std::string>{Maker("W1170E0000"), Maker("W102010000")}));
-    EXPECT_EQ(delivery.taken, std::vector<std::string>{"jog"});
-    EXPECT_EQ(delivery.notTaken, std::vector<std::string>{"homing"});
+    EXPECT_EQ(Motions(delivery.taken), std::vector<std::string>{"jog"});
+    EXPECT_EQ(Motions(delivery.notTaken), std::vector<std::string>{"homing"});
     EXPECT_FALSE(services.Stops.HasKept()) << "a refusal is an answer: sending it again changes nothing";
     EXPECT_EQ(CStopKeeper::DeliveryText(delivery),
               "The jog stop that had not reached the drive was sent now: the drive took it.\n\n"
@@ -569,7 +569,7 @@ TEST_F(Services, OwedStopsAreKeptWhenTheLinkIsDroppedAndOnlyThen) {
         keeper.LinkDropped();
         drive.ClearLog();
         ConnectedFlag = 1; // the view sends on the port it opened for the stops
-        EXPECT_EQ(keeper.SendKept().taken, std::vector<std::string>{"jog"});
+        EXPECT_EQ(Motions(keeper.SendKept().taken), std::vector<std::string>{"jog"});
         ConnectedFlag = 0;
         EXPECT_EQ(Requests(), std::vector<std::string>{stopWrite});
         drive.ClearLog();
@@ -588,7 +588,7 @@ TEST_F(Services, OwedStopsAreKeptWhenTheLinkIsDroppedAndOnlyThen) {
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_EQ(messages.Shown()[0].text, CStopKeeper::NoLinkText("jog"));
     ConnectedFlag = 1;
-    EXPECT_EQ(keeper.SendKept().taken, std::vector<std::string>{"jog"});
+    EXPECT_EQ(Motions(keeper.SendKept().taken), std::vector<std::string>{"jog"});
     EXPECT_EQ(Requests(), std::vector<std::string>{Maker("W118010000")});
     EXPECT_FALSE(keeper.HasKept());
     messages.Clear();
@@ -608,7 +608,7 @@ TEST_F(Services, OwedStopsAreKeptWhenTheLinkIsDroppedAndOnlyThen) {
     keeper.LinkDropped();
     drive.ClearLog();
     ConnectedFlag = 1;
-    EXPECT_EQ(keeper.SendKept().taken, std::vector<std::string>{"jog"});
+    EXPECT_EQ(Motions(keeper.SendKept().taken), std::vector<std::string>{"jog"});
     EXPECT_TRUE(released);
     EXPECT_FALSE(keeper.HasKept()) << "the release's stop was kept to go out a second time";
     EXPECT_EQ(Requests(), std::vector<std::string>{stopWrite});
@@ -620,13 +620,13 @@ TEST_F(Services, OwedStopsAreKeptWhenTheLinkIsDroppedAndOnlyThen) {
     keeper.LinkDropped();
     drive.AddFault({.kind = SimFaultKind::Silent, .address = 0x0201, .count = 1});
     ConnectedFlag = 1;
-    EXPECT_EQ(keeper.SendKept().notTaken, std::vector<std::string>{"jog"});
+    EXPECT_EQ(Motions(keeper.SendKept().notTaken), std::vector<std::string>{"jog"});
     ConnectedFlag = 0;
     EXPECT_EQ(keeper.Send("jog", write(0x0201)), StopResult::NoLink);
     EXPECT_EQ(keeper.KeptMotions(), std::vector<std::string>{"jog"});
     EXPECT_TRUE(messages.Shown().empty());
     ConnectedFlag = 1;
-    EXPECT_EQ(keeper.SendKept().taken, std::vector<std::string>{"jog"});
+    EXPECT_EQ(Motions(keeper.SendKept().taken), std::vector<std::string>{"jog"});
 
     // A run started again owes its stop anew: with no link its stop is told and kept as before.
     keeper.Owe("jog", write(0x0201));
@@ -710,10 +710,10 @@ TEST_F(Services, AStopWhoseFirstWriteIsLostIsKeptWhateverTheWritesAfterItDid) {
     ConnectedFlag = 1;
     const std::vector<CStopKeeper::Sent> sent = CStopKeeper::SendRound(services, round);
     EXPECT_EQ(sent, std::vector<CStopKeeper::Sent>{CStopKeeper::Sent::Taken});
-    EXPECT_EQ(keeper.TakeRound(round, sent).taken, std::vector<std::string>{})
+    EXPECT_EQ(Motions(keeper.TakeRound(round, sent).taken), std::vector<std::string>{})
         << "the newer stop is not told";
     EXPECT_EQ(keeper.KeptMotions(), std::vector<std::string>{"jog"});
-    EXPECT_EQ(keeper.SendKept().taken, std::vector<std::string>{"jog"});
+    EXPECT_EQ(Motions(keeper.SendKept().taken), std::vector<std::string>{"jog"});
     EXPECT_FALSE(keeper.HasKept());
 }
 
@@ -732,7 +732,7 @@ TEST_F(Services, ASilentDriveHoldsARoundForOneReplyAndIsAskedLessOftenInTheLongR
     drive.Freeze(std::chrono::seconds(30));
     drive.ClearLog();
     ConnectedFlag = 1; // the view sends on the port it opened for the stops
-    EXPECT_EQ(keeper.SendKept().notTaken, std::vector<std::string>{"jog"});
+    EXPECT_EQ(Motions(keeper.SendKept().notTaken), std::vector<std::string>{"jog"});
     EXPECT_EQ(Requests(), std::vector<std::string>{Maker("W115050000")})
         << "the jog stop waits for the next round";
     EXPECT_EQ(keeper.KeptMotions(), (std::vector<std::string>{"trace", "jog"}));
@@ -740,7 +740,7 @@ TEST_F(Services, ASilentDriveHoldsARoundForOneReplyAndIsAskedLessOftenInTheLongR
     drive.Thaw();
     drive.ClearLog();
     ConnectedFlag = 1;
-    EXPECT_EQ(keeper.SendKept().taken, std::vector<std::string>{"jog"});
+    EXPECT_EQ(Motions(keeper.SendKept().taken), std::vector<std::string>{"jog"});
     EXPECT_EQ(Requests(), (std::vector<std::string>{Maker("W115050000"), Maker("W102010000")}));
     EXPECT_FALSE(keeper.HasKept());
 
@@ -757,7 +757,7 @@ TEST_F(Services, ASilentDriveHoldsARoundForOneReplyAndIsAskedLessOftenInTheLongR
     keeper.SendKept();
     ConnectedFlag = 1;
     drive.ClearLog();
-    EXPECT_EQ(keeper.SendKept().taken, std::vector<std::string>{"jog"});
+    EXPECT_EQ(Motions(keeper.SendKept().taken), std::vector<std::string>{"jog"});
     EXPECT_EQ(keeper.SilentRounds(), 0);
 }
 

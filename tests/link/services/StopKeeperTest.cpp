@@ -121,7 +121,7 @@ TEST_F(StopKeeper, WhatBecomesOfOneDrivesStopLeavesTheOtherDrivesStopOfTheMotion
             const CStopKeeper::Round round = k.KeptRound(DriveA);
             ASSERT_EQ(round.stops.size(), 1u);
             const CStopKeeper::Delivery delivery = k.TakeRound(round, CStopKeeper::SendRound(fresh, round));
-            EXPECT_EQ(delivery.Taken(), (std::vector<StopId>{{Motion, DriveA}}));
+            EXPECT_EQ(delivery.taken, (std::vector<StopId>{{Motion, DriveA}}));
             EXPECT_EQ(SentSince(before), std::vector<std::string>{Maker("W102010000")});
         }
     EXPECT_FALSE(messages.Shown().empty()) << "the stops kept without a link were told";
@@ -146,7 +146,7 @@ TEST_F(StopKeeper, OneDrivesStopTakenTellsNothingOfTheOthers) {
     const CStopKeeper::Delivery delivery = k.TakeRound(round, CStopKeeper::SendRound(fresh, round));
     EXPECT_TRUE(k.NoLongerTrue(boxOfA));
     EXPECT_FALSE(k.NoLongerTrue(boxOfB)) << "B's stop is still kept";
-    EXPECT_EQ(k.Latest(delivery).Taken(), (std::vector<StopId>{{Motion, DriveA}}));
+    EXPECT_EQ(k.Latest(delivery).taken, (std::vector<StopId>{{Motion, DriveA}}));
     EXPECT_EQ(k.StillToTakeStops(), (std::vector<StopId>{{Motion, DriveB}}));
 
     // B's link is down; its release is B's own stop, which A's delivery did not send.
@@ -165,23 +165,22 @@ TEST_F(StopKeeper, TheWordsNameEachStopOnceAndTwoDrivesStopsApart) {
     CStopKeeper::Delivery found;
     found.Add(endRound);
     found.Add(afterTheWindowsEnd);
-    EXPECT_EQ(found.notTaken, std::vector<std::string>{Motion});
-    EXPECT_EQ(found.refused, std::vector<std::string>{Motion});
-    EXPECT_EQ(CStopKeeper::EndText(CStopKeeper::Named(services.Stops.Latest(found).NotTaken())),
+    EXPECT_EQ(Motions(found.notTaken), std::vector<std::string>{Motion});
+    EXPECT_EQ(Motions(found.refused), std::vector<std::string>{Motion});
+    EXPECT_EQ(CStopKeeper::EndText(CStopKeeper::Named(services.Stops.Latest(found).notTaken)),
               "The program ended, and the drive did not take the jog servo stop.\n"
               "The motor may still turn: switch the servo off or the power off.");
 
     // Lists joined as they are, without Add, are told once too.
     CStopKeeper::Delivery joined = endRound;
-    joined.notTaken.push_back(Motion);
-    joined.notTakenOn.push_back(DriveA);
-    EXPECT_EQ(services.Stops.Latest(joined).notTaken, std::vector<std::string>{Motion});
+    joined.notTaken.push_back({Motion, DriveA});
+    EXPECT_EQ(Motions(services.Stops.Latest(joined).notTaken), std::vector<std::string>{Motion});
 
     CStopKeeper::Delivery two;
     two.AddTaken({Motion, DriveA});
     two.AddTaken({Motion, DriveB});
     two.AddTaken({"jog", DriveB});
-    EXPECT_EQ(CStopKeeper::Named(two.Taken()),
+    EXPECT_EQ(CStopKeeper::Named(two.taken),
               (std::vector<std::string>{"jog servo (ttyA)", "jog servo (ttyB)", "jog"}));
     EXPECT_EQ(CStopKeeper::DeliveryText(two),
               "The jog servo (ttyA), jog servo (ttyB) and jog stops that had not reached the drive were sent "

@@ -191,7 +191,7 @@ TEST_F(PositionEnds, ARunARoundTookBackShowsOff) {
         ConnectedFlag = 0;
         view.services.Stops.LinkDropped();
         ConnectedFlag = 1;
-        const std::vector<std::string> taken = view.services.Stops.SendKept().taken;
+        const std::vector<std::string> taken = Motions(view.services.Stops.SendKept().taken);
         ASSERT_EQ(taken, std::vector<std::string>{started.motion});
         drive->ClearLog();
         started.window->SendMessage(WM_MOTIONS_TAKEN_BACK, 0, reinterpret_cast<LPARAM>(&taken));
@@ -228,7 +228,7 @@ TEST_F(PositionEnds, TheEndGoesToTheDriveTheRunRanOn) {
               (std::vector<std::string>{CStopKeeper::OwedElsewhereText({"position run"}, "ttyA")}));
 
     stops.SetLinkDevice("/dev/ttyA");
-    EXPECT_EQ(stops.SendKept().taken, std::vector<std::string>{"position run"});
+    EXPECT_EQ(Motions(stops.SendKept().taken), std::vector<std::string>{"position run"});
     stops.SetLinkDevice("/dev/ttyB");
     started = HomingServoOn();
     stops.Settle(CHomeDlg::StopMotion); // the run ended

@@ -229,7 +229,7 @@ TEST_F(PositionRun, AStopThatFellIntoAFreezeIsSentFirstWhenTheLinkComesBack) {
     drive->ClearLog();
     messages->Clear();
     const CStopKeeper::Delivery delivery = view.services.Stops.SendKept();
-    EXPECT_EQ(delivery.taken, (std::vector<std::string>{"multi-position run"}));
+    EXPECT_EQ(Motions(delivery.taken), (std::vector<std::string>{"multi-position run"}));
     EXPECT_EQ(Requests(), (std::vector<std::string>{WriteRegister(0x170E, 0)}));
     RunMachine(1000000);
     EXPECT_EQ(machine->Signal(SimSignal::SpeedFeedback), 0);
@@ -303,7 +303,8 @@ TEST_F(PositionRun, ClosingTheWindowAloneSwitchesTheServoOff) {
         EXPECT_TRUE(Requests().empty());
         EXPECT_EQ(MessageTexts(), (std::vector<std::string>{CStopKeeper::NoLinkText("multi-position run")}));
         ConnectedFlag = 1;
-        EXPECT_EQ(view.services.Stops.SendKept().taken, std::vector<std::string>{"multi-position run"});
+        EXPECT_EQ(Motions(view.services.Stops.SendKept().taken),
+                  std::vector<std::string>{"multi-position run"});
         EXPECT_EQ(Requests(), (std::vector<std::string>{WriteRegister(0x170E, 0)}));
     }
 }

@@ -330,7 +330,7 @@ TEST_F(PositionWindow, HomingServoOffWithoutALinkSaysSoAndKeepsTheStop) {
     ui::Screenshot(*window, "position-control-homing-servo-unknown");
 
     ConnectedFlag = 1;
-    EXPECT_EQ(view.services.Stops.SendKept().taken, std::vector<std::string>{"homing"});
+    EXPECT_EQ(Motions(view.services.Stops.SendKept().taken), std::vector<std::string>{"homing"});
     EXPECT_EQ(Requests(), (std::vector<std::string>{WriteRegister(0x170E, 0)}));
 }
 
@@ -428,7 +428,7 @@ TEST_F(PositionWindow, PathRunStopThatFellIntoAFreezeIsSentFirstWhenTheLinkComes
     SetDrive("Hn618", 0x0805);
     drive->ClearLog();
     const CStopKeeper::Delivery delivery = view.services.Stops.SendKept();
-    EXPECT_EQ(delivery.taken, (std::vector<std::string>{"path program run"}));
+    EXPECT_EQ(Motions(delivery.taken), (std::vector<std::string>{"path program run"}));
     EXPECT_EQ(Requests(), (std::vector<std::string>{Read("Hn618"), Write("Hn618", 0x0800)}));
     Settle();
     EXPECT_EQ(machine->Signal(SimSignal::SpeedFeedback), 0);
@@ -470,7 +470,8 @@ TEST_F(PositionWindow, PathRunStopsWithoutALinkSaySoAndSendNothing) {
         EXPECT_TRUE(view.services.Stops.SendKept().taken.empty());
         EXPECT_NE(Drive("Hn618") & 0x5, 0);
         EXPECT_EQ(view.services.Stops.KeptMotions(), std::vector<std::string>{"path program run"});
-        EXPECT_EQ(view.services.Stops.SendKept().taken, std::vector<std::string>{"path program run"});
+        EXPECT_EQ(Motions(view.services.Stops.SendKept().taken),
+                  std::vector<std::string>{"path program run"});
         EXPECT_EQ(Drive("Hn618") & 0x5, 0);
         window->DestroyWindow();
         messages->Clear();
@@ -515,7 +516,7 @@ TEST_F(PositionWindow, PcServoAndMotionInputsAreOwedFromTheirStart) {
         SetDrive("Hn618", 0x0803);
         drive->ClearLog();
         ConnectedFlag = 1; // the drive answers again
-        const std::vector<std::string> taken = view.services.Stops.SendKept().taken;
+        const std::vector<std::string> taken = Motions(view.services.Stops.SendKept().taken);
         EXPECT_EQ(taken, std::vector<std::string>{c.motion});
         EXPECT_EQ(Requests(), c.stop);
         // The view hands the news to its open windows: the page shows what the drive took back.

@@ -336,7 +336,7 @@ TEST_F(AnalysisWindow, AnExcitationStopThatFellIntoAFreezeIsSentFirstWhenTheLink
     drive->Thaw();
     drive->ClearLog();
     const CStopKeeper::Delivery delivery = services.Stops.SendKept(); // as the view does on a new link
-    EXPECT_EQ(delivery.taken, std::vector<std::string>{"analysis excitation"});
+    EXPECT_EQ(Motions(delivery.taken), std::vector<std::string>{"analysis excitation"});
     EXPECT_EQ(Requests(), (std::vector<std::string>{Write(0x170E, 0), Write(0x1803, 0), Write(0x0201, -300),
                                                     Write(0x1602, 0)}));
     EXPECT_EQ(drive->GetRegisterSigned(0x0201), -300);
@@ -377,7 +377,7 @@ TEST_F(AnalysisWindow, WithTheLinkDownTheExcitationStopSaysSoAndIsKept) {
         EXPECT_TRUE(services.Stops.SendKept().taken.empty());
         EXPECT_EQ(services.Stops.KeptMotions(), std::vector<std::string>{"analysis excitation"});
         drive->ClearLog();
-        EXPECT_EQ(services.Stops.SendKept().taken, std::vector<std::string>{"analysis excitation"});
+        EXPECT_EQ(Motions(services.Stops.SendKept().taken), std::vector<std::string>{"analysis excitation"});
         EXPECT_EQ(Requests(), (std::vector<std::string>{Write(0x170E, 0), Write(0x1803, 0),
                                                         Write(0x0201, -300), Write(0x1602, 0)}));
     }

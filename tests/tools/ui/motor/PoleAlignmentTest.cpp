@@ -88,7 +88,7 @@ TEST_F(PoleAlignment, CloseWithTheLinkDownUnderWaySaysSoAndKeepsTheStop) {
     EXPECT_EQ(services.Stops.KeptMotions(), std::vector<std::string>{"pole alignment"});
 
     ConnectedFlag = 1;
-    EXPECT_EQ(services.Stops.SendKept().taken, std::vector<std::string>{"pole alignment"});
+    EXPECT_EQ(Motions(services.Stops.SendKept().taken), std::vector<std::string>{"pole alignment"});
     EXPECT_EQ(Requests(), (std::vector<std::string>{W1(0x0F0B, 0)}));
 }
 
@@ -106,7 +106,7 @@ TEST_F(PoleAlignment, AlignmentIsOwedFromItsStartAndSettledAtItsEnd) {
         services.Stops.LinkDropped();
         ConnectedFlag = 1; // the drive answers again
         drive->ClearLog();
-        const std::vector<std::string> taken = services.Stops.SendKept().taken;
+        const std::vector<std::string> taken = Motions(services.Stops.SendKept().taken);
         EXPECT_EQ(taken, std::vector<std::string>{"pole alignment"});
         EXPECT_EQ(Requests(), (std::vector<std::string>{W1(0x0F0B, 0)}));
         EXPECT_EQ(drive->GetRegister(0x0F0B), 0);

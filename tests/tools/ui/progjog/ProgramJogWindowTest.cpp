@@ -160,7 +160,7 @@ TEST_F(ProgramJogWindow, ARoundsStopShowsAndTheViewsEndGoesWithTheStopOwed) {
     ConnectedFlag = 0;
     view.services.Stops.LinkDropped();
     ConnectedFlag = 1;
-    const std::vector<std::string> taken = view.services.Stops.SendKept().taken;
+    const std::vector<std::string> taken = Motions(view.services.Stops.SendKept().taken);
     ASSERT_EQ(taken, std::vector<std::string>{"program jog"});
     window->SendMessage(WM_MOTIONS_TAKEN_BACK, 0, reinterpret_cast<LPARAM>(&taken));
     EXPECT_TRUE(ui::Enabled(*window, IDC_JOG_START));

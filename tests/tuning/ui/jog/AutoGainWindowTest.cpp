@@ -458,7 +458,7 @@ TEST_F(AutoGainWindow, WithoutALinkTheRunsStopIsKeptAndToldOnce) {
         EXPECT_TRUE(view.services.Stops.SendKept().taken.empty());
         EXPECT_EQ(drive->GetRegister(0x003E), 1);
         EXPECT_EQ(view.services.Stops.KeptMotions(), std::vector<std::string>{"auto gain"});
-        EXPECT_EQ(view.services.Stops.SendKept().taken, std::vector<std::string>{"auto gain"});
+        EXPECT_EQ(Motions(view.services.Stops.SendKept().taken), std::vector<std::string>{"auto gain"});
         EXPECT_EQ(drive->GetRegister(0x003E), 0);
         EXPECT_EQ(drive->GetRegister(0x170E), 0);
     }

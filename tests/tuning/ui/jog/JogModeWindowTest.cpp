@@ -93,6 +93,13 @@ struct JogModeWindow : ShellUiFixture {
         app->AutoConnect = {true, Entry(), 0};
         View()->SendMessage(WM_COMMAND, ID_CONNECT);
     }
+    // The message after the drive took these stops, kept on the one drive of the test.
+    static std::string TakenText(const std::vector<std::string>& motions) {
+        CStopKeeper::Delivery taken;
+        for (const std::string& motion : motions)
+            taken.AddTaken({motion, {}});
+        return CStopKeeper::DeliveryText(taken);
+    }
     // The lost-link message tells the truth of when it was made: the stop is on its way, or the line
     // owner's worker had the drive take it already (its delivery message follows either way).
     static void ExpectLostLinkMessage(const std::string& text,
@@ -283,8 +290,7 @@ TEST_F(JogModeWindow, StopOwedDuringAFreezeIsTheFirstRequestAnsweredAfterTheThaw
         EXPECT_LT(std::abs(SpeedAfter(1'000'000)), 20.0);
         EXPECT_EQ(ConnectedFlag.load(), 0) << "no Connect";
         ASSERT_EQ(messages.Shown().size(), 1u);
-        EXPECT_EQ(messages.Shown()[0].text,
-                  CStopKeeper::DeliveryText({{"jog", "jog servo"}, {}, {}, {}, {}, {}}));
+        EXPECT_EQ(messages.Shown()[0].text, TakenText({"jog", "jog servo"}));
 
         ExpectNoStopLeftToSend();
     }
@@ -475,7 +481,7 @@ TEST_F(JogModeWindow, AStopWhoseFirstWriteIsLostAsTheLineComesBackIsSentAgain) {
         EXPECT_EQ(stopReplies.back(), "%") << "sent again until the drive took it";
         EXPECT_TRUE(c.stopped());
         ASSERT_EQ(messages.Shown().size(), 1u) << "nothing claimed the stop taken before it was";
-        EXPECT_EQ(messages.Shown()[0].text, CStopKeeper::DeliveryText({motions, {}, {}, {}, {}, {}}));
+        EXPECT_EQ(messages.Shown()[0].text, TakenText(motions));
         // Back to a link and no window for the next motion.
         Reconnect();
         ASSERT_EQ(ConnectedFlag.load(), 1);
