@@ -417,17 +417,9 @@ bool CSetupWizardDialog::ApplyStep(WizardStep step) {
             return !collected_.ApplyEncoder(mode, di, nav_.EncoderDone);
         if (step == WizardStep::Comprehensive)
             return !collected_.ApplyComprehensive(dout, nav_.ComprehensiveDone);
-        if (nav_.ReferenceDone) {
-            collected_.ReloadDiList();
-            collected_.ReloadDoList();
-        }
         if (TakeReferenceValues(collected_, mode))
             return false;
-        collected_.MergeDi(di, {DiFunction::SPD1, DiFunction::SPD2});
-        collected_.MergeDo(dout);
-        collected_.WriteDiListToValues();
-        if (mode != SpeedMode)
-            collected_.WriteDoListToValues();
+        collected_.ApplyReferencePins(mode, di, dout, nav_.ReferenceDone);
         return true;
     }
     default:
