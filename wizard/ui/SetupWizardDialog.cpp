@@ -299,7 +299,9 @@ bool CSetupWizardDialog::CheckPage(int code) {
 }
 
 bool CSetupWizardDialog::StepEdited(WizardStep step) {
-    for (CWizardPage* page : PagesOfStep(step))
+    // Only the pages shown in this pass can hold the user's edits: the others keep what they were
+    // last loaded with, which a mode change or another step's Apply has since left behind.
+    for (CWizardPage* page : WalkedPages(step))
         if (page->DiffersFrom(collected_))
             return true;
     return false;
