@@ -59,6 +59,28 @@ void ScanPins(const int* list, int count, const int* functions, int functionCoun
     }
 }
 
+int LowestPinOf(const int* list, int count, int function) {
+    for (int i = 0; i < count; ++i)
+        if ((list[i] & 0xFF) == function)
+            return i + 1;
+    return 0;
+}
+
+// Puts the remembered pins back on a list just reloaded. A function the reload left where it is
+// remembered stays as it is (a source that carries it twice keeps both).
+void RestorePins(int* list, int count, const std::map<int, DioAssignment>& pins) {
+    for (const auto& [function, pin] : pins) {
+        const int word = (pin.contact & 1) * 256 + function;
+        const int reloaded = LowestPinOf(list, count, function);
+        if (reloaded == pin.number && (pin.number == 0 || list[pin.number - 1] == word))
+            continue;
+        if (reloaded > 0 && reloaded != pin.number)
+            list[reloaded - 1] = 0;
+        if (pin.number > 0 && pin.number <= count)
+            list[pin.number - 1] = word;
+    }
+}
+
 } // namespace
 
 int DoParamNumber(int doIndex) {
@@ -132,17 +154,25 @@ DioAssignment CollectedSet::DoOf(int function) const {
     return it == doPins_.end() ? DioAssignment{function, 0, 0} : it->second;
 }
 
-void CollectedSet::ReloadDiList() {
+void CollectedSet::LoadDiList() {
     const WizardDefaultSet& source = Source();
     std::copy(source.Hn, source.Hn + DiCount, DiList.begin());
-    ScanPins(DiList.data(), DiCount, kDiFunctions, static_cast<int>(std::size(kDiFunctions)), diPins_);
 }
 
-void CollectedSet::ReloadDoList() {
+void CollectedSet::LoadDoList() {
     const WizardDefaultSet& source = Source();
     for (int i = 0; i < DoCount; ++i)
         DoList[i] = source.Hn[DoParamNumber(i) - 601];
-    ScanPins(DoList.data(), DoCount, kDoFunctions, static_cast<int>(std::size(kDoFunctions)), doPins_);
+}
+
+void CollectedSet::RebuildDiList() {
+    LoadDiList();
+    RestorePins(DiList.data(), DiCount, diPins_);
+}
+
+void CollectedSet::RebuildDoList() {
+    LoadDoList();
+    RestorePins(DoList.data(), DoCount, doPins_);
 }
 
 void CollectedSet::ResetDioForControlMode(int mode) {
@@ -153,8 +183,10 @@ void CollectedSet::ResetDioForControlMode(int mode) {
         for (int i = 0; i < DoCount; ++i)
             defaults.Hn[DoParamNumber(i) - 601] = kDioDefaults[mode][DiCount + i];
     }
-    ReloadDiList();
-    ReloadDoList();
+    LoadDiList();
+    LoadDoList();
+    ScanPins(DiList.data(), DiCount, kDiFunctions, static_cast<int>(std::size(kDiFunctions)), diPins_);
+    ScanPins(DoList.data(), DoCount, kDoFunctions, static_cast<int>(std::size(kDoFunctions)), doPins_);
 }
 
 void CollectedSet::InitCollectedValues() {
@@ -202,7 +234,8 @@ void CollectedSet::MergeInto(int* list, int count, std::map<int, DioAssignment>&
             number = contact = 0;
         if (number > 0)
             list[number - 1] = (contact & 1) * 256 + a.function;
-        if (previous != number && previous > 0 &&
+        if (previous != number && previous > 0 && previous <= count &&
+            (list[previous - 1] & 0xFF) == a.function &&
             std::find(mergedNumbers.begin(), mergedNumbers.end(), previous) == mergedNumbers.end())
             list[previous - 1] = 0;
         // Another function that held this pin has lost it to the new assignment.
@@ -221,8 +254,9 @@ void CollectedSet::MergeDi(const std::vector<DioAssignment>& assignments,
     MergeInto(DiList.data(), DiCount, diPins_, assignments, precedence);
 }
 
-void CollectedSet::MergeDo(const std::vector<DioAssignment>& assignments) {
-    MergeInto(DoList.data(), DoCount, doPins_, assignments, {});
+void CollectedSet::MergeDo(const std::vector<DioAssignment>& assignments,
+                           const std::vector<int>& precedence) {
+    MergeInto(DoList.data(), DoCount, doPins_, assignments, precedence);
 }
 
 void CollectedSet::WriteDiListToValues() {
@@ -265,7 +299,7 @@ std::optional<std::string> CollectedSet::ApplyEncoder(int mode, const std::vecto
         return std::nullopt;
     }
     if (reapplied)
-        ReloadDiList();
+        RebuildDiList();
     *Value("Cn004") = WithDigit(ValueOr0("Cn004"), 0, Choice("Cn004.0"));
     if (mode == SpeedMode)
         MergeDi(pageDi, {}); // SPDINV goes first here; SPD1 and SPD2 give way
@@ -286,8 +320,8 @@ std::optional<std::string> CollectedSet::ApplyComprehensive(const std::vector<Di
         forced = Choice("Cn008.1");
         cn003 = Choice("Cn003");
         if (reapplied)
-            ReloadDoList();
-        MergeDo(pageDo);
+            RebuildDoList();
+        MergeDo(pageDo, {});
         WriteDoListToValues();
     }
     *Value("Cn008") = WithDigit(WithDigit(ValueOr0("Cn008"), 0, brake), 1, forced);
@@ -297,6 +331,19 @@ std::optional<std::string> CollectedSet::ApplyComprehensive(const std::vector<Di
     *Value("Cn031") = WithDigit(ValueOr0("Cn031"), 2, Choice("Cn031.2"));
     *Value("Cn002") = WithDigit(ValueOr0("Cn002"), 1, Choice("Cn002.1"));
     return std::nullopt;
+}
+
+void CollectedSet::ApplyReferencePins(int mode, const std::vector<DioAssignment>& pageDi,
+                                      const std::vector<DioAssignment>& pageDo, bool reapplied) {
+    if (reapplied) {
+        RebuildDiList();
+        RebuildDoList();
+    }
+    MergeDi(pageDi, {DiFunction::SPD1, DiFunction::SPD2});
+    MergeDo(pageDo, {DoFunction::BI});
+    WriteDiListToValues();
+    if (mode != SpeedMode)
+        WriteDoListToValues();
 }
 
 std::vector<WizardEntry> CollectedSet::WizardParameterList(int mode, const WizardStepFlags& flags) const {

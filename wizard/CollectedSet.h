@@ -105,14 +105,15 @@ public:
     }
 
     // Merges one Apply's assignments into the DI (DO) list, in order. `precedence` are functions
-    // whose pins the others give way to (SPD1 and SPD2 unless said otherwise).
+    // whose pins the others give way to (SPD1 and SPD2 on the inputs, BI on the outputs).
     void MergeDi(const std::vector<DioAssignment>& assignments, const std::vector<int>& precedence);
-    void MergeDo(const std::vector<DioAssignment>& assignments);
+    void MergeDo(const std::vector<DioAssignment>& assignments, const std::vector<int>& precedence);
     void WriteDiListToValues();
     void WriteDoListToValues();
-    // Reloads the lists (and remembered pins) as the mode's reset does, without touching the defaults.
-    void ReloadDiList();
-    void ReloadDoList();
+    // Reloads a list for a step applied again and puts every remembered pin back on it, each function
+    // off the pin the reload gave it: the pins the steps applied so far chose stay.
+    void RebuildDiList();
+    void RebuildDoList();
 
     // Step Apply. A digit choice outside 0..15 (a radio group or combo without a choice) refuses
     // the Apply: the key of the first such choice comes back and nothing changed.
@@ -120,6 +121,10 @@ public:
     std::optional<std::string> ApplyEncoder(int mode, const std::vector<DioAssignment>& pageDi,
                                             bool reapplied);
     std::optional<std::string> ApplyComprehensive(const std::vector<DioAssignment>& pageDo, bool reapplied);
+    // The reference step's pins, once its values are taken: the inputs of its pages (SPD1 and SPD2
+    // first), its output (the brake's BI keeps its pin) and the lists into the collected values.
+    void ApplyReferencePins(int mode, const std::vector<DioAssignment>& pageDi,
+                            const std::vector<DioAssignment>& pageDo, bool reapplied);
 
     // The (code, value) pairs for Finish and Write, in their fixed order.
     std::vector<WizardEntry> WizardParameterList(int mode, const WizardStepFlags& flags) const;
@@ -136,6 +141,9 @@ public:
 
 private:
     const WizardDefaultSet& Source() const { return UseDefaults ? Defaults() : document_; }
+    // The lists from the source, the remembered pins left alone.
+    void LoadDiList();
+    void LoadDoList();
     std::optional<std::string> UnsetDigit(std::initializer_list<const char*> keys) const;
     void MergeInto(int* list, int count, std::map<int, DioAssignment>& pins,
                    const std::vector<DioAssignment>& assignments, const std::vector<int>& precedence);

@@ -97,6 +97,31 @@ TEST_F(Collected, MergesGiveWayToSpeedSelectionInputs) {
     EXPECT_EQ(*set.Value("Hn610"), DiFunction::SPDINV);
 }
 
+TEST_F(Collected, AStepAppliedAgainLeavesTheListAsItsFirstApplyDid) {
+    // The document carries SPD1 twice, on DI-2 and DI-10.
+    const int inputs[DiCount] = {0x01, 0x0A, 0x03, 0x104, 0x05, 0x06, 0x0E, 0x08, 0x09, 0x0A, 0x0B, 0x0C};
+    for (int n = 1; n <= DiCount; ++n)
+        doc.Value(DocHn, n) = inputs[n - 1];
+    set.CopyFromDocument(doc);
+    Start(SpeedMode, false);
+    set.SetChoice("Pn316.2", 0);
+    set.SetChoice("Cn004.0", 0);
+    const std::vector<DioAssignment> reference = {{DiFunction::SPD1, 2, 0}, {DiFunction::SPD2, 4, 1}};
+    const std::vector<DioAssignment> encoder = {{DiFunction::SPDINV, 12, 1}};
+    // SPD2 takes POT's pin with contact B, SPDINV moves to DI-12 with contact B.
+    set.ApplyReferencePins(SpeedMode, reference, {}, false);
+    ASSERT_FALSE(set.ApplyEncoder(SpeedMode, encoder, false));
+    const std::vector<int> once(set.Values().Hn, set.Values().Hn + DiCount);
+    EXPECT_EQ(once, (std::vector<int>{0x01, 0x0A, 0x03, 0x10B, 0x05, 0x06, 0, 0x08, 0x09, 0x0A, 0, 0x10E}));
+    EXPECT_EQ(set.DiOf(DiFunction::POT).number, 0);
+    for (int round = 0; round < 2; ++round) {
+        set.ApplyReferencePins(SpeedMode, reference, {}, true);
+        EXPECT_EQ(once, std::vector<int>(set.Values().Hn, set.Values().Hn + DiCount)) << "reference";
+        ASSERT_FALSE(set.ApplyEncoder(SpeedMode, encoder, true));
+        EXPECT_EQ(once, std::vector<int>(set.Values().Hn, set.Values().Hn + DiCount)) << "encoder";
+    }
+}
+
 TEST_F(Collected, UnsetChoiceRefusesTheApplyAndChangesNothing) {
     Start(SpeedMode, true);
     const int cn008 = *set.Value("Cn008");

@@ -299,7 +299,9 @@ bool CSetupWizardDialog::CheckPage(int code) {
 }
 
 bool CSetupWizardDialog::StepEdited(WizardStep step) {
-    for (CWizardPage* page : PagesOfStep(step))
+    // Only the pages shown in this pass can hold the user's edits: the others keep what they were
+    // last loaded with, which a mode change or another step's Apply has since left behind.
+    for (CWizardPage* page : WalkedPages(step))
         if (page->DiffersFrom(collected_))
             return true;
     return false;
@@ -417,17 +419,9 @@ bool CSetupWizardDialog::ApplyStep(WizardStep step) {
             return !collected_.ApplyEncoder(mode, di, nav_.EncoderDone);
         if (step == WizardStep::Comprehensive)
             return !collected_.ApplyComprehensive(dout, nav_.ComprehensiveDone);
-        if (nav_.ReferenceDone) {
-            collected_.ReloadDiList();
-            collected_.ReloadDoList();
-        }
         if (TakeReferenceValues(collected_, mode))
             return false;
-        collected_.MergeDi(di, {DiFunction::SPD1, DiFunction::SPD2});
-        collected_.MergeDo(dout);
-        collected_.WriteDiListToValues();
-        if (mode != SpeedMode)
-            collected_.WriteDoListToValues();
+        collected_.ApplyReferencePins(mode, di, dout, nav_.ReferenceDone);
         return true;
     }
     default:

@@ -6,6 +6,7 @@
 #include "framework/core/Format.h"
 #include "paramedit/ParameterChangedFlags.h"
 #include "resources/ids/wizard.h"
+#include "resources/ids/wizardref.h"
 #include "sim/SimProtocol.h"
 #include "tests/support/DriveParameters.h"
 #include "tests/support/PrivateHome.h"
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -57,6 +60,43 @@ protected:
         ui::Press(w, IDC_WZ_STEP_SAVE_WRITE);
         ui::Press(*w.Page(WizardPage::SaveWrite), IDC_WZ_WRITE);
     }
+    // Shows a step, acts on each page as Next brings it and applies the step on its last page.
+    void WalkAndApply(CSetupWizardDialog& w, int stepButton,
+                      const std::map<int, std::function<void(CWnd&)>>& actions = {}) {
+        ui::Press(w, stepButton);
+        for (int guard = 0; guard < 30; ++guard) {
+            const int code = w.Navigation().PageCode();
+            if (auto action = actions.find(code); action != actions.end())
+                action->second(*w.Page(code));
+            if (Visible(IDC_WZ_APPLY))
+                break;
+            ui::Press(w, IDC_WZ_NEXT);
+            ASSERT_NE(code, w.Navigation().PageCode()) << "Next stayed on " << code;
+        }
+        ui::Press(w, IDC_WZ_APPLY);
+        ASSERT_EQ(w.Navigation().PageCode(), WizardPage::None);
+    }
+    // Writes the wizard's list to the drive; the DI/DO words it sent, by code ("Hn603").
+    std::map<std::string, int> WrittenPins(CSetupWizardDialog& w) {
+        // The drive takes its control mode from the wizard (0..2).
+        drive->SetReadOnly(ControlModeRegister, false);
+        drive->SetRange(ControlModeRegister, 0, 2);
+        drive->ClearLog();
+        messages->Clear();
+        PressWrite(w);
+        EXPECT_EQ(messages->Shown().size(), 1u);
+        EXPECT_EQ(messages->Shown().empty() ? "" : messages->Shown().back().text.substr(0, 20),
+                  "Write successfully!!");
+        std::map<std::string, int> words;
+        for (int n = 601; n <= 622; ++n) {
+            const std::string code = Format("Hn%d", n);
+            const std::string prefix = Format("W1%04X", ParamCodeRegisterAddress(code).value_or(0));
+            for (const std::string& request : drive->RequestLog())
+                if (request.rfind(prefix, 0) == 0)
+                    words[code] = std::stoi(request.substr(6, 4), nullptr, 16);
+        }
+        return words;
+    }
     ScratchFolder scratch{"wizard-save"};
 };
 
@@ -96,6 +136,95 @@ TEST_F(SaveWrite, WriteSendsTheListInOrderWithTheDrivesOwnRules) {
     EXPECT_EQ(log[log.size() - 2], Read1(ControlModeRegister));
     EXPECT_EQ(log.back(), sim::WithMakerChecksum(Format("W1%04X%04X", ControlModeRegister, 1)));
     EXPECT_EQ(drive->GetRegister(ParamCodeRegisterAddress("Hn614").value()), DoFunction::BI);
+}
+
+TEST_F(SaveWrite, TheBrakeOutputKeepsItsPinThroughTheReferenceStep) {
+    doc->Value(DocCn, 1) = PositionMode;
+    doc->Value(DocHn, 15) = 0x07;            // DO-3
+    doc->Value(DocHn, 16) = DoFunction::INP; // DO-4
+    CSetupWizardDialog& w = Open();
+    WalkAndApply(w, IDC_WZ_STEP_COMPREHENSIVE, {{WizardPage::Complex1, [](CWnd& page) {
+                                                     ui::Choose(page, IDC_WZ_COMBO, 1);  // a holding brake
+                                                     ui::Choose(page, IDC_WZ_COMBO3, 3); // BI on DO-3
+                                                 }}});
+    // INP asked onto the brake's pin gives way and stays on DO-4.
+    const auto inpOnDo3 = [](CWnd& page) { ui::Choose(page, IDC_REF_SELECT1, 3); };
+    WalkAndApply(w, IDC_WZ_STEP_REFERENCE, {{55, inpOnDo3}});
+    std::map<std::string, int> words = WrittenPins(w);
+    EXPECT_EQ(words["Hn615"], DoFunction::BI);
+    EXPECT_EQ(words["Hn616"], DoFunction::INP);
+
+    // The reference step applied again, unchanged: the same words.
+    WalkAndApply(w, IDC_WZ_STEP_REFERENCE);
+    words = WrittenPins(w);
+    EXPECT_EQ(words["Hn615"], DoFunction::BI);
+    EXPECT_EQ(words["Hn616"], DoFunction::INP);
+}
+
+TEST_F(SaveWrite, StepsAppliedAgainKeepTheInputsOfTheOthers) {
+    struct Case {
+        int mode;
+        std::map<int, int> document;                        // the document's pins: Hn number -> word
+        int firstStep, firstPage, firstCombo, firstPin;     // a step that moves one input
+        int secondStep, secondPage, secondCombo, secondPin; // another step that moves another
+        std::map<std::string, int> expected;
+    };
+    const Case cases[] = {
+        // Torque: RS1 (DI-6) onto DI-3 in the encoder step, SPD1 (DI-10) onto DI-5 in the
+        // reference step with the internal speed limits.
+        {TorqueMode,
+         {{3, 0x03}, {5, 0x105}, {6, DiFunction::RS1}, {10, DiFunction::SPD1}},
+         IDC_WZ_STEP_ENCODER,
+         WizardPage::Encoder1 + 3,
+         IDC_WZ_COMBO2,
+         3,
+         IDC_WZ_STEP_REFERENCE,
+         72,
+         IDC_REF_SELECT1,
+         5,
+         {{"Hn603", DiFunction::RS1}, {"Hn606", 0}, {"Hn605", DiFunction::SPD1}, {"Hn610", 0}}},
+        // Speed: SPD1 (DI-10) onto DI-9 in the reference step, SPDINV (DI-7) onto DI-12 in the
+        // encoder step.
+        {SpeedMode,
+         {{7, DiFunction::SPDINV}, {9, 0x09}, {10, DiFunction::SPD1}, {12, 0x0C}},
+         IDC_WZ_STEP_REFERENCE,
+         32,
+         IDC_REF_SELECT1,
+         9,
+         IDC_WZ_STEP_ENCODER,
+         WizardPage::Encoder1 + 1,
+         IDC_WZ_COMBO,
+         12,
+         {{"Hn609", DiFunction::SPD1}, {"Hn610", 0}, {"Hn612", DiFunction::SPDINV}, {"Hn607", 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        doc->Value(DocCn, 1) = c.mode;
+        for (const auto& [number, word] : c.document)
+            doc->Value(DocHn, number) = word;
+        CSetupWizardDialog& w = Open();
+        // Torque limits by the internal speeds (Tn101 digit 2 = 0) bring the page with SPD1.
+        const auto internalLimits = [](CWnd& page) { ui::Press(page, IDC_REF_OPTION1); };
+        const auto choose = [](int combo, int pin) {
+            return [combo, pin](CWnd& page) { ui::Choose(page, combo, pin); };
+        };
+        WalkAndApply(w, c.firstStep, {{c.firstPage, choose(c.firstCombo, c.firstPin)}, {69, internalLimits}});
+        WalkAndApply(w, c.secondStep,
+                     {{c.secondPage, choose(c.secondCombo, c.secondPin)}, {69, internalLimits}});
+        const auto expectPins = [&](const char* when) {
+            SCOPED_TRACE(when);
+            std::map<std::string, int> words = WrittenPins(w);
+            for (const auto& [code, word] : c.expected)
+                EXPECT_EQ(words[code], word) << code;
+        };
+        expectPins("applied once");
+        WalkAndApply(w, c.firstStep, {{69, internalLimits}});
+        WalkAndApply(w, c.secondStep, {{69, internalLimits}});
+        expectPins("both applied again");
+        WalkAndApply(w, c.firstStep, {{69, internalLimits}});
+        expectPins("the first applied a third time");
+        wizard.reset();
+    }
 }
 
 TEST_F(SaveWrite, Cn002TravelsOnlyWhenItsLowByteAgreesWithTheDrive) {

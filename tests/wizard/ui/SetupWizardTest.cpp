@@ -4,6 +4,7 @@
 #include "framework/ui/Messages.h"
 #include "paramedit/ParameterChangedFlags.h"
 #include "resources/ids/wizard.h"
+#include "resources/ids/wizardref.h"
 #include "tests/support/Screenshot.h"
 
 #include <QImage>
@@ -224,6 +225,44 @@ TEST_F(SetupWizard, LeavingAnUntouchedStepAsksNothing) {
     ASSERT_EQ(messages->Shown().size(), 1u);
     EXPECT_EQ(messages->Shown()[0].text, "The value has been changed, are you sure you want to give up?");
     EXPECT_TRUE(PageVisible(WizardPage::Complex1 + 1));
+}
+
+// Only what the user changed in this pass is asked about: another mode's pages, and pages made before
+// an Apply changed the remembered choices, are not the user's edits.
+TEST_F(SetupWizard, LeavingAnUntouchedStepAfterAnApplyAsksNothing) {
+    doc->Value(DocCn, 1) = SpeedMode;
+    doc->Value(DocHn, 7) = DiFunction::SPDINV;
+    doc->Value(DocHn, 9) = 0x09;
+    doc->Value(DocHn, 10) = DiFunction::SPD1;
+    CSetupWizardDialog& w = Open();
+    // The reference step applied with SPD1 moved to DI-9, then shown and left untouched.
+    ui::Press(w, IDC_WZ_STEP_REFERENCE);
+    ui::Press(w, IDC_WZ_NEXT);
+    ASSERT_TRUE(PageVisible(WizardPage::SpeedFirst + 1));
+    ui::Choose(*w.Page(WizardPage::SpeedFirst + 1), IDC_REF_SELECT1, 9);
+    while (!Visible(IDC_WZ_APPLY))
+        ui::Press(w, IDC_WZ_NEXT);
+    ui::Press(w, IDC_WZ_APPLY);
+    ASSERT_TRUE(w.Navigation().ReferenceDone);
+    ui::Press(w, IDC_WZ_STEP_REFERENCE);
+    ui::Press(w, IDC_WZ_STEP_SAVE_WRITE);
+    EXPECT_TRUE(messages->Shown().empty()) << messages->Shown()[0].text;
+    EXPECT_TRUE(PageVisible(WizardPage::SaveWrite));
+
+    // Another control mode: the encoder step shown and left untouched.
+    messages->Clear();
+    ui::Press(w, IDC_WZ_STEP_MODE);
+    ui::Choose(*w.Page(WizardPage::ControlMode), IDC_WZ_COMBO, TorqueMode);
+    messages->Answer(IDOK);
+    ui::Press(w, IDC_WZ_APPLY);
+    ASSERT_EQ(w.Navigation().ControlMode(), TorqueMode);
+    messages->Clear();
+    for (int step : {IDC_WZ_STEP_ENCODER, IDC_WZ_STEP_REFERENCE, IDC_WZ_STEP_COMPREHENSIVE}) {
+        ui::Press(w, step);
+        ui::Press(w, IDC_WZ_STEP_SAVE_WRITE);
+        EXPECT_TRUE(messages->Shown().empty()) << step << ": " << messages->Shown()[0].text;
+        messages->Clear();
+    }
 }
 
 TEST_F(SetupWizard, OfflineSaveWritePageLocksWrite) {
