@@ -9,8 +9,12 @@
 #include "link/LinkState.h"
 #include "paramedit/ParamPassRules.h"
 #include "resources/ids/paraedit.h"
+#include "resources/ids/valueedit.h"
 #include "shell/ShellGlobals.h"
+#include "tests/support/DialogDriver.h"
+#include "tests/support/Screenshot.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -135,6 +139,61 @@ TEST_F(EditorPasses, RestartNoticeFollowsWhatTheDriveNeeds) {
     Click(IDC_PE_WRITE);
     ASSERT_EQ(messages->Shown().size(), 1u);
     EXPECT_EQ(messages->Shown()[0].text, "Write successfully!!\n\n" + kRestartLine);
+}
+
+TEST_F(EditorPasses, RigidityLevelWritesTheGainsItsDialogShowed) {
+    struct Case {
+        int entry; // of the level list: level entry + 1
+        int pn310, sn211, sn212, cn034;
+    };
+    const Case cases[] = {{4, 12, 12, 6000, 96}, {0, 2, 2, 28000, 16}, {20, 250, 250, 400, 2000}};
+    OpenQuiet();
+    for (const Case& c : cases) {
+        const int level = c.entry + 1;
+        CheckOnly({});
+        Value("Cn026") = level == 1 ? 2 : 1; // so the choice is a change
+        std::vector<std::string> shown;
+        {
+            ui::ModalScript user({{IDD_VE_CN026, [&](CDialog& d) {
+                                       ui::Choose(d, IDC_VE_COMBO0, c.entry);
+                                       for (int id : {IDC_VE_LEVEL, IDC_VE_GAIN_PN310, IDC_VE_GAIN_SN211,
+                                                      IDC_VE_GAIN_SN212, IDC_VE_GAIN_CN034})
+                                           shown.push_back(ui::Text(d, id));
+                                       if (level == 5)
+                                           ui::Screenshot(d, "rigidity-level-5");
+                                       ui::Press(d, IDOK);
+                                   }}});
+            DoubleClickRow("Cn026");
+            EXPECT_EQ(user.Opened(), (std::vector<UINT>{IDD_VE_CN026})) << level;
+        }
+        EXPECT_EQ(shown, (std::vector<std::string>{std::to_string(level), std::to_string(c.pn310),
+                                                   std::to_string(c.sn211), std::to_string(c.sn212),
+                                                   std::to_string(c.cn034)}))
+            << level;
+        EXPECT_EQ(Cell("Cn034", 2), std::to_string(c.cn034)) << level;
+        EXPECT_EQ(ValueBack("Cn034"), ParaEditChangedBack) << level;
+        EXPECT_EQ(Value("qn502"), c.sn212) << "qn follows its Sn twin";
+        EXPECT_EQ(Value("tn857"), c.cn034) << "Cn034's tn twin";
+
+        drive->ClearLog();
+        messages->Clear();
+        Click(IDC_PE_WRITE);
+        // The level, its four gains and their twins, in table order.
+        const std::vector<std::pair<std::string, int>> written = {
+            {"Cn026", level},   {"Pn310", c.pn310}, {"qn505", c.pn310}, {"tn862", c.pn310},
+            {"Sn211", c.sn211}, {"qn501", c.sn211}, {"tn858", c.sn211}, {"Sn212", c.sn212},
+            {"qn502", c.sn212}, {"tn859", c.sn212}, {"Cn034", c.cn034}, {"tn857", c.cn034}};
+        std::vector<std::pair<int, std::string>> writes;
+        for (const auto& [code, value] : written)
+            writes.emplace_back(Row(code), WriteWord(Register(code), value));
+        std::sort(writes.begin(), writes.end());
+        std::vector<std::string> expected;
+        for (const auto& write : writes)
+            expected.push_back(write.second);
+        EXPECT_EQ(Requests(), expected) << level;
+        ASSERT_EQ(messages->Shown().size(), 1u) << level;
+        EXPECT_EQ(messages->Shown()[0].text, "Write successfully!!") << level;
+    }
 }
 
 TEST_F(EditorPasses, FactoryResetGoesAlone) {

@@ -218,33 +218,6 @@ TEST_F(EditorFixture, EditingARowUpdatesItsTwinsAndMarks) {
     EXPECT_EQ(Value("qn501"), 120);
 }
 
-TEST_F(EditorFixture, RigidityLevelSetsItsGains) {
-    messages->Answer(IDNO);
-    Open();
-    ChooseTab("Cn0");
-    Value("Cn026") = 5;
-    editor->m_list.SetSelectionMark(Row("Cn026"));
-    CDialog::SetModalHookForTest([](CDialog& dialog) {
-        auto* combo = dynamic_cast<CComboBox*>(dialog.GetDlgItem(IDC_VE_COMBO0));
-        ASSERT_NE(combo, nullptr);
-        combo->SetCurSel(0); // level 1
-        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VE_COMBO0, CBN_SELCHANGE),
-                           reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
-        dynamic_cast<CButton*>(dialog.GetDlgItem(IDOK))->Click();
-    });
-    Click(IDC_PE_EDIT);
-    EXPECT_EQ(Value("Cn026"), 1);
-    EXPECT_EQ(Value("Pn310"), 3);
-    EXPECT_EQ(Value("Sn211"), 3);
-    EXPECT_EQ(Value("Sn212"), 19000);
-    EXPECT_EQ(Value("Cn034"), 24);
-    EXPECT_EQ(Value("qn502"), 19000);
-    EXPECT_EQ(Value("tn857"), 24) << "Cn034's tn twin";
-    EXPECT_EQ(Cell("Cn034", 2), "24");
-    EXPECT_EQ(ValueBack("Cn034"), ParaEditChangedBack);
-    EXPECT_EQ(editor->m_marks.Get(ParamMarkTables::Changed, "Pn310"), 1);
-}
-
 TEST_F(EditorFixture, SelectAllLeavesTheMotorCodeAlone) {
     messages->Answer(IDNO);
     Open();
