@@ -379,12 +379,23 @@ TEST_F(EditorPasses, ReadCheckedMarksAValueOverItsRange) {
     OpenQuiet();
     ChooseTab("Sn2");
     CheckOnly({"Sn211"});
+    MarkChanged("Sn211"); // edited and not written: still red once read back over range
     drive->SetRegister(Register("Sn211"), 0x7FFF); // above the maximum
     Click(IDC_PE_READ);
     ASSERT_GE(messages->Shown().size(), 1u);
     EXPECT_EQ(messages->Shown()[0].text, "Error:\n\nOver Range!!\n\nSn211:32767");
     EXPECT_EQ(ValueBack("Sn211"), ParaEditOverRangeBack);
     EXPECT_EQ(Value("qn501"), 32767) << "the twins follow a read value";
+
+    // Read back in range, it loses the red, also when the rows are filled again.
+    messages->Clear();
+    drive->SetRegister(Register("Sn211"), 40);
+    Click(IDC_PE_READ);
+    EXPECT_TRUE(messages->Shown().empty());
+    EXPECT_NE(ValueBack("Sn211"), ParaEditOverRangeBack);
+    ChooseTab("Cn0");
+    ChooseTab("Sn2");
+    EXPECT_NE(ValueBack("Sn211"), ParaEditOverRangeBack);
 }
 
 TEST_F(EditorPasses, SaveThatFailsBeforeReadAllIsACancel) {
