@@ -641,6 +641,9 @@ void CParaEditDlg::OnChange() {
     if (m_displaySet.mode == DisplayDefined)
         view_.DefinedParameters() = defined;
     UpdateDisplaySetTitle();
+    // The ticks go into their table before the rows go, as at a change of tab: the rows are filled
+    // again from it.
+    StoreCheckMarks();
     RemoveRowsAndColumns();
     FillRows();
     Invalidate();

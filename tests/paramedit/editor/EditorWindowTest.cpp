@@ -14,6 +14,7 @@
 #include "resources/ids/paradialogs.h"
 #include "resources/ids/paraedit.h"
 #include "resources/ids/valueedit.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/support/LabelFit.h"
 #include "tests/support/Screenshot.h"
 
@@ -275,6 +276,33 @@ TEST_F(EditorFixture, DisplaySetChosenInItsDialogRetitlesAndRefills) {
 
     Close();
     EXPECT_EQ(ParaEditKept.displaySet.mode, DisplayControlModes);
+}
+
+TEST_F(EditorFixture, ChecksSurviveAChangeOfTheDisplaySet) {
+    messages->Answer(IDNO);
+    Open();
+    ChooseTab("Custom Display");
+    Click(IDC_PE_SELECT_ALL);
+    ASSERT_TRUE(editor->m_list.GetCheck(Row("Cn025")));
+    {
+        ui::ModalScript user({{IDD_PD_DISPLAY_SET, [](CDialog& d) {
+                                   ui::Press(d, IDC_PD_TYPE_MODES);
+                                   ui::Press(d, IDOK);
+                               }}});
+        Click(IDC_PE_CHANGE);
+    }
+    ASSERT_EQ(editor->m_displaySet.mode, DisplayControlModes);
+    ASSERT_GE(Row("Cn025"), 0) << "shown in every control mode";
+    EXPECT_TRUE(editor->m_list.GetCheck(Row("Cn025"))) << "the tick Select All gave stays";
+    EXPECT_TRUE(ui::Checked(*editor, IDC_PE_SELECT_ALL));
+
+    // What was ticked is what Write sends.
+    for (int row = 0; row < editor->m_list.GetItemCount(); ++row)
+        if (editor->m_list.GetItemText(row, 0) != "Cn025")
+            editor->m_list.SetCheck(row, false);
+    drive->ClearLog();
+    Click(IDC_PE_WRITE);
+    EXPECT_EQ(Requests().size(), 1u);
 }
 
 // Every text of every tab fits its column, with every value, range and default at the 32-bit limits.
