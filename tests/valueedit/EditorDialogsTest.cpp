@@ -98,6 +98,7 @@ TEST_F(EditorDialogs, DigitOptionEditorByUser) {
     // Its digit 0 starts at 0 (only digit 3 starts at 1): the first entry writes 0.
     out = Edit(Request("onC42", 0x1002), [](CDialog& d) {
         EXPECT_EQ(SelectedText(d, IDC_VE_COMBO0), "2");
+        ui::Screenshot(d, "digit-editor-onC42");
         Choose(d, IDC_VE_COMBO0, 0);
         EXPECT_EQ(d.GetDlgItemText(IDC_VE_VALUE), "1000");
         Press(d, IDOK);
