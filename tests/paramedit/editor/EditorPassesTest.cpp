@@ -398,6 +398,26 @@ TEST_F(EditorPasses, ReadCheckedMarksAValueOverItsRange) {
     EXPECT_NE(ValueBack("Sn211"), ParaEditOverRangeBack);
 }
 
+TEST_F(EditorPasses, HexWordFromEightThousandUpIsInRange) {
+    // Pn332 is a signed register shown in hexadecimal (0000~FFFF): 0x9000 reads as a negative word.
+    OpenQuiet();
+    ChooseTab("Pn3");
+    ASSERT_EQ(*doc->FindMaximum("Pn332"), 0xFFFF);
+    CheckOnly({"Pn332"});
+    drive->SetRegister(Register("Pn332"), 0x9000);
+    Click(IDC_PE_READ);
+    EXPECT_TRUE(messages->Shown().empty()) << messages->Shown().front().text;
+    EXPECT_NE(ValueBack("Pn332"), ParaEditOverRangeBack);
+
+    // Written back as read.
+    drive->SetRegister(Register("Pn332"), 0);
+    drive->ClearLog();
+    Click(IDC_PE_WRITE);
+    EXPECT_EQ(Requests(), (std::vector<std::string>{WriteWord(Register("Pn332"), 0x9000)}));
+    ASSERT_EQ(messages->Shown().size(), 1u);
+    EXPECT_EQ(messages->Shown()[0].text.rfind("Write successfully!!", 0), 0u) << messages->Shown()[0].text;
+}
+
 TEST_F(EditorPasses, SaveThatFailsBeforeReadAllIsACancel) {
     OpenQuiet();
     doc->SetModifiedFlag(true);
