@@ -313,6 +313,17 @@ bool DriveComparison::Take(int s, std::optional<int> value, bool sixteenBitPath)
     return true;
 }
 
+void DriveComparison::TakeUnaddressable(int s) {
+    if (!IsRead(s))
+        return;
+    const DriveCompareSlot slot = DriveCompareSlotAt(s);
+    const auto g = static_cast<std::size_t>(slot.group);
+    const auto k = static_cast<std::size_t>(slot.element);
+    read_.groups[g].notRead[k] = 1;
+    read_.groups[g].b[k] = 0;
+    marked_[g][k] = 1;
+}
+
 CompareResult DriveComparison::Finish() const {
     CompareResult result = Compare(
         CompareDrive, [this](int g, int k) { return DocValue(doc_, g, k); },

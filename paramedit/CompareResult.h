@@ -108,6 +108,9 @@ public:
     // (a failed read outside the newer-model groups); a failed newer-model read is kept as not read,
     // and flagged where its group may be, so the user sees it was not compared.
     bool Take(int s, std::optional<int> value, bool sixteenBitPath);
+    // Slot s could not be asked for at all (no register in the link's mode): kept as not read, in
+    // whatever group, so it is never taken as equal.
+    void TakeUnaddressable(int s);
     // The result after the walk: document values as A, read values as B, flags of the read slots.
     CompareResult Finish() const;
 

@@ -15,6 +15,8 @@
 #include "resources/ids/paramedit.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -94,6 +96,7 @@ std::optional<CompareResult> CompareWithDrive(const CompareRunEnvironment& env) 
     pass.OpenProgress(IDD_PROGRESS_PARAEDIT, 3 * slotCount, DialogText(IDS_PD_COMPARE_CAPTION, "Compare"));
     const std::string comparing = DialogText(IDS_PD_COMPARING, "Comparing parameters...");
     pass.SetText(comparing);
+    std::vector<std::string> notCompared; // parameters the link cannot ask for
     for (int s = 0; s < slotCount; ++s) {
         if (!walk.IsRead(s)) {
             pass.Step();
@@ -105,19 +108,25 @@ std::optional<CompareResult> CompareWithDrive(const CompareRunEnvironment& env) 
         bool unreadable = false;
         std::optional<int> value = ReadSlot(services, slot, pass, sixteenBitPath, unreadable);
         if (unreadable) {
-            // Nothing to compare it with: taken as equal to the document so it is not flagged.
-            const int* current = env.document.FindValue(slot.code);
-            value = current ? *current : 0;
-            sixteenBitPath = false;
+            // Nothing to compare it with: shown as not read, and named once the walk is done.
+            walk.TakeUnaddressable(s);
+            if (ModbusMode && CompareGroupFlaggable(slot.group, env.projectMode))
+                notCompared.push_back(slot.code);
+            continue;
         }
         if (!walk.Take(s, value, sixteenBitPath)) {
             pass.Fail(comparing);
             return std::nullopt;
         }
-        if (!unreadable && !pass.Pump())
+        if (!pass.Pump())
             return std::nullopt; // the editor was closed meanwhile
     }
     pass.End();
+    if (!notCompared.empty())
+        ShowMessage(CodesLeftText({{DialogText(IDS_PD_NOT_COMPARED_MODBUS,
+                                               "Not compared: these parameters have no Modbus address:"),
+                                    notCompared}}),
+                    DialogText(IDS_PD_COMPARE_CAPTION, "Compare"), MB_OK | MB_ICONEXCLAMATION);
     return walk.Finish();
 }
 

@@ -641,6 +641,9 @@ void CParaEditDlg::OnChange() {
     if (m_displaySet.mode == DisplayDefined)
         view_.DefinedParameters() = defined;
     UpdateDisplaySetTitle();
+    // The ticks go into their table before the rows go, as at a change of tab: the rows are filled
+    // again from it.
+    StoreCheckMarks();
     RemoveRowsAndColumns();
     FillRows();
     Invalidate();
@@ -805,10 +808,11 @@ void CParaEditDlg::OnEdit() {
 }
 
 void CParaEditDlg::ApplyRigidity(int level) {
-    // The gain tables hold one entry per value 0..20; a higher value leaves the gains alone.
-    if (level < 0 || level >= kRigidityLevels)
+    // Level n takes row n of the gain table, the row the level's dialog showed; a value outside the
+    // levels leaves the gains alone.
+    if (level < 1 || level > kRigidityLevels)
         return;
-    const RigidityGains gains = RigidityGainsOf(level + 1);
+    const RigidityGains gains = RigidityGainsOf(level);
     const std::pair<const char*, int> settings[] = {
         {"Pn310", gains.pn310}, {"Sn211", gains.sn211}, {"Sn212", gains.sn212}, {"Cn034", gains.cn034}};
     for (const auto& [code, value] : settings) {

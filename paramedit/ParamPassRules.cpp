@@ -61,7 +61,8 @@ bool IsValueInRange(std::string_view code, int value, CKeloServoDoc& doc, const 
         return (lo & 0xFF) <= v && v <= (hi & 0xFF);
     }
     const auto u = static_cast<std::uint32_t>(value);
-    const int digits = u >= 0x10000 ? 8 : 4;
+    // A word a signed register gives from 0x8000 up is negative: its four digits are what it holds.
+    const int digits = value >= 0x10000 ? 8 : 4;
     for (int p = 0; p < digits; ++p) {
         const int shift = 4 * p;
         const auto d = (u >> shift) & 0xF;

@@ -96,9 +96,10 @@ const DigitOptionRow kRows[] = {
     {"onC18", {{45147, 0, 16, true, false, 0, false}, {45148, 0, 16, true, false, 0, false}, {}, {}}},
     {"onC19", {{}, {}, {45149, 0, 16, true, false, 0, false}, {45150, 0, 16, true, false, 0, false}}},
     {"onC30", {{}, {45151, 0, 16, true, false, 0, false}, {45152, 0, 16, true, false, 0, false}, {}}},
-    // onC42 is tn830's twin: the same word, so the same option texts.
+    // onC42 is tn830's twin, but only its digit 3 starts at 1: digit 0 takes 0 too, so it lists the
+    // plain values (tn830's texts start at 1 and would shift every choice by one).
     {"onC42",
-     {{45153, 45081, 3, false, false, 1, false},
+     {{45153, 0, 16, true, false, 0, false},
       {45151, 0, 16, true, false, 0, false},
       {45154, 45085, 2, false, false, 0, false},
       {45155, 45088, 4, false, false, 1, false}}},

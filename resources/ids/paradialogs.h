@@ -63,6 +63,7 @@ inline constexpr int IDS_PD_READ_VALUE = 61893;
 inline constexpr int IDS_PD_EDIT_VALUE = 61894;
 inline constexpr int IDS_PD_SERIES_MISMATCH = 62195;
 inline constexpr int IDS_PD_COMPARING = 63334;
+inline constexpr int IDS_PD_NOT_COMPARED_MODBUS = 62994;
 inline constexpr int IDS_PD_COLUMN_NO = 62802;
 inline constexpr int IDS_PD_COLUMN_ADDRESS = 62803;
 inline constexpr int IDS_PD_COLUMN_VALUE = 62804;

@@ -49,12 +49,18 @@ TEST(DigitOptionEditor, Tn830ListsFromOne) {
     EXPECT_EQ(c.Choose(0, 2), 0x1113);
 }
 
-TEST(DigitOptionEditor, OnC42Digit3AndUnchangedOk) {
+TEST(DigitOptionEditor, OnC42ListsOnlyDigit3FromOne) {
     auto layout = BuildDigitOptions("onC42", 0x1234, AllVisible(), 0, ValueEditStrings());
     EXPECT_EQ(layout.composer.Selection(3), 0);
     EXPECT_EQ(Shown(layout.composer, 3), " 1: Rigidity difference 1");
     EXPECT_EQ(layout.composer.Value(), 0x1234);
     EXPECT_EQ(layout.composer.Choose(3, 0), 0x1234);
+    // Digit 0 starts at 0: its value is its entry, and 0 can be chosen.
+    EXPECT_EQ(Shown(layout.composer, 0), "4");
+    EXPECT_EQ(layout.composer.Choose(0, 0), 0x1230);
+    auto zero = BuildDigitOptions("onC42", 0x1000, AllVisible(), 0, ValueEditStrings());
+    EXPECT_EQ(zero.composer.Selection(0), 0);
+    EXPECT_EQ(Shown(zero.composer, 0), "0");
 }
 
 // Digits whose options are named elsewhere (the wizard pages, the position control window, a
@@ -75,7 +81,6 @@ TEST(DigitOptionEditor, NamedOptionsWhereTheyAreKnown) {
         {"Tn101", 0x0010, 1, 2, "1: Use the digital torque command. ( Tn113 )"},
         {"Tn101", 0x0000, 2, 2, "0: Use SPD1, SPD2 to switch the speed limit value."},
         {"Pn381", 0x0200, 2, 3, "2: Cyclic Path"},
-        {"onC42", 0x0102, 0, 3, " 2: Enable load inertia gain judgment (Stantard response mode)"},
         {"onC42", 0x0102, 2, 2,
          " 1: Enable automatic tuning model tracking function (when enabled, the friction compensation "
          "function will also be tuned; otherwise, it will not be tuned)"},

@@ -90,10 +90,21 @@ TEST_F(EditorDialogs, DigitOptionEditorByUser) {
     // onC42: OK without a change hands back the value, which is no change.
     out = Edit(Request("onC42", 0x1000), [](CDialog& d) {
         EXPECT_EQ(Selected(d, IDC_VE_COMBO0 + 3), 0);
+        EXPECT_EQ(SelectedText(d, IDC_VE_COMBO0), "0");
         Press(d, IDOK);
     });
     EXPECT_EQ(out.value, 0x1000);
     EXPECT_FALSE(out.changed);
+    // Its digit 0 starts at 0 (only digit 3 starts at 1): the first entry writes 0.
+    out = Edit(Request("onC42", 0x1002), [](CDialog& d) {
+        EXPECT_EQ(SelectedText(d, IDC_VE_COMBO0), "2");
+        ui::Screenshot(d, "digit-editor-onC42");
+        Choose(d, IDC_VE_COMBO0, 0);
+        EXPECT_EQ(d.GetDlgItemText(IDC_VE_VALUE), "1000");
+        Press(d, IDOK);
+    });
+    EXPECT_EQ(out.value, 0x1000);
+    EXPECT_TRUE(out.changed);
 
     out = Edit(Request("Cn030", 0), [](CDialog& d) {
         Choose(d, IDC_VE_COMBO0, 0xA);

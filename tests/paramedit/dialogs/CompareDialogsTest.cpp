@@ -163,11 +163,12 @@ TEST_F(CompareDialogs, AFailedDriveReadEndsTheRunWithItsMessageAndNoResult) {
     EXPECT_EQ(services.ViewBusyFlag, 0);
 }
 
-TEST_F(CompareDialogs, OverModbusOnlyParametersWithARegisterOfTheirOwnAreRead) {
+TEST_F(CompareDialogs, OverModbusWhatHasNoRegisterIsNamedAndShownNotRead) {
     LoadDriveFromDocument();
     ModbusMode = 1;
     ModbusAsciiFlag = 0;
-    std::string narrowCode;
+    std::string narrowCode; // the first parameter with a register, one 32-bit and one of the 400 range
+    std::string wideCode;
     std::string pn4Code;
     size_t modbusSlots = 0;
     for (int s = 0; s < DriveCompareSlotCount(false); ++s) {
@@ -179,22 +180,66 @@ TEST_F(CompareDialogs, OverModbusOnlyParametersWithARegisterOfTheirOwnAreRead) {
             if (narrowCode.empty())
                 narrowCode = at.code;
         }
+        if (wideCode.empty() && IsDoubleWordParameter(at.letter, at.number, at.index))
+            wideCode = at.code;
         if (pn4Code.empty() && at.index > 400 && at.index < 500)
             pn4Code = at.code;
     }
     ASSERT_FALSE(narrowCode.empty());
+    ASSERT_FALSE(wideCode.empty());
     ASSERT_FALSE(pn4Code.empty());
+    // The document differs from the drive in all three.
     drive->SetRegister(Register(narrowCode), static_cast<uint16_t>(*doc->FindValue(narrowCode) + 1));
     drive->SetRegister(Register(pn4Code), static_cast<uint16_t>(*doc->FindValue(pn4Code) + 1));
+    drive->SetRegister32(Register(wideCode), static_cast<uint32_t>(*doc->FindValue(wideCode) + 70000));
 
-    const std::optional<CompareResult> result = CompareWithDrive(Env());
-    ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(result->DifferenceCount(), 1) << "the 400 range of Pn has no Modbus register of its own";
+    const auto rowOf = [](const ShownResult& shown, const std::string& code) {
+        for (const auto& row : shown.rows)
+            if (row[0] == code)
+                return row;
+        return std::vector<std::string>{};
+    };
+    ShownResult shown;
+    Script({{IDD_PD_COMPARE_SELECT, Choose(IDC_PD_MODE_DRIVE)},
+            {IDD_PD_COMPARE, Capture(shown, [](CDialog& d) { ui::Screenshot(d, "compare-modbus"); })}});
+    RunCompareCommand(Env(), choices);
     const std::vector<SimLogEntry> log = drive->Log();
-    EXPECT_EQ(log.size(), modbusSlots);
+    EXPECT_EQ(log.size(), modbusSlots) << "only what has a Modbus register of its own is read";
     for (const SimLogEntry& entry : log)
         EXPECT_EQ(entry.kind, SimRequestKind::ModbusRead);
-    EXPECT_TRUE(messages->Shown().empty());
+    ASSERT_EQ(messages->Shown().size(), 1u) << "the box, then the result";
+    const MessageRequest& box = messages->Shown()[0];
+    EXPECT_EQ(box.text.rfind("Not compared: these parameters have no Modbus address:\n", 0), 0u) << box.text;
+    EXPECT_NE(box.text.find(wideCode), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find(pn4Code + "-"), std::string::npos) << box.text;
+    EXPECT_EQ(box.text.find(narrowCode), std::string::npos) << box.text;
+    EXPECT_EQ(box.caption, "Compare");
+    EXPECT_EQ(box.type, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(rowOf(shown, narrowCode).at(3),
+              FormatParamValue(narrowCode, *doc->FindValue(narrowCode) + 1, doc->Context()));
+    EXPECT_EQ(rowOf(shown, wideCode).at(3), "----");
+    EXPECT_EQ(rowOf(shown, pn4Code).at(3), "----");
+
+    // Equal in everything it could read: still no "No difference!".
+    drive->SetRegister(Register(narrowCode), static_cast<uint16_t>(*doc->FindValue(narrowCode)));
+    messages->Clear();
+    shown = {};
+    Script({{IDD_PD_COMPARE_SELECT, Choose(IDC_PD_MODE_DRIVE)}, {IDD_PD_COMPARE, Capture(shown)}});
+    RunCompareCommand(Env(), choices);
+    ASSERT_EQ(messages->Shown().size(), 1u);
+    EXPECT_NE(messages->Shown()[0].text, "Parameter compare finished!No difference!");
+    EXPECT_TRUE(rowOf(shown, narrowCode).empty());
+    EXPECT_EQ(rowOf(shown, pn4Code).at(3), "----");
+
+    // In Project Mode the newer-model groups have no Modbus register either.
+    DebugModeFlag = 1;
+    messages->Clear();
+    shown = {};
+    Script({{IDD_PD_COMPARE_SELECT, Choose(IDC_PD_MODE_DRIVE)}, {IDD_PD_COMPARE, Capture(shown)}});
+    RunCompareCommand(Env(), choices);
+    ASSERT_EQ(messages->Shown().size(), 1u);
+    EXPECT_NE(messages->Shown()[0].text.find("onC"), std::string::npos);
+    EXPECT_EQ(rowOf(shown, "onC10").at(3), "----");
 }
 
 TEST_F(CompareDialogs, InProjectModeAFailedReadOfANewerGroupIsShownNotRead) {

@@ -121,6 +121,15 @@ void EditorFixture::Click(int id) {
     ui::Press(*editor, id);
 }
 
+void EditorFixture::DoubleClickRow(const std::string& code) {
+    const int row = Row(code);
+    ASSERT_GE(row, 0) << code;
+    editor->m_list.EnsureVisible(row, false);
+    CRect cell;
+    ASSERT_TRUE(editor->m_list.GetSubItemRect(row, 1, LVIR_BOUNDS, cell)) << code;
+    ui::DoubleClick(editor->m_list, cell.CenterPoint());
+}
+
 COLORREF EditorFixture::ValueBack(const std::string& code) const {
     const int row = Row(code);
     return row < 0 ? 0xFFFFFFFF : editor->m_list.ResolveCell(row, 2, false).back;

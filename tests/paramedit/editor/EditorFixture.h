@@ -69,6 +69,8 @@ protected:
     std::vector<std::string> Requests() const { return drive->RequestLog(); }
     static std::string Maker(const std::string& text);
     void Click(int id);
+    // Double-clicks the row's name, as a user opens its editor.
+    void DoubleClickRow(const std::string& code);
     // Paint colour of a Value cell (not selected).
     COLORREF ValueBack(const std::string& code) const;
 

@@ -9,8 +9,12 @@
 #include "link/LinkState.h"
 #include "paramedit/ParamPassRules.h"
 #include "resources/ids/paraedit.h"
+#include "resources/ids/valueedit.h"
 #include "shell/ShellGlobals.h"
+#include "tests/support/DialogDriver.h"
+#include "tests/support/Screenshot.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -135,6 +139,61 @@ TEST_F(EditorPasses, RestartNoticeFollowsWhatTheDriveNeeds) {
     Click(IDC_PE_WRITE);
     ASSERT_EQ(messages->Shown().size(), 1u);
     EXPECT_EQ(messages->Shown()[0].text, "Write successfully!!\n\n" + kRestartLine);
+}
+
+TEST_F(EditorPasses, RigidityLevelWritesTheGainsItsDialogShowed) {
+    struct Case {
+        int entry; // of the level list: level entry + 1
+        int pn310, sn211, sn212, cn034;
+    };
+    const Case cases[] = {{4, 12, 12, 6000, 96}, {0, 2, 2, 28000, 16}, {20, 250, 250, 400, 2000}};
+    OpenQuiet();
+    for (const Case& c : cases) {
+        const int level = c.entry + 1;
+        CheckOnly({});
+        Value("Cn026") = level == 1 ? 2 : 1; // so the choice is a change
+        std::vector<std::string> shown;
+        {
+            ui::ModalScript user({{IDD_VE_CN026, [&](CDialog& d) {
+                                       ui::Choose(d, IDC_VE_COMBO0, c.entry);
+                                       for (int id : {IDC_VE_LEVEL, IDC_VE_GAIN_PN310, IDC_VE_GAIN_SN211,
+                                                      IDC_VE_GAIN_SN212, IDC_VE_GAIN_CN034})
+                                           shown.push_back(ui::Text(d, id));
+                                       if (level == 5)
+                                           ui::Screenshot(d, "rigidity-level-5");
+                                       ui::Press(d, IDOK);
+                                   }}});
+            DoubleClickRow("Cn026");
+            EXPECT_EQ(user.Opened(), (std::vector<UINT>{IDD_VE_CN026})) << level;
+        }
+        EXPECT_EQ(shown, (std::vector<std::string>{std::to_string(level), std::to_string(c.pn310),
+                                                   std::to_string(c.sn211), std::to_string(c.sn212),
+                                                   std::to_string(c.cn034)}))
+            << level;
+        EXPECT_EQ(Cell("Cn034", 2), std::to_string(c.cn034)) << level;
+        EXPECT_EQ(ValueBack("Cn034"), ParaEditChangedBack) << level;
+        EXPECT_EQ(Value("qn502"), c.sn212) << "qn follows its Sn twin";
+        EXPECT_EQ(Value("tn857"), c.cn034) << "Cn034's tn twin";
+
+        drive->ClearLog();
+        messages->Clear();
+        Click(IDC_PE_WRITE);
+        // The level, its four gains and their twins, in table order.
+        const std::vector<std::pair<std::string, int>> written = {
+            {"Cn026", level},   {"Pn310", c.pn310}, {"qn505", c.pn310}, {"tn862", c.pn310},
+            {"Sn211", c.sn211}, {"qn501", c.sn211}, {"tn858", c.sn211}, {"Sn212", c.sn212},
+            {"qn502", c.sn212}, {"tn859", c.sn212}, {"Cn034", c.cn034}, {"tn857", c.cn034}};
+        std::vector<std::pair<int, std::string>> writes;
+        for (const auto& [code, value] : written)
+            writes.emplace_back(Row(code), WriteWord(Register(code), value));
+        std::sort(writes.begin(), writes.end());
+        std::vector<std::string> expected;
+        for (const auto& write : writes)
+            expected.push_back(write.second);
+        EXPECT_EQ(Requests(), expected) << level;
+        ASSERT_EQ(messages->Shown().size(), 1u) << level;
+        EXPECT_EQ(messages->Shown()[0].text, "Write successfully!!") << level;
+    }
 }
 
 TEST_F(EditorPasses, FactoryResetGoesAlone) {
@@ -320,12 +379,43 @@ TEST_F(EditorPasses, ReadCheckedMarksAValueOverItsRange) {
     OpenQuiet();
     ChooseTab("Sn2");
     CheckOnly({"Sn211"});
+    MarkChanged("Sn211"); // edited and not written: still red once read back over range
     drive->SetRegister(Register("Sn211"), 0x7FFF); // above the maximum
     Click(IDC_PE_READ);
     ASSERT_GE(messages->Shown().size(), 1u);
     EXPECT_EQ(messages->Shown()[0].text, "Error:\n\nOver Range!!\n\nSn211:32767");
     EXPECT_EQ(ValueBack("Sn211"), ParaEditOverRangeBack);
     EXPECT_EQ(Value("qn501"), 32767) << "the twins follow a read value";
+
+    // Read back in range, it loses the red, also when the rows are filled again.
+    messages->Clear();
+    drive->SetRegister(Register("Sn211"), 40);
+    Click(IDC_PE_READ);
+    EXPECT_TRUE(messages->Shown().empty());
+    EXPECT_NE(ValueBack("Sn211"), ParaEditOverRangeBack);
+    ChooseTab("Cn0");
+    ChooseTab("Sn2");
+    EXPECT_NE(ValueBack("Sn211"), ParaEditOverRangeBack);
+}
+
+TEST_F(EditorPasses, HexWordFromEightThousandUpIsInRange) {
+    // Pn332 is a signed register shown in hexadecimal (0000~FFFF): 0x9000 reads as a negative word.
+    OpenQuiet();
+    ChooseTab("Pn3");
+    ASSERT_EQ(*doc->FindMaximum("Pn332"), 0xFFFF);
+    CheckOnly({"Pn332"});
+    drive->SetRegister(Register("Pn332"), 0x9000);
+    Click(IDC_PE_READ);
+    EXPECT_TRUE(messages->Shown().empty()) << messages->Shown().front().text;
+    EXPECT_NE(ValueBack("Pn332"), ParaEditOverRangeBack);
+
+    // Written back as read.
+    drive->SetRegister(Register("Pn332"), 0);
+    drive->ClearLog();
+    Click(IDC_PE_WRITE);
+    EXPECT_EQ(Requests(), (std::vector<std::string>{WriteWord(Register("Pn332"), 0x9000)}));
+    ASSERT_EQ(messages->Shown().size(), 1u);
+    EXPECT_EQ(messages->Shown()[0].text.rfind("Write successfully!!", 0), 0u) << messages->Shown()[0].text;
 }
 
 TEST_F(EditorPasses, SaveThatFailsBeforeReadAllIsACancel) {

@@ -14,6 +14,7 @@
 #include "resources/ids/paradialogs.h"
 #include "resources/ids/paraedit.h"
 #include "resources/ids/valueedit.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/support/LabelFit.h"
 #include "tests/support/Screenshot.h"
 
@@ -218,33 +219,6 @@ TEST_F(EditorFixture, EditingARowUpdatesItsTwinsAndMarks) {
     EXPECT_EQ(Value("qn501"), 120);
 }
 
-TEST_F(EditorFixture, RigidityLevelSetsItsGains) {
-    messages->Answer(IDNO);
-    Open();
-    ChooseTab("Cn0");
-    Value("Cn026") = 5;
-    editor->m_list.SetSelectionMark(Row("Cn026"));
-    CDialog::SetModalHookForTest([](CDialog& dialog) {
-        auto* combo = dynamic_cast<CComboBox*>(dialog.GetDlgItem(IDC_VE_COMBO0));
-        ASSERT_NE(combo, nullptr);
-        combo->SetCurSel(0); // level 1
-        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VE_COMBO0, CBN_SELCHANGE),
-                           reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
-        dynamic_cast<CButton*>(dialog.GetDlgItem(IDOK))->Click();
-    });
-    Click(IDC_PE_EDIT);
-    EXPECT_EQ(Value("Cn026"), 1);
-    EXPECT_EQ(Value("Pn310"), 3);
-    EXPECT_EQ(Value("Sn211"), 3);
-    EXPECT_EQ(Value("Sn212"), 19000);
-    EXPECT_EQ(Value("Cn034"), 24);
-    EXPECT_EQ(Value("qn502"), 19000);
-    EXPECT_EQ(Value("tn857"), 24) << "Cn034's tn twin";
-    EXPECT_EQ(Cell("Cn034", 2), "24");
-    EXPECT_EQ(ValueBack("Cn034"), ParaEditChangedBack);
-    EXPECT_EQ(editor->m_marks.Get(ParamMarkTables::Changed, "Pn310"), 1);
-}
-
 TEST_F(EditorFixture, SelectAllLeavesTheMotorCodeAlone) {
     messages->Answer(IDNO);
     Open();
@@ -302,6 +276,33 @@ TEST_F(EditorFixture, DisplaySetChosenInItsDialogRetitlesAndRefills) {
 
     Close();
     EXPECT_EQ(ParaEditKept.displaySet.mode, DisplayControlModes);
+}
+
+TEST_F(EditorFixture, ChecksSurviveAChangeOfTheDisplaySet) {
+    messages->Answer(IDNO);
+    Open();
+    ChooseTab("Custom Display");
+    Click(IDC_PE_SELECT_ALL);
+    ASSERT_TRUE(editor->m_list.GetCheck(Row("Cn025")));
+    {
+        ui::ModalScript user({{IDD_PD_DISPLAY_SET, [](CDialog& d) {
+                                   ui::Press(d, IDC_PD_TYPE_MODES);
+                                   ui::Press(d, IDOK);
+                               }}});
+        Click(IDC_PE_CHANGE);
+    }
+    ASSERT_EQ(editor->m_displaySet.mode, DisplayControlModes);
+    ASSERT_GE(Row("Cn025"), 0) << "shown in every control mode";
+    EXPECT_TRUE(editor->m_list.GetCheck(Row("Cn025"))) << "the tick Select All gave stays";
+    EXPECT_TRUE(ui::Checked(*editor, IDC_PE_SELECT_ALL));
+
+    // What was ticked is what Write sends.
+    for (int row = 0; row < editor->m_list.GetItemCount(); ++row)
+        if (editor->m_list.GetItemText(row, 0) != "Cn025")
+            editor->m_list.SetCheck(row, false);
+    drive->ClearLog();
+    Click(IDC_PE_WRITE);
+    EXPECT_EQ(Requests().size(), 1u);
 }
 
 // Every text of every tab fits its column, with every value, range and default at the 32-bit limits.

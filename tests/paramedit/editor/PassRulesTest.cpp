@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 TEST(PassRules, RangeTestByFormat) {
     SeriesCode = 4;
     CKeloServoDoc doc;
@@ -20,6 +22,8 @@ TEST(PassRules, RangeTestByFormat) {
     *doc.FindMaximum("Cn025") = 2000;
     *doc.FindMinimum("Cn030") = 0;
     *doc.FindMaximum("Cn030") = 1;
+    *doc.FindMinimum("Pn332") = 0x0000;
+    *doc.FindMaximum("Pn332") = 0xFFFF;
     struct Case {
         const char* code;
         int value;
@@ -35,6 +39,9 @@ TEST(PassRules, RangeTestByFormat) {
         {"Cn025", 2001, false},
         {"Cn025", -1, false},
         {"Cn030", 0x1157, true}, // the motor code always passes
+        // A signed register's word from 0x8000 up reads negative: its four digits are tested.
+        {"Pn332", static_cast<std::int16_t>(0x9000), true},
+        {"Pn332", 0x19000, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsValueInRange(c.code, c.value, doc, context), c.inRange) << c.code << " " << c.value;
