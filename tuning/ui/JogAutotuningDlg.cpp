@@ -388,10 +388,7 @@ void CJogAutotuningDlg::OnParameterWrite() {
         verified(SpeedObserver, m_para2.m_observer, "OnS11 ");
         verified(Rigidity, m_para1.m_rigidity, "Cn026 ");
     }
-    if (!failures.empty())
-        ShowMessage(failures + Text(IDS_AG_WRITE_FAILED), Text(IDS_TW_WRITE_MESSAGE), MB_OK | MB_ICONSTOP);
-    else
-        ShowMessage(Text(IDS_TW_WRITE_DONE), Text(IDS_TW_WRITE_MESSAGE), MB_OK | MB_ICONINFORMATION);
+    ShowMessage(failures.empty() ? Text(IDS_TW_WRITE_DONE) : failures + Text(IDS_AG_WRITE_FAILED));
 }
 
 void CJogAutotuningDlg::EnableControls(std::initializer_list<int> ids, bool enable) {
