@@ -314,6 +314,30 @@ TEST_F(AutoGainWindow, NoWritesTwoAndAnUnreadWordWritesNothing) {
     EXPECT_EQ(messages->Shown().size(), 1u) << "the answer that did not reach the drive is told";
 }
 
+// While the run is under way the result pages follow the drive's step: a click on another result tab
+// leaves the tab on the page shown, so the tab never names a page that is not there. Once the run is
+// over the tabs are the user's again.
+TEST_F(AutoGainWindow, UnderARunTheResultTabStaysOnThePageTheStepShows) {
+    jog->SetTuningSteps({1, 1, 1, 0});
+    Open();
+    ui::Press(*window, IDC_AG_START);
+    Tick();
+    ASSERT_TRUE(window->Poll().InProgress());
+    ASSERT_EQ(window->ResultTab().GetCurSel(), 0);
+    ASSERT_NO_FATAL_FAILURE(ui::ClickTab(*window, IDC_AG_RESULT_TAB, 1));
+    EXPECT_EQ(window->ResultTab().GetCurSel(), 0);
+    EXPECT_TRUE(window->ResultPage(0).IsWindowVisible());
+    EXPECT_FALSE(window->ResultPage(1).IsWindowVisible());
+
+    for (int tick = 0; tick < 20 && !window->Poll().Finished(); ++tick)
+        Tick();
+    ASSERT_TRUE(window->Poll().Finished());
+    ui::Press(*window->Confirmation(), IDOK);
+    ui::ChooseTab(*window, IDC_AG_RESULT_TAB, 1);
+    EXPECT_TRUE(window->ResultPage(1).IsWindowVisible());
+    EXPECT_FALSE(window->ResultPage(0).IsWindowVisible());
+}
+
 TEST_F(AutoGainWindow, AlarmStopsTheRun) {
     jog->SetTuningSteps({1, 2, 2, 2, 3, 0});
     jog->SetTuningAlarmAtStep(2);
