@@ -123,8 +123,8 @@ inline void PressMessageBoxButton(const std::string& text) {
     ClickIn(box, button, button->rect().center(), "the box's button \"" + text + "\"");
 }
 
-// Clicks tab `index` of a tab control with the mouse: the owner hears TCN_SELCHANGE and shows its page.
-inline void ChooseTab(CWnd& window, int id, int index) {
+// Clicks tab `index` of a tab control with the mouse: the owner hears TCN_SELCHANGE and may refuse it.
+inline void ClickTab(CWnd& window, int id, int index) {
     CWnd* control = window.GetDlgItem(id);
     ASSERT_NE(control, nullptr) << "no tab control " << id;
     auto* bar = control->GetWidget() ? control->GetWidget()->findChild<QTabBar*>() : nullptr;
@@ -137,6 +137,12 @@ inline void ChooseTab(CWnd& window, int id, int index) {
     QApplication::sendEvent(bar, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(bar, &release);
+}
+
+// Clicks tab `index` of a tab control with the mouse: the owner hears TCN_SELCHANGE and shows its page.
+inline void ChooseTab(CWnd& window, int id, int index) {
+    ASSERT_NO_FATAL_FAILURE(ClickTab(window, id, index));
+    auto* bar = window.GetDlgItem(id)->GetWidget()->findChild<QTabBar*>();
     EXPECT_EQ(bar->currentIndex(), index) << "tab control " << id;
 }
 

@@ -11,9 +11,8 @@
 #include "tools/VirtualInputs.h"
 #include "tools/ui/PositionPageSupport.h"
 #include "tools/ui/PositionToolsLink.h"
+#include "tuning/TuningInputs.h"
 #include "valueedit/ValueText.h"
-
-#include <algorithm>
 
 namespace {
 constexpr int RegResolutionLow = 0x1706;
@@ -103,13 +102,17 @@ void CMultiPositionPage::OnSecondTarget() {
 }
 
 void CMultiPositionPage::PutBack(int id, const std::string& text) {
+    auto* edit = dynamic_cast<CEdit*>(GetDlgItem(id));
+    EntrySelection typed;
+    if (edit)
+        edit->GetSel(typed.start, typed.end);
     showing_ = true;
     SetDlgItemText(id, text);
     showing_ = false;
-    // The caret goes one character left of the end, where the refused character was.
-    if (auto* edit = dynamic_cast<CEdit*>(GetDlgItem(id))) {
-        const int at = std::max(0, static_cast<int>(text.size()) - 1);
-        edit->SetSel(at, at);
+    // The selection moves one character left, back to where the refused character was typed.
+    if (edit) {
+        const EntrySelection back = SelectionAfterRefusal(typed);
+        edit->SetSel(back.start, back.end);
     }
 }
 

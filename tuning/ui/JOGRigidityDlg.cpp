@@ -57,27 +57,24 @@ BOOL CJOGRigidityDlg::OnInitDialog() {
         GetDlgItem(IDC_RG_QN501_START)->SetWindowText(q501 ? Format("%d", *q501) : std::string("----"));
         GetDlgItem(IDC_RG_QN502_START)->SetWindowText(q502 ? Format("%d", *q502) : std::string("----"));
         GetDlgItem(IDC_RG_QN505_START)->SetWindowText(q505 ? Format("%d", *q505) : std::string("----"));
-        startsRead_ = q501 && q502 && q505;
+        read_ = {q501.has_value(), q502.has_value(), q505.has_value()};
     }
     ShowAdjusted();
     return TRUE;
 }
 
 void CJOGRigidityDlg::ShowAdjusted() {
-    if (!startsRead_) {
-        for (int id : {IDC_RG_QN501_ADJUSTED, IDC_RG_QN502_ADJUSTED, IDC_RG_QN505_ADJUSTED})
-            GetDlgItem(id)->SetWindowText("----");
-        return;
-    }
     m_adjusted501 = ScaledGain(m_start501, m_percent);
     m_adjusted505 = ScaledGain(m_start505, m_percent);
     const std::optional<int> integral = ScaledIntegralTime(m_start502, m_percent);
     m_adjusted502 = integral.value_or(0);
-    GetDlgItem(IDC_RG_QN501_ADJUSTED)->SetWindowText(Format("%d", m_adjusted501));
-    // 0 % has no integral time: a division by zero shows as not available.
-    GetDlgItem(IDC_RG_QN502_ADJUSTED)
-        ->SetWindowText(integral ? Format("%d", *integral) : std::string("----"));
-    GetDlgItem(IDC_RG_QN505_ADJUSTED)->SetWindowText(Format("%d", m_adjusted505));
+    // A gain that was not read has nothing to adjust; 0 % has no integral time.
+    const std::pair<int, std::optional<int>> shown[] = {
+        {IDC_RG_QN501_ADJUSTED, read_[0] ? std::optional<int>(m_adjusted501) : std::nullopt},
+        {IDC_RG_QN502_ADJUSTED, read_[1] ? integral : std::nullopt},
+        {IDC_RG_QN505_ADJUSTED, read_[2] ? std::optional<int>(m_adjusted505) : std::nullopt}};
+    for (const auto& [id, value] : shown)
+        GetDlgItem(id)->SetWindowText(value ? Format("%d", *value) : std::string("----"));
 }
 
 void CJOGRigidityDlg::OnPercentChange() {
@@ -107,7 +104,7 @@ void CJOGRigidityDlg::OnOK() {
         return;
     }
     // Gains that were never read would be written as zero.
-    if (!startsRead_) {
+    if (!(read_[0] && read_[1] && read_[2])) {
         ShowMessage(LoadResString(IDS_RG_NOT_READ), LoadResString(IDS_COMMUNICATION_MESSAGE),
                     MB_OK | MB_ICONSTOP);
         return;

@@ -6,6 +6,7 @@
 #include "framework/ui/SpinButtonCtrl.h"
 #include "tuning/ui/TuningViewLink.h"
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -35,6 +36,7 @@ private:
     void ShowAdjusted();
 
     ITuningViewLink& view_;
-    // All three starting values were read: only then may Write send anything.
-    bool startsRead_ = false;
+    // Which starting values were read (qn501, qn502, qn505): each read one shows its adjusted value,
+    // and only with all three may Write send anything.
+    std::array<bool, 3> read_{};
 };

@@ -237,6 +237,7 @@ void CJogAutotuningDlg::ShowParameterPage(int index) {
 }
 
 void CJogAutotuningDlg::ShowResultPage(int index) {
+    resultPage_ = index;
     m_resultTab.SetCurSel(index);
     m_result1.ShowWindow(index == 0 ? SW_SHOW : SW_HIDE);
     m_result2.ShowWindow(index == 1 ? SW_SHOW : SW_HIDE);
@@ -277,9 +278,12 @@ void CJogAutotuningDlg::OnParameterTabChange(NMHDR*, LRESULT* result) {
 void CJogAutotuningDlg::OnResultTabChange(NMHDR*, LRESULT* result) {
     *result = 0;
     const int selected = m_resultTab.GetCurSel();
-    // While the run is under way the pages follow the drive's step, not the user.
-    if (poll_.InProgress())
+    // While the run is under way the pages follow the drive's step, not the user: the tab stays on
+    // the page shown.
+    if (poll_.InProgress()) {
+        m_resultTab.SetCurSel(resultPage_);
         return;
+    }
     ShowResultPage(selected);
 }
 
@@ -388,10 +392,7 @@ void CJogAutotuningDlg::OnParameterWrite() {
         verified(SpeedObserver, m_para2.m_observer, "OnS11 ");
         verified(Rigidity, m_para1.m_rigidity, "Cn026 ");
     }
-    if (!failures.empty())
-        ShowMessage(failures + Text(IDS_AG_WRITE_FAILED), Text(IDS_TW_WRITE_MESSAGE), MB_OK | MB_ICONSTOP);
-    else
-        ShowMessage(Text(IDS_TW_WRITE_DONE), Text(IDS_TW_WRITE_MESSAGE), MB_OK | MB_ICONINFORMATION);
+    ShowMessage(failures.empty() ? Text(IDS_TW_WRITE_DONE) : failures + Text(IDS_AG_WRITE_FAILED));
 }
 
 void CJogAutotuningDlg::EnableControls(std::initializer_list<int> ids, bool enable) {

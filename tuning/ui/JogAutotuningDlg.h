@@ -105,5 +105,6 @@ private:
     CTabCtrl m_parameterTab;
     CTabCtrl m_resultTab;
     int m_parameterPage = 0;
+    int resultPage_ = 0; // the result page shown
     bool pagesCreated_ = false;
 };

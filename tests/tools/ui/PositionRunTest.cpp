@@ -3,7 +3,9 @@
 #include "PositionFixture.h"
 
 #include "tests/support/DialogDriver.h"
+#include "tests/support/Screenshot.h"
 
+#include "framework/ui/Edit.h"
 #include "link/services/StopKeeper.h"
 #include "resources/ids/tools.h"
 #include "tools/MultiPositionRun.h"
@@ -278,6 +280,41 @@ TEST_F(PositionRun, UnitsOfZeroAreRefusedBeforeAnyTarget) {
     ui::Press(*page, IDC_MP_START);
     EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"The units per revolution must not be 0."}));
     EXPECT_FALSE(Sent(Write("Pn401", 0)));
+}
+
+// A keystroke the field refuses is undone: the value before it comes back and the caret stands where
+// the character was typed, so the next keystroke lands in its place.
+TEST_F(PositionRun, ARefusedKeystrokeLeavesTheCaretWhereItWasTyped) {
+    Open();
+    struct Case {
+        int id;
+        const char* before;
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {IDC_MP_TARGET1, "123", "123a", nullptr},
+        {IDC_MP_TARGET2, "-40", "-40.", nullptr},
+        {IDC_MP_SPEED1, "100000000", "1000000001", "Please enter an integer between 0 and 1000000000."},
+        {IDC_MP_UNITS, "25", "25x", nullptr},
+        {IDC_MP_CYCLES, "7", "7-", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages->Clear();
+        ui::SetChecked(*page, IDC_MP_SECOND, true);
+        ui::Type(*page, c.id, c.before);
+        ui::Type(*page, c.id, c.typed);
+        EXPECT_EQ(ui::Text(*page, c.id), c.before);
+        int start = -1, end = -1;
+        dynamic_cast<CEdit*>(page->GetDlgItem(c.id))->GetSel(start, end);
+        const int typedAt = static_cast<int>(std::string(c.typed).size()) - 1;
+        EXPECT_EQ(start, typedAt);
+        EXPECT_EQ(end, typedAt);
+        EXPECT_EQ(MessageTexts(),
+                  c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+    }
+    ui::Screenshot(*page, "multi-position-keystrokes-undone");
 }
 
 // The window alone takes its run back as it closes, by Close or Escape: the servo goes off, now on a

@@ -146,6 +146,8 @@ TEST_F(AutoGainWindow, ParameterWriteRefusesOutOfRangeAndNamesEveryMismatchInOne
     ui::Press(*window, IDC_AG_PARAMETER_WRITE);
     EXPECT_EQ(LastMessage(), "Cn061 \n Over Range!!\n\n");
     EXPECT_FALSE(AnyWriteTo(0x003E));
+    // The window's boxes carry the program's title, the write's report as much as the range box.
+    const std::string programTitle = messages->Shown().back().caption;
 
     ui::Type(window->ConditionPage1(), IDC_AG_SPEED, "600");
     // The drive keeps its own Cn025 and Cn060: their read-backs differ.
@@ -159,6 +161,7 @@ TEST_F(AutoGainWindow, ParameterWriteRefusesOutOfRangeAndNamesEveryMismatchInOne
     ui::Press(*window, IDC_AG_PARAMETER_WRITE);
     ASSERT_EQ(messages->Shown().size(), 1u);
     EXPECT_EQ(LastMessage(), "Cn025 Cn060 \nWrite failed!");
+    EXPECT_EQ(messages->Shown().back().caption, programTitle);
     // The order of the group: Cn059 first, Cn026 last, each write read back.
     const auto log = Requests();
     ASSERT_GE(log.size(), 2u);
@@ -166,6 +169,13 @@ TEST_F(AutoGainWindow, ParameterWriteRefusesOutOfRangeAndNamesEveryMismatchInOne
     EXPECT_EQ(log[log.size() - 2], W1(0x001D, 9));
     EXPECT_EQ(drive->GetRegister(0x131E), 0x0002);
     EXPECT_EQ(drive->GetRegister(0x1719), 0x0001);
+
+    for (uint16_t address : {uint16_t(0x001C), uint16_t(0x003F)})
+        drive->ClearRule(address);
+    messages->Clear();
+    ui::Press(*window, IDC_AG_PARAMETER_WRITE);
+    EXPECT_EQ(LastMessage(), "Write successfully!!");
+    EXPECT_EQ(messages->Shown().back().caption, programTitle);
 }
 
 TEST_F(AutoGainWindow, StartRefusals) {
@@ -302,6 +312,30 @@ TEST_F(AutoGainWindow, NoWritesTwoAndAnUnreadWordWritesNothing) {
     window->SetTuningConfirmation(1);
     EXPECT_FALSE(AnyWriteTo(0x171A));
     EXPECT_EQ(messages->Shown().size(), 1u) << "the answer that did not reach the drive is told";
+}
+
+// While the run is under way the result pages follow the drive's step: a click on another result tab
+// leaves the tab on the page shown, so the tab never names a page that is not there. Once the run is
+// over the tabs are the user's again.
+TEST_F(AutoGainWindow, UnderARunTheResultTabStaysOnThePageTheStepShows) {
+    jog->SetTuningSteps({1, 1, 1, 0});
+    Open();
+    ui::Press(*window, IDC_AG_START);
+    Tick();
+    ASSERT_TRUE(window->Poll().InProgress());
+    ASSERT_EQ(window->ResultTab().GetCurSel(), 0);
+    ASSERT_NO_FATAL_FAILURE(ui::ClickTab(*window, IDC_AG_RESULT_TAB, 1));
+    EXPECT_EQ(window->ResultTab().GetCurSel(), 0);
+    EXPECT_TRUE(window->ResultPage(0).IsWindowVisible());
+    EXPECT_FALSE(window->ResultPage(1).IsWindowVisible());
+
+    for (int tick = 0; tick < 20 && !window->Poll().Finished(); ++tick)
+        Tick();
+    ASSERT_TRUE(window->Poll().Finished());
+    ui::Press(*window->Confirmation(), IDOK);
+    ui::ChooseTab(*window, IDC_AG_RESULT_TAB, 1);
+    EXPECT_TRUE(window->ResultPage(1).IsWindowVisible());
+    EXPECT_FALSE(window->ResultPage(0).IsWindowVisible());
 }
 
 TEST_F(AutoGainWindow, AlarmStopsTheRun) {

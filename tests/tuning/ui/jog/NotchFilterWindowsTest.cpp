@@ -6,6 +6,7 @@
 #include "catalogue/RegisterMap.h"
 #include "paramedit/ParameterChangedFlags.h"
 #include "resources/ids/tuningwindows.h"
+#include "tests/support/Screenshot.h"
 #include "tuning/ui/AutoOffsetDialog.h"
 #include "tuning/ui/JOGRigidityDlg.h"
 #include "tuning/ui/LowfreDlg.h"
@@ -198,12 +199,23 @@ TEST_F(FilterWindows, RigidityScalesWritesAndRefuses) {
     EXPECT_EQ(LastMessage(), "qn502\nWrite Failed!");
 }
 
+// A gain that could not be read shows no adjusted value, and Write sends nothing; the gains that were
+// read still show theirs.
 TEST_F(FilterWindows, RigidityWithoutItsReadsWritesNothing) {
+    drive->SetRegister(Reg("qn501"), 400);
+    drive->SetRegister(Reg("qn502"), 2000);
     drive->AddFault(
         {.kind = SimFaultKind::Silent, .address = Reg("qn505"), .requestKind = SimRequestKind::MakerRead});
     CJOGRigidityDlg* rigid = Open<CJOGRigidityDlg>();
     drive->ClearFaults();
     EXPECT_EQ(ui::Text(*rigid, IDC_RG_QN505_START), "----");
+    EXPECT_EQ(ui::Text(*rigid, IDC_RG_QN505_ADJUSTED), "----");
+    EXPECT_EQ(ui::Text(*rigid, IDC_RG_QN501_ADJUSTED), "120");
+    EXPECT_EQ(ui::Text(*rigid, IDC_RG_QN502_ADJUSTED), "6667");
+    ui::Type(*rigid, IDC_RG_PERCENT, "50");
+    EXPECT_EQ(ui::Text(*rigid, IDC_RG_QN501_ADJUSTED), "200");
+    EXPECT_EQ(ui::Text(*rigid, IDC_RG_QN505_ADJUSTED), "----");
+    ui::Screenshot(*rigid, "rigidity-one-gain-unread");
     drive->ClearLog();
     ui::Press(*rigid, IDOK);
     EXPECT_TRUE(Requests().empty()) << "no zero gains";
