@@ -129,6 +129,8 @@ CatalogueContext CKeloServoDoc::Context() const {
     context.extendedVersion = m_ExtendedVersion;
     context.featureStatusWord = FeatureStatusWord;
     host_->FillContext(context);
+    // The units follow the motor the speed rules take, so a range and its unit agree.
+    context.unitModelCode = RuleMotorCode();
     return context;
 }
 

@@ -378,7 +378,7 @@ std::string ParamUnitText(std::string_view code, const CatalogueContext& context
     if (index <= 0 || group < 0)
         return {};
     const int n = index % 100;
-    const bool linear = IsLinearModel(context.modelCode);
+    const bool linear = IsLinearModel(context.unitModelCode.value_or(context.modelCode));
     const std::string speed = linear ? "mm/s" : "rpm";
     const std::string position = linear ? "pitch" : "rev";
     auto text = [&](int id) { return load ? load(id) : std::string(); };

@@ -84,6 +84,26 @@ std::string PathPlanningCode(int item) {
     return Format(item < 2 ? "Pn3%02d" : "Pn4%02d", CRegisterServices::PathPlanningNumber(item));
 }
 
+// The Modbus register of a path-planning item. Only the two Pn3 words have one of their own: the
+// drive's 0x0300 + number of a Pn4xx item is the register of the Pn3xx parameter of that number
+// (Pn401 would land on Pn301).
+std::optional<int> PathPlanningModbusRegister(int item) {
+    if (item >= 2)
+        return std::nullopt;
+    return kPathPlanningModbusBase + CRegisterServices::PathPlanningNumber(item);
+}
+
+// The first item the link cannot reach in its protocol, or -1: in Modbus mode the targets have no
+// register, and a transfer that cannot be whole sends nothing.
+int FirstUnreachablePathItem() {
+    if (!ModbusMode)
+        return -1;
+    for (int item = 0; item < CRegisterServices::PathPlanningItemCount; ++item)
+        if (!PathPlanningModbusRegister(item))
+            return item;
+    return -1;
+}
+
 } // namespace
 
 bool IsSignedRegister(int address) {
@@ -445,6 +465,10 @@ int CRegisterServices::WriteDioContactParameters() {
 int CRegisterServices::ReadPathPlanningParameters() {
     if (!ConnectedFlag || !Document)
         return 0;
+    if (const int item = FirstUnreachablePathItem(); item >= 0) {
+        ShowFailureBox(kPathReadStep + PathPlanningCode(item));
+        return 0;
+    }
     return RunTransfer(
         ProgressDialogResource, PathPlanningItemCount, 1, false, false,
         [](int i) { return kPathReadStep + PathPlanningCode(i); },
@@ -454,8 +478,8 @@ int CRegisterServices::ReadPathPlanningParameters() {
             std::optional<int> value;
             if (ModbusMode) {
                 int word = 0;
-                if (!ConnectedFlag ||
-                    !ModbusReadRegister(kPathPlanningModbusBase + number, ModbusAsciiFlag, word))
+                const std::optional<int> address = PathPlanningModbusRegister(i);
+                if (!ConnectedFlag || !address || !ModbusReadRegister(*address, ModbusAsciiFlag, word))
                     return false;
                 value = ConvertRawParameterValue('P', number, static_cast<int16_t>(word),
                                                  ParamIndexFromCode(code));
@@ -472,6 +496,10 @@ int CRegisterServices::ReadPathPlanningParameters() {
 int CRegisterServices::WritePathPlanningParameters() {
     if (!ConnectedFlag || !Document)
         return 0;
+    if (const int item = FirstUnreachablePathItem(); item >= 0) {
+        ShowFailureBox(kPathWriteStep + PathPlanningCode(item));
+        return 0;
+    }
     return RunTransfer(
         ProgressDialogResource, PathPlanningItemCount, 3, false, true,
         [](int i) { return kPathWriteStep + PathPlanningCode(i); },
@@ -480,8 +508,10 @@ int CRegisterServices::WritePathPlanningParameters() {
             const int value = Document->Value(i < 2 ? DocPn3 : DocPn4, number);
             if (!ConnectedFlag)
                 return false;
-            if (ModbusMode)
-                return ModbusWriteRegister(kPathPlanningModbusBase + number, value);
+            if (ModbusMode) {
+                const std::optional<int> address = PathPlanningModbusRegister(i);
+                return address && ModbusWriteRegister(*address, value);
+            }
             return WriteDriveParameter(PathPlanningCode(i), value) == 1;
         });
 }

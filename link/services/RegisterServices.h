@@ -148,7 +148,9 @@ public:
     std::optional<int> ReadDioContactWord(int number, bool fromBlock);
     // The document's Hn601..Hn624 to the drive (Modbus when ModbusMode), then the restart notice.
     int WriteDioContactParameters();
-    // The 98 path-planning values (Pn316, Pn313, Pn401..Pn496) into / from the document.
+    // The 98 path-planning values (Pn316, Pn313, Pn401..Pn496) into / from the document. In Modbus
+    // mode the targets have no register of their own, so nothing is sent and the failure box names
+    // Pn401.
     int ReadPathPlanningParameters();
     int WritePathPlanningParameters();
 

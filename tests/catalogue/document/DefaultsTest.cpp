@@ -1,6 +1,7 @@
 #include "DocumentTestSupport.h"
 
 #include "catalogue/DocumentGlobals.h"
+#include "catalogue/ParamTexts.h"
 
 #include <set>
 
@@ -272,4 +273,24 @@ TEST_F(DocumentTest, EveryParameterHasARangeWithTheMotorsOfTheTables) {
             doc.InitDependentDefaults();
             EXPECT_EQ(doc.EmptyRange(), std::nullopt) << "series " << series << ", motor " << m.code;
         }
+}
+
+TEST_F(DocumentTest, UnitsFollowTheMotorTheSpeedRulesTake) {
+    SeriesCode = 4;
+    SetMotor(0x1157, 3000, 131072);
+    CKeloServoDoc doc(&host);
+    const auto units = [&doc] {
+        return ParamUnitText("Cn007", doc.Context(), {}) + " " + ParamUnitText("Cn060", doc.Context(), {});
+    };
+    // Offline the document's motor decides, as it decides the range 0..3000.
+    doc.Value(DocCn, 30) = 0x3157;
+    doc.InitDependentDefaults();
+    EXPECT_EQ(doc.Maximum(DocCn, 7), 3000);
+    EXPECT_EQ(units(), "mm/s 0.1pitch");
+    // Linked, the drive's motor decides.
+    host.connected = true;
+    EXPECT_EQ(units(), "rpm 0.1rev");
+    ModelCode = 0x4157;
+    doc.Value(DocCn, 30) = 0x1157;
+    EXPECT_EQ(units(), "mm/s 0.1pitch");
 }

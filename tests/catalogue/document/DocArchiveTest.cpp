@@ -6,6 +6,7 @@
 
 #include "tests/support/SaveFaults.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -173,6 +174,10 @@ TEST_F(DocumentTest, SaveAndLoadGiveBackEveryValue) {
         for (int n = 1; n <= DocGroupSize(DocGroup(g)); ++n)
             ASSERT_EQ(other.Value(DocGroup(g), n), doc.Value(DocGroup(g), n)) << DocParamCode(DocGroup(g), n);
     EXPECT_EQ(other.m_Names, doc.m_Names);
+    // Offline the trace set-up names the pins by the opened document's functions.
+    const std::array<int, 24> pins = other.DioContactFunctions();
+    for (int n = 1; n <= 24; ++n)
+        EXPECT_EQ(pins[static_cast<size_t>(n - 1)], doc.Value(DocHn, n)) << n;
     EXPECT_EQ(ModelCode, 0x1357);
     EXPECT_EQ(RatedSpeed, 1500);
     EXPECT_FALSE(other.IsModified());

@@ -426,20 +426,32 @@ TEST_F(Services, PathPlanningItemsInTheirOrder) {
     EXPECT_EQ(progress.range, 294);
     EXPECT_TRUE(messages.Shown().empty());
 
-    // Over Modbus every item goes to 0x0300 + its number.
+    // Over Modbus a target's 0x0300 + number is the Pn3xx parameter of that number (Pn401 would
+    // read and overwrite Pn301): neither transfer sends anything, and the box names Pn401.
     drive.ClearLog();
     drive.SetStationNumber(1);
     ModbusMode = 1;
+    drive.SetRegister(0x0301, 0x0002); // Pn301
     doc.Value(DocPn3, 16) = 0;
-    ASSERT_EQ(services.ReadPathPlanningParameters(), 1);
-    EXPECT_EQ(doc.Value(DocPn3, 16), 0x21);
-    const auto modbus = drive.Log();
-    ASSERT_EQ(modbus.size(), 98u);
-    char first[8];
-    CInternalCode::BuildModbusRead(first, 1, 0x0300 + 16, 1, 0);
-    EXPECT_EQ(modbus[0].request, std::string(first, 8));
-    CInternalCode::BuildModbusRead(first, 1, 0x0301, 1, 0); // Pn401
-    EXPECT_EQ(modbus[2].request, std::string(first, 8));
+    doc.Value(DocPn4, 1) = 0x0777;
+    const struct {
+        std::function<int()> run;
+        const char* box;
+    } modbus[] = {
+        {[&] { return services.ReadPathPlanningParameters(); },
+         "Error:\n\nRead Internal Position Command path planning parameters: Pn401"},
+        {[&] { return services.WritePathPlanningParameters(); },
+         "Error:\n\nWrite Internal Position Command path planning parameters: Pn401"},
+    };
+    for (const auto& c : modbus) {
+        messages.Clear();
+        EXPECT_EQ(c.run(), 0);
+        EXPECT_EQ(OnlyMessage().text, c.box);
+        EXPECT_TRUE(drive.Log().empty());
+        EXPECT_EQ(services.ViewBusyFlag, 0);
+    }
+    EXPECT_EQ(doc.Value(DocPn3, 16), 0);
+    EXPECT_EQ(drive.GetRegister(0x0301), 0x0002);
 }
 
 TEST_F(Services, FilterSetSucceedsOnlyWhenEverySetWasWritten) {
