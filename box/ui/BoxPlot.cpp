@@ -240,8 +240,7 @@ void DrawBoxPlot(CDC& dc, CBoxViewModel& m, const BoxPlotLook& look) {
 
         // Time labels.
         dc.SetTextColor(White);
-        DrawTimeLabels(dc, CPoint(L, Tp), D, m.TimeOrigin, m.TimePerDivision,
-                       TimeDisplayDivisorOf(look.traceMode, look.statusValueD4, 0));
+        DrawTimeLabels(dc, CPoint(L, Tp), D, m.TimeOrigin, m.TimePerDivision, BoxTimeDivisor);
         drawTimeTitle();
 
         // Cursors.
