@@ -91,7 +91,10 @@ BOOL CBOXSetupDlg::OnInitDialog() {
         ChannelColorValue[k] = ChannelColor(static_cast<unsigned>(ChannelColorIndex[k]));
     }
     m_interval.LimitText(4);
-    m_intervalSpin.SetBuddy(&m_interval);
+    // The template pairs the spin with the field already (an automatic buddy); a second pairing
+    // would take the spin's width off the field again.
+    if (m_intervalSpin.GetBuddy() != &m_interval)
+        m_intervalSpin.SetBuddy(&m_interval);
     m_intervalSpin.SetRange32(0, BoxIntervalMax);
     m_intervalSpin.SetPos32(SampleInterval);
     IntervalText = Format("%d", SampleInterval);
