@@ -209,7 +209,8 @@ void DrawBoxPlot(CDC& dc, CBoxViewModel& m, const BoxPlotLook& look) {
         legend(1, T((L + 5) * m.PlotScale), T(Tp + P + 32));
         if (look.traceMode == 1) {
             dc.SetTextColor(White);
-            dc.TextOut(T((L - 70) * m.PlotScale), T(Tp + P + 21), look.captureTime);
+            dc.TextOut(T((L - 70) * m.PlotScale), T(Tp + P + 19),
+                       look.captureTime); // on the first legend row
         }
 
         // Value labels, eleven per channel, and the axes that stay. The labels of channels 1 to 3
