@@ -321,7 +321,7 @@ void CBOXSetupDlg::OnOK() {
     if (!IntervalAccepted())
         return;
     UpdateData(TRUE);
-    // The colour lists keep their selection changes to themselves: take what they show now.
+    // The colours as the lists show them now (a colour set without a choice included).
     for (int id : ColorCombos)
         OnChannelColorChange(static_cast<UINT>(id));
     SamplePeriodRaw = SampleInterval * 10000;
