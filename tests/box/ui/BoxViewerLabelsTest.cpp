@@ -98,6 +98,24 @@ TEST_F(BoxViewerLabels, BeforeARecordAndWithOneOnAllChannelsAtEverySize) {
     }
 }
 
+// The legends of the longest signal names stay in their columns under the plot, each whole or cut
+// with "..." at its end, at the opening size and the smallest: they ran into each other and past the
+// picture's edge.
+TEST_F(BoxViewerLabels, TheLongestLegendsStayInTheirColumns) {
+    Open();
+    ConfirmSettings({30, 31, 42, 21});
+    for (const CSize size : {CSize(0, 0), CSize(900, 609)}) {
+        if (size.cx > 0)
+            viewer->MoveWindow(0, 0, size.cx, size.cy);
+        const PaintedLabels& labels = Paint(*viewer);
+        EXPECT_TRUE(ui::LabelsFit(labels, *viewer)) << size.cx;
+        const CRect picture = PictureRect();
+        for (const PaintedLabel& label : labels)
+            EXPECT_LE(label.rect.right, picture.right) << label.text;
+        ui::Screenshot(*viewer, "box-longest-legends-" + std::to_string(size.cx));
+    }
+}
+
 // A record read while the trace settings run in Cycle mode shows its capture time under the plot, in
 // white and clear of the other labels; one read in Single mode shows none, and neither does the
 // recording of the Cycle record opened again (a file keeps no capture time).
