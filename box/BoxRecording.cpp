@@ -19,7 +19,7 @@ bool IsBitSignal(int code) {
 
 TraceRecording BoxRecordingOf(const CBoxViewModel& v, bool preZoom) {
     TraceRecording r;
-    r.traceMode = BoxRecordMode;
+    r.traceMode = v.RecordMode; // the layout of its scale choices (with or without "AUTO")
     const bool saved = preZoom && v.Zoomed;
     for (size_t k = 0; k < 4; ++k) {
         r.sources[k] = v.ChannelSignal[k];
@@ -111,6 +111,8 @@ void TakeBoxRecording(CBoxViewModel& v, const TraceRecording& r, bool openOnly) 
         v.TriggerSource = v.TriggerLevel = 0;
     std::array<int, 4> fileTops = r.baseOffsets;
     if (openOnly) {
+        // The file's mode says how its scale choices count: from "AUTO" or, in Monitor mode, from "1".
+        v.RecordMode = r.traceMode;
         v.ChannelScaleSelection = {r.scaleSelections[0], r.scaleSelections[1], r.scaleSelections[2],
                                    r.scaleSelections[3]};
         v.ChannelScale = r.baseScales;
@@ -121,7 +123,7 @@ void TakeBoxRecording(CBoxViewModel& v, const TraceRecording& r, bool openOnly) 
                 continue;
             fileTops[k] /= std::max(v.ChannelScale[k], 1);
             v.ChannelScale[k] = 1;
-            v.ChannelScaleIndex[k] = 1; // "1" of a list that begins with "AUTO"
+            v.ChannelScaleIndex[k] = ScaleListsHaveAuto(v.RecordMode) ? 1 : 0; // the item "1"
         }
         v.TimeStep = v.SamplePeriodRaw / 1000.0f;
         v.RecordSpan = static_cast<float>(v.PointCount) * v.SamplePeriodRaw / 1000.0f;

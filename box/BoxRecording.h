@@ -21,6 +21,7 @@ TraceCsvTable BoxCsvTableOf(const TraceRecording& recording, const std::array<in
 std::optional<int> BoxRefusedTriggerLevel(const TraceRecording& recording);
 
 // An opened recording into the view: its channels, samples, trigger, cursors and the rows it says
-// were read; openOnly (Open, not the autosave list) also its scales, tops, time base and scroll.
+// were read; openOnly (Open, not the autosave list) also its mode, scales, tops, time base and
+// scroll (the autosave list keeps the viewer's scales, and with them its mode).
 // The record is then the one shown, unzoomed, and one that may be saved.
 void TakeBoxRecording(CBoxViewModel& view, const TraceRecording& recording, bool openOnly);

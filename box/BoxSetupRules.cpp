@@ -2,6 +2,7 @@
 
 #include "box/BoxViewModel.h"
 
+#include "trace/TraceCaptions.h"
 #include "trace/TraceRecords.h"
 
 #include "catalogue/ParamTexts.h"
@@ -32,7 +33,7 @@ std::vector<BoxDataTypeItem> BoxDataTypeList(const std::array<int, 24>& dioWords
         list.push_back({k, Format("%d.DI-%d - ", number, k) +
                                DiFunctionName(PinFunctionNumber(dioWords[static_cast<size_t>(k - 1)]))});
     for (int k = 1; k <= 8; ++k, ++number) {
-        const int word = dioWords[static_cast<size_t>(k <= 4 ? 12 + k - 1 : 18 + k - 5)];
+        const int word = dioWords[OutputWordIndex(k)];
         list.push_back({12 + k, Format("%d.DO-%d - ", number, k) + DoFunctionName(PinFunctionNumber(word))});
     }
     for (const SignalItem& item : SignalItems)

@@ -42,6 +42,12 @@ const std::array<const char*, BoxScaleItemCount>& BoxScaleItems();
 // selection (-1) and anything past the last item give 100.
 int ScaleStepTable(int index);
 
+// Whether the scale lists of a record of this mode begin with "AUTO": Single (0) and Cycle (1) do;
+// a Monitor record's (2) and any other mode's do not, and its stored scale choices count from "1".
+inline bool ScaleListsHaveAuto(int recordMode) {
+    return recordMode == 0 || recordMode == 1;
+}
+
 // 0 for no signal (code 0), 2 for the bit signals 1..20, 1 for every other code.
 int ChannelSignalKind(int code);
 // Orders four (key, value) pairs by key, equal keys keeping their order.
@@ -96,6 +102,10 @@ struct CBoxViewModel {
     int TimeScrollPos = 0;
     int TimeScrollMax = 0;
     int RecordShown = 0;
+    // The mode of the record shown, as its file holds it: an opened recording's own; for one the
+    // viewer reads, Cycle while the trace settings run in Cycle mode (its capture time is shown),
+    // else Single. Its times are the record's own whatever the mode (BoxTimeDivisor).
+    int RecordMode = 0;
     // START emptied the record and no block has come since (the read ended before its first, on
     // a lost link or a stop): there is nothing to save until a record, a file or a set-up comes.
     bool RecordEmpty = false;

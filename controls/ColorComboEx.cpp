@@ -3,12 +3,6 @@
 #include "controls/ColorTable.h"
 #include "framework/ui/DC.h"
 
-const MessageMap* CColorComboEx::GetMessageMap() const {
-    static const MessageMap map(CComboBox::GetMessageMap(),
-                                {msg::ControlReflect(CBN_SELCHANGE, &CColorComboEx::OnSelChange)});
-    return &map;
-}
-
 bool CColorComboEx::SubclassDlgItem(UINT id, CWnd* parent) {
     if (!CComboBox::SubclassDlgItem(id, parent))
         return false;

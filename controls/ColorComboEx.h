@@ -1,14 +1,13 @@
 #pragma once
 // CColorComboEx: an owner-drawn drop-down list of the 15 channel colour swatches. The selection index
-// is the colour index; the item data hold the colours. Owners read the selection when they need the
-// colour: the control keeps its selection changes to itself. The dialog template must give the
-// combo CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED so the swatches are drawn.
+// is the colour index; the item data hold the colours. The user's choice reaches the owner as any
+// list's does (CBN_SELCHANGE), so a window shows the new colour at once. The dialog template must
+// give the combo CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED so the swatches are drawn.
 #include "framework/ui/ComboBox.h"
 
 class CColorComboEx : public CComboBox {
 public:
     CColorComboEx() = default;
-    const MessageMap* GetMessageMap() const override;
 
     // Attaching to a template control (or creating one) fills the swatches and selects the first.
     bool SubclassDlgItem(UINT id, CWnd* parent);
@@ -23,9 +22,6 @@ public:
     DWORD_PTR GetItemData(int index);
 
     void DrawItem(LPDRAWITEMSTRUCT drawItem) override;
-
-protected:
-    void OnSelChange() {}
 
 private:
     void EnsureFilled();

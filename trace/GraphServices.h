@@ -26,8 +26,6 @@ COLORREF ChannelColor(unsigned index);
 // Single rule whatever mode the trace window last ran in.
 int TimeDisplayDivisorOf(int traceMode, int driveSoftwareVersion, int seriesCode);
 inline constexpr int BoxTimeDivisor = 100;
-// The mode a box record's own time texts and files go by: Single (0).
-inline constexpr int BoxRecordMode = 0;
 
 // The automatic units per division for a channel whose largest absolute sample is value: the
 // largest step of 5, 10, 50, 100, 500, 1000, 4000, 5000, 10000, 50000, 100000, 200000, 500000,

@@ -20,7 +20,7 @@ std::string OutputName(int setting) {
 
 // Source codes 21..28: outputs 1..4 are named by DI/DO codes 13..16, outputs 5..8 by 19..22.
 std::string OutputTitle(const char* format, int code, const std::array<int, 24>& dio) {
-    return Format(format, code - 20) + OutputName(dio[static_cast<size_t>(code <= 24 ? code - 9 : code - 7)]);
+    return Format(format, code - 20) + OutputName(dio[OutputWordIndex(code - 20)]);
 }
 
 } // namespace
@@ -115,7 +115,7 @@ std::string ChannelSignalName(int code, const std::array<int, 24>& words) {
     if (code >= 1 && code <= 12)
         return Format("DI-%d - ", code) + InputName(words[code - 1]);
     if (code >= 13 && code <= 20)
-        return Format("D0-%d - ", code - 12) + OutputName(words[code - 1]);
+        return Format("D0-%d - ", code - 12) + OutputName(words[OutputWordIndex(code - 12)]);
     if (code >= 21 && code <= 46)
         return LoadResString(kBoxSignals[code - 21].stringId);
     return Format("Debug%d - ", code - 46);

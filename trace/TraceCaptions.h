@@ -3,6 +3,7 @@
 // box viewer's signal codes. Names come from the resource library's string table, function names
 // of the digital inputs and outputs from the catalogue.
 #include <array>
+#include <cstddef>
 #include <string>
 
 // Title of a trace source code. dioCodes are the window's 24 DI/DO function codes (inputs 1..12,
@@ -17,7 +18,13 @@ std::string ChannelSourceUnit(int sourceCode, int modelCode);
 // for the drive's temperature, and "[ ]" for every other code.
 std::string ValueCursorUnitText(int sourceCode);
 
-// Name of a box signal code; dioWords are the viewer's assignment words (entry c - 1 names code c).
+// The entry of the 24 DI/DO words that assigns output 1..8: Hn613-Hn616, then Hn619-Hn622.
+constexpr std::size_t OutputWordIndex(int output) {
+    return static_cast<std::size_t>(output <= 4 ? 12 + output - 1 : 18 + output - 5);
+}
+
+// Name of a box signal code; dioWords are the viewer's assignment words (inputs 1..12 at 1..12,
+// outputs as OutputWordIndex gives).
 std::string ChannelSignalName(int signalCode, const std::array<int, 24>& dioWords);
 // Unit of a box signal code.
 std::string ChannelUnitName(int signalCode, int modelCode);

@@ -333,6 +333,7 @@ void CBOXDlg::ShowSetUp(const BoxKeptSettings& kept, const std::array<int, 4>& s
     // Kept settings describe a record the drive may hold; new ones wait for the drive's flag.
     Enable({IDC_BOX_START}, !confirmed || run_.IsRecordReady());
     Zoomed = false;
+    RecordMode = ReadRecordMode(); // its scale lists begin with "AUTO"
     SampleInterval = kept.sampleInterval;
     SetRecordTiming(static_cast<float>(kept.samplePeriodRaw), kept.pointCount);
     FillTimeBaseList(0);
@@ -440,7 +441,24 @@ void CBOXDlg::OnStart() {
     // opened since.
     if (recordFromFile_ && OwnerView.SettingsKept())
         RestoreKeptSettings();
+    TakeReadRecordMode();
     run_.Start();
+}
+
+int CBOXDlg::ReadRecordMode() {
+    return TraceMode == TraceModeCycle ? TraceModeCycle : TraceModeSingle;
+}
+
+void CBOXDlg::TakeReadRecordMode() {
+    RecordMode = ReadRecordMode();
+    if (listsHaveAuto_)
+        return;
+    // Lists an opened Monitor recording left without "AUTO" take it again, each at the scale it shows.
+    for (size_t k = 0; k < 4; ++k) {
+        const int shown = Combo(ScaleLists[k])->GetCurSel();
+        ChannelScaleIndex[k] = ChannelScaleSelection[k] = shown < 0 ? shown : shown + 1;
+    }
+    FillScaleLists(true);
 }
 
 void CBOXDlg::OnTimer(UINT_PTR id) {
@@ -496,6 +514,7 @@ void CBOXDlg::AutoRescaleChannel(int channel) {
     const int selection = Combo(ScaleLists[k])->GetCurSel();
     const int column = listsHaveAuto_ || selection < 0 ? selection : selection + 1;
     ReapplyChannelScale(channel, column, TraceSampleBuffers[k]);
+    ChannelScaleIndex[k] = ChannelScaleSelection[k] = selection; // as the list counts its items
     Slider(channel)->SetRange(0, std::max(SliderMax(channel), 0), TRUE);
     Slider(channel)->SetPos(ChannelOffset[k]);
     if (ValueCursorsOn && CursorsOn)
@@ -677,7 +696,7 @@ BoxPlotLook CBOXDlg::PlotLook() const {
         const int selected = list ? list->GetCurSel() : -1;
         look.scaleTexts[k] = selected >= 0 ? list->GetLBText(selected) : "";
     }
-    look.traceMode = BoxRecordMode; // the record's own time texts
+    look.traceMode = RecordMode; // a Cycle record shows its capture time
     look.statusValueD4 = const_cast<IBoxViewLink&>(OwnerView).StatusValueD4();
     look.captureTime = run_.CaptureTimeText;
     look.zoomDragActive = ZoomDragActive != 0;
@@ -1192,14 +1211,15 @@ bool CBOXDlg::LoadTraceFile(const std::string& path, bool openOnly) {
                     MB_OK | MB_ICONSTOP);
         return false;
     }
-    // The file's mode field is left alone: the record's times follow its own sample period, and
-    // the trace window's mode is not the viewer's to change.
+    // The file's mode is the record's (its scale lists, its capture time), never the trace window's;
+    // the record's times follow its own sample period whatever the mode.
     const bool wasShown = RecordShown != 0;
     // The set-up's own scales are kept for its next record, which START shows again.
     if (!recordFromFile_ && OwnerView.SettingsKept())
         OwnerView.KeptSettings().scaleIndices = ChannelScaleIndex;
     recordFromFile_ = true;
     TakeBoxRecording(*this, r, openOnly);
+    run_.CaptureTimeText.clear(); // a file keeps no capture time: the last read's is not its own
     RefreshTriggerDescription();
     SetWindowText(recordingFile_.Name(path));
     RebuildChannelLegends();
@@ -1208,11 +1228,12 @@ bool CBOXDlg::LoadTraceFile(const std::string& path, bool openOnly) {
     FillTimeBaseList(TimeBaseIndex);
     if (openOnly)
         SyncScrollBar();
-    if (wasShown && listsHaveAuto_) {
+    const bool withAuto = ScaleListsHaveAuto(RecordMode);
+    if (wasShown && listsHaveAuto_ == withAuto) {
         for (size_t k = 0; k < 4; ++k)
             Combo(ScaleLists[k])->SetCurSel(ChannelScaleIndex[k]);
     } else {
-        FillScaleLists(true);
+        FillScaleLists(withAuto);
     }
     if (openOnly)
         MoveSliders();

@@ -51,6 +51,11 @@ public:
     void OnStart();
     void OnTimer(UINT_PTR id);
     void ToggleCapture();
+    // The mode of a record the viewer reads: Cycle while the trace settings run in Cycle mode, else
+    // Single.
+    static int ReadRecordMode();
+    // START: the record to come takes that mode, its scale lists with "AUTO".
+    void TakeReadRecordMode();
     CBoxRun& Run() { return run_; }
     const CBoxRun& Run() const { return run_; }
     void EnableOnlineEditButton(bool connected);

@@ -91,7 +91,10 @@ BOOL CBOXSetupDlg::OnInitDialog() {
         ChannelColorValue[k] = ChannelColor(static_cast<unsigned>(ChannelColorIndex[k]));
     }
     m_interval.LimitText(4);
-    m_intervalSpin.SetBuddy(&m_interval);
+    // The template pairs the spin with the field already (an automatic buddy); a second pairing
+    // would take the spin's width off the field again.
+    if (m_intervalSpin.GetBuddy() != &m_interval)
+        m_intervalSpin.SetBuddy(&m_interval);
     m_intervalSpin.SetRange32(0, BoxIntervalMax);
     m_intervalSpin.SetPos32(SampleInterval);
     IntervalText = Format("%d", SampleInterval);
@@ -318,7 +321,7 @@ void CBOXSetupDlg::OnOK() {
     if (!IntervalAccepted())
         return;
     UpdateData(TRUE);
-    // The colour lists keep their selection changes to themselves: take what they show now.
+    // The colours as the lists show them now (a colour set without a choice included).
     for (int id : ColorCombos)
         OnChannelColorChange(static_cast<UINT>(id));
     SamplePeriodRaw = SampleInterval * 10000;

@@ -121,6 +121,16 @@ void DrawCurve(CDC& dc, CBoxViewModel& m, const BoxPlotLook& look, const Geometr
     }
 }
 
+// The text as it fits in width pixels of the font selected: whole, or cut with "..." at its end.
+std::string FittedText(CDC& dc, const std::string& text, int width) {
+    if (dc.GetTextExtent(text).cx <= width)
+        return text;
+    std::string cut = text;
+    while (!cut.empty() && dc.GetTextExtent(cut + "...").cx > width)
+        cut.pop_back();
+    return cut + "...";
+}
+
 std::unique_ptr<CFont> MakeFont(int height, int width) {
     auto font = std::make_unique<CFont>();
     font->CreateFont(-height, width, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Tahoma");
@@ -197,19 +207,23 @@ void DrawBoxPlot(CDC& dc, CBoxViewModel& m, const BoxPlotLook& look) {
 
         dc.SelectObject(font.get());
         dc.SetTextAlign(TA_LEFT | TA_TOP);
-        const auto legend = [&](int k, int x, int y) {
+        // Two columns of legends: channels 1 and 2 up to the right column, 3 and 4 up to the
+        // picture's edge; a longer legend is cut with "..." rather than run into its neighbour.
+        const int rightColumn = T(L + D * 5 + 30);
+        const auto legend = [&](int k, int x, int y, int end) {
             dc.SetTextColor(look.channelColors[static_cast<size_t>(k)]);
-            dc.TextOut(x, y, look.legends[static_cast<size_t>(k)]);
+            dc.TextOut(x, y, FittedText(dc, look.legends[static_cast<size_t>(k)], end - x));
         };
         if (!ChannelHidden(m, 2))
-            legend(2, T(L + D * 5 + 30), T(Tp + P + 19));
+            legend(2, rightColumn, T(Tp + P + 19), T(P + 200) - 2);
         if (!ChannelHidden(m, 3))
-            legend(3, T(L + D * 5 + 30), T(Tp + P + 32));
-        legend(0, T((L + 5) * m.PlotScale), T(Tp + P + 19));
-        legend(1, T((L + 5) * m.PlotScale), T(Tp + P + 32));
+            legend(3, rightColumn, T(Tp + P + 32), T(P + 200) - 2);
+        legend(0, T((L + 5) * m.PlotScale), T(Tp + P + 19), rightColumn - 8);
+        legend(1, T((L + 5) * m.PlotScale), T(Tp + P + 32), rightColumn - 8);
         if (look.traceMode == 1) {
             dc.SetTextColor(White);
-            dc.TextOut(T((L - 70) * m.PlotScale), T(Tp + P + 21), look.captureTime);
+            dc.TextOut(T((L - 70) * m.PlotScale), T(Tp + P + 19),
+                       look.captureTime); // on the first legend row
         }
 
         // Value labels, eleven per channel, and the axes that stay. The labels of channels 1 to 3
@@ -240,8 +254,7 @@ void DrawBoxPlot(CDC& dc, CBoxViewModel& m, const BoxPlotLook& look) {
 
         // Time labels.
         dc.SetTextColor(White);
-        DrawTimeLabels(dc, CPoint(L, Tp), D, m.TimeOrigin, m.TimePerDivision,
-                       TimeDisplayDivisorOf(look.traceMode, look.statusValueD4, 0));
+        DrawTimeLabels(dc, CPoint(L, Tp), D, m.TimeOrigin, m.TimePerDivision, BoxTimeDivisor);
         drawTimeTitle();
 
         // Cursors.

@@ -20,7 +20,7 @@ struct BoxPlotLook {
     std::array<COLORREF, 4> cursorColors{}; // time A, time B, value A, value B
     std::array<std::string, 4> legends;
     std::array<std::string, 4> scaleTexts; // the scale lists' current texts (label divisors)
-    int traceMode = 0;
+    int traceMode = 0;                     // the record's mode: Cycle (1) draws the capture time
     int statusValueD4 = 55;
     std::string captureTime;
     int fontHeight = 11; // pixels of the dialog font

@@ -556,6 +556,24 @@ TEST(BoxWindowPlacement, SmallScreensOpenTheViewerCentredAt910By609) {
     }
 }
 
+// A pin's legend, its trigger method and its CSV title name the function the set-up's list names for
+// it: DO-5 to DO-8 are the drive's words 19 to 22 (Hn619-Hn622), not 17 to 20 (Hn617 is no pin).
+TEST_F(BoxResources, APinsLegendNamesTheFunctionItsSetUpItemNames) {
+    std::array<int, 24> words{};
+    for (size_t w = 0; w < words.size(); ++w)
+        words[w] = static_cast<int>(w) + 2; // function w + 1 on word w + 1: every word names another one
+    const auto list = BoxDataTypeList(words);
+    for (int code = 1; code <= 20; ++code) {
+        SCOPED_TRACE(code);
+        const std::string item = list[static_cast<size_t>(BoxDataTypeItemOf(list, code))].text;
+        const std::string function = item.substr(item.find(" - ") + 3);
+        const std::string legend = BoxChannelLegend(code, words, 0x1157);
+        EXPECT_EQ(legend.substr(legend.find(" - ") + 3), function);
+        const std::string method = DescribeBoxTrigger(code, 0, 0, 0, words, 0x1157).method;
+        EXPECT_EQ(method, legend + " ");
+    }
+}
+
 TEST_F(BoxResources, LegendsAndTriggerDescription) {
     const std::array<int, 24> words{};
     EXPECT_EQ(BoxChannelLegend(21, words, 0x1157), "Speed Command [rpm]");

@@ -16,7 +16,7 @@ constexpr UINT kComboId = 1500;
 
 class ColorControlsTest : public ControlsWindowTest {};
 
-TEST_F(ColorControlsTest, ComboListsFifteenSwatchesAndKeepsItsSelectionChanges) {
+TEST_F(ColorControlsTest, ComboListsFifteenSwatchesAndTellsItsOwnerOfTheChoice) {
     CComboBox plain;
     ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED,
                              CRect(10, 10, 120, 200), &parent, kComboId));
@@ -27,11 +27,11 @@ TEST_F(ColorControlsTest, ComboListsFifteenSwatchesAndKeepsItsSelectionChanges) 
     EXPECT_EQ(combo.GetItemData(0), RGB(255, 0, 0));
     EXPECT_EQ(combo.GetItemData(14), RGB(255, 128, 64));
     EXPECT_EQ(combo.GetLBText(3), "");
-    // The user picks another colour: the dialog is not told.
+    // The user picks another colour: the dialog is told once, so it can show the colour.
     qobject_cast<QComboBox*>(combo.GetWidget())->setCurrentIndex(3);
     EXPECT_EQ(combo.GetCurSel(), 3);
     EXPECT_EQ(combo.GetItemData(3), RGB(0, 0, 255));
-    EXPECT_EQ(parent.Count(WM_COMMAND, CBN_SELCHANGE), 0);
+    EXPECT_EQ(parent.Count(WM_COMMAND, CBN_SELCHANGE), 1);
 }
 
 TEST_F(ColorControlsTest, ComboAttachedByDataExchangeFillsOnFirstUse) {

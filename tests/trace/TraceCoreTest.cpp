@@ -404,7 +404,7 @@ TEST_F(Captions, BoxSignalNamesAndUnits) {
     std::array<int, 24> words{};
     words[2] = 0x103; // input 3: function 2
     words[12] = 1;    // output 1: function 0
-    words[19] = 9;    // output 8: function 8
+    words[21] = 9;    // output 8 (Hn622): function 8
     EXPECT_EQ(ChannelSignalName(0, words), "none");
     EXPECT_EQ(ChannelUnitName(0, 0), " ");
     EXPECT_EQ(ChannelSignalName(47, words), "Debug1 - ");

@@ -161,8 +161,8 @@ void CTraceSetupDlg::OnSourceChange(UINT id) {
     UpdateTriggerLevelRange();
 }
 
-// The colour combos keep their selection changes to themselves, so their choice is read here: a
-// combo moved to another colour wins over a colour picked on the swatch.
+// The colour combos' choice is read here, at OK and before the picker opens: a combo moved to
+// another colour wins over a colour picked on the swatch.
 void CTraceSetupDlg::TakeColourCombos() {
     for (size_t ch = 0; ch < 8; ++ch) {
         const int selected = colourCombos_[ch].GetCurSel();

@@ -12,6 +12,7 @@
 #include "resources/ids/mainframe.h"
 #include "trace/TraceDataFile.h"
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +63,46 @@ TEST_F(BoxViewerFiles, TheRowsAnOpenedFileSaysWereReadSurviveTheNextSave) {
         EXPECT_EQ(back.readFirstRow, c.first);
         EXPECT_EQ(back.readRows, c.rows);
         EXPECT_EQ(std::filesystem::file_size(out), std::filesystem::file_size(in));
+    }
+}
+
+// A recording keeps its mode: a Monitor recording's scale choices count from "1" (its lists have no
+// "AUTO"), a Single or Cycle one's from "AUTO". Opened, each list shows the scale the plot draws (a
+// bit on "1"); saved again, the file holds the mode and the choices as they were read.
+TEST_F(BoxViewerFiles, ARecordingKeepsItsModeAndEachListShowsTheScaleDrawn) {
+    struct Case {
+        int mode;
+        std::array<int, 4> choices; // the file's scale choices: "20", "100", "50", "1"
+        const char* firstItem;
+    };
+    Open();
+    for (const Case c : {Case{2, {4, 6, 5, 0}, "1"}, Case{0, {5, 7, 6, 1}, "AUTO"},
+                         Case{2, {4, 6, 5, 0}, "1"}, Case{1, {5, 7, 6, 1}, "AUTO"}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+        TraceRecording r = RecordOf(0);
+        r.traceMode = c.mode;
+        r.sources = {21, 32, 3, 0}; // DI-3 on channel 3 is a bit
+        std::copy(c.choices.begin(), c.choices.end(), r.scaleSelections.begin());
+        r.baseScales = {20, 100, 50, 1};
+        r.baseOffsets = {100, 500, 250, 5};
+        const std::string in = home_->Path("mode.trd"), out = home_->Path("mode-again.trd");
+        ASSERT_TRUE(SaveTraceFile(in, r, TraceFileForm::Box, TraceCsvTable{}));
+        messages->AnswerFile(in);
+        ui::Press(*viewer, IDC_BOX_OPEN);
+        ASSERT_TRUE(MessageTexts().empty());
+        EXPECT_EQ(viewer->ChannelScale, (std::array<int, 4>{20, 100, 1, 1}));
+        EXPECT_EQ(ui::SelectedText(*viewer, IDC_BOX_SCALE1), "20");
+        EXPECT_EQ(ui::SelectedText(*viewer, IDC_BOX_SCALE2), "100");
+        EXPECT_EQ(ui::SelectedText(*viewer, IDC_BOX_SCALE3), "1") << "a bit is drawn one step high";
+        EXPECT_EQ(ui::SelectedText(*viewer, IDC_BOX_SCALE4), "1");
+        for (int id : {IDC_BOX_SCALE1, IDC_BOX_SCALE4})
+            EXPECT_EQ(static_cast<CComboBox*>(viewer->GetDlgItem(id))->GetLBText(0), c.firstItem);
+        messages->AnswerFile(out);
+        ui::Press(*viewer, IDC_BOX_SAVE_AS);
+        TraceRecording back;
+        ASSERT_TRUE(ReadTraceFile(out, TraceFileForm::Box, back).ok);
+        EXPECT_EQ(back.traceMode, c.mode);
+        EXPECT_TRUE(std::equal(c.choices.begin(), c.choices.end(), back.scaleSelections.begin()));
     }
 }
 

@@ -8,6 +8,8 @@
 #include "tests/support/DialogDriver.h"
 #include "tests/support/LabelFit.h"
 #include "tests/support/Screenshot.h"
+#include "trace/TraceDataFile.h"
+#include "trace/TraceRegisters.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -19,6 +21,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -93,6 +96,68 @@ TEST_F(BoxViewerLabels, BeforeARecordAndWithOneOnAllChannelsAtEverySize) {
         EXPECT_TRUE(ScalesBesideTheirLines(*viewer, PictureRect())) << size.cx << " x " << size.cy;
         ui::Screenshot(*viewer, "box-" + std::to_string(size.cx));
     }
+}
+
+// The legends of the longest signal names stay in their columns under the plot, each whole or cut
+// with "..." at its end, at the opening size and the smallest: they ran into each other and past the
+// picture's edge.
+TEST_F(BoxViewerLabels, TheLongestLegendsStayInTheirColumns) {
+    Open();
+    ConfirmSettings({30, 31, 42, 21});
+    for (const CSize size : {CSize(0, 0), CSize(900, 609)}) {
+        if (size.cx > 0)
+            viewer->MoveWindow(0, 0, size.cx, size.cy);
+        const PaintedLabels& labels = Paint(*viewer);
+        EXPECT_TRUE(ui::LabelsFit(labels, *viewer)) << size.cx;
+        const CRect picture = PictureRect();
+        for (const PaintedLabel& label : labels)
+            EXPECT_LE(label.rect.right, picture.right) << label.text;
+        ui::Screenshot(*viewer, "box-longest-legends-" + std::to_string(size.cx));
+    }
+}
+
+// A record read while the trace settings run in Cycle mode shows its capture time under the plot, in
+// white and clear of the other labels; one read in Single mode shows none, and neither does the
+// recording of the Cycle record opened again (a file keeps no capture time).
+TEST_F(BoxViewerLabels, ACycleRecordShowsItsCaptureTimeUnderThePlot) {
+    const auto captureTimes = [&] {
+        std::vector<PaintedLabel> found;
+        for (const PaintedLabel& label : Paint(*viewer))
+            if (std::regex_match(label.text, std::regex("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]")))
+                found.push_back(label);
+        return found;
+    };
+    Open();
+    ConfirmSettings({21, 2, 23, 25});
+    for (const int mode : {TraceModeSingle, TraceModeCycle}) {
+        SCOPED_TRACE(mode);
+        TraceMode = mode;
+        RecordOnDrive();
+        ui::Press(*viewer, IDC_BOX_START);
+        RunRecordRead();
+        ASSERT_EQ(viewer->Run().AcquisitionRunning, 0);
+        const std::vector<PaintedLabel> shown = captureTimes();
+        if (mode == TraceModeSingle) {
+            EXPECT_TRUE(shown.empty());
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, viewer->Run().CaptureTimeText);
+        EXPECT_EQ(shown[0].colour, RGB(255, 255, 255));
+        EXPECT_GT(shown[0].rect.top, PictureRect().top + GridMarginTop + static_cast<int>(viewer->GridSize()))
+            << "under the plot";
+        EXPECT_TRUE(ui::LabelsFit(viewer->PlotLabels(), *viewer));
+        ui::Screenshot(*viewer, "box-cycle-capture-time");
+    }
+    const std::string path = home_->Path("cycle.trd");
+    messages->AnswerFile(path);
+    ui::Press(*viewer, IDC_BOX_SAVE_AS);
+    TraceRecording saved;
+    ASSERT_TRUE(ReadTraceFile(path, TraceFileForm::Box, saved).ok);
+    EXPECT_EQ(saved.traceMode, TraceModeCycle) << "the file holds the record's mode";
+    messages->AnswerFile(path);
+    ui::Press(*viewer, IDC_BOX_OPEN);
+    EXPECT_TRUE(captureTimes().empty()) << "the file's record has no capture time";
 }
 
 // How many pixels of a control, as the window shows it, have the colour (each of red, green and

@@ -5,11 +5,18 @@
 
 #include "box/ui/BOXSetupDlg.h"
 #include "resources/ids/box.h"
+#include "tests/framework/ui/UiTestSupport.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/Screenshot.h"
+#include "trace/GraphServices.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
@@ -59,6 +66,78 @@ int PixelsOf(const QImage& image, COLORREF colour) {
         for (int x = 0; x < image.width(); ++x)
             n += (image.pixel(x, y) & 0xFFFFFF) == (wanted & 0xFFFFFF) ? 1 : 0;
     return n;
+}
+
+// Picks entry `entry` of a drop-down list as a hand does: a click on the list opens it, and a click
+// on the entry chooses it. The open list takes no release within a double click's time of the click
+// that opened it (that release is the opening click's own), and no hand is that quick.
+void ChooseWithTheMouse(CWnd& window, int id, int entry) {
+    CWnd* control = window.GetDlgItem(id);
+    ASSERT_NE(control, nullptr) << "no list " << id;
+    auto* box = qobject_cast<QComboBox*>(control->GetWidget());
+    ASSERT_NE(box, nullptr) << id << " is no list";
+    CRect rect;
+    control->GetWindowRect(&rect);
+    window.ScreenToClient(&rect);
+    // The hand clicks in the window it works in: the window is active first (its activation would
+    // close a list opened before it).
+    QWidget* top = window.GetWidget()->window();
+    top->activateWindow();
+    ASSERT_TRUE(SpinUntil([top] { return top->isActiveWindow(); })) << "the window is active";
+    ui::MouseEvent(window, rect.CenterPoint(), QEvent::MouseButtonPress, Qt::LeftButton);
+    ui::MouseEvent(window, rect.CenterPoint(), QEvent::MouseButtonRelease, Qt::NoButton);
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(list->isVisible()) << "the click opened list " << id;
+    QElapsedTimer opened;
+    opened.start();
+    while (opened.elapsed() <= QApplication::doubleClickInterval() + 50)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(list->isVisible()) << "list " << id << " stays open";
+    QWidget* rows = list->viewport();
+    const QPoint at = list->visualRect(box->model()->index(entry, 0)).center();
+    for (const QEvent::Type type :
+         {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent event(type, QPointF(at), QPointF(rows->mapToGlobal(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(rows, &event);
+    }
+    EXPECT_FALSE(list->isVisible()) << "the click on the entry closed list " << id;
+}
+
+// A colour chosen with the mouse in a cursor's colour list is the colour that cursor is drawn in:
+// the line of time cursor A and the line of value cursor B, read from the window's picture.
+TEST_F(BoxViewerMouse, ACursorColourChosenWithTheMouseIsTheColourItIsDrawnIn) {
+    ASSERT_NO_FATAL_FAILURE(OpenWithRecord({21, 2, 23, 25}));
+    ui::SetChecked(*viewer, IDC_BOX_CURSOR, true);
+    ui::Choose(*viewer, IDC_BOX_CURSOR_SHAPE, 1); // full lines, across the whole plot
+    const int p = static_cast<int>(viewer->GridSize());
+    struct Case {
+        int list;
+        int entry;
+        bool timeLine;
+    };
+    for (const Case c : {Case{IDC_BOX_COLOR_TIME_A, 6, true}, Case{IDC_BOX_COLOR_VALUE_B, 7, false}}) {
+        SCOPED_TRACE(c.list);
+        const size_t cursor = static_cast<size_t>(c.list - IDC_BOX_COLOR_TIME_A);
+        const COLORREF before = viewer->CursorColorValue[cursor];
+        ASSERT_NO_FATAL_FAILURE(ChooseWithTheMouse(*viewer, c.list, c.entry));
+        EXPECT_EQ(ui::Selected(*viewer, c.list), c.entry) << "the list shows the choice";
+        QCoreApplication::processEvents();
+        const QImage shown = viewer->GetWidget()->grab().toImage();
+        // The line and a pixel either side of it (its pen is two pixels wide), inside the plot.
+        const CRect picture = PictureRect();
+        const CPoint corner(picture.left + GridMarginLeft, picture.top + GridMarginTop);
+        const CRect line = c.timeLine ? CRect(corner.x + viewer->CursorAX - 2, corner.y + 1,
+                                              corner.x + viewer->CursorAX + 3, corner.y + p)
+                                      : CRect(corner.x + 1, corner.y + viewer->CursorBY - 2, corner.x + p,
+                                              corner.y + viewer->CursorBY + 3);
+        const QImage drawn = shown.copy(QRect(line.left, line.top, line.Width(), line.Height()));
+        EXPECT_GT(PixelsOf(drawn, ChannelColor(static_cast<unsigned>(c.entry))), p)
+            << "the cursor in the colour chosen";
+        EXPECT_EQ(PixelsOf(drawn, before), 0) << "nothing of it in its old colour";
+    }
+    ui::Screenshot(*viewer, "box-cursor-colours-chosen");
 }
 
 TEST_F(BoxViewerMouse, ACursorLineFollowsEveryDragFromIt) {

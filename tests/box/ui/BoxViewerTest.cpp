@@ -7,6 +7,7 @@
 #include "tests/framework/ui/UiTestSupport.h"
 #include "tests/layout/LayoutTableText.h"
 #include "tests/support/DialogDriver.h"
+#include "tests/support/LabelFit.h"
 #include "tests/support/MessageProbe.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestTime.h"
@@ -22,6 +23,7 @@
 #include "resources/ids/box.h"
 #include "trace/AcquisitionThreads.h"
 #include "trace/GraphServices.h"
+#include "trace/TraceCaptions.h"
 #include "trace/TraceDataFile.h"
 
 #include <algorithm>
@@ -264,6 +266,36 @@ TEST_F(BoxViewer, TraceSettingListsTheDrivesFunctionsAndLeavesTheUsersValues) {
     ui::Press(*viewer, IDC_BOX_TRACE_SETTING);
     ASSERT_EQ(script.Opened(), std::vector<UINT>{IDD_BOX_SET});
     EXPECT_EQ(TakeUserDocument(*doc, home_->Path("after.zpf")), before);
+}
+
+// Every text of BOX Set and of the viewer's trigger fits its control at its widest: the largest
+// interval in its field beside the spin, the longest trigger signal in the set-up's lists and, after
+// OK, as the viewer's trigger method.
+TEST_F(BoxViewer, TheSetUpAndTheTriggerShownFitTheirWidestTexts) {
+    Open();
+    // A common trigger and the signal of the longest name.
+    for (const int trigger : {22, 30}) {
+        SCOPED_TRACE(trigger);
+        ui::ModalScript script({{IDD_BOX_SET, [&](CDialog& dialog) {
+                                     auto& setup = static_cast<CBOXSetupDlg&>(dialog);
+                                     const auto list = BoxDataTypeList(setup.DioFunctionWords);
+                                     ui::Type(setup, IDC_BS_INTERVAL, "1250");
+                                     ui::Choose(setup, IDC_BS_TYPE1, BoxDataTypeItemOf(list, 22));
+                                     ui::Choose(setup, IDC_BS_TYPE2, BoxDataTypeItemOf(list, 30));
+                                     ui::Choose(setup, IDC_BS_TYPE3, BoxDataTypeItemOf(list, 42));
+                                     ui::Choose(setup, IDC_BS_TRIGGER_SOURCE,
+                                                BoxDataTypeItemOf(list, trigger));
+                                     EXPECT_TRUE(ui::TextsFit(setup));
+                                     ui::Screenshot(setup, "box-set-widest");
+                                     ui::Press(setup, IDOK);
+                                 }}});
+        ui::Press(*viewer, IDC_BOX_TRACE_SETTING);
+        ASSERT_EQ(script.Opened(), std::vector<UINT>{IDD_BOX_SET});
+        EXPECT_EQ(ui::Text(*viewer, IDC_BOX_TRIGGER_METHOD),
+                  ChannelSignalName(trigger, viewer->DioFunctionWords) + " ");
+        EXPECT_TRUE(ui::TextsFit(*viewer));
+        ui::Screenshot(*viewer, "box-trigger-" + std::to_string(trigger));
+    }
 }
 
 TEST_F(BoxViewer, ARefusedStepStopsTheArmingWithAMessage) {
