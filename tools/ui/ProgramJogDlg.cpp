@@ -69,9 +69,14 @@ void CProgramJogDlg::OnCancel() {
     // drive refused the stop: the window stays, with Stop, until it takes one (unless the view ends
     // it); a stop that could not be sent is kept by the keeper. On a drive linked since, nothing was
     // armed or saved: nothing is written there.
-    if (HasDocument() && (run_.running || (ConnectedFlag && OnOwnDrive())))
+    if (HasDocument() && run_.running && !ConnectedFlag) {
+        // The link is down (a loss ends this window): the stop the run owed, kept since, goes out on
+        // its own with the same writes; sent anew it would go out, and be told, twice.
+        services_.Stops.SendRunStop(MotionName(), KeptStop());
+    } else if (HasDocument() && (run_.running || (ConnectedFlag && OnOwnDrive()))) {
         if (StopRun() == StopResult::Refused && !services_.Stops.WindowsMustGo())
             return;
+    }
     if (OnClosed)
         OnClosed();
     DestroyWindow();

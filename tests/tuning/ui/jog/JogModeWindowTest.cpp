@@ -4,6 +4,7 @@
 
 #include "framework/core/Format.h"
 #include "framework/ui/App.h"
+#include "framework/ui/DeviceChange.h"
 #include "link/InternalCode.h"
 #include "resources/ids/tools.h"
 #include "resources/ids/tuning.h"
@@ -71,7 +72,8 @@ struct JogModeWindow : ShellUiFixture {
         ASSERT_EQ(ConnectedFlag.load(), 1);
         if (linked)
             linked();
-        if (window)
+        // The loss before ended the window already.
+        if (window && !life.expired())
             window->SendMessage(WM_COMMAND, IDCANCEL);
         Deliver();
         ServoOnFlag = 0; // the jog servo the window released
@@ -486,8 +488,8 @@ TEST_F(JogModeWindow, AStopWhoseFirstWriteIsLostAsTheLineComesBackIsSentAgain) {
         Reconnect();
         ASSERT_EQ(ConnectedFlag.load(), 1);
         CloseParameterEditor();
-        for (CWnd* open :
-             std::initializer_list<CWnd*>{window, View()->InertiaWindow, View()->ProgramJogWindow})
+        for (CWnd* open : std::initializer_list<CWnd*>{life.expired() ? nullptr : window,
+                                                       View()->InertiaWindow, View()->ProgramJogWindow})
             if (open && IsWindow(open->GetSafeHwnd()))
                 open->SendMessage(WM_COMMAND, IDCANCEL);
         window = nullptr;
@@ -507,8 +509,8 @@ void ExitWithTheJogStopKept(JogModeWindow& t, bool wait) {
         drive.Freeze(std::chrono::seconds(30));
         t.Tick();
         ASSERT_EQ(ConnectedFlag.load(), 0);
-        t.window->m_cw.SendMessage(WM_LBUTTONUP, 0, 0);
         t.Deliver();
+        ASSERT_TRUE(t.life.expired()) << "the loss ended the JOG window, and the press with it";
         ASSERT_EQ(t.View()->Stops.KeptMotions(), (std::vector<std::string>{"jog", "jog servo"}));
 
         messages.Clear();
@@ -527,7 +529,7 @@ void ExitWithTheJogStopKept(JogModeWindow& t, bool wait) {
                 WaitForMessages(std::chrono::milliseconds(10));
             EXPECT_FALSE(IsWindow(frame)) << "the program ends once the drive took the stop";
             ASSERT_FALSE(t.AnsweredRequests().empty());
-            // The kept run stop goes first, then the JOG window's end, at the Exit, takes the servo back.
+            // The kept run stop goes first, then the servo's taking-back, kept since the loss.
             const auto answered = t.AnsweredRequests();
             EXPECT_EQ(answered.front(), t.JogSpeedWrite(0));
             EXPECT_NE(std::find(answered.begin(), answered.end(), t.WriteWord(0x1801, 0)), answered.end());
@@ -595,9 +597,13 @@ TEST_F(JogModeWindow, StrokeStopThatFellIntoAFreezeIsTheFirstRequestOnceTheDrive
         EXPECT_EQ(messages.Shown()[0].text,
                   "The " + std::string(c.motion) +
                       " stop that had not reached the drive was sent now: the drive took it.");
+        // The link given up ended Program Jog; the inertia estimation stays until the user closes it.
+        const bool endsWithTheLink = c.command == ID_PROGRAM_JOG;
+        EXPECT_EQ(c.window(*View()) == nullptr, endsWithTheLink) << c.motion;
         Reconnect();
         ASSERT_EQ(ConnectedFlag.load(), 1) << c.motion;
-        stroke->SendMessage(WM_COMMAND, IDCANCEL);
+        if (!endsWithTheLink)
+            stroke->SendMessage(WM_COMMAND, IDCANCEL);
         EXPECT_EQ(c.window(*View()), nullptr) << c.motion;
     }
 }
@@ -776,9 +782,9 @@ TEST_F(JogModeWindow, EveryEndOfTheWindowTakesTheJogServoBack) {
     }
 }
 
-// Closed while the drive is silent, the window's taking-back is kept and reaches the drive once it
-// answers again, with nobody pressing Connect.
-TEST_F(JogModeWindow, ClosedWhileTheLinkIsLostItsTakingBackGoesOutWhenTheDriveAnswers) {
+// Ended by the loss when the drive goes silent, the window's taking-back is kept and reaches the
+// drive once it answers again, with nobody pressing Connect.
+TEST_F(JogModeWindow, EndedByALostLinkItsTakingBackGoesOutWhenTheDriveAnswers) {
     StartLinked();
     drive.SetRegisterSigned(0x0201, 100);
     ASSERT_NE(OpenJog(), nullptr);
@@ -791,9 +797,9 @@ TEST_F(JogModeWindow, ClosedWhileTheLinkIsLostItsTakingBackGoesOutWhenTheDriveAn
     Tick(); // the supervision finds the drive silent
     Deliver();
     ASSERT_EQ(ConnectedFlag.load(), 0);
+    EXPECT_TRUE(life.expired()) << "the JOG window stayed open after the link had gone";
+    EXPECT_EQ(View()->JogWindow, nullptr);
     messages.Clear();
-    ui::Press(*window, IDCANCEL);
-    EXPECT_TRUE(life.expired());
 
     drive.ClearLog();
     drive.Thaw();
@@ -808,41 +814,85 @@ TEST_F(JogModeWindow, ClosedWhileTheLinkIsLostItsTakingBackGoesOutWhenTheDriveAn
               "The jog servo stop that had not reached the drive was sent now: the drive took it.");
 }
 
-// The drive took the jog servo's taking-back while the window stayed open (a lost link's round): the
-// window shows the servo off, as after the user's own Cancel SON, and its next press owes no servo.
-TEST_F(JogModeWindow, ServoTakenBackAfterALossShowsOffInTheWindowStillOpen) {
+// A lost link ends the JOG and Program Jog windows as their Cancel does, whichever way it was found
+// (the supervision finds the drive silent, the drive's port is removed): no window is left offering
+// CW, CCW or Start on a link that is gone, and what each takes back is kept and reaches the drive
+// first once it answers, with nobody pressing Connect.
+TEST_F(JogModeWindow, ALostLinkEndsTheJogAndProgramJogWindowsWithTheirTakingBackKept) {
+    struct Loss {
+        const char* name;
+        std::function<void()> lose;
+    };
+    const Loss losses[] = {
+        {"the supervision finds the drive silent", [&] { Tick(); }},
+        {"the drive's port is removed", [&] { InjectDeviceChange(false, portName); }},
+    };
+    struct Motion {
+        const char* name;
+        std::function<CWnd*()> start; // the window, with what it takes back owed on the drive
+        std::vector<std::string> takeBack;
+    };
+    const Motion motions[] = {
+        {"JOG Mode, servo on",
+         [&]() -> CWnd* {
+             drive.SetRegisterSigned(0x0201, 100);
+             if (!OpenJog())
+                 return nullptr;
+             window->ShowWindow(SW_SHOW);
+             ui::Press(*window, IDC_JM_SERVO);
+             return window;
+         },
+         {WriteWord(0x1801, 0), JogSpeedWrite(100), WriteWord(0x1803, 0)}},
+        {"Program Jog, running",
+         [&]() -> CWnd* {
+             SetStrokeRegisters();
+             View()->SendMessage(WM_COMMAND, ID_PROGRAM_JOG);
+             CProgramJogDlg* stroke = View()->ProgramJogWindow;
+             if (!stroke)
+                 return nullptr;
+             ui::Press(*stroke, IDC_JOG_PARAMETER_WRITE);
+             ui::Press(*stroke, IDC_JOG_START);
+             return stroke;
+         },
+         {WriteWord(jogreg::RunCommand, 0), WriteWord(jogreg::RunModeA, 5), WriteWord(jogreg::RunModeB, 7)}},
+    };
     StartLinked();
-    drive.SetRegisterSigned(0x0201, 100);
-    ASSERT_NE(OpenJog(), nullptr);
-    window->ShowWindow(SW_SHOW);
-    ui::Press(*window, IDC_JM_SERVO);
-    ASSERT_EQ(ui::Text(*window, IDC_JM_SERVO), "Cancel SON");
+    for (const Loss& loss : losses)
+        for (const Motion& motion : motions) {
+            SCOPED_TRACE(std::string(motion.name) + ", " + loss.name);
+            if (!ConnectedFlag)
+                Reconnect();
+            ASSERT_EQ(ConnectedFlag.load(), 1);
+            CWnd* opened = motion.start();
+            ASSERT_NE(opened, nullptr);
+            const std::weak_ptr<int> alive = opened->Life();
+            ASSERT_FALSE(View()->Stops.OwedMotions().empty());
 
-    drive.Freeze(std::chrono::seconds(30));
-    Tick(); // the supervision finds the drive silent
-    Deliver();
-    ASSERT_EQ(ConnectedFlag.load(), 0);
-    EXPECT_EQ(ui::Text(*window, IDC_JM_SERVO), "Cancel SON") << "nothing taken back yet";
-    drive.ClearLog();
-    drive.Thaw();
-    AwaitStopsTaken();
-    ASSERT_EQ(AnsweredRequests(),
-              (std::vector<std::string>{WriteWord(0x1801, 0), JogSpeedWrite(100), WriteWord(0x1803, 0)}));
-    // The news of the delivery is posted once the round is taken back: wait for it, not for a time.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
-    while (ui::Text(*window, IDC_JM_SERVO) != "Enter SON" && std::chrono::steady_clock::now() < until)
-        WaitForMessages(std::chrono::milliseconds(5));
-    EXPECT_EQ(ui::Text(*window, IDC_JM_SERVO), "Enter SON");
-    ui::Screenshot(*window, "jog-mode-servo-taken-back");
+            drive.Freeze(std::chrono::seconds(30));
+            messages.Clear();
+            loss.lose();
+            Deliver();
+            ASSERT_EQ(ConnectedFlag.load(), 0);
+            EXPECT_TRUE(alive.expired()) << "the window stayed open after the link had gone";
+            EXPECT_EQ(View()->JogWindow, nullptr);
+            EXPECT_EQ(View()->ProgramJogWindow, nullptr);
+            ASSERT_FALSE(messages.Shown().empty());
+            EXPECT_EQ(messages.Shown()[0].text.rfind("Communicate Error!", 0), 0u)
+                << messages.Shown()[0].text;
+            EXPECT_EQ(messages.Shown().size(), 1u) << "one message: the loss";
 
-    Press(window->m_cw);
-    EXPECT_EQ(View()->Stops.OwedMotions(), std::vector<std::string>{"jog"}) << "the servo is off";
-    drive.ClearLog();
-    window->m_cw.SendMessage(WM_LBUTTONUP, 0, 0);
-    AwaitStopsTaken();
-    EXPECT_EQ(WritesTo(0x1801), 0) << "no second taking-back of a servo that is off";
-    EXPECT_EQ(WritesTo(0x1803), 0);
-    EXPECT_TRUE(View()->Stops.StillToTake().empty());
+            drive.ClearLog();
+            drive.Thaw();
+            AwaitStopsTaken();
+            const std::vector<std::string> answered = AnsweredRequests();
+            ASSERT_GE(answered.size(), motion.takeBack.size());
+            EXPECT_EQ(std::vector<std::string>(answered.begin(),
+                                               answered.begin() + static_cast<long>(motion.takeBack.size())),
+                      motion.takeBack);
+            EXPECT_TRUE(View()->Stops.StillToTake().empty());
+            ServoOnFlag = 0;
+            window = nullptr;
+        }
 }
 
 TEST_F(JogModeWindow, ServoOnRefusesToOpenAndRefusedStopIsTold) {
