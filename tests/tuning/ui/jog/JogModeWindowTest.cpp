@@ -420,6 +420,50 @@ TEST_F(JogModeWindow, StopOwedDuringAFreezeGoesOutWhileTheLostLinkMessageIsStill
     EXPECT_LT(std::abs(SpeedAfter(1'000'000)), 20.0);
 }
 
+// A loss taken while a window's handler waits in a box (Stop into a frozen drive: the box that says the
+// stop got no answer) ends Program Jog only once that box is closed, never from under the handler
+// that waits in it.
+TEST_F(JogModeWindow, ALossTakenWhileProgramJogWaitsInABoxEndsItOnceTheBoxIsClosed) {
+    StartLinked();
+    SetStrokeRegisters();
+    View()->SendMessage(WM_COMMAND, ID_PROGRAM_JOG);
+    CProgramJogDlg* stroke = View()->ProgramJogWindow;
+    ASSERT_NE(stroke, nullptr);
+    const std::weak_ptr<int> alive = stroke->Life();
+    ui::Press(*stroke, IDC_JOG_PARAMETER_WRITE);
+    ui::Press(*stroke, IDC_JOG_START);
+    ASSERT_EQ(View()->Stops.OwedMotions(), std::vector<std::string>{"program jog"});
+    const std::string noAnswer = CStopKeeper::NoAnswerText("program jog");
+    messages.showReal = [noAnswer](const MessageRequest& shown) { return shown.text == noAnswer; };
+    messages.realBox = PresentMessageBox;
+    drive.Freeze(std::chrono::seconds(30));
+    bool lossTaken = false, openWhileTheBoxWas = false, pressed = false;
+    QTimer user; // the user reads the box, at a user's pace, once the loss was taken behind it
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (pressed || !ui::OpenMessageBox() || View()->LinkOpenIndicator)
+            return;
+        lossTaken = true;
+        openWhileTheBoxWas = !alive.expired();
+        ui::PressMessageBoxButton("OK");
+        pressed = true;
+    });
+    user.start(50);
+    ui::Press(*stroke, IDC_JOG_STOP); // waits in the box until OK
+    user.stop();
+    ASSERT_TRUE(pressed) << "the box was not shown, or the loss not taken while it was open";
+    EXPECT_TRUE(lossTaken);
+    EXPECT_TRUE(openWhileTheBoxWas) << "the window was ended from under its handler";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(5000));
+    while (!alive.expired() && std::chrono::steady_clock::now() < until)
+        WaitForMessages(std::chrono::milliseconds(10));
+    EXPECT_TRUE(alive.expired()) << "the window stayed open after the link had gone";
+    EXPECT_EQ(View()->ProgramJogWindow, nullptr);
+    EXPECT_EQ(View()->Stops.KeptMotions(), std::vector<std::string>{"program jog"});
+    drive.Thaw();
+    AwaitStopsTaken();
+    EXPECT_EQ(drive.GetRegister(jogreg::RunCommand), 0);
+}
+
 // A stop whose first write is lost just as the line comes back is sent again, whatever the writes
 // after it did, until the drive takes it.
 TEST_F(JogModeWindow, AStopWhoseFirstWriteIsLostAsTheLineComesBackIsSentAgain) {
