@@ -826,9 +826,9 @@ TEST_F(JogModeWindow, EveryEndOfTheWindowTakesTheJogServoBack) {
     }
 }
 
-// Ended by the loss when the drive goes silent, the window's taking-back is kept and reaches the
-// drive once it answers again, with nobody pressing Connect.
-TEST_F(JogModeWindow, EndedByALostLinkItsTakingBackGoesOutWhenTheDriveAnswers) {
+// Closed without a link (the user disconnected: no loss, the window stays), the window's taking-back
+// is kept and reaches the drive on its own, with nobody pressing Connect.
+TEST_F(JogModeWindow, ClosedWithoutALinkItsTakingBackGoesOutOnItsOwn) {
     StartLinked();
     drive.SetRegisterSigned(0x0201, 100);
     ASSERT_NE(OpenJog(), nullptr);
@@ -837,24 +837,26 @@ TEST_F(JogModeWindow, EndedByALostLinkItsTakingBackGoesOutWhenTheDriveAnswers) {
     ASSERT_EQ(drive.GetRegister(0x1803), 1);
     EXPECT_EQ(View()->Stops.OwedMotions(), std::vector<std::string>{"jog servo"});
 
-    drive.Freeze(std::chrono::seconds(30));
-    Tick(); // the supervision finds the drive silent
-    Deliver();
+    View()->SendMessage(WM_COMMAND, ID_DISCONNECT);
     ASSERT_EQ(ConnectedFlag.load(), 0);
-    EXPECT_TRUE(life.expired()) << "the JOG window stayed open after the link had gone";
-    EXPECT_EQ(View()->JogWindow, nullptr);
-    messages.Clear();
-
+    ASSERT_FALSE(life.expired()) << "a Disconnect is no loss: the window stays";
     drive.ClearLog();
-    drive.Thaw();
+    messages.Clear();
+    ui::Press(*window, IDCANCEL);
+    EXPECT_TRUE(life.expired());
+
     AwaitStopsTaken();
     EXPECT_EQ(AnsweredRequests(),
               (std::vector<std::string>{WriteWord(0x1801, 0), JogSpeedWrite(100), WriteWord(0x1803, 0)}));
     EXPECT_EQ(drive.GetRegister(0x1803), 0);
     EXPECT_EQ(drive.GetRegisterSigned(0x0201), 100);
     EXPECT_EQ(ConnectedFlag.load(), 0) << "no Connect";
-    ASSERT_FALSE(messages.Shown().empty());
-    EXPECT_EQ(messages.Shown().back().text,
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
+    while (messages.Shown().size() < 2 && std::chrono::steady_clock::now() < until)
+        WaitForMessages(std::chrono::milliseconds(5));
+    ASSERT_EQ(messages.Shown().size(), 2u);
+    EXPECT_EQ(messages.Shown()[0].text, CStopKeeper::NoLinkText("jog servo"));
+    EXPECT_EQ(messages.Shown()[1].text,
               "The jog servo stop that had not reached the drive was sent now: the drive took it.");
 }
 
