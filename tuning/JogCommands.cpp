@@ -5,6 +5,8 @@
 #include "link/services/StopHeld.h"
 #include "link/services/TransferPass.h"
 
+#include <utility>
+
 bool WriteJogSpeed(CRegisterServices& services, int speed) {
     return services.WriteParameterByGroup(jogcmd::SpeedGroup, jogcmd::SpeedNumber, speed, 0) != 0;
 }
@@ -90,8 +92,18 @@ bool CJogMotions::ServoOnNow() {
 }
 
 StopResult CJogMotions::ServoOff() {
-    servoOn_ = false;
-    if (device_ != services_.Stops.LinkDevice() && !StopHeld(services_.Stops, JogServoMotion))
+    const bool wasOn = std::exchange(servoOn_, false);
+    const bool held = StopHeld(services_.Stops, JogServoMotion);
+    if (device_ != services_.Stops.LinkDevice() && !held)
         return StopResult::Taken;
+    if (!ConnectedFlag) {
+        // Without a link a servo that was never on owes nothing: kept, its taking-back would be named
+        // as a stop the drive did not take.
+        if (!wasOn && !held)
+            return StopResult::Taken;
+        // The drop keeps sending this very taking-back, or its round delivered it already: sent anew
+        // it would go out, and be told, twice.
+        return services_.Stops.SendRunStop(JogServoMotion, TakingBack());
+    }
     return services_.Stops.Send(JogServoMotion, TakingBack(), {}, device_);
 }

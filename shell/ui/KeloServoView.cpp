@@ -33,7 +33,9 @@
 #include "shell/ui/ShellLinkState.h"
 #include "tools/ui/MulPosDlg.h"
 #include "tools/ui/PosAllDlg.h"
+#include "tools/ui/ProgramJogDlg.h"
 #include "trace/ThreadStop.h"
+#include "tuning/ui/JogDlg.h"
 
 #include <algorithm>
 #include <atomic>
@@ -242,6 +244,8 @@ void CKeloServoView::OnTimer(UINT_PTR id) {
         LinkSupervisionTick();
     else if (id == ServoStatusTimer)
         ServoStatusTick();
+    else if (id == LostLinkWindowsTimer && !CWinApp::InNestedLoop())
+        EndLostLinkWindowsNow();
 }
 
 int CKeloServoView::PeekAndPumpOnce() {
@@ -624,7 +628,7 @@ std::string CKeloServoView::LostLinkText() const {
     return Text(IDS_COMMUNICATE_ERROR) + "\n\n" + Text(IDS_DISCONNECT) + " !!";
 }
 
-void CKeloServoView::DropLink(const std::string& message) {
+void CKeloServoView::DropLink(const std::string& message, bool portRemoved) {
     // The owner closes the port, keeps the stops the runs owe and sends them at once, on its own
     // thread: nothing here, and no box below, holds them back.
     line_.Lost();
@@ -632,6 +636,9 @@ void CKeloServoView::DropLink(const std::string& message) {
     DisableAnalysisStart();
     PortOpenFlag = 0;
     LinkOpenIndicator = 0;
+    // Before the box: what lies behind it must be true, and the stops it names are those the
+    // windows' ends kept.
+    EndLostLinkWindows(portRemoved);
     std::string text = message;
     // The one message says so when a motion may go on: its stop is on its way. Once the drive took
     // every stop it names, that box is no longer true: the news takes its place, with the loss.
@@ -675,7 +682,34 @@ void CKeloServoView::TakeLinkLoss() {
 
 void CKeloServoView::OnDrivePortRemoved() {
     DropLink(Text(IDS_COMMUNICATE_ERROR) + "\n\n" + Text(IDS_USB_REMOVED) + "\n\n" + Text(IDS_DISCONNECT) +
-             " !!");
+                 " !!",
+             true);
+}
+
+void CKeloServoView::EndLostLinkWindows(bool portRemoved) {
+    lostLinkWindowsDue_ = true;
+    lostPortWindowsDue_ = lostPortWindowsDue_ || portRemoved;
+    // A window's handler may be waiting in a box (a refusal, a kept stop's message) or a dialog it
+    // opened: ending the window from under it would leave that handler in a window that is gone.
+    if (CWinApp::InNestedLoop()) {
+        SetTimer(LostLinkWindowsTimer, LostLinkWindowsRetryMs);
+        return;
+    }
+    EndLostLinkWindowsNow();
+}
+
+void CKeloServoView::EndLostLinkWindowsNow() {
+    KillTimer(LostLinkWindowsTimer);
+    if (!std::exchange(lostLinkWindowsDue_, false))
+        return;
+    std::vector<CWnd*> windows = {JogWindow, ProgramJogWindow};
+    if (std::exchange(lostPortWindowsDue_, false))
+        windows.push_back(PositionWindow);
+    // Each clears its own pointer as it closes, its taking-back sent through the keeper (kept while
+    // the link is down).
+    for (CWnd* window : windows)
+        if (window && IsWindow(window->GetSafeHwnd()))
+            window->SendMessage(WM_COMMAND, IDCANCEL);
 }
 
 std::string CKeloServoView::LinkedPortName() const {

@@ -96,6 +96,9 @@ constexpr UINT LinkSupervisionPeriodMs = 800;
 // The longest a drive alarm may wait to be read while the monitor cycle goes one step a tick.
 constexpr UINT MaxAlarmAgeMs = 3000;
 constexpr UINT_PTR ServoStatusTimer = 1117;
+// Ends the windows a lost link leaves with nothing to do once no modal loop holds the thread.
+constexpr UINT_PTR LostLinkWindowsTimer = 1118;
+constexpr UINT LostLinkWindowsRetryMs = 50;
 // The life data are read at most once in this many monitor cycles.
 constexpr int LifeCyclePeriod = 75;
 // A linked, idle view re-checks the link after this many supervision ticks.
@@ -450,8 +453,16 @@ private:
     // link flags cleared, the windows told, every status pane showing the link down, and the user
     // told once with the text given ("" when the window whose exchange failed has told him; its stop
     // is then tried again on the next tick, not at once into a drive that just did not answer).
-    void DropLink(const std::string& message);
+    void DropLink(const std::string& message, bool portRemoved = false);
     std::string LostLinkText() const;
+    // The windows a lost link leaves with nothing to do end as their Cancel ends them, their
+    // taking-back kept by the keeper: the JOG and Program Jog windows, and Position Control when the
+    // drive's port was removed. A window whose handler waits in a box (a modal loop) is ended once
+    // that loop is over, never from under it.
+    void EndLostLinkWindows(bool portRemoved);
+    void EndLostLinkWindowsNow();
+    bool lostLinkWindowsDue_ = false;
+    bool lostPortWindowsDue_ = false;
     // The lost-link box while it is open: the loss it tells and the tag of the stops it names.
     struct LossBox {
         std::string message;

@@ -239,6 +239,11 @@ void CMainFrame::OnClose() {
         return;
     }
     ForgetClose();
+    // With a person there the save question comes first: its Cancel leaves every window, run and
+    // recording as it was. Nobody answers at a session's end: nothing is asked, and the end goes on.
+    const CWinApp* app = AfxGetApp();
+    if (!(app && app->IsSessionEnding()) && !SaveQuestionsAnswered())
+        return;
     // Every end takes back what it started, the program's first: the feature windows end (each one's
     // taking-back goes out now, or is kept while the link is lost), then the line owner's last round
     // sends every stop owed or kept and waits for the drive's answer, all before the port closes.
@@ -250,16 +255,28 @@ void CMainFrame::OnClose() {
     // A motor that may still turn is not left without a word.
     if (!ExitAllowed(lastRound))
         return;
-    if (CKeloServoApp* app = KeloServoApp()) {
+    if (CKeloServoApp* keloApp = KeloServoApp()) {
         std::string error;
         // A settings file that cannot be written must not keep the program from closing.
-        if (!app->SaveSettings(&error))
+        if (!keloApp->SaveSettings(&error))
             ShowMessage(error, std::string(), MB_OK | MB_ICONEXCLAMATION);
     }
     const HWND self = GetSafeHwnd();
     CMDIFrameWnd::OnClose();
     if (IsWindow(self))
         ExitCancelled();
+}
+
+bool CMainFrame::SaveQuestionsAnswered() {
+    if (!AfxGetDocManager().SaveAllModified())
+        return false;
+    // No drops the changes: the close that follows, at once or once the drive took the stops, asks
+    // nothing more of them (a document changed meanwhile is asked about again).
+    for (const auto& docTemplate : AfxGetDocManager().Templates())
+        for (CDocument* document : docTemplate->GetDocuments())
+            if (document->IsModified())
+                document->SetModifiedFlag(false);
+    return true;
 }
 
 void CMainFrame::CloseWhenLineFree(CKeloServoView& view) {

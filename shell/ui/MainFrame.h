@@ -86,6 +86,9 @@ private:
     bool ExitAllowed(const CStopKeeper::Delivery& lastRound);
     // The close did not happen after all (the save question's Cancel).
     void ExitCancelled();
+    // The save question of every changed document, asked before a close ends any window: false when
+    // the user cancelled (or a save failed), and the close does not happen.
+    bool SaveQuestionsAnswered();
     bool exitWhenStopsTaken_ = false;
     bool askingExit_ = false;
     CStopKeeper::Delivery heldNews_; // what the wait for the stops took without telling

@@ -187,51 +187,26 @@ TEST_F(EveryEnd, FileNewWithTheJogServoOnPutsTheDriveBackAsItWas) {
     ExpectJogTakenBack(chosen, chosen + ScaledMs(kStopWithinMs) / 1000.0);
 }
 
-// ---- The JOG window ends offline, after its kept stop was taken -----------------------------------
+// ---- The JOG window ends with the link -------------------------------------------------------------
 
-// Servo on, CW held and let go while the drive is silent; the drive answers again and takes the kept
-// jog stop; the user, still without a link (no Connect), ends the JOG window: what it started is
-// taken back (with the kept stop, or within 2 s of the end), with the speed the drive had before it
-// opened.
-struct WindowEndCase {
-    const char* name;
-    std::function<bool(EveryEnd&, const Window&)> end;
-};
-class JogEndedWithoutALink : public EveryEnd, public testing::WithParamInterface<WindowEndCase> {};
-
-TEST_P(JogEndedWithoutALink, TheServoOffAndTheDrivesSpeedReachTheDriveWithinTwoSeconds) {
+// Servo on and CW held when the drive goes silent: the loss ends the JOG window, its taking-back kept
+// with the jog stop; once the drive answers again, with no Connect, the jog stop, then jog mode off,
+// the speed the drive had before the window opened and the servo off reach it within 2 s.
+TEST_F(EveryEnd, TheLossEndsTheJogWindowAndItsTakingBackReachesTheDriveOnceItAnswers) {
     ASSERT_NO_FATAL_FAILURE(StartConnected());
     const std::optional<Window> jog = OpenJogWithServoOn();
     ASSERT_TRUE(jog);
     ASSERT_NO_FATAL_FAILURE(HoldCw(*jog));
     ASSERT_NO_FATAL_FAILURE(LoseTheLink(JogStop));
     ASSERT_TRUE(session.Release());
+    EXPECT_TRUE(session.WaitForNoWindow("^JOG Mode")) << "the JOG window stayed open after the link had gone";
+    session.Screenshot("after-the-loss");
     const std::optional<double> answering = drive->Tell("answer");
     ASSERT_TRUE(answering);
     ASSERT_NO_FATAL_FAILURE(ExpectStopWithin(*drive, {JogStop}, *answering));
-    // The user reads the boxes (the loss, the stop taken: told once the round is over) and ends the
-    // window.
-    ASSERT_TRUE(WaitForBox(Says.stopTaken));
-    ReadTheBoxes();
-    const std::optional<Window> still = session.WaitForWindow("^JOG Mode");
-    ASSERT_TRUE(still) << "the JOG window closed by itself";
-    session.Screenshot("before-the-end");
-    const double ended = Now();
-    ASSERT_TRUE(GetParam().end(*this, *still));
-    // With the kept stop or after it, and at the latest 2 s after the end.
-    ExpectJogTakenBack(*answering, ended + ScaledMs(kStopWithinMs) / 1000.0);
-    session.Screenshot("after-the-end");
+    ExpectJogTakenBack(*answering, *answering + ScaledMs(kStopWithinMs) / 1000.0);
+    EXPECT_TRUE(WaitForBox(Says.stopTaken));
 }
-
-const WindowEndCase WindowEnds[] = {
-    {"Close", [](EveryEnd& s, const Window& jog) { return s.session.Press(jog, "Close"); }},
-    {"Escape",
-     [](EveryEnd& s, const Window& jog) {
-         return s.session.Press(jog, IDC_JM_SPEED) && s.session.Keys({"Escape"});
-     }},
-    {"CloseBox", [](EveryEnd& s, const Window& jog) { return s.session.CloseBox(jog); }},
-};
-INSTANTIATE_TEST_SUITE_P(EveryEnd, JogEndedWithoutALink, testing::ValuesIn(WindowEnds), ByName());
 
 // ---- Position Control's PC servo-on --------------------------------------------------------------
 

@@ -117,25 +117,32 @@ struct OwnerScenario : testing::Test {
         ASSERT_TRUE(drive->WaitFor(IsJogRun)) << "the jog run did not reach the drive";
     }
     // The inertia estimation's stroke jog running on the drive.
-    void StartStroke() {
+    void StartStroke() { StartStrokeIn("Inertia Estimation...", "^Inertia estimation"); }
+    // A stroke window (the Adjust menu's `item`, titled `title`) opened, its settings written and its
+    // run started: the drive took the run command.
+    void StartStrokeIn(const std::string& item, const std::string& title) {
         // Stroke settings the window accepts, as a drive set up for it holds them.
         for (const char* set : {"set 1704 5", "set 1705 7", "set 1321 100", "set 1322 200", "set 1323 300",
                                 "set 1324 100", "set 1719 0x20"})
             ASSERT_TRUE(drive->Tell(set));
-        ASSERT_TRUE(session.ChooseMenu("Adjust", "Inertia Estimation..."));
-        std::optional<Window> stroke = session.WaitForWindow("^Inertia estimation");
+        ASSERT_TRUE(session.ChooseMenu("Adjust", item));
+        std::optional<Window> stroke = session.WaitForWindow(title);
         ASSERT_TRUE(stroke);
         ASSERT_TRUE(session.Press(*stroke, "Parameter Write"));
         ASSERT_TRUE(session.Answer("^Write Message$", "OK"));
         const double pressed = Now();
-        stroke = session.WaitForWindow("^Inertia estimation", [](const Window& w) {
+        stroke = session.WaitForWindow(title, [](const Window& w) {
             const Control* start = w.Find("Start");
-            return start && start->enabled;
+            return start && start->enabled && !w.modal;
         });
         ASSERT_TRUE(stroke);
         ASSERT_TRUE(session.Press(*stroke, "Start"));
         ASSERT_TRUE(drive->WaitFor(Request(Maker("W1170E0001"), "answered", pressed)))
             << "the stroke run did not reach the drive";
+        ASSERT_TRUE(session.WaitForWindow(title, [](const Window& w) {
+            const Control* stop = w.Find("Stop");
+            return stop && stop->enabled;
+        })) << "the window does not show the run";
     }
     // The Wave Trace window recording in `mode`: Monitor mode keeps the drive's recorder armed, Single
     // mode takes a record at once (no trigger) and reads it.

@@ -110,7 +110,7 @@ class ExitWhileStopKept : public OwnerScenario, public testing::WithParamInterfa
 TEST_P(ExitWhileStopKept, YesEndsTheProgramOnceTheDriveTookTheStopWithNoFurtherBox) {
     ASSERT_NO_FATAL_FAILURE(StartConnected());
     ASSERT_NO_FATAL_FAILURE(LoseTheLinkWhileJogging());
-    // The JOG window ends first, at the Exit: what it takes back (its servo off) is the stop kept.
+    // The loss ended the JOG window: what it takes back (its servo off) is kept with the jog stop.
     ASSERT_TRUE(session.ChooseMenu("File", "Exit"));
     const std::optional<Window> question = WaitForBox(Says.exitQuestion);
     ASSERT_TRUE(question);

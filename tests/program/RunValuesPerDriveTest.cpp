@@ -69,16 +69,18 @@ struct RunValuesPerDrive : OwnerScenario {
     }
 };
 
-// The JOG window opened on A (jog speed 100) stays across the Connect to B (jog speed 500); Enter
-// SON then Close on B: the servo's taking-back puts back B's own speed.
-TEST_F(RunValuesPerDrive, TheJogWindowKeptAcrossAConnectPutsBackTheOtherDrivesOwnSpeed) {
+// The JOG window opened on A (jog speed 100) ends with A's link; opened again after the Connect to B
+// (jog speed 500), Enter SON then Close on B: the servo's taking-back puts back B's own speed.
+TEST_F(RunValuesPerDrive, TheJogWindowEndsWithItsDrivesLinkAndOnTheOtherDrivePutsBackItsOwnSpeed) {
     ASSERT_NO_FATAL_FAILURE(StartTwoDrives({"set 0201 100"}, {"set 0201 500"}));
     ASSERT_TRUE(session.ChooseMenu("Adjust", "JOG Mode..."));
     ASSERT_TRUE(session.WaitForWindow("^JOG Mode"));
     ASSERT_NO_FATAL_FAILURE(LoseAThenConnectToB());
+    ASSERT_TRUE(session.WaitForNoWindow("^JOG Mode")) << "the JOG window stayed open after A's link had gone";
 
+    ASSERT_TRUE(session.ChooseMenu("Adjust", "JOG Mode..."));
     std::optional<Window> jog = session.WaitForWindow("^JOG Mode");
-    ASSERT_TRUE(jog) << "the JOG window closed";
+    ASSERT_TRUE(jog);
     const double pressed = Now();
     ASSERT_TRUE(session.Press(*jog, "Enter SON"));
     ASSERT_TRUE(other->WaitFor(Request(Maker("W118010001"), "answered", pressed)))
@@ -158,9 +160,8 @@ TEST_P(StrokeRunOnB, TheEndOfTheRunPutsBackTheOtherDrivesOwnRunModes) {
     }
 }
 
+// Program Jog ends with A's link: only the inertia estimation stays to run on B.
 const StrokeCase StrokeCases[] = {
-    {"ProgramJogStop", "Program Jog...", "^Program Jog$", false},
-    {"ProgramJogCloseBox", "Program Jog...", "^Program Jog$", true},
     {"InertiaStop", "Inertia Estimation...", "^Inertia estimation", false},
     {"InertiaCloseBox", "Inertia Estimation...", "^Inertia estimation", true},
 };

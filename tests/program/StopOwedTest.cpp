@@ -118,7 +118,8 @@ struct OtherDriveCase {
 };
 class StopOwedToAnotherDrive : public StopOwed, public testing::WithParamInterface<OtherDriveCase> {};
 
-// JOG servo on on drive A, A goes silent (the servo's taking-back is kept for A), Connect to drive B,
+// JOG servo on on drive A, A goes silent (the loss ends the JOG window, the servo's taking-back kept
+// for A), Connect to drive B,
 // then the program ends: nothing is written to B, where nothing was started (its jog speed stays its
 // own), and the end names the stop A never took: the Exit question, or standard error at a signal.
 TEST_P(StopOwedToAnotherDrive, NothingIsWrittenToTheOtherDriveAndTheEndNamesTheStop) {
@@ -130,7 +131,7 @@ TEST_P(StopOwedToAnotherDrive, NothingIsWrittenToTheOtherDriveAndTheEndNamesTheS
     ASSERT_TRUE(drive->Tell("set 0201 100"));
     ASSERT_NO_FATAL_FAILURE(TurnJogServoOn());
     ASSERT_NO_FATAL_FAILURE(SilenceThenConnectTo(other));
-    ASSERT_TRUE(session.WaitForWindow("^JOG Mode")) << "the JOG window closed";
+    ASSERT_TRUE(session.WaitForNoWindow("^JOG Mode")) << "the JOG window stayed open after the link had gone";
 
     std::string named;
     if (GetParam().exit) {

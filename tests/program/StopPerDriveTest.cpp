@@ -47,12 +47,15 @@ struct StopPerDrive : OwnerScenario {
         TurnJogServoOn();
         drive = first;
     }
-    void CloseJog(SimDrive&) {
-        const std::optional<Window> jog = session.WaitForWindow("^JOG Mode");
-        ASSERT_TRUE(jog);
-        ASSERT_TRUE(session.Press(*jog, "Close"));
-        ReadTheBoxes();
-        ASSERT_TRUE(session.WaitForNoWindow("^JOG Mode"));
+    void CloseJog(SimDrive& on) {
+        // On the drive whose link was lost the loss ended the window already, its taking-back kept.
+        if (&on != drive) {
+            const std::optional<Window> jog = session.WaitForWindow("^JOG Mode");
+            ASSERT_TRUE(jog);
+            ASSERT_TRUE(session.Press(*jog, "Close"));
+            ReadTheBoxes();
+        }
+        ASSERT_TRUE(session.WaitForNoWindow("^JOG Mode")) << "the JOG window stayed open";
     }
 
     // ---- The inertia estimation's stroke jog ----

@@ -64,14 +64,18 @@ void CProgramJogDlg::OnClose() {
 }
 
 void CProgramJogDlg::OnCancel() {
-    if (HasDocument() && run_.running) {
-        // The stop also puts the run registers back. The drive refused it: the window stays, with
-        // Stop, until it takes one (unless the view ends it); a stop that could not be sent is kept
-        // by the view.
+    // Parameter Write arms the drive's program jog (0x0C25's low digit) without a run: the window's
+    // end stops and disarms it whether or not a run was started, and puts the run registers back. The
+    // drive refused the stop: the window stays, with Stop, until it takes one (unless the view ends
+    // it); a stop that could not be sent is kept by the keeper. On a drive linked since, nothing was
+    // armed or saved: nothing is written there.
+    if (HasDocument() && run_.running && !ConnectedFlag) {
+        // The link is down (a loss ends this window): the stop the run owed, kept since, goes out on
+        // its own with the same writes; sent anew it would go out, and be told, twice.
+        services_.Stops.SendRunStop(MotionName(), KeptStop());
+    } else if (HasDocument() && (run_.running || (ConnectedFlag && OnOwnDrive()))) {
         if (StopRun() == StopResult::Refused && !services_.Stops.WindowsMustGo())
             return;
-    } else if (HasDocument() && ConnectedFlag && OnOwnDrive()) {
-        RestoreRunRegisters();
     }
     if (OnClosed)
         OnClosed();

@@ -711,32 +711,40 @@ TEST_F(ShellConnect, TheBoxThatSaysAStopDidNotReachTheDriveGoesOnceTheDriveTookI
     EXPECT_EQ(messages.Closed()[0].text, CStopKeeper::NoLinkText("jog"));
 }
 
-// Exit with a stop the drive has not taken, "wait until the drive takes it", then Cancel on the save
-// question: the program stays, and the news the wait held back is told.
-TEST_F(ShellConnect, ACancelledExitAfterWaitingForAStopTellsThatTheDriveTookIt) {
+// Exit with a changed document and a stop the drive has not taken asks the save question first:
+// its Cancel changes nothing (no window ends, nothing is sent or asked about the stop). Going on, the
+// Exit question follows; waiting for the stop ends the program once the drive took it, with the save
+// question not asked again.
+TEST_F(ShellConnect, ExitAsksTheSaveQuestionFirstAndAfterWaitingForAStopAsksNothingMore) {
     StartLinked();
     View()->SendMessage(WM_COMMAND, ID_DISCONNECT);
     drive.Freeze(std::chrono::seconds(30));
     app->ActiveDocument()->SetModifiedFlag();
     messages.Answer(IDOK);     // the stop was not sent with the link
-    messages.Answer(IDYES);    // wait until the drive takes it
     messages.Answer(IDCANCEL); // the save question
     View()->Stops.Send("jog", [](CRegisterServices& s) { return s.WriteDriveRegister(0x0201, 0) != 0; });
     const HWND frame = Frame()->GetSafeHwnd();
     Frame()->SendMessage(WM_COMMAND, ID_APP_EXIT);
     ASSERT_EQ(messages.Shown().size(), 2u);
-    EXPECT_EQ(messages.Shown()[1].text, CStopKeeper::ExitText({"jog"}));
-    drive.Thaw();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
-    while (messages.Shown().size() < 4 && std::chrono::steady_clock::now() < until)
-        WaitForMessages(std::chrono::milliseconds(5));
+    EXPECT_EQ(messages.Shown()[1].text, "The parameter content has changed, do you want to save it?");
     EXPECT_TRUE(IsWindow(frame)) << "Cancel keeps the program";
+    EXPECT_TRUE(app->ActiveDocument()->IsModified());
+    EXPECT_EQ(View()->Stops.KeptMotions(), std::vector<std::string>{"jog"});
+
+    messages.Answer(IDNO);  // the save question: the changes go
+    messages.Answer(IDYES); // wait until the drive takes the stop
+    Frame()->SendMessage(WM_COMMAND, ID_APP_EXIT);
     ASSERT_EQ(messages.Shown().size(), 4u);
     EXPECT_EQ(messages.Shown()[2].text, "The parameter content has changed, do you want to save it?");
-    EXPECT_EQ(messages.Shown()[3].text,
-              "The jog stop that had not reached the drive was sent now: the drive took it.");
+    EXPECT_EQ(messages.Shown()[3].text, CStopKeeper::ExitText({"jog"}));
+    EXPECT_TRUE(IsWindow(frame)) << "the program waits for the stop";
+    drive.Thaw();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
+    while (IsWindow(frame) && std::chrono::steady_clock::now() < until)
+        WaitForMessages(std::chrono::milliseconds(5));
+    EXPECT_FALSE(IsWindow(frame)) << "the program ends once the drive took the stop";
+    EXPECT_EQ(messages.Shown().size(), 4u) << "nothing more is asked";
     EXPECT_EQ(drive.GetRegister(0x0201), 0);
-    app->ActiveDocument()->SetModifiedFlag(FALSE);
 }
 
 } // namespace

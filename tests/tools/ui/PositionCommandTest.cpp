@@ -10,6 +10,7 @@
 #include "tests/support/Screenshot.h"
 
 #include "framework/core/ResourceModule.h"
+#include "framework/ui/DeviceChange.h"
 #include "resources/ids/tools.h"
 #include "sim/SimMachine.h"
 #include "sim/SimPosition.h"
@@ -52,6 +53,34 @@ struct PositionCommands : ShellUiFixture {
         if (IsDoubleWordParameter(ParamGroupLetter(code), ParamNumber(code), ParamIndexFromCode(code)))
             return static_cast<int>(drive.GetRegister32(address));
         return drive.GetRegister(address);
+    }
+    // The link lost with PC-SVON on: the drive's port removed ends Position Control as its Cancel does, a
+    // drive found silent by the supervision leaves it open; either way the PC servo's stop, kept while the
+    // link is down, is the first request the drive answers once it answers again.
+    void LoseTheLinkWithPositionControlOpen(bool portRemoved) {
+        CPosAllDlg* window = PositionControlWithPcServoOn();
+        ASSERT_NE(window, nullptr);
+        const std::weak_ptr<int> life = window->Life();
+        drive.Freeze(std::chrono::seconds(30));
+        messages.Clear();
+        if (portRemoved)
+            InjectDeviceChange(false, portName);
+        else
+            Tick();
+        ASSERT_EQ(ConnectedFlag.load(), 0);
+        EXPECT_EQ(life.expired(), portRemoved);
+        EXPECT_EQ(View()->PositionWindow == nullptr, portRemoved);
+        ASSERT_EQ(Texts().size(), 1u) << "one message: the loss";
+        EXPECT_EQ(Texts()[0].rfind("Communicate Error!", 0), 0u) << Texts()[0];
+
+        drive.ClearLog();
+        drive.Thaw();
+        AwaitStopsTaken();
+        const std::vector<std::string> answered = AnsweredRequests();
+        ASSERT_FALSE(answered.empty());
+        EXPECT_EQ(answered.front(), Maker("W1170E0000"));
+        EXPECT_EQ(drive.GetRegister(0x170E), 0);
+        EXPECT_TRUE(View()->Stops.StillToTake().empty());
     }
     std::vector<std::string> Texts() const {
         std::vector<std::string> texts;
@@ -152,6 +181,14 @@ TEST_F(PositionCommands, FileNewUnderARefusedServoOffTellsTheRefusal) {
     EXPECT_EQ(Texts(), (std::vector<std::string>{CStopKeeper::RefusedText({CPosAllDlg::StopMotion})}));
     EXPECT_EQ(View()->Stops.OwedMotions(), std::vector<std::string>{PcServoMotion});
     EXPECT_EQ(drive.GetRegister(0x170E), 1);
+}
+
+TEST_F(PositionCommands, TheDrivesPortRemovedEndsPositionControlWithItsServoOffKept) {
+    LoseTheLinkWithPositionControlOpen(true);
+}
+
+TEST_F(PositionCommands, ADriveFoundSilentLeavesPositionControlOpenWithItsServoOffKept) {
+    LoseTheLinkWithPositionControlOpen(false);
 }
 
 // The multi-position page is reached as Position Control's third tab; its command has no menu entry

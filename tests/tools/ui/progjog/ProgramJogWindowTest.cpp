@@ -150,6 +150,76 @@ TEST_F(ProgramJogWindow, StartAndStopReachTheDriveInOrderAndCloseRestores) {
     window = nullptr;
 }
 
+// Every end the user makes stops and disarms the drive's program jog, whether or not a run was
+// started: Parameter Write alone leaves it armed (0x0C25's low digit 1). The stop, 0x0C25's low digit
+// back to 0 once the drive took it, then the saved run registers.
+TEST_F(ProgramJogWindow, CloseAndTheCloseBoxStopAndDisarmTheDriveWithOrWithoutARun) {
+    struct Case {
+        const char* name;
+        bool write; // Parameter Write before the end
+        bool run;   // Start and Stop before the end
+        bool closeBox;
+    };
+    const Case cases[] = {
+        {"Close after Parameter Write", true, false, false},
+        {"close box after Parameter Write", true, false, true},
+        {"Close after a run", true, true, false},
+        {"close box after a run", true, true, true},
+        {"Close with nothing written", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drive->SetRegister(jogreg::JogModeWord, 0x0031);
+        drive->SetRegister(jogreg::RunModeA, 5);
+        Open();
+        if (c.write) {
+            WriteParameters();
+            ASSERT_EQ(drive->GetRegister(jogreg::JogModeWord), 0x0021) << "armed";
+        }
+        if (c.run) {
+            ui::Press(*window, IDC_JOG_START);
+            ui::Press(*window, IDC_JOG_STOP);
+        }
+        drive->SetRegister(jogreg::RunModeA, 2);
+        drive->ClearLog();
+        if (c.closeBox)
+            window->SendMessage(WM_CLOSE);
+        else
+            ui::Press(*window, IDCANCEL);
+        const int disarmed = (c.write ? 0x0021 : 0x0031) & 0xFFF0;
+        EXPECT_EQ(Writes(), (std::vector<std::string>{W1(0x170E, 0), W1(0x0C25, disarmed), W1(0x1704, 5),
+                                                      W1(0x1705, 7)}));
+        EXPECT_EQ(drive->GetRegister(jogreg::JogModeWord), disarmed) << "the drive stays armed";
+        EXPECT_TRUE(life_.expired());
+        EXPECT_TRUE(view.services.Stops.StillToTake().empty());
+        window = nullptr;
+    }
+    EXPECT_EQ(closedCount, 5);
+}
+
+// The drive refuses the end's stop of an armed window: the user is told, and the window stays with
+// Stop, as after a run.
+TEST_F(ProgramJogWindow, AStopRefusedAtCloseWithoutARunKeepsTheWindowAndSaysSo) {
+    Open();
+    WriteParameters();
+    drive->AddFault(
+        {.kind = SimFaultKind::Refuse, .address = 0x170E, .requestKind = SimRequestKind::MakerWrite});
+    messages->Clear();
+    ui::Press(*window, IDCANCEL);
+    EXPECT_FALSE(life_.expired());
+    EXPECT_TRUE(AnyWriteTo(0x170E));
+    EXPECT_EQ(drive->GetRegister(jogreg::JogModeWord), 0x0021) << "nothing disarmed a drive that refused";
+    EXPECT_EQ(LastMessage(),
+              "The drive did not accept the stop command.\nThe run may still be going: press Stop "
+              "again, or switch the power off.");
+    EXPECT_TRUE(ui::Enabled(*window, IDC_JOG_STOP));
+    EXPECT_FALSE(ui::Enabled(*window, IDCANCEL));
+    drive->ClearFaults();
+    ui::Press(*window, IDC_JOG_STOP);
+    EXPECT_EQ(drive->GetRegister(jogreg::JogModeWord), 0x0020);
+    EXPECT_TRUE(view.services.Stops.StillToTake().empty());
+}
+
 // A run a lost link's round stopped shows stopped at once: Start, Parameter Write and Close again.
 // Ended by the view (New, Open, the program's end) while the drive refuses its stop, the window goes
 // without a box that would ask for Stop on a window being closed; the stop stays owed, the view told.

@@ -4,6 +4,7 @@
 
 #include "framework/core/Format.h"
 #include "framework/ui/App.h"
+#include "framework/ui/DeviceChange.h"
 #include "link/InternalCode.h"
 #include "resources/ids/tools.h"
 #include "resources/ids/tuning.h"
@@ -71,7 +72,8 @@ struct JogModeWindow : ShellUiFixture {
         ASSERT_EQ(ConnectedFlag.load(), 1);
         if (linked)
             linked();
-        if (window)
+        // The loss before ended the window already.
+        if (window && !life.expired())
             window->SendMessage(WM_COMMAND, IDCANCEL);
         Deliver();
         ServoOnFlag = 0; // the jog servo the window released
@@ -418,6 +420,50 @@ TEST_F(JogModeWindow, StopOwedDuringAFreezeGoesOutWhileTheLostLinkMessageIsStill
     EXPECT_LT(std::abs(SpeedAfter(1'000'000)), 20.0);
 }
 
+// A loss taken while a window's handler waits in a box (Stop into a frozen drive: the box that says the
+// stop got no answer) ends Program Jog only once that box is closed, never from under the handler
+// that waits in it.
+TEST_F(JogModeWindow, ALossTakenWhileProgramJogWaitsInABoxEndsItOnceTheBoxIsClosed) {
+    StartLinked();
+    SetStrokeRegisters();
+    View()->SendMessage(WM_COMMAND, ID_PROGRAM_JOG);
+    CProgramJogDlg* stroke = View()->ProgramJogWindow;
+    ASSERT_NE(stroke, nullptr);
+    const std::weak_ptr<int> alive = stroke->Life();
+    ui::Press(*stroke, IDC_JOG_PARAMETER_WRITE);
+    ui::Press(*stroke, IDC_JOG_START);
+    ASSERT_EQ(View()->Stops.OwedMotions(), std::vector<std::string>{"program jog"});
+    const std::string noAnswer = CStopKeeper::NoAnswerText("program jog");
+    messages.showReal = [noAnswer](const MessageRequest& shown) { return shown.text == noAnswer; };
+    messages.realBox = PresentMessageBox;
+    drive.Freeze(std::chrono::seconds(30));
+    bool lossTaken = false, openWhileTheBoxWas = false, pressed = false;
+    QTimer user; // the user reads the box, at a user's pace, once the loss was taken behind it
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (pressed || !ui::OpenMessageBox() || View()->LinkOpenIndicator)
+            return;
+        lossTaken = true;
+        openWhileTheBoxWas = !alive.expired();
+        ui::PressMessageBoxButton("OK");
+        pressed = true;
+    });
+    user.start(50);
+    ui::Press(*stroke, IDC_JOG_STOP); // waits in the box until OK
+    user.stop();
+    ASSERT_TRUE(pressed) << "the box was not shown, or the loss not taken while it was open";
+    EXPECT_TRUE(lossTaken);
+    EXPECT_TRUE(openWhileTheBoxWas) << "the window was ended from under its handler";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(5000));
+    while (!alive.expired() && std::chrono::steady_clock::now() < until)
+        WaitForMessages(std::chrono::milliseconds(10));
+    EXPECT_TRUE(alive.expired()) << "the window stayed open after the link had gone";
+    EXPECT_EQ(View()->ProgramJogWindow, nullptr);
+    EXPECT_EQ(View()->Stops.KeptMotions(), std::vector<std::string>{"program jog"});
+    drive.Thaw();
+    AwaitStopsTaken();
+    EXPECT_EQ(drive.GetRegister(jogreg::RunCommand), 0);
+}
+
 // A stop whose first write is lost just as the line comes back is sent again, whatever the writes
 // after it did, until the drive takes it.
 TEST_F(JogModeWindow, AStopWhoseFirstWriteIsLostAsTheLineComesBackIsSentAgain) {
@@ -486,8 +532,8 @@ TEST_F(JogModeWindow, AStopWhoseFirstWriteIsLostAsTheLineComesBackIsSentAgain) {
         Reconnect();
         ASSERT_EQ(ConnectedFlag.load(), 1);
         CloseParameterEditor();
-        for (CWnd* open :
-             std::initializer_list<CWnd*>{window, View()->InertiaWindow, View()->ProgramJogWindow})
+        for (CWnd* open : std::initializer_list<CWnd*>{life.expired() ? nullptr : window,
+                                                       View()->InertiaWindow, View()->ProgramJogWindow})
             if (open && IsWindow(open->GetSafeHwnd()))
                 open->SendMessage(WM_COMMAND, IDCANCEL);
         window = nullptr;
@@ -507,8 +553,8 @@ void ExitWithTheJogStopKept(JogModeWindow& t, bool wait) {
         drive.Freeze(std::chrono::seconds(30));
         t.Tick();
         ASSERT_EQ(ConnectedFlag.load(), 0);
-        t.window->m_cw.SendMessage(WM_LBUTTONUP, 0, 0);
         t.Deliver();
+        ASSERT_TRUE(t.life.expired()) << "the loss ended the JOG window, and the press with it";
         ASSERT_EQ(t.View()->Stops.KeptMotions(), (std::vector<std::string>{"jog", "jog servo"}));
 
         messages.Clear();
@@ -527,7 +573,7 @@ void ExitWithTheJogStopKept(JogModeWindow& t, bool wait) {
                 WaitForMessages(std::chrono::milliseconds(10));
             EXPECT_FALSE(IsWindow(frame)) << "the program ends once the drive took the stop";
             ASSERT_FALSE(t.AnsweredRequests().empty());
-            // The kept run stop goes first, then the JOG window's end, at the Exit, takes the servo back.
+            // The kept run stop goes first, then the servo's taking-back, kept since the loss.
             const auto answered = t.AnsweredRequests();
             EXPECT_EQ(answered.front(), t.JogSpeedWrite(0));
             EXPECT_NE(std::find(answered.begin(), answered.end(), t.WriteWord(0x1801, 0)), answered.end());
@@ -595,9 +641,13 @@ TEST_F(JogModeWindow, StrokeStopThatFellIntoAFreezeIsTheFirstRequestOnceTheDrive
         EXPECT_EQ(messages.Shown()[0].text,
                   "The " + std::string(c.motion) +
                       " stop that had not reached the drive was sent now: the drive took it.");
+        // The link given up ended Program Jog; the inertia estimation stays until the user closes it.
+        const bool endsWithTheLink = c.command == ID_PROGRAM_JOG;
+        EXPECT_EQ(c.window(*View()) == nullptr, endsWithTheLink) << c.motion;
         Reconnect();
         ASSERT_EQ(ConnectedFlag.load(), 1) << c.motion;
-        stroke->SendMessage(WM_COMMAND, IDCANCEL);
+        if (!endsWithTheLink)
+            stroke->SendMessage(WM_COMMAND, IDCANCEL);
         EXPECT_EQ(c.window(*View()), nullptr) << c.motion;
     }
 }
@@ -776,9 +826,9 @@ TEST_F(JogModeWindow, EveryEndOfTheWindowTakesTheJogServoBack) {
     }
 }
 
-// Closed while the drive is silent, the window's taking-back is kept and reaches the drive once it
-// answers again, with nobody pressing Connect.
-TEST_F(JogModeWindow, ClosedWhileTheLinkIsLostItsTakingBackGoesOutWhenTheDriveAnswers) {
+// Closed without a link (the user disconnected: no loss, the window stays), the window's taking-back
+// is kept and reaches the drive on its own, with nobody pressing Connect.
+TEST_F(JogModeWindow, ClosedWithoutALinkItsTakingBackGoesOutOnItsOwn) {
     StartLinked();
     drive.SetRegisterSigned(0x0201, 100);
     ASSERT_NE(OpenJog(), nullptr);
@@ -787,62 +837,108 @@ TEST_F(JogModeWindow, ClosedWhileTheLinkIsLostItsTakingBackGoesOutWhenTheDriveAn
     ASSERT_EQ(drive.GetRegister(0x1803), 1);
     EXPECT_EQ(View()->Stops.OwedMotions(), std::vector<std::string>{"jog servo"});
 
-    drive.Freeze(std::chrono::seconds(30));
-    Tick(); // the supervision finds the drive silent
-    Deliver();
+    View()->SendMessage(WM_COMMAND, ID_DISCONNECT);
     ASSERT_EQ(ConnectedFlag.load(), 0);
+    ASSERT_FALSE(life.expired()) << "a Disconnect is no loss: the window stays";
+    drive.ClearLog();
     messages.Clear();
     ui::Press(*window, IDCANCEL);
     EXPECT_TRUE(life.expired());
 
-    drive.ClearLog();
-    drive.Thaw();
     AwaitStopsTaken();
     EXPECT_EQ(AnsweredRequests(),
               (std::vector<std::string>{WriteWord(0x1801, 0), JogSpeedWrite(100), WriteWord(0x1803, 0)}));
     EXPECT_EQ(drive.GetRegister(0x1803), 0);
     EXPECT_EQ(drive.GetRegisterSigned(0x0201), 100);
     EXPECT_EQ(ConnectedFlag.load(), 0) << "no Connect";
-    ASSERT_FALSE(messages.Shown().empty());
-    EXPECT_EQ(messages.Shown().back().text,
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
+    while (messages.Shown().size() < 2 && std::chrono::steady_clock::now() < until)
+        WaitForMessages(std::chrono::milliseconds(5));
+    ASSERT_EQ(messages.Shown().size(), 2u);
+    EXPECT_EQ(messages.Shown()[0].text, CStopKeeper::NoLinkText("jog servo"));
+    EXPECT_EQ(messages.Shown()[1].text,
               "The jog servo stop that had not reached the drive was sent now: the drive took it.");
 }
 
-// The drive took the jog servo's taking-back while the window stayed open (a lost link's round): the
-// window shows the servo off, as after the user's own Cancel SON, and its next press owes no servo.
-TEST_F(JogModeWindow, ServoTakenBackAfterALossShowsOffInTheWindowStillOpen) {
+// A lost link ends the JOG and Program Jog windows as their Cancel does, whichever way it was found
+// (the supervision finds the drive silent, the drive's port is removed): no window is left offering
+// CW, CCW or Start on a link that is gone, and what each takes back is kept and reaches the drive
+// first once it answers, with nobody pressing Connect.
+TEST_F(JogModeWindow, ALostLinkEndsTheJogAndProgramJogWindowsWithTheirTakingBackKept) {
+    struct Loss {
+        const char* name;
+        std::function<void()> lose;
+    };
+    const Loss losses[] = {
+        {"the supervision finds the drive silent", [&] { Tick(); }},
+        {"the drive's port is removed", [&] { InjectDeviceChange(false, portName); }},
+    };
+    struct Motion {
+        const char* name;
+        std::function<CWnd*()> start; // the window, with what it takes back owed on the drive
+        std::vector<std::string> takeBack;
+    };
+    const Motion motions[] = {
+        {"JOG Mode, servo on",
+         [&]() -> CWnd* {
+             drive.SetRegisterSigned(0x0201, 100);
+             if (!OpenJog())
+                 return nullptr;
+             window->ShowWindow(SW_SHOW);
+             ui::Press(*window, IDC_JM_SERVO);
+             return window;
+         },
+         {WriteWord(0x1801, 0), JogSpeedWrite(100), WriteWord(0x1803, 0)}},
+        {"Program Jog, running",
+         [&]() -> CWnd* {
+             SetStrokeRegisters();
+             View()->SendMessage(WM_COMMAND, ID_PROGRAM_JOG);
+             CProgramJogDlg* stroke = View()->ProgramJogWindow;
+             if (!stroke)
+                 return nullptr;
+             ui::Press(*stroke, IDC_JOG_PARAMETER_WRITE);
+             ui::Press(*stroke, IDC_JOG_START);
+             return stroke;
+         },
+         {WriteWord(jogreg::RunCommand, 0), WriteWord(jogreg::RunModeA, 5), WriteWord(jogreg::RunModeB, 7)}},
+    };
     StartLinked();
-    drive.SetRegisterSigned(0x0201, 100);
-    ASSERT_NE(OpenJog(), nullptr);
-    window->ShowWindow(SW_SHOW);
-    ui::Press(*window, IDC_JM_SERVO);
-    ASSERT_EQ(ui::Text(*window, IDC_JM_SERVO), "Cancel SON");
+    for (const Loss& loss : losses)
+        for (const Motion& motion : motions) {
+            SCOPED_TRACE(std::string(motion.name) + ", " + loss.name);
+            if (!ConnectedFlag)
+                Reconnect();
+            ASSERT_EQ(ConnectedFlag.load(), 1);
+            CWnd* opened = motion.start();
+            ASSERT_NE(opened, nullptr);
+            const std::weak_ptr<int> alive = opened->Life();
+            ASSERT_FALSE(View()->Stops.OwedMotions().empty());
 
-    drive.Freeze(std::chrono::seconds(30));
-    Tick(); // the supervision finds the drive silent
-    Deliver();
-    ASSERT_EQ(ConnectedFlag.load(), 0);
-    EXPECT_EQ(ui::Text(*window, IDC_JM_SERVO), "Cancel SON") << "nothing taken back yet";
-    drive.ClearLog();
-    drive.Thaw();
-    AwaitStopsTaken();
-    ASSERT_EQ(AnsweredRequests(),
-              (std::vector<std::string>{WriteWord(0x1801, 0), JogSpeedWrite(100), WriteWord(0x1803, 0)}));
-    // The news of the delivery is posted once the round is taken back: wait for it, not for a time.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
-    while (ui::Text(*window, IDC_JM_SERVO) != "Enter SON" && std::chrono::steady_clock::now() < until)
-        WaitForMessages(std::chrono::milliseconds(5));
-    EXPECT_EQ(ui::Text(*window, IDC_JM_SERVO), "Enter SON");
-    ui::Screenshot(*window, "jog-mode-servo-taken-back");
+            drive.Freeze(std::chrono::seconds(30));
+            messages.Clear();
+            loss.lose();
+            Deliver();
+            ASSERT_EQ(ConnectedFlag.load(), 0);
+            EXPECT_TRUE(alive.expired()) << "the window stayed open after the link had gone";
+            EXPECT_EQ(View()->JogWindow, nullptr);
+            EXPECT_EQ(View()->ProgramJogWindow, nullptr);
+            ASSERT_FALSE(messages.Shown().empty());
+            EXPECT_EQ(messages.Shown()[0].text.rfind("Communicate Error!", 0), 0u)
+                << messages.Shown()[0].text;
+            EXPECT_EQ(messages.Shown().size(), 1u) << "one message: the loss";
 
-    Press(window->m_cw);
-    EXPECT_EQ(View()->Stops.OwedMotions(), std::vector<std::string>{"jog"}) << "the servo is off";
-    drive.ClearLog();
-    window->m_cw.SendMessage(WM_LBUTTONUP, 0, 0);
-    AwaitStopsTaken();
-    EXPECT_EQ(WritesTo(0x1801), 0) << "no second taking-back of a servo that is off";
-    EXPECT_EQ(WritesTo(0x1803), 0);
-    EXPECT_TRUE(View()->Stops.StillToTake().empty());
+            drive.ClearLog();
+            drive.Thaw();
+            AwaitStopsTaken();
+            const std::vector<std::string> answered = AnsweredRequests();
+            ASSERT_GE(answered.size(), motion.takeBack.size());
+            EXPECT_EQ(std::vector<std::string>(answered.begin(),
+                                               answered.begin() + static_cast<long>(motion.takeBack.size())),
+                      motion.takeBack);
+            EXPECT_TRUE(View()->Stops.StillToTake().empty());
+            ServoOnFlag = 0;
+            window = nullptr;
+        }
 }
 
 TEST_F(JogModeWindow, ServoOnRefusesToOpenAndRefusedStopIsTold) {
