@@ -515,6 +515,20 @@ TEST_F(ViewCommands, ServoOnRefusalsShowTheirOwnBoxAndOpenNothing) {
     ServoOnFlag = 0;
 }
 
+// A drive that refuses to give its jog speed gets no JOG window, and the user is told why.
+TEST_F(ViewCommands, JogModeWhoseSpeedTheDriveRefusesSaysSoAndOpensNothing) {
+    StartLinked();
+    drive.RefuseAddress(0x0201);
+    Command(ID_JOG_MODE);
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].text, "Communicate Error!");
+    EXPECT_EQ(messages.Shown()[0].caption, "Communication Message");
+    EXPECT_EQ(View()->JogWindow, nullptr);
+    EXPECT_FALSE(View()->ToolWindowOpenFlags[ToolJog]);
+    EXPECT_EQ(Requests(), (std::vector<std::string>{Read1(0x1801), Read1(0x0201)}));
+    EXPECT_EQ(ConnectedFlag.load(), 1) << "a refused read is no lost link";
+}
+
 TEST_F(ViewCommands, FactoryResetWritesCn029BeforeRestarting) {
     StartLinked();
     messages.Answer(IDYES);
