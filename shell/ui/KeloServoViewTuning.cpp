@@ -55,7 +55,8 @@ void CKeloServoView::OnJogMode() {
         if (ConnectedFlag) {
             servoJog = ReadDriveRegister(RegJogServoState).value_or(0);
             if (ServoOnFlag && servoJog != 1) {
-                ShowMessage(LoadResString(IDS_JM_SERVO_ON_INVALID), LoadResString(IDS_JM_CAPTION), MB_OK);
+                ShowMessage(LoadResString(IDS_JM_SERVO_ON_INVALID), LoadResString(IDS_JM_CAPTION),
+                            MB_OK | MB_ICONINFORMATION);
                 return;
             }
         }

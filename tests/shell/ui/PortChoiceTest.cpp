@@ -80,6 +80,9 @@ TEST_F(ShellPortChoice, PortsInNumericOrderBusyPortMarkedAndTheChoiceRemembered)
     EXPECT_TRUE(locked);
     EXPECT_EQ(ConnectedFlag.load(), 0);
     EXPECT_FALSE(PortObject.IsOpen());
+    // The locked list marks the linked port "(using)" and so shows the first port: a Disconnect
+    // chooses no port, and the one connected to stays remembered.
+    EXPECT_EQ(ReadBytes(ProgramFolderFile("comfile.ini")), SimEntry() + "\r\n");
 
     // Next time the remembered port is preselected.
     portChoice = nullptr;

@@ -471,6 +471,64 @@ TEST_F(ViewCommands, SoftwareResetSendsTheRestartFrameOnlyWhenConfirmedAndServoO
     ServoOnFlag = 0;
 }
 
+// The jog and tuning commands refuse a drive whose servo is on, each with its own box, and open
+// nothing. JOG judges the servo by the last status read (and its jog servo word); Auto Gain, Program
+// Jog and the inertia estimation read the status first, so a servo switched on since is refused too.
+TEST_F(ViewCommands, ServoOnRefusalsShowTheirOwnBoxAndOpenNothing) {
+    StartLinked();
+    drive.SetServoOn(true);
+    struct Case {
+        UINT command;
+        int flagBefore;
+        const char* text;
+        const char* caption;
+        unsigned icon;
+    };
+    const Case cases[] = {
+        {ID_JOG_MODE, 1, "The status is Servo ON, JOG mode is invalid.", "JOG Mode (dn-05)",
+         MB_ICONINFORMATION},
+        {ID_AUTO_GAIN_ADJUST, 0, "System Servo ON!\nPlease Servo Off again!", "Auto Gain Adjust Message",
+         MB_ICONINFORMATION},
+        {ID_PROGRAM_JOG, 0, "System Servo ON!\nPlease Servo Off again!", "KeloServo", 0},
+        {ID_INERTIA_ESTIMATION, 0, "System Servo ON!\nPlease Servo Off again!", "KeloServo", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ServoOnFlag = c.flagBefore;
+        messages.Clear();
+        drive.ClearLog();
+        Command(c.command);
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(messages.Shown()[0].text, c.text);
+        EXPECT_EQ(messages.Shown()[0].caption, c.caption);
+        EXPECT_EQ(messages.Shown()[0].type & MB_ICONMASK, c.icon);
+        EXPECT_EQ(View()->ToolWindowOpenFlags, ToolWindowFlags{}) << "no window opened";
+        if (c.command == ID_JOG_MODE) {
+            EXPECT_EQ(Requests(), std::vector<std::string>{Read1(0x1801)})
+                << "no jog speed read after the refusal";
+        }
+    }
+    EXPECT_EQ(View()->JogWindow, nullptr);
+    EXPECT_EQ(View()->AutoGainWindow, nullptr);
+    EXPECT_EQ(View()->ProgramJogWindow, nullptr);
+    EXPECT_EQ(View()->InertiaWindow, nullptr);
+    ServoOnFlag = 0;
+}
+
+// A drive that refuses to give its jog speed gets no JOG window, and the user is told why.
+TEST_F(ViewCommands, JogModeWhoseSpeedTheDriveRefusesSaysSoAndOpensNothing) {
+    StartLinked();
+    drive.RefuseAddress(0x0201);
+    Command(ID_JOG_MODE);
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].text, "Communicate Error!");
+    EXPECT_EQ(messages.Shown()[0].caption, "Communication Message");
+    EXPECT_EQ(View()->JogWindow, nullptr);
+    EXPECT_FALSE(View()->ToolWindowOpenFlags[ToolJog]);
+    EXPECT_EQ(Requests(), (std::vector<std::string>{Read1(0x1801), Read1(0x0201)}));
+    EXPECT_EQ(ConnectedFlag.load(), 1) << "a refused read is no lost link";
+}
+
 TEST_F(ViewCommands, FactoryResetWritesCn029BeforeRestarting) {
     StartLinked();
     messages.Answer(IDYES);
