@@ -66,16 +66,13 @@ void DialogScrollHelper::UpdateScrollInfo() {
         return;
     CRect client;
     wnd_->GetClientRect(&client);
+    wnd_->ClientToScreen(&client);
     CRect window;
     wnd_->GetWindowRect(&window);
     const int barExtent = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    // The page is what the contents would have without bars.
-    int pageWidth = client.Width();
-    int pageHeight = client.Height();
-    if (window.Width() - client.Width() >= barExtent)
-        pageWidth += barExtent;
-    if (window.Height() - client.Height() >= barExtent)
-        pageHeight += barExtent;
+    const CSize page = PageWithoutBars(window, client, barExtent, barExtent);
+    const int pageWidth = page.cx;
+    const int pageHeight = page.cy;
 
     int move[2] = {0, 0};
     ScrollAxis* axes[2] = {&h_, &v_};

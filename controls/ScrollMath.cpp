@@ -53,3 +53,12 @@ ScrollAxisUpdate UpdateScrollAxis(const ScrollAxis& old, int newPage, int barPos
     }
     return u;
 }
+
+CSize PageWithoutBars(const CRect& window, const CRect& clientOnScreen, int barWidth, int barHeight) {
+    CSize page(clientOnScreen.Width(), clientOnScreen.Height());
+    if (window.right - clientOnScreen.right >= barWidth)
+        page.cx += barWidth;
+    if (window.bottom - clientOnScreen.bottom >= barHeight)
+        page.cy += barHeight;
+    return page;
+}

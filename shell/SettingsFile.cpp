@@ -51,10 +51,6 @@ template <typename Array> void ReadValues(LineSource& lines, Array& values, int 
     }
 }
 
-int BoundedPaneKind(int kind) {
-    return kind >= 0 && kind <= 10 ? kind : StatusPaneKindNone;
-}
-
 void ReadDefiniteList(LineSource& lines, ShellSettings& s) {
     std::optional<std::string> countLine = lines.Next();
     if (!countLine)
@@ -168,14 +164,10 @@ bool ReadSettingsFile(const std::string& path, int brandMode, ShellSettings& set
     ReadLineSettings(lines, settings);
     lines.Next(); // "SerialNum=": written for the record, never read back
 
-    if (Contains(lines.Next(), "StatusbarSet=10")) {
-        std::array<int, StatusbarSetStored> kinds{};
-        for (int i = 0; i < StatusbarSetStored; ++i)
-            kinds[static_cast<size_t>(i)] = settings.StatusbarSet[static_cast<size_t>(i)];
-        ReadValues(lines, kinds, StatusbarSetStored);
-        for (int i = 0; i < StatusbarSetStored; ++i)
-            settings.StatusbarSet[static_cast<size_t>(i)] = BoundedPaneKind(kinds[static_cast<size_t>(i)]);
-    }
+    // Kinds are taken as they stand: one outside 0..10 leaves its pane alone, and goes back to the
+    // file as it came.
+    if (Contains(lines.Next(), "StatusbarSet=10"))
+        ReadValues(lines, settings.StatusbarSet, StatusbarSetStored);
     if (Contains(lines.Next(), "MonitorUnSet=20"))
         ReadValues(lines, settings.MonitorUnSet, MonitorUnSetSize);
     return true;

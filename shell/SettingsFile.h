@@ -14,8 +14,8 @@ constexpr int DisplayPackedSlot = 13;
 constexpr int StatusbarSetSize = 11; // entry 10 exists in memory only
 constexpr int StatusbarSetStored = 10;
 constexpr int MonitorUnSetSize = 20;
-// Kinds a status-bar pane may show are 0..10; anything else read from the file becomes this value,
-// which the frame treats as "leave the pane alone".
+// Kinds a status-bar pane may show are 0..10; the frame leaves a pane of any other kind, such as
+// this one, alone.
 constexpr int StatusPaneKindNone = 11;
 
 struct ShellSettings {

@@ -300,7 +300,8 @@ void CKeloServoView::OnStatusbarSet() {
     CStatusbarSetDlg dialog(kinds, this);
     dialog.DoModal();
     std::copy(dialog.Kinds().begin(), dialog.Kinds().end(), settings->StatusbarSet.begin());
-    RefreshPanes({0, 1, 2, 3, 4, 5, 6});
+    // All nine: a pane left out showed the kind it had before until something else refreshed it.
+    RefreshAllPanes();
 }
 
 void CKeloServoView::OnProjectMode() {

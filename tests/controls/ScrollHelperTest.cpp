@@ -2,6 +2,8 @@
 #include "ControlsTestSupport.h"
 #include "controls/DialogScrollHelper.h"
 #include "controls/ScrollMath.h"
+#include "tests/support/DialogDriver.h"
+#include "tests/support/TestTime.h"
 
 namespace {
 
@@ -45,6 +47,23 @@ TEST(ScrollMath, NewPageRescalesPositionOrRemovesTheBar) {
     EXPECT_EQ(u.rangeMax, 0);
 }
 
+TEST(ScrollMath, APageGainsABarOnlyWhereTheWindowReachesPastTheClient) {
+    // A window with a 30-pixel caption and 4-pixel borders, its client area 480 x 320 on the screen.
+    const CRect window(100, 100, 588, 458);
+    struct {
+        CRect client;
+        CSize page;
+    } cases[] = {
+        {CRect(104, 134, 584, 454), CSize(480, 320)}, // no bars: the caption is no bar
+        {CRect(104, 134, 569, 454), CSize(480, 320)}, // a vertical bar of 15 at the right
+        {CRect(104, 134, 569, 439), CSize(480, 320)}, // both bars
+        {CRect(104, 134, 584, 439), CSize(480, 320)}, // a horizontal bar at the bottom
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PageWithoutBars(window, c.client, 15, 15), c.page)
+            << c.client.right << "," << c.client.bottom;
+}
+
 class ScrollHelperTest : public ControlsWindowTest {
 protected:
     void SetUp() override {
@@ -84,6 +103,29 @@ TEST_F(ScrollHelperTest, LineRightStopsAtTheOverflow) {
     }
     helper.OnHScroll(9, 0, nullptr); // unknown codes change nothing
     EXPECT_EQ(helper.GetScrollPos().cx, 300);
+}
+
+TEST_F(ScrollHelperTest, ContentsScrollToTheirLastRowUnderAWindowFrame) {
+    // Under a window manager the window's frame holds a caption above the client area; the page is
+    // still the client area, so the contents' last rows can be scrolled into it. (Run on an X display
+    // with a window manager, the frame is known some time after the window is shown.)
+    if (QGuiApplication::platformName() == "xcb")
+        ui::RunEventsUntil(
+            [&] {
+                CRect w, c;
+                parent.GetWindowRect(&w);
+                parent.GetClientRect(&c);
+                return w.Height() > c.Height() + 20;
+            },
+            std::chrono::milliseconds(ScaledMs(3000)));
+    helper.SetDisplaySize(400, 600);
+    CRect client;
+    parent.GetClientRect(&client);
+    EXPECT_EQ(helper.GetPageSize().cy, client.Height());
+    for (int i = 0; i < 3; ++i)
+        helper.OnVScroll(SB_PAGEDOWN, 0, nullptr);
+    EXPECT_EQ(helper.GetScrollPos().cy, 600 - client.Height());
+    EXPECT_EQ(ChildAt().y, client.Height() - 600);
 }
 
 TEST_F(ScrollHelperTest, GrowingTheWindowBringsContentsBack) {

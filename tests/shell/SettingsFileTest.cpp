@@ -254,12 +254,15 @@ TEST_F(SettingsFileTest, ListCountIsBoundedAndTheNextSectionsStillFollow) {
     EXPECT_EQ(Read(SettingsText(s, BrandNormal, 4)).DefiniteListSize, DefiniteListCapacity);
 }
 
-TEST_F(SettingsFileTest, PaneKindsOutsideTheKnownKindsShowNothing) {
-    ShellSettings s = Read(Replaced(kUsedFile, "3\n0\n6\n10\n4\n", "3\n-4\n6\n2147483647\n11\n"));
+TEST_F(SettingsFileTest, PaneKindsOutsideTheKnownKindsAreKeptAsTheyStand) {
+    const std::string odd = Replaced(kUsedFile, "3\n0\n6\n10\n4\n", "3\n-4\n6\n2147483647\n11\n");
+    ShellSettings s = Read(odd);
     EXPECT_EQ(s.StatusbarSet[0], 3);
-    EXPECT_EQ(s.StatusbarSet[1], StatusPaneKindNone);
-    EXPECT_EQ(s.StatusbarSet[3], StatusPaneKindNone);
+    EXPECT_EQ(s.StatusbarSet[1], -4);
+    EXPECT_EQ(s.StatusbarSet[3], 2147483647);
     EXPECT_EQ(s.StatusbarSet[4], StatusPaneKindNone);
+    // The frame leaves such panes alone; the file gets them back as they were.
+    EXPECT_EQ(SettingsText(s, BrandNormal, 6), odd);
 }
 
 TEST_F(SettingsFileTest, FailedWriteIsReportedAndKeepsTheOldFile) {

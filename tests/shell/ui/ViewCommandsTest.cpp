@@ -14,7 +14,9 @@
 #include "shell/monitor/MonAnDlg.h"
 #include "shell/monitor/MonDnDlg.h"
 #include "shell/monitor/MonitorLifeDialog.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/support/PdfPages.h"
+#include "tests/support/Screenshot.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -149,6 +151,28 @@ TEST_F(ViewCommands, ProjectModeAndStatusbarSetRunTheirDialogs) {
     for (int pane = 1; pane < StatusbarSetSize; ++pane)
         EXPECT_EQ(settings.StatusbarSet[static_cast<size_t>(pane)], before[static_cast<size_t>(pane)])
             << pane;
+}
+
+TEST_F(ViewCommands, StatusbarSetShowsEveryPaneItsNewKindAtOnce) {
+    // Unlinked, nothing else refreshes the panes: what the dialog's OK shows is what stays.
+    HandOff("1", false);
+    ASSERT_TRUE(StartApp());
+    ASSERT_EQ(ConnectedFlag.load(), 0);
+    CloseParameterEditor();
+    const std::string servo = PaneText(PaneServoStatus);
+    const std::string link = PaneText(PaneLink);
+    ASSERT_NE(PaneText(7), servo);
+    ASSERT_NE(PaneText(8), link);
+    otherModal = [](CDialog& dialog) {
+        ui::Choose(dialog, IDC_STATUSBAR_FIELD_FIRST + 7, PaneServoStatus); // "Field 8"
+        ui::Choose(dialog, IDC_STATUSBAR_FIELD_FIRST + 8, PaneLink);        // "Field 9"
+        ui::Press(dialog, IDOK);
+    };
+    Command(ID_STATUSBAR_SET);
+    EXPECT_EQ(PaneText(7), servo);
+    EXPECT_EQ(PaneText(8), link);
+    EXPECT_EQ(PaneColour(8), PaneRed);
+    ui::Screenshot(*Frame(), "statusbar-set-fields-8-and-9");
 }
 
 TEST_F(ViewCommands, ViewPaintsAGreyBackdrop) {
