@@ -823,9 +823,10 @@ void CTraceGraphDlg::OnHScroll(UINT code, UINT position, CScrollBar* bar) {
         scroller_.OnHScroll(code, position, bar);
         return;
     }
-    if (!plot_.ScrollTime(static_cast<int>(code), position))
+    if (!plot_.ScrollTime(static_cast<int>(code), position, Division()))
         return;
     bar->SetScrollPos(plot_.scrollPosition);
+    plot_.DropSnap(); // the cursors no longer stand on the samples they were put on
     CursorAxisChanged();
     Invalidate(FALSE);
 }

@@ -2,6 +2,7 @@
 // the window's double click and arrow keys on a real recording.
 #include "tests/trace/ui/TraceWindowFixture.h"
 
+#include "framework/core/Format.h"
 #include "framework/ui/ComboBox.h"
 #include "tests/support/Screenshot.h"
 #include "trace/CurveMarks.h"
@@ -192,6 +193,12 @@ TEST_F(TraceCursorMarks, ADoubleClickOnACurvePutsTheCursorsOnItsSamples) {
     EXPECT_EQ(window->CursorX(1), b->x);
     EXPECT_EQ(window->CursorY(0), std::clamp(a->y, 5, 445));
     EXPECT_EQ(window->CursorY(1), std::clamp(b->y, 5, 445));
+    // C and D read the samples they stand on, not the value of their pixel rows.
+    const DisplayRing& samples = window->Display(channel);
+    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_C), Format("%.1f", static_cast<double>(samples.At(a->index))));
+    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_D), Format("%.1f", static_cast<double>(samples.At(b->index))));
+    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_DC),
+              Format("%.1f", static_cast<double>(samples.At(b->index) - samples.At(a->index))));
 }
 
 TEST_F(TraceCursorMarks, DoubleClicksThatMeanNoCurveChangeNothing) {
@@ -225,14 +232,18 @@ TEST_F(TraceCursorMarks, ArrowKeysMoveTheChosenCursorWithinThePlot) {
     for (int i = 0; i < 60; ++i)
         Key(*window, 37);
     EXPECT_EQ(window->CursorX(0), 0) << "the left edge holds it";
-    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_A), "0.10");
+    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_A), "0.00");
     // Snapped onto a curve, the key follows the curve's samples.
     const auto mark = FindMarkFrom(window->CurvePoints(1), 225, 0, 450);
     DoubleClick(225, mark->y);
     ASSERT_TRUE(window->Snapped());
     Key(*window, 39);
-    const auto next = FindMarkFrom(window->CurvePoints(1), 1, 0, 450);
+    const int channel = window->SelectedChannel();
+    const auto next = FindMarkFrom(window->CurvePoints(channel), 1, 0, 450);
     EXPECT_EQ(window->CursorX(0), std::clamp(next->x, 1, 449));
+    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_C),
+              Format("%.1f", static_cast<double>(window->Display(channel).At(next->index))))
+        << "C reads the sample A went on to";
 }
 
 namespace {

@@ -769,12 +769,13 @@ TEST_F(TraceWindowWithRecord, CursorsStartAtOneAndNineDivisionsAndStopAtThePlotE
     Mouse(WM_LBUTTONUP, 900, 200);
     EXPECT_EQ(window->CursorX(0), 300);
     EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_A), "68.27");
-    // Back to the left edge: a time of nothing reads as ten units.
+    // Back to the left edge: the record's start, and B-A the whole span between them.
     Mouse(WM_LBUTTONDOWN, 300, 200);
     Mouse(WM_MOUSEMOVE, 0, 200);
     Mouse(WM_LBUTTONUP, 0, 200);
     EXPECT_EQ(window->CursorX(0), 0);
-    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_A), "0.10");
+    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_A), "0.00");
+    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_BA), "92.16");
     ui::SetChecked(*window, IDC_TG_CURSOR_SHOW, false);
     EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_A), "");
 }
