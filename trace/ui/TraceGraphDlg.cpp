@@ -845,10 +845,13 @@ void CTraceGraphDlg::OnVScroll(UINT code, UINT position, CScrollBar* bar) {
 
 HBRUSH CTraceGraphDlg::OnCtlColor(CDC* dc, CWnd* control, UINT kind) {
     const int id = control ? control->GetDlgCtrlID() : 0;
+    // A channel's label stands on the channel's colour: white text while highlighted, else black.
     if (const int ch = ChannelIndexOf(TraceChannelLabels, static_cast<UINT>(id)); ch >= 0) {
-        dc->SetBkColor(shown_.colours[static_cast<size_t>(ch)]);
-        dc->SetTextColor(labelHighlight_[static_cast<size_t>(ch)] ? RGB(255, 255, 255) : RGB(0, 0, 0));
-        return nullptr;
+        const size_t c = static_cast<size_t>(ch);
+        labelBacks_[c].CreateSolidBrush(shown_.colours[c]);
+        dc->SetBkColor(shown_.colours[c]);
+        dc->SetTextColor(labelHighlight_[c] ? RGB(255, 255, 255) : RGB(0, 0, 0));
+        return &labelBacks_[c];
     }
     if (const int ch = ChannelIndexOf(TraceChannelCaptions, static_cast<UINT>(id)); ch >= 0) {
         dc->SetBkMode(TRANSPARENT);

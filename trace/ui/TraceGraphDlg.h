@@ -312,5 +312,6 @@ private:
     GraphToolRow tools_;
     std::weak_ptr<int> lifeCheck_;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
-    CBrush fixedBack_; // the face of the "Fixed" check box
+    CBrush fixedBack_;                 // the face of the "Fixed" check box
+    std::array<CBrush, 8> labelBacks_; // the faces of the channel labels, in the channels' colours
 };
