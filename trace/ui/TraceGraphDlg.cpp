@@ -2,6 +2,7 @@
 
 #include "catalogue/DocumentGlobals.h"
 #include "catalogue/KeloServoDoc.h"
+#include "catalogue/ParamAttributes.h"
 #include "framework/core/Format.h"
 #include "framework/core/MessageSeam.h"
 #include "framework/core/Paths.h"
@@ -401,7 +402,9 @@ void CTraceGraphDlg::RestoreDisplaySetup() {
     for (size_t ch = 0; ch < 8; ++ch) {
         if (s.colors[ch] != 0)
             shown_.colours[ch] = s.colors[ch];
-        plot_.shown[ch] = plot_.sources[ch] != 0;
+        // A channel without a source loses its tick; the others keep the user's.
+        if (plot_.sources[ch] == 0)
+            plot_.shown[ch] = FALSE;
     }
     for (size_t c = 0; c < 4; ++c)
         if (s.cursorColorUsed[c] != 0)
@@ -457,8 +460,10 @@ void CTraceGraphDlg::ApplyScaleSelection(int channel) {
 }
 
 void CTraceGraphDlg::AutoScaleChannels() {
-    for (int ch = 0; ch < (plot_.channelCountMode == 1 ? 8 : 4); ++ch)
+    for (int ch = 0; ch < (plot_.channelCountMode == 1 ? 8 : 4); ++ch) {
+        plot_.BringChannelToFront(ch); // as a choice in its list does
         ApplyScaleSelection(ch);
+    }
 }
 
 void CTraceGraphDlg::OnScaleChange(UINT id) {
@@ -940,17 +945,18 @@ void CTraceGraphDlg::OnOpen() {
     const auto path = AskRecordingToOpen(this);
     TraceRecording recording;
     if (path && ReadRecordingOrTell(*path, TraceFileForm::Trace, recording))
-        TakeRecording(recording, *path);
+        TakeRecording(recording, *path, RecordingColours::FromIndices);
 }
 
-void CTraceGraphDlg::TakeRecording(const TraceRecording& r, const std::string& path) {
+void CTraceGraphDlg::TakeRecording(const TraceRecording& r, const std::string& path,
+                                   RecordingColours colours) {
     // The set-up's own scales are kept for its next record, which START shows again.
     if (!recordFromFile_)
         view_.Settings().scaleSelections = plot_.scaleSelection;
     recordFromFile_ = true;
     const int previousMode = TraceMode;
     TraceMode = r.traceMode;
-    if (const auto refused = ::TakeRecording(r, path, plot_, display_, shown_, TracePointCount))
+    if (const auto refused = ::TakeRecording(r, path, plot_, display_, shown_, TracePointCount, colours))
         ShowMessage(*refused);
     SetWindowText(recordingFile_.Name(path));
     BuildLegendNames();
@@ -1018,6 +1024,7 @@ void CTraceGraphDlg::OnTraceSetting() {
     dialog.debugMode = DebugModeFlag != 0;
     dialog.extendedSources = doc->m_DriveSoftwareVersion >= 58;
     dialog.linearMotor = ((ModelCode >> 12) & 0xF) == 3 || ((ModelCode >> 12) & 0xF) == 4;
+    dialog.highVoltage = SeriesHasFeature(doc->Context());
     dialog.monitorUnitMs =
         TimeDisplayDivisorOf(TraceModeMonitor, DriveSoftwareVersionOf(doc), SeriesCode) == 10 ? 1 : 10;
     if (dialog.DoModal() != IDOK)
@@ -1026,6 +1033,7 @@ void CTraceGraphDlg::OnTraceSetting() {
     shown_.snapshot = {};
 
     const int previousMode = TraceMode;
+    const int previousCount = plot_.channelCountMode;
     settings.valid = 1;
     settings.dioCodes = dialog.dioCodes;
     settings.traceMode = dialog.traceMode;
@@ -1052,15 +1060,18 @@ void CTraceGraphDlg::OnTraceSetting() {
     PendingSampleCount = 0;
     RestoreDisplaySetup();
     SetWindowText(recordingFile_.Unname());
-    FillChannelSelectCombo();
-    plot_.selectedChannel = 0;
+    // The unit choice names the channels anew only when their count changed.
+    if (plot_.channelCountMode != previousCount) {
+        FillChannelSelectCombo();
+        plot_.selectedChannel = 0;
+    }
+    UpdateData(FALSE); // the ticks the set-up took away
     for (int id : {IDC_TG_START, IDC_TG_ZOOM_IN, IDC_TG_PARAMETERS, IDC_TG_COPY, IDC_TG_CURSOR_SHOW})
         EnableItem(id, TRUE);
     EnableItem(IDC_TG_ZOOM_OUT, FALSE);
     // The cursors measure the new axis and channel: no longer on a curve, read anew where they stand.
     held_ = {};
-    plot_.snapped = false;
-    plot_.snappedIndex = {-1, -1, -1, -1};
+    plot_.DropSnap();
     CursorAxisChanged();
     SaveTraceIni(ProgramFolderFile("trace.ini"), settings);
     Invalidate(TRUE);
@@ -1132,7 +1143,7 @@ void CTraceGraphDlg::OnOpenAutosaveFile() {
     if (!path || !ReadRecordingOrTell(*path, TraceFileForm::Trace, recording))
         return;
     recording.zoomed = 0; // the list opens the un-zoomed view
-    TakeRecording(recording, *path);
+    TakeRecording(recording, *path, RecordingColours::Kept);
 }
 
 void CTraceGraphDlg::OnBrowseAutosavePath() {

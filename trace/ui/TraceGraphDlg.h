@@ -258,7 +258,7 @@ private:
     void InvalidateRolledCurves();
     // The window's recording as the file holds it, and a read recording taken into the window.
     TraceRecording CurrentRecording() const;
-    void TakeRecording(const TraceRecording& recording, const std::string& path);
+    void TakeRecording(const TraceRecording& recording, const std::string& path, RecordingColours colours);
     // Writes the recording (".trd") or the export (".csv"); tells the user when it failed.
     bool WriteRecording(const std::string& path);
 

@@ -255,6 +255,60 @@ TEST_F(TraceSetup, TriggerPositionAndLevelFollowTheirRanges) {
     EXPECT_EQ(view.settings.triggerPosition, 51);
 }
 
+// While the channel count stays, OK leaves the unit choice where the user put it and the channels
+// the user hid hidden; only a channel left without a source loses its tick. A new count names the
+// channels anew, from Data1.
+TEST_F(TraceSetup, OkKeepsTheUnitChoiceAndTheHiddenChannelsWhileTheCountStays) {
+    OpenWithSingleRecord({1, 2, 3, 0, 0, 0, 0, 0});
+    ASSERT_FALSE(HasFatalFailure());
+    ui::Choose(*window, IDC_TG_UNIT_SELECT, 2);
+    ui::SetChecked(*window, TraceChannelShowChecks[1], false);
+    RunSetup([&](CTraceSetupDlg& d) {
+        ui::Choose(d, TraceSetupSourceCombos[0], 0);
+        ui::Press(d, IDOK);
+    });
+    EXPECT_EQ(ui::SelectedText(*window, IDC_TG_UNIT_SELECT), "Data3");
+    EXPECT_EQ(window->SelectedChannel(), 2);
+    EXPECT_FALSE(ui::Checked(*window, TraceChannelShowChecks[0])) << "no source, no tick";
+    EXPECT_FALSE(ui::Checked(*window, TraceChannelShowChecks[1])) << "the user hid channel 2";
+    EXPECT_TRUE(ui::Checked(*window, TraceChannelShowChecks[2]));
+
+    RunSetup([&](CTraceSetupDlg& d) {
+        ui::Choose(d, IDC_TS_CHANNEL_COUNT, 0);
+        ui::Press(d, IDOK);
+    });
+    auto* units = static_cast<CComboBox*>(window->GetDlgItem(IDC_TG_UNIT_SELECT));
+    EXPECT_EQ(units->GetCount(), 4);
+    EXPECT_EQ(ui::SelectedText(*window, IDC_TG_UNIT_SELECT), "Data1");
+    EXPECT_EQ(window->SelectedChannel(), 0);
+}
+
+// The bus voltage triggers up to 1000 V on a series that measures it that far (the drive's feature
+// word says so), else up to 500 V.
+TEST_F(TraceSetup, TheBusVoltageLevelReachesAThousandVoltsWhereTheSeriesMeasuresIt) {
+    ASSERT_NE(Open(), nullptr);
+    const int featureBefore = FeatureStatusWord;
+    struct Case {
+        int feature;
+        const char* range;
+        int level; // after typing 800
+    };
+    for (const Case c : {Case{1, "[v]  (0~1000)", 800}, Case{0, "[v]  (0~500)", 0}}) {
+        FeatureStatusWord = c.feature;
+        RunSetup([&](CTraceSetupDlg& d) {
+            ui::Choose(d, IDC_TS_MODE, 0);
+            ui::Choose(d, TraceSetupSourceCombos[0], EntryOf(d, 36));
+            ui::Choose(d, IDC_TS_TRIGGER_SOURCE, 1);
+            EXPECT_EQ(ui::Text(d, IDC_TS_LEVEL_RANGE), c.range);
+            ui::Type(d, IDC_TS_LEVEL, "0");
+            ui::Type(d, IDC_TS_LEVEL, "800");
+            ui::Press(d, IDOK);
+        });
+        EXPECT_EQ(view.settings.triggerLevel, c.level) << c.range;
+    }
+    FeatureStatusWord = featureBefore;
+}
+
 // A trigger level reaches the drive as one 16-bit word. One a file holds wider (trace.ini, a
 // recording) is not taken, whatever the source: the user is told, the summary and START keep the
 // level the window had, and the drive never receives the file's level cut to its low 16 bits.
@@ -511,7 +565,8 @@ TEST_F(TraceSetup, CursorsReadTheNewAxisAfterTheSetupAndARecordingKeepsThem) {
     EXPECT_NEAR(shown(IDC_TG_READOUT_BA), timeAt(1, record) - timeAt(0, record), 2.0);
     EXPECT_NEAR(shown(IDC_TG_READOUT_C), valueAt(0, window->SelectedChannel()), 0.051);
     EXPECT_NEAR(shown(IDC_TG_READOUT_D), valueAt(1, window->SelectedChannel()), 0.051);
-    EXPECT_EQ(ui::Text(*window, IDC_TG_VALUE_UNIT_CD), "[rpm]") << "the set-up reads channel 1 again";
+    EXPECT_EQ(ui::Text(*window, IDC_TG_VALUE_UNIT_CD), "[V]")
+        << "eight channels still: channel 3 stays chosen";
     // The set-up's axis holds no record to save yet: a short Monitor run gives one.
     machine->SetStepPerRequest(2000);
     ui::Press(*window, IDC_TG_START);
