@@ -1022,7 +1022,10 @@ void CTraceGraphDlg::OnTraceSetting() {
         dialog.reverse[ch] = ChannelReverse[ch];
     dialog.dioCodes = doc->DioContactFunctions(); // the drive's, refreshed above when linked
     dialog.debugMode = DebugModeFlag != 0;
-    dialog.extendedSources = doc->m_DriveSoftwareVersion >= 58;
+    // What the drive offers: its software version and the capability word its connect read (0x171E).
+    const int capability = doc->Context().driveIdWord;
+    dialog.extendedSources = doc->m_DriveSoftwareVersion >= 58 || capability > 0;
+    dialog.upperDebugSources = capability > 1;
     dialog.linearMotor = ((ModelCode >> 12) & 0xF) == 3 || ((ModelCode >> 12) & 0xF) == 4;
     dialog.highVoltage = SeriesHasFeature(doc->Context());
     dialog.monitorUnitMs =

@@ -13,6 +13,7 @@
 #include "trace/TraceSetupRules.h"
 #include "trace/ui/TraceSetupDlg.h"
 
+#include "catalogue/CatalogueContext.h"
 #include "catalogue/DocumentGlobals.h"
 #include "catalogue/KeloServoDoc.h"
 #include "controls/ColorTable.h"
@@ -446,6 +447,66 @@ TEST_F(TraceSetup, TheDrivesInputFunctionsAreReadBeforeTheSetupAndAFailedReadKee
     ASSERT_FALSE(messages->Shown().empty());
     EXPECT_EQ(messages->Shown().back().text.rfind("Error", 0), 0u) << messages->Shown().back().text;
     EXPECT_EQ(view.settings.sources, before.sources);
+}
+
+namespace {
+
+// The program's side of a drive whose connect read this capability word (0x171E).
+struct CapabilityHost : LinkedDocumentHost {
+    void FillContext(CatalogueContext& context) const override {
+        LinkedDocumentHost::FillContext(context);
+        context.driveIdWord = capability;
+    }
+    int capability = 0;
+};
+
+} // namespace
+
+// The load-rate, encoder and CIA402 sources come with a drive of software 58 or later or with a
+// capability word above 0; Debug5 to Debug8 in debug mode with a capability word above 1.
+TEST_F(TraceSetup, TheDrivesVersionAndCapabilityWordOfferTheirSources) {
+    const int debugBefore = DebugModeFlag;
+    struct Case {
+        int version;
+        int capability;
+        int debug;
+        bool extended;   // 44 .. 50 offered
+        bool upperDebug; // 53 .. 56 offered
+    } cases[] = {{55, 0, 1, false, false},
+                 {58, 0, 1, true, false},
+                 {55, 1, 1, true, false},
+                 {55, 2, 1, true, true},
+                 {55, 2, 0, true, false}};
+    ASSERT_NE(Open(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "dn-04 " << c.version << ", capability " << c.capability << ", debug " << c.debug);
+        CapabilityHost host;
+        host.capability = c.capability;
+        CKeloServoDoc connected(&host);
+        connected.OnNewDocument();
+        connected.m_DriveSoftwareVersion = c.version;
+        view.document = &connected;
+        DebugModeFlag = c.debug;
+        RunSetup([&](CTraceSetupDlg& d) {
+            const auto& codes = d.SourceCodes();
+            const auto offered = [&](int code) {
+                return std::find(codes.begin(), codes.end(), code) != codes.end();
+            };
+            EXPECT_EQ(offered(44), c.extended);
+            EXPECT_EQ(offered(50), c.extended);
+            EXPECT_EQ(offered(53), c.upperDebug);
+            EXPECT_EQ(offered(56), c.upperDebug);
+            if (c.upperDebug) {
+                auto* list = static_cast<CComboBox*>(d.GetDlgItem(TraceSetupSourceCombos[0]));
+                EXPECT_EQ(list->GetLBText(EntryOf(d, 53)), "Debug5");
+                EXPECT_EQ(list->GetLBText(EntryOf(d, 56)), "Debug8");
+            }
+            ui::Press(d, IDCANCEL);
+        });
+        view.document = doc.get();
+    }
+    DebugModeFlag = debugBefore;
 }
 
 // The lists name the functions the drive runs its pins with (its contact block), while the user's
