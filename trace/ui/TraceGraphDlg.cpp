@@ -568,6 +568,8 @@ void CTraceGraphDlg::OnStart() {
     // A record is the set-up's, whatever recording was opened since.
     if (recordFromFile_ && view_.Settings().valid != 0)
         RestoreDisplaySetup();
+    // The start saves the set-up with the scales the user chose for its records.
+    view_.Settings().scaleSelections = plot_.scaleSelection;
     run_.SetRunning(true);
     CBusyHold busy(view_.Services());
     ResetStartButton();

@@ -284,6 +284,23 @@ TEST_F(TraceSetup, OkKeepsTheUnitChoiceAndTheHiddenChannelsWhileTheCountStays) {
     EXPECT_EQ(window->SelectedChannel(), 0);
 }
 
+// START keeps the set-up in trace.ini with the scales chosen in the window, so the next session
+// shows the records at those scales.
+TEST_F(TraceSetup, StartKeepsTheChosenScalesInTheSettingsFile) {
+    UseSetup(TraceModeSingle, true, {1, 2, 0, 0, 36, 0, 0, 0});
+    ASSERT_NE(Open(), nullptr);
+    ui::Choose(*window, TraceScaleCombos[0], 9);
+    ui::Choose(*window, TraceScaleCombos[4], 3);
+    ASSERT_EQ(ui::SelectedText(*window, TraceScaleCombos[0]), "500");
+    ui::Press(*window, IDC_TG_START);
+    ASSERT_TRUE(window->Running());
+    TraceSettings saved;
+    ASSERT_TRUE(LoadTraceIni(ProgramFolderFile("trace.ini"), saved).recognised);
+    EXPECT_EQ(saved.scaleSelections[0], 9);
+    EXPECT_EQ(saved.scaleSelections[4], 3);
+    PressStopAndWait();
+}
+
 // The bus voltage triggers up to 1000 V on a series that measures it that far (the drive's feature
 // word says so), else up to 500 V.
 TEST_F(TraceSetup, TheBusVoltageLevelReachesAThousandVoltsWhereTheSeriesMeasuresIt) {
