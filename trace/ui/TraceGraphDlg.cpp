@@ -480,6 +480,7 @@ void CTraceGraphDlg::OnTimeBaseChange() {
     if (!plot_.ChangeTimeBase(combo->GetCurSel()))
         return;
     SyncScrollBar();
+    plot_.DropSnap(); // the cursors keep their places, not the samples they stood on
     CursorAxisChanged();
     Invalidate(FALSE);
 }
@@ -983,6 +984,7 @@ void CTraceGraphDlg::TakeRecording(const TraceRecording& r, const std::string& p
     if (plot_.zoomed)
         LockListsWhileZoomed(); // a recording saved zoomed opens zoomed, as Zoom In left it
     ShowSaveState();
+    plot_.DropSnap();
     plot_.UpdateCursorPixels(r.cursors, Division());
     UpdateData(FALSE);
     if (plot_.cursorsShown)
@@ -1123,7 +1125,10 @@ void CTraceGraphDlg::OnChannelLabel(UINT id) {
 }
 
 void CTraceGraphDlg::OnUnitSelect() {
+    const int before = plot_.selectedChannel;
     UpdateData(TRUE);
+    if (plot_.selectedChannel != before)
+        plot_.DropSnap(); // the samples snapped to were another channel's
     plot_.BringChannelToFront(std::clamp(plot_.selectedChannel, 0, 7));
     if (plot_.cursorsShown)
         RefreshReadouts();

@@ -168,6 +168,7 @@ bool CTraceGraphDlg::CrossingCursors() {
 
 void CTraceGraphDlg::OnCursorModeChange() {
     UpdateData(TRUE);
+    plot_.DropSnap();
     if (plot_.cursorsShown)
         RefreshReadouts();
     Invalidate(FALSE);
@@ -292,6 +293,7 @@ void CTraceGraphDlg::ZoomIn(const ZoomBox* box) {
         return;
     if (!wasZoomed)
         LockListsWhileZoomed();
+    plot_.DropSnap();
     SyncScrollBar();
     EnableItem(IDC_TG_ZOOM_OUT, TRUE);
     EnableItem(IDC_TG_ZOOM_IN, plot_.CanZoomIn());
@@ -317,6 +319,7 @@ void CTraceGraphDlg::OnZoomOut() {
     ApplyChannelControlRules();
     EnableItem(IDC_TG_ZOOM_OUT, FALSE);
     EnableItem(IDC_TG_ZOOM_IN, TRUE);
+    plot_.DropSnap();
     SyncScrollBar();
     if (plot_.cursorsShown)
         RefreshReadouts();
