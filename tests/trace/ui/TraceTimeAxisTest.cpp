@@ -48,6 +48,12 @@ TEST_F(TraceWindowWithRecord, TheTimeBarReachesTheRecordsEndAndANewTimeBaseKeeps
     ui::Choose(*window, IDC_TG_TIME_BASE, 1);
     EXPECT_EQ(bar->maximum(), 1);
     EXPECT_EQ(bar->value(), 0) << "5 x 1 / 10 of the way";
+
+    // Zoom In: 8.192 ms a division, 12.5 divisions, so the bar reaches 3.
+    ui::Choose(*window, IDC_TG_TIME_BASE, 0);
+    ui::Press(*window, IDC_TG_ZOOM_IN);
+    EXPECT_FLOAT_EQ(window->TimePerDivision(), 819.2f);
+    EXPECT_EQ(bar->maximum(), 3);
 }
 
 // On a scroll A stays on its time and moves with the data (off the plot when its time is), while B
