@@ -978,7 +978,8 @@ void CTraceGraphDlg::TakeRecording(const TraceRecording& r, const std::string& p
             combo->SetCurSel(plot_.scaleSelection[ch]);
     dataPresent_ = true;
     EnableItem(IDC_TG_ZOOM_OUT, plot_.zoomed);
-    EnableItem(IDC_TG_ZOOM_IN, TRUE);
+    // A recording saved zoomed as far as it goes opens with nothing left to zoom.
+    EnableItem(IDC_TG_ZOOM_IN, !plot_.zoomed || plot_.CanZoomIn());
     for (int id : {IDC_TG_PARAMETERS, IDC_TG_COPY, IDC_TG_TIME_BASE, IDC_TG_TIME_SCROLL})
         EnableItem(id, TRUE);
     if (plot_.zoomed)

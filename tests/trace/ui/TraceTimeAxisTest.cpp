@@ -126,3 +126,19 @@ TEST_F(TraceWindowWithRecord, APressWhereTwoCursorLinesCrossTakesBoth) {
     EXPECT_NE(ui::Text(*window, IDC_TG_READOUT_C), c);
     EXPECT_EQ(window->CursorX(1), 9 * static_cast<int>(window->Division())) << "B stays";
 }
+
+// A recording saved zoomed as far as the record allows opens zoomed with Zoom In off, as it was.
+TEST_F(TraceWindowWithRecord, ARecordingSavedZoomedAllTheWayOpensWithZoomInOff) {
+    for (int i = 0; i < 100 && ui::Enabled(*window, IDC_TG_ZOOM_IN); ++i)
+        ui::Press(*window, IDC_TG_ZOOM_IN);
+    ASSERT_FALSE(ui::Enabled(*window, IDC_TG_ZOOM_IN));
+    const std::string path = home_->Path("deepest.trd");
+    messages->AnswerFile(path);
+    ui::Press(*window, IDC_TG_SAVE_AS);
+    messages->AnswerFile(path);
+    ui::Press(*window, IDC_TG_OPEN);
+    ASSERT_TRUE(messages->Shown().empty());
+    EXPECT_TRUE(window->Zoomed());
+    EXPECT_FALSE(ui::Enabled(*window, IDC_TG_ZOOM_IN));
+    EXPECT_TRUE(ui::Enabled(*window, IDC_TG_ZOOM_OUT));
+}
