@@ -222,6 +222,10 @@ void CTraceViewModel::UpdateCursorTime(int which, float division) {
     if (!TimeBaseUsable() || ReadingsHeld())
         return;
     const size_t k = static_cast<size_t>(which);
+    // A cursor the time bar took off the plot keeps its time: its pixel there may be far off, held
+    // within what an int holds, and no longer says where it is.
+    if (cursorX[k] < 0 || cursorX[k] > static_cast<int>(10.0f * division))
+        return;
     cursorTime[k] = static_cast<double>(timePerDivision) / division * cursorX[k] + leftTime;
 }
 
