@@ -146,7 +146,7 @@ std::vector<std::string> CBoxViewModel::TimeBaseItems() const {
 }
 
 void CBoxViewModel::ApplyScrollExtent(float t) {
-    TimeScrollMax = TimeScrollLimit(RecordSpan, t, true);
+    TimeScrollMax = TimeScrollLimit(RecordSpan, t);
     TimeScrollPos = std::min(TimeScrollPos, TimeScrollMax);
 }
 
@@ -154,7 +154,7 @@ void CBoxViewModel::ChangeTimeBase(int index) {
     TimeBaseIndex = index;
     TimePerDivision = TimePerDivisionAt(RecordSpan, TimeStep, index);
     const int oldMax = TimeScrollMax;
-    TimeScrollMax = TimeScrollLimit(RecordSpan, TimePerDivision, true);
+    TimeScrollMax = TimeScrollLimit(RecordSpan, TimePerDivision);
     if (oldMax > 0)
         TimeScrollPos = Trunc(static_cast<double>(TimeScrollPos) * TimeScrollMax / oldMax);
     TimeScrollPos = std::min(TimeScrollPos, TimeScrollMax);

@@ -78,13 +78,11 @@ float TimePerDivisionAt(float recordSpan, float timeStep, int index) {
     return std::max(perDivision, timeStep);
 }
 
-int TimeScrollLimit(float recordSpan, float timePerDivision, bool roundUp) {
+int TimeScrollLimit(float recordSpan, float timePerDivision) {
     if (!(timePerDivision > 0.0f))
         return 0;
     // A time per division of almost nothing makes more divisions than an int counts: held.
     const float divisions = recordSpan / timePerDivision;
-    if (!roundUp)
-        return std::max(0, SaturatedInt(divisions) - 10);
     int limit = SaturatedInt(divisions - 10.0f);
     if (limit < WholeLimit && recordSpan > static_cast<float>(10 + limit) * timePerDivision)
         ++limit;
@@ -127,6 +125,10 @@ std::optional<ZoomBox> ZoomBoxOf(CPoint start, CPoint end, float division) {
     if (box.width >= 10 && box.height >= 10)
         return std::nullopt; // the whole plot: nothing to zoom
     return box;
+}
+
+bool ZoomBandDropped(CPoint at, int plotWidth) {
+    return at.x < -91 || at.x > plotWidth + 36 || at.y < -15 || at.y > plotWidth + 75;
 }
 
 std::optional<float> PlotScaleForGaps(int gapX, int initialGapX, int marginX, int gapY, int initialGapY,

@@ -44,9 +44,9 @@ std::vector<std::string> TimeBaseItems(float recordSpan, float timeStep, int div
 // The time per division of time-base item index: a tenth of the record less index steps, at least
 // one step.
 float TimePerDivisionAt(float recordSpan, float timeStep, int index);
-// The last scroll position of the time bar: the divisions past the ten shown. The box viewer counts
-// a part division as one more (roundUp); the trace window leaves it out.
-int TimeScrollLimit(float recordSpan, float timePerDivision, bool roundUp);
+// The last scroll position of the time bar: the whole divisions past the ten shown, and one more
+// while the record still runs past them, so its last part division can be reached.
+int TimeScrollLimit(float recordSpan, float timePerDivision);
 
 // The scroll codes both windows pass through from their scroll bars and sliders.
 enum GraphScrollCode : int {
@@ -77,6 +77,10 @@ struct ZoomBox {
 // The rectangle between two points relative to the plot's left-top corner, in divisions. Nothing
 // when it is too small to mean a zoom (under four pixels either way) or covers the whole plot.
 std::optional<ZoomBox> ZoomBoxOf(CPoint start, CPoint end, float division);
+
+// A zoom box being dragged is given up when the mouse goes this far past the plot (at: relative to
+// the plot's left-top corner).
+bool ZoomBandDropped(CPoint at, int plotWidth);
 
 // The plot's scale when the room between the channel columns (gapX) and between the selection row
 // and the time bar (gapY) has grown from the template's: each less its fixed margin, the smaller

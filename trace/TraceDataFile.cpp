@@ -413,6 +413,7 @@ TraceFileRead DecodeTraceFile(const std::string& bytes, TraceFileForm reader, Tr
         for (int k = 0; k < 4; ++k)
             staged.sources[k] = TraceFileChannelCode(staged.sources[k]);
     record = std::move(staged);
+    record.version = result.version;
     result.ok = true;
     return result;
 }

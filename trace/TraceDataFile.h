@@ -76,6 +76,8 @@ struct TraceRecording {
     int readFirstRow = 0;
     int readRows = -1;
     bool WhollyRead() const { return readFirstRow == 0 && readRows < 0; }
+    // The version of the file it was read from (not written: a file carries its writer's).
+    int version = TraceFileVersion;
 };
 
 // The bytes of a .trd file of the given form.

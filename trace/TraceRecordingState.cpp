@@ -2,6 +2,7 @@
 
 #include "trace/AcquisitionStore.h"
 #include "trace/GraphPlotRules.h"
+#include "trace/GraphServices.h"
 #include "trace/TraceRegisters.h"
 #include "trace/TraceSetupRules.h"
 
@@ -69,9 +70,11 @@ TraceRecording CurrentRecording(const CTraceViewModel& plot, const std::array<Di
 
 std::optional<std::string> TakeRecording(const TraceRecording& r, const std::string& path,
                                          CTraceViewModel& plot, std::array<DisplayRing, 8>& display,
-                                         TraceShownRecording& shown, int displayLength) {
+                                         TraceShownRecording& shown, int displayLength,
+                                         RecordingColours colours) {
     plot.sources = r.sources;
-    shown.colourIndices = r.colorIndices;
+    // A file holds the colour indices of channels 1 to 4 only.
+    std::copy_n(r.colorIndices.begin(), 4, shown.colourIndices.begin());
     plot.timeBase = r.timeBase;
     plot.interval = r.interval;
     plot.points = r.pointCount;
@@ -104,15 +107,21 @@ std::optional<std::string> TakeRecording(const TraceRecording& r, const std::str
             if (i < static_cast<int>(TraceSampleBuffers[ch].size()))
                 TraceSampleBuffers[ch][static_cast<size_t>(i)] = samples[static_cast<size_t>(i)];
         }
-        // A digital channel shows 0 and 1 at one unit per division.
+        // A digital channel shows 0 and 1 at one unit per division: its list on "1".
         if (SourceKind(plot.sources[ch]) == 2) {
             plot.offset[ch] /= std::max(1, plot.scale[ch]);
             plot.scale[ch] = 1;
+            plot.scaleSelection[ch] = r.traceMode == TraceModeMonitor ? 0 : 1;
         }
-        plot.shown[ch] = plot.sources[ch] != 0;
         if (r.colors[ch] != 0)
             shown.colours[ch] = r.colors[ch];
     }
+    // A file older than its line colours names them by their colour indices (channels 5 to 8, in the
+    // form that holds them, by the window's); the autosave list keeps the window's own colours.
+    if (colours == RecordingColours::FromIndices && r.version < 250319)
+        for (size_t ch = 0; ch < (r.version > 240214 ? 8u : 4u); ++ch)
+            shown.colours[ch] =
+                ChannelColor(static_cast<unsigned>(std::clamp(shown.colourIndices[ch], 0, 14)));
     // What the file says was read of it (a record cut short, a Monitor run shorter than the display).
     shown.monitorUnfilled = r.readFirstRow;
     shown.recordRows = r.readRows;

@@ -38,13 +38,17 @@ TraceRecording CurrentRecording(const CTraceViewModel& plot, const std::array<Di
                                 const TraceShownRecording& shown, int timeDivisionSelection, int traceMode,
                                 int seriesCode);
 
+// Where the colours of a file without line colours come from: its colour indices (Open), or the
+// window's own (the autosave list).
+enum class RecordingColours { FromIndices, Kept };
 // Takes a read recording's set-up, scales, samples (into the display rings, of at least
-// displayLength entries, and the sample buffers), trigger and snapshot; the time axis and the zoom
-// are the window's to set (TakeRecordedView). A trigger level the drive cannot take is not taken:
-// the text telling so comes back, and the shown level stays.
+// displayLength entries, and the sample buffers), trigger and snapshot; the shown ticks stay as the
+// user left them. The time axis and the zoom are the window's to set (TakeRecordedView). A trigger
+// level the drive cannot take is not taken: the text telling so comes back, and the shown level stays.
 std::optional<std::string> TakeRecording(const TraceRecording& recording, const std::string& path,
                                          CTraceViewModel& plot, std::array<DisplayRing, 8>& display,
-                                         TraceShownRecording& shown, int displayLength);
+                                         TraceShownRecording& shown, int displayLength,
+                                         RecordingColours colours);
 // The recording's view once the time axis is reset: its time per division (when the list has the
 // entry timeDivisionSelection; timeDivisionCount entries), scroll, front channel and zoom.
 void TakeRecordedView(const TraceRecording& recording, CTraceViewModel& plot, int timeDivisionCount);

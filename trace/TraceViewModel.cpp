@@ -113,6 +113,11 @@ bool CTraceViewModel::ChangeTimeBase(int index) {
     if (index < 0 || !UsableTimeBase(recordTime / 10.0f, intervalTime))
         return false;
     timePerDivision = TimePerDivisionAt(recordTime, intervalTime, index);
+    // The view keeps its relative place along the record.
+    const int oldLimit = scrollLimit;
+    const int limit = TimeScrollLimit(recordTime, timePerDivision);
+    if (oldLimit > 0)
+        scrollPosition = ClampedInt(static_cast<int64_t>(scrollPosition) * limit / oldLimit);
     UpdateScrollRange();
     return true;
 }
@@ -120,17 +125,21 @@ bool CTraceViewModel::ChangeTimeBase(int index) {
 void CTraceViewModel::UpdateScrollRange() {
     if (!TimeBaseUsable())
         return;
-    scrollLimit = TimeScrollLimit(recordTime, timePerDivision, false);
+    scrollLimit = TimeScrollLimit(recordTime, timePerDivision);
     scrollPosition = std::clamp(scrollPosition, 0, scrollLimit);
     leftTime = static_cast<float>(scrollPosition) * timePerDivision;
 }
 
-bool CTraceViewModel::ScrollTime(int code, unsigned thumb) {
+bool CTraceViewModel::ScrollTime(int code, unsigned thumb, float division) {
     const std::optional<int> position = ScrolledPosition(code, thumb, scrollPosition, scrollLimit);
     if (!position)
         return false;
     scrollPosition = *position;
     leftTime = static_cast<float>(scrollPosition) * timePerDivision;
+    // A stays on its time and moves with the data; B keeps its place on the plot.
+    if (cursorsShown)
+        cursorX[0] =
+            SaturatedInt((cursorTime[0] - static_cast<double>(leftTime)) * division / timePerDivision);
     return true;
 }
 
@@ -213,17 +222,30 @@ void CTraceViewModel::UpdateCursorTime(int which, float division) {
     if (!TimeBaseUsable() || ReadingsHeld())
         return;
     const size_t k = static_cast<size_t>(which);
-    const double time = static_cast<double>(timePerDivision) / division * cursorX[k] + leftTime;
-    cursorTime[k] = time < 0.1 ? 10.0 : time; // a time of (almost) nothing reads as ten units
+    // A cursor the time bar took off the plot keeps its time: its pixel there may be far off, held
+    // within what an int holds, and no longer says where it is.
+    if (cursorX[k] < 0 || cursorX[k] > static_cast<int>(10.0f * division))
+        return;
+    cursorTime[k] = static_cast<double>(timePerDivision) / division * cursorX[k] + leftTime;
 }
 
-void CTraceViewModel::UpdateCursorValue(int which, float division) {
+void CTraceViewModel::UpdateCursorValue(int which, float division, const DisplayRing& selected) {
     if (ReadingsHeld())
         return;
     const size_t ch = static_cast<size_t>(std::clamp(selectedChannel, 0, 7));
     const size_t k = static_cast<size_t>(which);
+    // On a curve the cursor reads the sample it stands on, not its pixel row's value.
+    if (const int sample = snappedIndex[2 + k]; sample >= 0) {
+        cursorValue[k] = static_cast<float>(selected.At(sample));
+        return;
+    }
     cursorValue[k] = static_cast<float>(offset[ch]) -
                      static_cast<float>(scale[ch]) / division * static_cast<float>(cursorY[k]);
+}
+
+void CTraceViewModel::DropSnap() {
+    snapped = false;
+    snappedIndex = {-1, -1, -1, -1};
 }
 
 void CTraceViewModel::UpdateCursorPixels(const std::array<float, 4>& readings, float division) {
@@ -288,16 +310,13 @@ CTraceViewModel::CursorHold CTraceViewModel::CursorAt(int x, int y, int plotWidt
         }
         return hold;
     }
-    for (int k = 0; k < 2; ++k)
-        if (pairABOn && std::abs(x - cursorX[static_cast<size_t>(k)]) <= 7) {
+    // A press where a time line crosses a value line takes both.
+    for (int k = 0; k < 2 && hold.time < 0; ++k)
+        if (pairABOn && std::abs(x - cursorX[static_cast<size_t>(k)]) <= 7)
             hold.time = k;
-            return hold;
-        }
-    for (int k = 0; k < 2; ++k)
-        if (pairCDOn && std::abs(y - cursorY[static_cast<size_t>(k)]) <= 7) {
+    for (int k = 0; k < 2 && hold.value < 0; ++k)
+        if (pairCDOn && std::abs(y - cursorY[static_cast<size_t>(k)]) <= 7)
             hold.value = k;
-            return hold;
-        }
     return hold;
 }
 
@@ -340,7 +359,7 @@ bool CTraceViewModel::SnapCursors(int x, int y, float division) {
             continue;
         cursorX[k] = hit->x;
         cursorY[k] = hit->y > plotWidth ? plotWidth - 5 : std::max(hit->y, lowestY);
-        snappedIndex[2 + k] = hit->index;
+        snappedIndex[k] = snappedIndex[2 + k] = hit->index;
     }
     selectedChannel = *chosen;
     BringChannelToFront(*chosen);
@@ -360,7 +379,9 @@ bool CTraceViewModel::StepCursor(int which, bool right, float division) {
         const size_t ch = static_cast<size_t>(std::clamp(selectedChannel, 0, 7));
         if (const auto hit = FindMarkFrom(curvePoints[ch], x + start, start, plotWidth)) {
             x = std::clamp(hit->x, 1, std::max(1, plotWidth - 1));
-            snappedIndex[static_cast<size_t>(which)] = hit->index;
+            // The pair's value cursor reads the sample the time cursor now stands on.
+            const size_t k = static_cast<size_t>(which);
+            snappedIndex[k] = snappedIndex[2 + k] = hit->index;
         }
     }
     return true;

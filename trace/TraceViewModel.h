@@ -7,6 +7,7 @@
 // Pixel values are at the window's division size, which each rule that needs it is given.
 #include "framework/core/Types.h"
 #include "trace/CurveMarks.h"
+#include "trace/DisplayRing.h"
 #include "trace/GraphPlotRules.h"
 
 #include <array>
@@ -69,10 +70,12 @@ public:
     std::vector<std::string> TimeBaseList(int divisor) const;
     // Time-base item index chosen; false when there is no usable time base.
     bool ChangeTimeBase(int index);
-    // The scroll limit of the present time per division, the position kept within it.
+    // The scroll limit of the present time per division (the whole divisions past the ten shown, and
+    // one more for a part division left over), the position kept within it.
     void UpdateScrollRange();
-    // The time bar moved; false for a code that does not move it.
-    bool ScrollTime(int code, unsigned thumb);
+    // The time bar moved; false for a code that does not move it. Shown cursors: A keeps its time
+    // (its line moves with the data, off the plot when its time is), B its place.
+    bool ScrollTime(int code, unsigned thumb, float division);
     // Pixels between the record's start and the plot's left edge.
     int LeftEdgeOffset(float division) const;
 
@@ -108,7 +111,9 @@ public:
     std::array<float, 2> cursorValue{};
     // Set by a double click that put the cursors on a curve; the arrow keys then follow the curve.
     bool snapped = false;
+    // The display sample each cursor stands on (A, B, C, D; -1 off a curve): C reads A's, D B's.
     std::array<int, 4> snappedIndex{-1, -1, -1, -1};
+    void DropSnap();
     // The points of each channel's curve as last drawn (kept only while the cursors are shown).
     std::array<std::vector<CurvePoint>, 8> curvePoints;
     int selectedChannel = 0;
@@ -119,9 +124,10 @@ public:
     // (their places scale with the plot), hidden ones go back one division in from each edge.
     void ResizeCursors(float fromDivision, float toDivision);
     // The reading where it stands of time cursor which (0 A, 1 B), and of value cursor which (0 C,
-    // 1 D) on the selected channel; a reading held from a recording stays.
+    // 1 D) on the selected channel (the sample it stands on, of the selected channel's display
+    // samples, once on a curve); a reading held from a recording stays.
     void UpdateCursorTime(int which, float division);
-    void UpdateCursorValue(int which, float division);
+    void UpdateCursorValue(int which, float division, const DisplayRing& selected);
     // The cursor lines where a recording's readings (A, B times; C, D values) lie; a reading the
     // plot cannot show leaves its line where it is. The readings themselves are kept as read (the
     // lines stand on whole pixels) until a cursor, the axis or the selected channel moves.
@@ -135,8 +141,9 @@ public:
         int value = -1;
         bool Any() const { return time >= 0 || value >= 0; }
     };
-    // The cursors a press at plot (x, y) takes hold of. As lines, the one line under the press; as
-    // crossing pairs (crossing), a press on a cross holds both its lines, A with C or B with D.
+    // The cursors a press at plot (x, y) takes hold of. As lines, the time line and the value line
+    // under the press; as crossing pairs (crossing), a press on a cross holds both its lines, A with
+    // C or B with D.
     CursorHold CursorAt(int x, int y, int plotWidth, bool crossing) const;
     // Moves a held cursor by delta pixels; false (it stays) when that would leave the plot.
     bool DragCursor(int which, int delta, int plotWidth);

@@ -29,11 +29,10 @@ TEST(GraphPlotRules, TimeBaseListRunsFromATenthOfTheRecordDownToOneStep) {
 }
 
 TEST(GraphPlotRules, ScrollLimitAndSteps) {
-    EXPECT_EQ(TimeScrollLimit(105.0f, 10.0f, false), 0) << "the trace window leaves a part division out";
-    EXPECT_EQ(TimeScrollLimit(105.0f, 10.0f, true), 1) << "the box viewer counts it";
-    EXPECT_EQ(TimeScrollLimit(300.0f, 10.0f, false), 20);
-    EXPECT_EQ(TimeScrollLimit(50.0f, 10.0f, true), 0);
-    EXPECT_EQ(TimeScrollLimit(50.0f, 0.0f, true), 0) << "no time base";
+    EXPECT_EQ(TimeScrollLimit(105.0f, 10.0f), 1) << "a part division left over counts as one";
+    EXPECT_EQ(TimeScrollLimit(300.0f, 10.0f), 20);
+    EXPECT_EQ(TimeScrollLimit(50.0f, 10.0f), 0);
+    EXPECT_EQ(TimeScrollLimit(50.0f, 0.0f), 0) << "no time base";
     struct Case {
         int code;
         unsigned thumb;
@@ -64,9 +63,8 @@ TEST(GraphPlotRules, FarValuesBecomeWholeNumbersHeldWithinTheirLimit) {
     EXPECT_EQ(ClampedInt(int64_t{1} << 40), std::numeric_limits<int>::max());
     EXPECT_EQ(ClampedInt(-(int64_t{1} << 40)), std::numeric_limits<int>::min());
     // More divisions than an int counts.
-    EXPECT_EQ(TimeScrollLimit(1e9f, 1e-30f, false), WholeLimit - 10);
-    EXPECT_EQ(TimeScrollLimit(1e9f, 1e-30f, true), WholeLimit);
-    EXPECT_EQ(TimeScrollLimit(3e38f, 1.4e-45f, true), WholeLimit);
+    EXPECT_EQ(TimeScrollLimit(1e9f, 1e-30f), WholeLimit);
+    EXPECT_EQ(TimeScrollLimit(3e38f, 1.4e-45f), WholeLimit);
 }
 
 TEST(GraphPlotRules, ZoomRectangleAndWhatIsLeftToZoom) {
@@ -179,11 +177,11 @@ TEST(TraceViewModel, TimeBaseScrollAndZoom) {
     ASSERT_TRUE(m.ChangeTimeBase(50)); // 10 - 50 x 0.1 = 5 per division
     EXPECT_FLOAT_EQ(m.timePerDivision, 5.0f);
     EXPECT_EQ(m.scrollLimit, 10);
-    ASSERT_TRUE(m.ScrollTime(GraphPageDown, 0));
+    ASSERT_TRUE(m.ScrollTime(GraphPageDown, 0, 45.0f));
     EXPECT_EQ(m.scrollPosition, 10);
     EXPECT_FLOAT_EQ(m.leftTime, 50.0f);
     EXPECT_EQ(m.LeftEdgeOffset(45.0f), 450);
-    EXPECT_FALSE(m.ScrollTime(GraphTop, 0));
+    EXPECT_FALSE(m.ScrollTime(GraphTop, 0, 45.0f));
 
     m.scale = {10, 1, 1, 1, 1, 1, 1, 1};
     m.offset[0] = 50;
@@ -226,7 +224,7 @@ TEST(TraceViewModel, FarOffsetsAndTinyTimesStayWithinWhatAnIntHolds) {
     m.leftTime = 3e9f;
     EXPECT_EQ(m.LeftEdgeOffset(45.0f), WholeLimit);
     m.UpdateScrollRange();
-    EXPECT_EQ(m.scrollLimit, WholeLimit - 10);
+    EXPECT_EQ(m.scrollLimit, WholeLimit);
     EXPECT_GE(m.scrollPosition, 0);
     m.ShowCursors(true, 45);
     ASSERT_TRUE(m.StepCursor(0, true, 45.0f));
@@ -272,12 +270,12 @@ TEST(TraceViewModel, CursorsReadTimesAndValues) {
     m.cursorX[0] = 0;
     for (int k : {0, 1})
         m.UpdateCursorTime(k, 45.0f);
-    EXPECT_FLOAT_EQ(m.cursorTime[0], 10.0f) << "a time of nothing reads as ten units";
+    EXPECT_FLOAT_EQ(m.cursorTime[0], 0.0f) << "the plot's left edge at the record's start";
     m.selectedChannel = 1;
     m.scale[1] = 100;
     m.offset[1] = 500;
     for (int k : {0, 1})
-        m.UpdateCursorValue(k, 45.0f);
+        m.UpdateCursorValue(k, 45.0f, DisplayRing{});
     EXPECT_FLOAT_EQ(m.cursorValue[0], -400.0f);
     EXPECT_FLOAT_EQ(m.cursorValue[1], 400.0f);
     m.UpdateCursorPixels({20.0f, 0.0f, 0.0f, 250.0f}, 45.0f);

@@ -2,6 +2,7 @@
 
 #include "catalogue/DocumentGlobals.h"
 #include "catalogue/KeloServoDoc.h"
+#include "catalogue/ParamAttributes.h"
 #include "framework/core/Format.h"
 #include "framework/core/MessageSeam.h"
 #include "framework/core/Paths.h"
@@ -401,7 +402,9 @@ void CTraceGraphDlg::RestoreDisplaySetup() {
     for (size_t ch = 0; ch < 8; ++ch) {
         if (s.colors[ch] != 0)
             shown_.colours[ch] = s.colors[ch];
-        plot_.shown[ch] = plot_.sources[ch] != 0;
+        // A channel without a source loses its tick; the others keep the user's.
+        if (plot_.sources[ch] == 0)
+            plot_.shown[ch] = FALSE;
     }
     for (size_t c = 0; c < 4; ++c)
         if (s.cursorColorUsed[c] != 0)
@@ -457,8 +460,10 @@ void CTraceGraphDlg::ApplyScaleSelection(int channel) {
 }
 
 void CTraceGraphDlg::AutoScaleChannels() {
-    for (int ch = 0; ch < (plot_.channelCountMode == 1 ? 8 : 4); ++ch)
+    for (int ch = 0; ch < (plot_.channelCountMode == 1 ? 8 : 4); ++ch) {
+        plot_.BringChannelToFront(ch); // as a choice in its list does
         ApplyScaleSelection(ch);
+    }
 }
 
 void CTraceGraphDlg::OnScaleChange(UINT id) {
@@ -475,6 +480,7 @@ void CTraceGraphDlg::OnTimeBaseChange() {
     if (!plot_.ChangeTimeBase(combo->GetCurSel()))
         return;
     SyncScrollBar();
+    plot_.DropSnap(); // the cursors keep their places, not the samples they stood on
     CursorAxisChanged();
     Invalidate(FALSE);
 }
@@ -563,6 +569,8 @@ void CTraceGraphDlg::OnStart() {
     // A record is the set-up's, whatever recording was opened since.
     if (recordFromFile_ && view_.Settings().valid != 0)
         RestoreDisplaySetup();
+    // The start saves the set-up with the scales the user chose for its records.
+    view_.Settings().scaleSelections = plot_.scaleSelection;
     run_.SetRunning(true);
     CBusyHold busy(view_.Services());
     ResetStartButton();
@@ -823,9 +831,10 @@ void CTraceGraphDlg::OnHScroll(UINT code, UINT position, CScrollBar* bar) {
         scroller_.OnHScroll(code, position, bar);
         return;
     }
-    if (!plot_.ScrollTime(static_cast<int>(code), position))
+    if (!plot_.ScrollTime(static_cast<int>(code), position, Division()))
         return;
     bar->SetScrollPos(plot_.scrollPosition);
+    plot_.DropSnap(); // the cursors no longer stand on the samples they were put on
     CursorAxisChanged();
     Invalidate(FALSE);
 }
@@ -844,10 +853,13 @@ void CTraceGraphDlg::OnVScroll(UINT code, UINT position, CScrollBar* bar) {
 
 HBRUSH CTraceGraphDlg::OnCtlColor(CDC* dc, CWnd* control, UINT kind) {
     const int id = control ? control->GetDlgCtrlID() : 0;
+    // A channel's label stands on the channel's colour: white text while highlighted, else black.
     if (const int ch = ChannelIndexOf(TraceChannelLabels, static_cast<UINT>(id)); ch >= 0) {
-        dc->SetBkColor(shown_.colours[static_cast<size_t>(ch)]);
-        dc->SetTextColor(labelHighlight_[static_cast<size_t>(ch)] ? RGB(255, 255, 255) : RGB(0, 0, 0));
-        return nullptr;
+        const size_t c = static_cast<size_t>(ch);
+        labelBacks_[c].CreateSolidBrush(shown_.colours[c]);
+        dc->SetBkColor(shown_.colours[c]);
+        dc->SetTextColor(labelHighlight_[c] ? RGB(255, 255, 255) : RGB(0, 0, 0));
+        return &labelBacks_[c];
     }
     if (const int ch = ChannelIndexOf(TraceChannelCaptions, static_cast<UINT>(id)); ch >= 0) {
         dc->SetBkMode(TRANSPARENT);
@@ -936,17 +948,18 @@ void CTraceGraphDlg::OnOpen() {
     const auto path = AskRecordingToOpen(this);
     TraceRecording recording;
     if (path && ReadRecordingOrTell(*path, TraceFileForm::Trace, recording))
-        TakeRecording(recording, *path);
+        TakeRecording(recording, *path, RecordingColours::FromIndices);
 }
 
-void CTraceGraphDlg::TakeRecording(const TraceRecording& r, const std::string& path) {
+void CTraceGraphDlg::TakeRecording(const TraceRecording& r, const std::string& path,
+                                   RecordingColours colours) {
     // The set-up's own scales are kept for its next record, which START shows again.
     if (!recordFromFile_)
         view_.Settings().scaleSelections = plot_.scaleSelection;
     recordFromFile_ = true;
     const int previousMode = TraceMode;
     TraceMode = r.traceMode;
-    if (const auto refused = ::TakeRecording(r, path, plot_, display_, shown_, TracePointCount))
+    if (const auto refused = ::TakeRecording(r, path, plot_, display_, shown_, TracePointCount, colours))
         ShowMessage(*refused);
     SetWindowText(recordingFile_.Name(path));
     BuildLegendNames();
@@ -965,12 +978,14 @@ void CTraceGraphDlg::TakeRecording(const TraceRecording& r, const std::string& p
             combo->SetCurSel(plot_.scaleSelection[ch]);
     dataPresent_ = true;
     EnableItem(IDC_TG_ZOOM_OUT, plot_.zoomed);
-    EnableItem(IDC_TG_ZOOM_IN, TRUE);
+    // A recording saved zoomed as far as it goes opens with nothing left to zoom.
+    EnableItem(IDC_TG_ZOOM_IN, !plot_.zoomed || plot_.CanZoomIn());
     for (int id : {IDC_TG_PARAMETERS, IDC_TG_COPY, IDC_TG_TIME_BASE, IDC_TG_TIME_SCROLL})
         EnableItem(id, TRUE);
     if (plot_.zoomed)
         LockListsWhileZoomed(); // a recording saved zoomed opens zoomed, as Zoom In left it
     ShowSaveState();
+    plot_.DropSnap();
     plot_.UpdateCursorPixels(r.cursors, Division());
     UpdateData(FALSE);
     if (plot_.cursorsShown)
@@ -1012,8 +1027,12 @@ void CTraceGraphDlg::OnTraceSetting() {
         dialog.reverse[ch] = ChannelReverse[ch];
     dialog.dioCodes = doc->DioContactFunctions(); // the drive's, refreshed above when linked
     dialog.debugMode = DebugModeFlag != 0;
-    dialog.extendedSources = doc->m_DriveSoftwareVersion >= 58;
+    // What the drive offers: its software version and the capability word its connect read (0x171E).
+    const int capability = doc->Context().driveIdWord;
+    dialog.extendedSources = doc->m_DriveSoftwareVersion >= 58 || capability > 0;
+    dialog.upperDebugSources = capability > 1;
     dialog.linearMotor = ((ModelCode >> 12) & 0xF) == 3 || ((ModelCode >> 12) & 0xF) == 4;
+    dialog.highVoltage = SeriesHasFeature(doc->Context());
     dialog.monitorUnitMs =
         TimeDisplayDivisorOf(TraceModeMonitor, DriveSoftwareVersionOf(doc), SeriesCode) == 10 ? 1 : 10;
     if (dialog.DoModal() != IDOK)
@@ -1022,6 +1041,7 @@ void CTraceGraphDlg::OnTraceSetting() {
     shown_.snapshot = {};
 
     const int previousMode = TraceMode;
+    const int previousCount = plot_.channelCountMode;
     settings.valid = 1;
     settings.dioCodes = dialog.dioCodes;
     settings.traceMode = dialog.traceMode;
@@ -1048,15 +1068,18 @@ void CTraceGraphDlg::OnTraceSetting() {
     PendingSampleCount = 0;
     RestoreDisplaySetup();
     SetWindowText(recordingFile_.Unname());
-    FillChannelSelectCombo();
-    plot_.selectedChannel = 0;
+    // The unit choice names the channels anew only when their count changed.
+    if (plot_.channelCountMode != previousCount) {
+        FillChannelSelectCombo();
+        plot_.selectedChannel = 0;
+    }
+    UpdateData(FALSE); // the ticks the set-up took away
     for (int id : {IDC_TG_START, IDC_TG_ZOOM_IN, IDC_TG_PARAMETERS, IDC_TG_COPY, IDC_TG_CURSOR_SHOW})
         EnableItem(id, TRUE);
     EnableItem(IDC_TG_ZOOM_OUT, FALSE);
     // The cursors measure the new axis and channel: no longer on a curve, read anew where they stand.
     held_ = {};
-    plot_.snapped = false;
-    plot_.snappedIndex = {-1, -1, -1, -1};
+    plot_.DropSnap();
     CursorAxisChanged();
     SaveTraceIni(ProgramFolderFile("trace.ini"), settings);
     Invalidate(TRUE);
@@ -1103,7 +1126,10 @@ void CTraceGraphDlg::OnChannelLabel(UINT id) {
 }
 
 void CTraceGraphDlg::OnUnitSelect() {
+    const int before = plot_.selectedChannel;
     UpdateData(TRUE);
+    if (plot_.selectedChannel != before)
+        plot_.DropSnap(); // the samples snapped to were another channel's
     plot_.BringChannelToFront(std::clamp(plot_.selectedChannel, 0, 7));
     if (plot_.cursorsShown)
         RefreshReadouts();
@@ -1128,7 +1154,7 @@ void CTraceGraphDlg::OnOpenAutosaveFile() {
     if (!path || !ReadRecordingOrTell(*path, TraceFileForm::Trace, recording))
         return;
     recording.zoomed = 0; // the list opens the un-zoomed view
-    TakeRecording(recording, *path);
+    TakeRecording(recording, *path, RecordingColours::Kept);
 }
 
 void CTraceGraphDlg::OnBrowseAutosavePath() {

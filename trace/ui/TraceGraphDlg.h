@@ -258,7 +258,7 @@ private:
     void InvalidateRolledCurves();
     // The window's recording as the file holds it, and a read recording taken into the window.
     TraceRecording CurrentRecording() const;
-    void TakeRecording(const TraceRecording& recording, const std::string& path);
+    void TakeRecording(const TraceRecording& recording, const std::string& path, RecordingColours colours);
     // Writes the recording (".trd") or the export (".csv"); tells the user when it failed.
     bool WriteRecording(const std::string& path);
 
@@ -312,5 +312,6 @@ private:
     GraphToolRow tools_;
     std::weak_ptr<int> lifeCheck_;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
-    CBrush fixedBack_; // the face of the "Fixed" check box
+    CBrush fixedBack_;                 // the face of the "Fixed" check box
+    std::array<CBrush, 8> labelBacks_; // the faces of the channel labels, in the channels' colours
 };

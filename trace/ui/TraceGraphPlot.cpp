@@ -15,6 +15,14 @@
 
 #include <algorithm>
 
+namespace {
+
+size_t SelectedChannelOf(const CTraceViewModel& plot) {
+    return static_cast<size_t>(std::clamp(plot.selectedChannel, 0, 7));
+}
+
+} // namespace
+
 void CTraceGraphDlg::CursorAxisChanged() {
     if (plot_.cursorsShown)
         RefreshReadouts();
@@ -121,12 +129,12 @@ void CTraceGraphDlg::UpdateCursorBTime() {
 }
 
 void CTraceGraphDlg::UpdateCursorCValue() {
-    plot_.UpdateCursorValue(0, Division());
+    plot_.UpdateCursorValue(0, Division(), display_[SelectedChannelOf(plot_)]);
     SetDlgItemText(IDC_TG_READOUT_C, Format("%.1f", plot_.cursorValue[0]));
 }
 
 void CTraceGraphDlg::UpdateCursorDValue() {
-    plot_.UpdateCursorValue(1, Division());
+    plot_.UpdateCursorValue(1, Division(), display_[SelectedChannelOf(plot_)]);
     SetDlgItemText(IDC_TG_READOUT_D, Format("%.1f", plot_.cursorValue[1]));
 }
 
@@ -149,9 +157,7 @@ void CTraceGraphDlg::ShowCursorDMinusC() {
 
 void CTraceGraphDlg::UpdateValueUnitLabel() {
     SetDlgItemText(IDC_TG_TIME_UNIT, "[ms]");
-    SetDlgItemText(
-        IDC_TG_VALUE_UNIT_CD,
-        ValueCursorUnitText(plot_.sources[static_cast<size_t>(std::clamp(plot_.selectedChannel, 0, 7))]));
+    SetDlgItemText(IDC_TG_VALUE_UNIT_CD, ValueCursorUnitText(plot_.sources[SelectedChannelOf(plot_)]));
 }
 
 bool CTraceGraphDlg::CrossingCursors() {
@@ -162,6 +168,7 @@ bool CTraceGraphDlg::CrossingCursors() {
 
 void CTraceGraphDlg::OnCursorModeChange() {
     UpdateData(TRUE);
+    plot_.DropSnap();
     if (plot_.cursorsShown)
         RefreshReadouts();
     Invalidate(FALSE);
@@ -192,8 +199,7 @@ void CTraceGraphDlg::OnLButtonDown(UINT, CPoint point) {
     const int y = point.y - o.y;
     held_ = plot_.CursorAt(x, y, W, CrossingCursors());
     if (held_.Any()) {
-        plot_.snapped = false;
-        plot_.snappedIndex = {-1, -1, -1, -1};
+        plot_.DropSnap();
         dragAnchor_ = point;
         return;
     }
@@ -209,8 +215,13 @@ void CTraceGraphDlg::OnMouseMove(UINT flags, CPoint point) {
     const CPoint o = PlotOrigin();
     const int W = static_cast<int>(10.0f * Division());
     if (rubberBand_) {
-        bandEnd_.x = std::clamp(point.x, o.x, o.x + W);
-        bandEnd_.y = std::clamp(point.y, o.y, o.y + W);
+        // Inside the plot the box follows the mouse; taken far past the plot it is given up, so a
+        // box begun by mistake need not zoom; in the band between it stays as it was.
+        const CPoint at(point.x - o.x, point.y - o.y);
+        if (at.x > 0 && at.x < W && at.y > 0 && at.y < W)
+            bandEnd_ = point;
+        else if (ZoomBandDropped(at, W))
+            rubberBand_ = false;
         Invalidate(FALSE);
         return;
     }
@@ -282,6 +293,7 @@ void CTraceGraphDlg::ZoomIn(const ZoomBox* box) {
         return;
     if (!wasZoomed)
         LockListsWhileZoomed();
+    plot_.DropSnap();
     SyncScrollBar();
     EnableItem(IDC_TG_ZOOM_OUT, TRUE);
     EnableItem(IDC_TG_ZOOM_IN, plot_.CanZoomIn());
@@ -307,6 +319,7 @@ void CTraceGraphDlg::OnZoomOut() {
     ApplyChannelControlRules();
     EnableItem(IDC_TG_ZOOM_OUT, FALSE);
     EnableItem(IDC_TG_ZOOM_IN, TRUE);
+    plot_.DropSnap();
     SyncScrollBar();
     if (plot_.cursorsShown)
         RefreshReadouts();

@@ -156,9 +156,8 @@ void TracePlotPainter::DrawWholePlot(CDC& dc) {
     const int stackTop = std::min(2 - (3 * rowStep + cell) / 2, kLegendFirstRow - 3 * rowStep - cell);
     for (const LabelPlace& place : labels) {
         const size_t c = static_cast<size_t>(place.channel);
-        // With a record, a channel the high words hide shows no scale either.
-        if (place.channel >= channels || plot_.shown[c] == 0 ||
-            (look_->dataPresent && !plot_.ChannelDrawn(place.channel)))
+        // Every ticked channel of the count has its scale, its slot's high word or not.
+        if (place.channel >= channels || plot_.shown[c] == 0)
             continue;
         const std::string& scaleText = look_->scaleTexts[c];
         dc.SetTextColor(look_->dataPresent ? look_->colours[c] : RGB(255, 255, 255));
@@ -472,29 +471,44 @@ void TracePlotPainter::DrawCursors(CDC& dc) {
     const int L = PlotBufferLeft;
     const int T = PlotOriginY;
     const char* names[4] = {"A", "B", "C", "D"};
-    dc.SetTextColor(RGB(255, 255, 255));
-    dc.SetTextAlign(TA_CENTER | TA_TOP);
+    // A time cursor whose time the time bar has scrolled out of the plot is not drawn.
+    const auto inPlot = [W](int x) { return x >= 0 && x <= W; };
+    // The cursor's letter in white on a disc of its colour, 16 pixels across, centred at the point.
+    const auto letterDisc = [&dc](CPoint centre, COLORREF colour, const char* name) {
+        CBrush fill(colour);
+        CPen rim(PS_SOLID, 1, colour);
+        dc.SelectObject(&fill);
+        dc.SelectObject(&rim);
+        dc.Ellipse(centre.x - 8, centre.y - 8, centre.x + 8, centre.y + 8);
+        dc.SelectStockObject(HOLLOW_BRUSH);
+        dc.SetTextColor(RGB(255, 255, 255));
+        dc.SetTextAlign(TA_CENTER | TA_TOP);
+        dc.TextOut(centre.x, centre.y - static_cast<int>(dc.GetTextExtent(name).cy) / 2, name);
+    };
     if (look_->cursorDisplayMode != 0) {
-        for (int k = 0; k < 2; ++k) {
+        for (size_t k = 0; k < 2; ++k) {
             if (plot_.pairCDOn) {
-                CPen pen(PS_SOLID, 2, look_->cursorColours[static_cast<size_t>(2 + k)]);
+                const COLORREF colour = look_->cursorColours[2 + k];
+                CPen pen(PS_SOLID, 2, colour);
                 dc.SelectObject(&pen);
                 dc.MoveTo(L, T + plot_.cursorY[k]);
                 dc.LineTo(L + W, T + plot_.cursorY[k]);
-                dc.TextOut(L + W + 8 + 2 * k, T + plot_.cursorY[k] - 8, names[2 + k]);
+                letterDisc(CPoint(L + W + 8, T + plot_.cursorY[k]), colour, names[2 + k]);
             }
-            if (plot_.pairABOn) {
-                CPen pen(PS_SOLID, 2, look_->cursorColours[static_cast<size_t>(k)]);
+            if (plot_.pairABOn && inPlot(plot_.cursorX[k])) {
+                const COLORREF colour = look_->cursorColours[k];
+                CPen pen(PS_SOLID, 2, colour);
                 dc.SelectObject(&pen);
                 dc.MoveTo(L + plot_.cursorX[k], T);
                 dc.LineTo(L + plot_.cursorX[k], T + W);
-                dc.TextOut(L + plot_.cursorX[k], T - 16, names[k]);
+                letterDisc(CPoint(L + plot_.cursorX[k], T - 8), colour, names[k]);
             }
         }
         return;
     }
     // Crossing pairs: A with C, B with D.
     for (size_t k = 0; k < 2; ++k)
-        DrawCrossingCursor(dc, CPoint(L + plot_.cursorX[k], T + plot_.cursorY[k]),
-                           look_->cursorColours[2 + k], look_->cursorColours[k]);
+        if (inPlot(plot_.cursorX[k]))
+            DrawCrossingCursor(dc, CPoint(L + plot_.cursorX[k], T + plot_.cursorY[k]),
+                               look_->cursorColours[2 + k], look_->cursorColours[k]);
 }

@@ -98,6 +98,9 @@ BOOL CTraceSetupDlg::OnInitDialog() {
     if (debugMode)
         for (int code = 29; code <= 32; ++code)
             entries_.emplace_back(code, Format("Debug%d", code - 28));
+    if (debugMode && upperDebugSources)
+        for (int code = 53; code <= 56; ++code)
+            entries_.emplace_back(code, Format("Debug%d", code - 48));
     for (int ch = 0; ch < 8; ++ch) {
         FillChannelSourceList(ch);
         SelectSource(ch);

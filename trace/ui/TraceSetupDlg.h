@@ -37,7 +37,8 @@ public:
     // What the offered sources depend on.
     bool documentPresent = true;
     bool debugMode = false;
-    bool extendedSources = false; // the drive offers the load-rate and encoder sources
+    bool extendedSources = false;   // the drive offers the load-rate and encoder sources
+    bool upperDebugSources = false; // the drive offers Debug5 to Debug8 (in debug mode)
     bool linearMotor = false;
     bool highVoltage = false;
     int monitorUnitMs = 1;

@@ -2,6 +2,7 @@
 // the window's double click and arrow keys on a real recording.
 #include "tests/trace/ui/TraceWindowFixture.h"
 
+#include "framework/core/Format.h"
 #include "framework/ui/ComboBox.h"
 #include "tests/support/Screenshot.h"
 #include "trace/CurveMarks.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 TEST(CurveMarks, FindMarkFromTakesTheFirstPointAtOrBeyondAndStaysInThePlot) {
     const std::vector<CurvePoint> list = {{10, 100, 1}, {20, 110, 2}, {30, 200, 3}};
@@ -192,6 +194,45 @@ TEST_F(TraceCursorMarks, ADoubleClickOnACurvePutsTheCursorsOnItsSamples) {
     EXPECT_EQ(window->CursorX(1), b->x);
     EXPECT_EQ(window->CursorY(0), std::clamp(a->y, 5, 445));
     EXPECT_EQ(window->CursorY(1), std::clamp(b->y, 5, 445));
+    // C and D read the samples they stand on, not the value of their pixel rows.
+    const DisplayRing& samples = window->Display(channel);
+    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_C), Format("%.1f", static_cast<double>(samples.At(a->index))));
+    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_D), Format("%.1f", static_cast<double>(samples.At(b->index))));
+    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_DC),
+              Format("%.1f", static_cast<double>(samples.At(b->index) - samples.At(a->index))));
+}
+
+// A new time per division, zoom, cursor style or channel takes the cursors off the curve: C and D
+// read their lines again, not the samples the axis moved away from under them.
+TEST_F(TraceCursorMarks, AxisAndChannelChangesTakeTheCursorsOffTheCurve) {
+    ShowCursors();
+    const auto lineValue = [&](int which) {
+        const int ch = window->SelectedChannel();
+        return Format("%.1f", static_cast<float>(window->Offset(ch)) -
+                                  static_cast<float>(window->Scale(ch)) / window->Division() *
+                                      static_cast<float>(window->CursorY(which)));
+    };
+    const auto snap = [&] {
+        const auto mark = FindMarkFrom(window->CurvePoints(1), 225, 0, 450);
+        DoubleClick(225, mark->y);
+        ASSERT_TRUE(window->Snapped());
+    };
+    const std::function<void()> changes[] = {
+        [&] { ui::Choose(*window, IDC_TG_TIME_BASE, 10); },
+        [&] { ui::Press(*window, IDC_TG_ZOOM_IN); },
+        [&] { ui::Press(*window, IDC_TG_ZOOM_OUT); },
+        [&] { ui::Choose(*window, IDC_TG_UNIT_SELECT, window->SelectedChannel() == 0 ? 1 : 0); },
+    };
+    for (size_t k = 0; k < std::size(changes); ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_NO_FATAL_FAILURE(snap());
+        window->GetWidget()->grab();
+        changes[k]();
+        EXPECT_FALSE(window->Snapped());
+        EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_C), lineValue(0));
+        EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_D), lineValue(1));
+        window->GetWidget()->grab();
+    }
 }
 
 TEST_F(TraceCursorMarks, DoubleClicksThatMeanNoCurveChangeNothing) {
@@ -225,14 +266,18 @@ TEST_F(TraceCursorMarks, ArrowKeysMoveTheChosenCursorWithinThePlot) {
     for (int i = 0; i < 60; ++i)
         Key(*window, 37);
     EXPECT_EQ(window->CursorX(0), 0) << "the left edge holds it";
-    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_A), "0.10");
+    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_A), "0.00");
     // Snapped onto a curve, the key follows the curve's samples.
     const auto mark = FindMarkFrom(window->CurvePoints(1), 225, 0, 450);
     DoubleClick(225, mark->y);
     ASSERT_TRUE(window->Snapped());
     Key(*window, 39);
-    const auto next = FindMarkFrom(window->CurvePoints(1), 1, 0, 450);
+    const int channel = window->SelectedChannel();
+    const auto next = FindMarkFrom(window->CurvePoints(channel), 1, 0, 450);
     EXPECT_EQ(window->CursorX(0), std::clamp(next->x, 1, 449));
+    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_C),
+              Format("%.1f", static_cast<double>(window->Display(channel).At(next->index))))
+        << "C reads the sample A went on to";
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #include "tests/support/Screenshot.h"
 #include "tests/trace/ui/TraceWindowFixture.h"
 
+#include <QImage>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -171,4 +173,113 @@ TEST_F(TracePlotLabels, TheTriggerConditionStandsInItsGroup) {
     }
     ui::Screenshot(*window, "trace-waiting-for-trigger");
     PressStopAndWait();
+}
+
+namespace {
+
+bool IsShade(QRgb pixel, bool light) {
+    const int lowest = std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+    const int highest = std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+    return light ? lowest > 200 : highest < 60;
+}
+
+QRgb ScreenRgb(COLORREF c) {
+    return qRgb(static_cast<int>(GetRValue(c)), static_cast<int>(GetGValue(c)),
+                static_cast<int>(GetBValue(c)));
+}
+
+// How many pixels of a control, as the screen shows it, are near black (dark) or near white (light):
+// a text's strokes, smoothed at their edges.
+int PixelsOf(CWnd& window, int id, bool light) {
+    const QImage image = window.GetDlgItem(id)->GetWidget()->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += IsShade(image.pixel(x, y), light) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+// Each channel's label stands on the channel's colour, its text black, white while highlighted.
+TEST_F(TracePlotLabels, EachChannelLabelHasItsChannelsColour) {
+    OpenWithSingleRecord({1, 2, 0, 0, 0, 0, 0, 0});
+    ASSERT_FALSE(HasFatalFailure());
+    Paint();
+    for (size_t ch = 0; ch < 8; ++ch) {
+        const int id = TraceChannelLabels[ch];
+        const QImage image = window->GetDlgItem(id)->GetWidget()->grab().toImage();
+        EXPECT_EQ(image.pixel(1, 1) & 0xFFFFFF,
+                  ScreenRgb(window->ChannelColour(static_cast<int>(ch))) & 0xFFFFFF)
+            << "the face of channel " << ch + 1 << "'s label";
+        EXPECT_GT(PixelsOf(*window, id, false), 0) << "black text on channel " << ch + 1;
+        EXPECT_EQ(PixelsOf(*window, id, true), 0);
+    }
+    CRect label;
+    window->GetDlgItem(TraceChannelLabels[1])->GetWindowRect(&label);
+    window->ScreenToClient(&label);
+    ui::MouseEvent(*window, label.CenterPoint(), QEvent::MouseButtonPress, Qt::LeftButton);
+    ui::MouseEvent(*window, label.CenterPoint(), QEvent::MouseButtonRelease, Qt::NoButton);
+    ASSERT_TRUE(window->Highlighted(1));
+    Paint();
+    EXPECT_GT(PixelsOf(*window, TraceChannelLabels[1], true), 0) << "white text highlighted";
+    EXPECT_EQ(PixelsOf(*window, TraceChannelLabels[1], false), 0);
+    EXPECT_GT(PixelsOf(*window, TraceChannelLabels[0], false), 0) << "the others stay black";
+    ui::Screenshot(*window, "trace-channel-labels");
+}
+
+// As separate lines each cursor's letter stands in white on a disc of the cursor's colour: A and B
+// above the plot, C and D right of it.
+TEST_F(TracePlotLabels, CursorLettersStandOnDiscsOfTheirColours) {
+    OpenWithSingleRecord({1, 2, 0, 0, 0, 0, 0, 0});
+    ASSERT_FALSE(HasFatalFailure());
+    ui::SetChecked(*window, IDC_TG_CURSOR_SHOW, true);
+    ui::Choose(*window, IDC_TG_CURSOR_MODE, 1);
+    Paint();
+    const QImage image = window->GetWidget()->grab().toImage();
+    const CPoint o = window->PlotOrigin();
+    const int w = static_cast<int>(10.0f * window->Division());
+    // The cursors' colours as the window starts: A, B, C, D.
+    const COLORREF colours[4] = {ChannelColor(14), ChannelColor(13), ChannelColor(12), ChannelColor(0)};
+    const CPoint discs[4] = {{o.x + window->CursorX(0), o.y - 8},
+                             {o.x + window->CursorX(1), o.y - 8},
+                             {o.x + w + 8, o.y + window->CursorY(0)},
+                             {o.x + w + 8, o.y + window->CursorY(1)}};
+    for (size_t k = 0; k < 4; ++k) {
+        int face = 0;
+        int letter = 0;
+        for (int dy = -6; dy <= 6; ++dy)
+            for (int dx = -6; dx <= 6; ++dx) {
+                const QRgb pixel = image.pixel(discs[k].x + dx, discs[k].y + dy) & 0xFFFFFF;
+                face += pixel == (ScreenRgb(colours[k]) & 0xFFFFFF) ? 1 : 0;
+                letter += IsShade(pixel, true) ? 1 : 0;
+            }
+        EXPECT_GT(face, 40) << "disc of cursor "
+                            << "ABCD"[k];
+        EXPECT_GT(letter, 4) << "letter of cursor "
+                             << "ABCD"[k];
+    }
+    ui::Screenshot(*window, "trace-cursor-letters");
+}
+
+// A channel whose word carries a 32-bit channel's high word draws no curve and no legend, but its
+// scale stands beside the plot as every ticked channel's does.
+TEST_F(TracePlotLabels, AHighWordChannelKeepsItsScale) {
+    OpenWithSingleRecord({5, 2, 0, 0, 0, 0, 0, 37});
+    ASSERT_FALSE(HasFatalFailure());
+    const PaintedLabels& labels = Paint();
+    const COLORREF eighth = window->ChannelColour(7);
+    const auto scales = std::count_if(labels.begin(), labels.end(),
+                                      [&](const PaintedLabel& l) { return l.colour == eighth; });
+    EXPECT_GE(scales, 6) << "channel 8's scale labels";
+    EXPECT_FALSE(std::any_of(labels.begin(), labels.end(), [](const PaintedLabel& l) {
+        return l.text == "8" && l.colour == RGB(255, 255, 255);
+    })) << "no legend for the high word's channel";
+    const int plotRight = window->PlotOrigin().x + static_cast<int>(10.0f * window->Division());
+    for (const PaintedLabel& l : labels) {
+        if (l.colour == eighth) {
+            EXPECT_GT(l.rect.left, plotRight) << "\"" << l.text << "\" right of the plot, as channel 8's";
+        }
+    }
+    ui::Screenshot(*window, "trace-high-word-scale");
 }

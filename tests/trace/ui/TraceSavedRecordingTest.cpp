@@ -156,4 +156,55 @@ TEST_F(TraceSavedRecording, CursorTimesReadWhatTheAxisSaysLiveAndReopened) {
     EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_BA), Format("%.2f", 8 * 10240.0)) << "reopened";
 }
 
+// A file older than its line colours opens in the colours its colour indices name, all eight where
+// the file holds channels 5 to 8; the shown ticks stay as the user left them.
+TEST_F(TraceSavedRecording, AnOlderFileTakesItsColoursFromItsIndicesAndTheTicksStay) {
+    UseSetup(TraceModeSingle, true, {1, 2, 0, 0, 0, 0, 0, 0});
+    view.settings.colors.fill(0x123456);
+    view.settings.colorIndices = {0, 0, 0, 0, 6, 7, 8, 10};
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_EQ(window->ChannelColour(0), 0x123456u);
+    ui::SetChecked(*window, TraceChannelShowChecks[1], false);
+    ASSERT_FALSE(ui::Checked(*window, TraceChannelShowChecks[2])) << "no source on channel 3";
+    messages->AnswerFile(std::string(KELO_SOURCE_DIR) + "/tests/fixtures/trace/trace-250318.trd");
+    ui::Press(*window, IDC_TG_OPEN);
+    ASSERT_TRUE(messages->Shown().empty());
+    const std::array<unsigned, 8> indices = {2, 1, 12, 0, 6, 7, 8, 10}; // the file's, then the window's
+    for (size_t ch = 0; ch < 8; ++ch)
+        EXPECT_EQ(window->ChannelColour(static_cast<int>(ch)), ChannelColor(indices[ch]))
+            << "channel " << ch + 1;
+    EXPECT_FALSE(ui::Checked(*window, TraceChannelShowChecks[1])) << "hidden by the user";
+    EXPECT_FALSE(ui::Checked(*window, TraceChannelShowChecks[2]));
+    EXPECT_TRUE(ui::Checked(*window, TraceChannelShowChecks[0]));
+    ui::Screenshot(*window, "trace-older-file-colours");
+}
+
+// A digital channel opens at one unit per division with its list on "1", whatever the file chose.
+TEST_F(TraceSavedRecording, ADigitalChannelOpensOnItsListsOne) {
+    ASSERT_NE(Open(), nullptr);
+    for (const int mode : {TraceModeSingle, TraceModeMonitor}) {
+        SCOPED_TRACE(mode);
+        TraceRecording r;
+        r.traceMode = mode;
+        r.sources = {1, 12, 0, 0, 0, 0, 0, 0}; // channel 2: DI-4
+        r.scaleSelections = {3, 6, 0, 0, 0, 0, 0, 0};
+        r.baseScales = {10, 50, 1, 1};
+        r.timeBase = 10000.0f;
+        r.pointCount = 1024;
+        r.channelCountMode = 1;
+        r.colors.fill(0xFFFFFF);
+        for (auto& samples : r.samples)
+            samples.assign(1025, 1);
+        const std::string path = home_->Path("digital.trd");
+        ASSERT_TRUE(SaveTraceFile(path, r, TraceFileForm::Trace, TraceCsvTable{}));
+        messages->AnswerFile(path);
+        ui::Press(*window, IDC_TG_OPEN);
+        ASSERT_TRUE(messages->Shown().empty());
+        EXPECT_EQ(ui::SelectedText(*window, TraceScaleCombos[1]), "1");
+        EXPECT_EQ(window->Scale(1), 1);
+        EXPECT_EQ(ui::SelectedText(*window, TraceScaleCombos[0]), mode == TraceModeMonitor ? "10" : "5")
+            << "an analogue channel keeps the file's choice";
+    }
+}
+
 } // namespace

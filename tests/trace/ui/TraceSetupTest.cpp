@@ -13,6 +13,7 @@
 #include "trace/TraceSetupRules.h"
 #include "trace/ui/TraceSetupDlg.h"
 
+#include "catalogue/CatalogueContext.h"
 #include "catalogue/DocumentGlobals.h"
 #include "catalogue/KeloServoDoc.h"
 #include "controls/ColorTable.h"
@@ -255,6 +256,77 @@ TEST_F(TraceSetup, TriggerPositionAndLevelFollowTheirRanges) {
     EXPECT_EQ(view.settings.triggerPosition, 51);
 }
 
+// While the channel count stays, OK leaves the unit choice where the user put it and the channels
+// the user hid hidden; only a channel left without a source loses its tick. A new count names the
+// channels anew, from Data1.
+TEST_F(TraceSetup, OkKeepsTheUnitChoiceAndTheHiddenChannelsWhileTheCountStays) {
+    OpenWithSingleRecord({1, 2, 3, 0, 0, 0, 0, 0});
+    ASSERT_FALSE(HasFatalFailure());
+    ui::Choose(*window, IDC_TG_UNIT_SELECT, 2);
+    ui::SetChecked(*window, TraceChannelShowChecks[1], false);
+    RunSetup([&](CTraceSetupDlg& d) {
+        ui::Choose(d, TraceSetupSourceCombos[0], 0);
+        ui::Press(d, IDOK);
+    });
+    EXPECT_EQ(ui::SelectedText(*window, IDC_TG_UNIT_SELECT), "Data3");
+    EXPECT_EQ(window->SelectedChannel(), 2);
+    EXPECT_FALSE(ui::Checked(*window, TraceChannelShowChecks[0])) << "no source, no tick";
+    EXPECT_FALSE(ui::Checked(*window, TraceChannelShowChecks[1])) << "the user hid channel 2";
+    EXPECT_TRUE(ui::Checked(*window, TraceChannelShowChecks[2]));
+
+    RunSetup([&](CTraceSetupDlg& d) {
+        ui::Choose(d, IDC_TS_CHANNEL_COUNT, 0);
+        ui::Press(d, IDOK);
+    });
+    auto* units = static_cast<CComboBox*>(window->GetDlgItem(IDC_TG_UNIT_SELECT));
+    EXPECT_EQ(units->GetCount(), 4);
+    EXPECT_EQ(ui::SelectedText(*window, IDC_TG_UNIT_SELECT), "Data1");
+    EXPECT_EQ(window->SelectedChannel(), 0);
+}
+
+// START keeps the set-up in trace.ini with the scales chosen in the window, so the next session
+// shows the records at those scales.
+TEST_F(TraceSetup, StartKeepsTheChosenScalesInTheSettingsFile) {
+    UseSetup(TraceModeSingle, true, {1, 2, 0, 0, 36, 0, 0, 0});
+    ASSERT_NE(Open(), nullptr);
+    ui::Choose(*window, TraceScaleCombos[0], 9);
+    ui::Choose(*window, TraceScaleCombos[4], 3);
+    ASSERT_EQ(ui::SelectedText(*window, TraceScaleCombos[0]), "500");
+    ui::Press(*window, IDC_TG_START);
+    ASSERT_TRUE(window->Running());
+    TraceSettings saved;
+    ASSERT_TRUE(LoadTraceIni(ProgramFolderFile("trace.ini"), saved).recognised);
+    EXPECT_EQ(saved.scaleSelections[0], 9);
+    EXPECT_EQ(saved.scaleSelections[4], 3);
+    PressStopAndWait();
+}
+
+// The bus voltage triggers up to 1000 V on a series that measures it that far (the drive's feature
+// word says so), else up to 500 V.
+TEST_F(TraceSetup, TheBusVoltageLevelReachesAThousandVoltsWhereTheSeriesMeasuresIt) {
+    ASSERT_NE(Open(), nullptr);
+    const int featureBefore = FeatureStatusWord;
+    struct Case {
+        int feature;
+        const char* range;
+        int level; // after typing 800
+    };
+    for (const Case c : {Case{1, "[v]  (0~1000)", 800}, Case{0, "[v]  (0~500)", 0}}) {
+        FeatureStatusWord = c.feature;
+        RunSetup([&](CTraceSetupDlg& d) {
+            ui::Choose(d, IDC_TS_MODE, 0);
+            ui::Choose(d, TraceSetupSourceCombos[0], EntryOf(d, 36));
+            ui::Choose(d, IDC_TS_TRIGGER_SOURCE, 1);
+            EXPECT_EQ(ui::Text(d, IDC_TS_LEVEL_RANGE), c.range);
+            ui::Type(d, IDC_TS_LEVEL, "0");
+            ui::Type(d, IDC_TS_LEVEL, "800");
+            ui::Press(d, IDOK);
+        });
+        EXPECT_EQ(view.settings.triggerLevel, c.level) << c.range;
+    }
+    FeatureStatusWord = featureBefore;
+}
+
 // A trigger level reaches the drive as one 16-bit word. One a file holds wider (trace.ini, a
 // recording) is not taken, whatever the source: the user is told, the summary and START keep the
 // level the window had, and the drive never receives the file's level cut to its low 16 bits.
@@ -394,6 +466,66 @@ TEST_F(TraceSetup, TheDrivesInputFunctionsAreReadBeforeTheSetupAndAFailedReadKee
     EXPECT_EQ(view.settings.sources, before.sources);
 }
 
+namespace {
+
+// The program's side of a drive whose connect read this capability word (0x171E).
+struct CapabilityHost : LinkedDocumentHost {
+    void FillContext(CatalogueContext& context) const override {
+        LinkedDocumentHost::FillContext(context);
+        context.driveIdWord = capability;
+    }
+    int capability = 0;
+};
+
+} // namespace
+
+// The load-rate, encoder and CIA402 sources come with a drive of software 58 or later or with a
+// capability word above 0; Debug5 to Debug8 in debug mode with a capability word above 1.
+TEST_F(TraceSetup, TheDrivesVersionAndCapabilityWordOfferTheirSources) {
+    const int debugBefore = DebugModeFlag;
+    struct Case {
+        int version;
+        int capability;
+        int debug;
+        bool extended;   // 44 .. 50 offered
+        bool upperDebug; // 53 .. 56 offered
+    } cases[] = {{55, 0, 1, false, false},
+                 {58, 0, 1, true, false},
+                 {55, 1, 1, true, false},
+                 {55, 2, 1, true, true},
+                 {55, 2, 0, true, false}};
+    ASSERT_NE(Open(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "dn-04 " << c.version << ", capability " << c.capability << ", debug " << c.debug);
+        CapabilityHost host;
+        host.capability = c.capability;
+        CKeloServoDoc connected(&host);
+        connected.OnNewDocument();
+        connected.m_DriveSoftwareVersion = c.version;
+        view.document = &connected;
+        DebugModeFlag = c.debug;
+        RunSetup([&](CTraceSetupDlg& d) {
+            const auto& codes = d.SourceCodes();
+            const auto offered = [&](int code) {
+                return std::find(codes.begin(), codes.end(), code) != codes.end();
+            };
+            EXPECT_EQ(offered(44), c.extended);
+            EXPECT_EQ(offered(50), c.extended);
+            EXPECT_EQ(offered(53), c.upperDebug);
+            EXPECT_EQ(offered(56), c.upperDebug);
+            if (c.upperDebug) {
+                auto* list = static_cast<CComboBox*>(d.GetDlgItem(TraceSetupSourceCombos[0]));
+                EXPECT_EQ(list->GetLBText(EntryOf(d, 53)), "Debug5");
+                EXPECT_EQ(list->GetLBText(EntryOf(d, 56)), "Debug8");
+            }
+            ui::Press(d, IDCANCEL);
+        });
+        view.document = doc.get();
+    }
+    DebugModeFlag = debugBefore;
+}
+
 // The lists name the functions the drive runs its pins with (its contact block), while the user's
 // own Hn values, unsaved edits included, stay as they were: in the document, in what a save writes
 // and in its modified mark.
@@ -511,7 +643,8 @@ TEST_F(TraceSetup, CursorsReadTheNewAxisAfterTheSetupAndARecordingKeepsThem) {
     EXPECT_NEAR(shown(IDC_TG_READOUT_BA), timeAt(1, record) - timeAt(0, record), 2.0);
     EXPECT_NEAR(shown(IDC_TG_READOUT_C), valueAt(0, window->SelectedChannel()), 0.051);
     EXPECT_NEAR(shown(IDC_TG_READOUT_D), valueAt(1, window->SelectedChannel()), 0.051);
-    EXPECT_EQ(ui::Text(*window, IDC_TG_VALUE_UNIT_CD), "[rpm]") << "the set-up reads channel 1 again";
+    EXPECT_EQ(ui::Text(*window, IDC_TG_VALUE_UNIT_CD), "[V]")
+        << "eight channels still: channel 3 stays chosen";
     // The set-up's axis holds no record to save yet: a short Monitor run gives one.
     machine->SetStepPerRequest(2000);
     ui::Press(*window, IDC_TG_START);

@@ -769,12 +769,13 @@ TEST_F(TraceWindowWithRecord, CursorsStartAtOneAndNineDivisionsAndStopAtThePlotE
     Mouse(WM_LBUTTONUP, 900, 200);
     EXPECT_EQ(window->CursorX(0), 300);
     EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_A), "68.27");
-    // Back to the left edge: a time of nothing reads as ten units.
+    // Back to the left edge: the record's start, and B-A the whole span between them.
     Mouse(WM_LBUTTONDOWN, 300, 200);
     Mouse(WM_MOUSEMOVE, 0, 200);
     Mouse(WM_LBUTTONUP, 0, 200);
     EXPECT_EQ(window->CursorX(0), 0);
-    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_A), "0.10");
+    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_A), "0.00");
+    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_BA), "92.16");
     ui::SetChecked(*window, IDC_TG_CURSOR_SHOW, false);
     EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_A), "");
 }
@@ -1087,4 +1088,35 @@ TEST_F(TraceWindow, AcquisitionMessageStatePollStopsAfterCodeTwo) {
     window->SendMessage(AcquisitionMessage, 5, 0);
     window->SendMessage(AcquisitionMessage, 9, 0);
     EXPECT_TRUE(Requests().empty());
+}
+
+// The scaling at a record's end brings each channel to the front in turn, as a choice in its scale
+// list does: two channels of one source draw one curve, and the later channel's colour is the one
+// seen, whichever channel the user had brought forward before.
+TEST_F(TraceWindow, TheRecordsScalingBringsEachChannelForwardInTurn) {
+    OpenWithSingleRecord({1, 1, 0, 0, 0, 0, 0, 0});
+    ASSERT_FALSE(HasFatalFailure());
+    const auto pixelsOf = [&](int channel) {
+        const QImage image = window->GetWidget()->grab().toImage();
+        const CPoint o = window->PlotOrigin();
+        const int w = static_cast<int>(10.0f * window->Division());
+        const COLORREF c = window->ChannelColour(channel);
+        const QRgb wanted = qRgb(GetRValue(c), GetGValue(c), GetBValue(c)) & 0xFFFFFF;
+        int count = 0;
+        for (int y = o.y + 1; y < o.y + w; ++y)
+            for (int x = o.x + 1; x < o.x + w; ++x)
+                count += (image.pixel(x, y) & 0xFFFFFF) == wanted ? 1 : 0;
+        return count;
+    };
+    ui::Choose(*window, IDC_TG_UNIT_SELECT, 1);
+    ui::Choose(*window, IDC_TG_UNIT_SELECT, 0); // channel 1 in front
+    ASSERT_GT(pixelsOf(0), 0);
+    ASSERT_EQ(pixelsOf(1), 0) << "channel 1 covers channel 2's curve";
+
+    ui::Press(*window, IDC_TG_START);
+    machine->Advance(250000);
+    Fire(TraceStartTimer);
+    ASSERT_TRUE(FireUntil(TraceSingleTimer, [&] { return !window->Running(); }));
+    EXPECT_GT(pixelsOf(1), 0) << "channel 2 came forward after channel 1";
+    EXPECT_EQ(pixelsOf(0), 0);
 }
