@@ -135,6 +135,7 @@ const MessageMap* CTraceGraphDlg::GetMessageMap() const {
             msg::ControlRange(CBN_SELCHANGE, 4002, 4009, &T::OnScaleChange),
             msg::Control(CBN_SELCHANGE, IDC_TG_TIME_BASE, &T::OnTimeBaseChange),
             msg::Control(CBN_SELCHANGE, IDC_TG_CURSOR_MODE, &T::OnCursorModeChange),
+            msg::Command(IDC_TG_FIXED, &T::OnFixedCheck),
         });
     return &map;
 }
@@ -205,12 +206,9 @@ BOOL CTraceGraphDlg::OnInitDialog() {
     FillTimeBaseCombo();
     FillScaleCombos();
     static_cast<CScrollBar*>(GetDlgItem(IDC_TG_TIME_SCROLL))->SetScrollRange(0, 0);
-    for (int ch = 0; ch < 8; ++ch) {
-        auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(TraceOffsetSliders[static_cast<size_t>(ch)]));
-        slider->SetRange(0, 2 * (plot_.sliderPosition[static_cast<size_t>(ch)] / 2));
-        slider->SetPageSize(10);
-        slider->SetPos(plot_.sliderPosition[static_cast<size_t>(ch)]);
-    }
+    for (int id : TraceOffsetSliders)
+        static_cast<CSliderCtrl*>(GetDlgItem(id))->SetPageSize(10);
+    ShowOffsetSliders();
 
     for (int id : {IDC_TG_DATA1_COMBO, IDC_TG_DATA2_COMBO, IDC_TG_TIME_BASE, IDC_TG_SCALE_SHOW,
                    IDC_TG_TIME_SCROLL, IDC_TG_REDRAW, IDC_TG_START, IDC_TG_ZOOM_IN, IDC_TG_ZOOM_OUT,
@@ -377,7 +375,7 @@ void CTraceGraphDlg::BuildLegendNames() {
     }
 }
 
-void CTraceGraphDlg::RestoreDisplaySetup() {
+void CTraceGraphDlg::RestoreDisplaySetup(bool keepScales) {
     const TraceSettings& s = view_.Settings();
     shown_.dioCodes = s.dioCodes;
     ClearTraceSampleBuffers(300001);
@@ -425,8 +423,13 @@ void CTraceGraphDlg::RestoreDisplaySetup() {
     static_cast<CScrollBar*>(GetDlgItem(IDC_TG_TIME_SCROLL))->SetScrollRange(0, 1);
     static_cast<CScrollBar*>(GetDlgItem(IDC_TG_TIME_SCROLL))->SetScrollPos(0);
     FillScaleCombos();
-    for (int ch = 0; ch < (plot_.channelCountMode == 1 ? 8 : 4); ++ch)
-        ApplyScaleSelection(ch);
+    if (!keepScales)
+        for (int ch = 0; ch < plot_.ChannelCount(); ++ch) {
+            const auto [lowest, highest] = RecordExtremes(ch);
+            plot_.ResetScale(ch, static_cast<CComboBox*>(scaleCombos_[static_cast<size_t>(ch)])->GetCurSel(),
+                             TraceMode == TraceModeSingle || TraceMode == TraceModeCycle, lowest, highest);
+        }
+    ShowOffsetSliders();
     dataPresent_ = true;
     recordFromFile_ = false;
     for (int id : {IDC_TG_PARAMETERS, IDC_TG_START, IDC_TG_REDRAW, IDC_TG_COPY})
@@ -441,33 +444,50 @@ void CTraceGraphDlg::RestoreDisplaySetup() {
     Invalidate(FALSE);
 }
 
-// The scale combo of a channel: a fixed step, or AUTO from the largest sample of the record.
-void CTraceGraphDlg::ApplyScaleSelection(int channel) {
-    const size_t ch = static_cast<size_t>(channel);
-    auto* combo = static_cast<CComboBox*>(GetDlgItem(TraceScaleCombos[ch]));
-    const int selection = combo->GetCurSel();
-    if (selection < 0)
-        return;
+std::pair<int32_t, int32_t> CTraceGraphDlg::RecordExtremes(int channel) const {
+    const DisplayRing& ring = display_[static_cast<size_t>(channel)];
     int32_t lowest = 0;
     int32_t highest = 0;
-    display_[ch].MinMax(0, std::min(plot_.points + 1, display_[ch].Size()), lowest, highest);
-    plot_.ApplyScaleSelection(channel, selection, TraceMode == TraceModeSingle || TraceMode == TraceModeCycle,
-                              lowest, highest);
+    ring.MinMax(0, std::min(plot_.points + 1, ring.Size()), lowest, highest);
+    return {lowest, highest};
+}
+
+// Each channel's scale list taken again after a record; a channel whose step stays keeps its offset.
+void CTraceGraphDlg::AutoScaleChannels() {
+    const bool hasAuto = TraceMode == TraceModeSingle || TraceMode == TraceModeCycle;
+    for (int ch = 0; ch < plot_.ChannelCount(); ++ch) {
+        const auto [lowest, highest] = RecordExtremes(ch);
+        plot_.ReapplyScale(ch, static_cast<CComboBox*>(scaleCombos_[static_cast<size_t>(ch)])->GetCurSel(),
+                           hasAuto, lowest, highest);
+    }
+    ShowOffsetSliders();
     Invalidate(FALSE);
 }
 
-void CTraceGraphDlg::AutoScaleChannels() {
-    for (int ch = 0; ch < (plot_.channelCountMode == 1 ? 8 : 4); ++ch)
-        ApplyScaleSelection(ch);
+void CTraceGraphDlg::ShowOffsetSliders() {
+    for (int ch = 0; ch < 8; ++ch) {
+        auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(TraceOffsetSliders[static_cast<size_t>(ch)]));
+        slider->SetRange(0, plot_.SliderMax(ch), TRUE);
+        slider->SetPos(plot_.sliderPosition[static_cast<size_t>(ch)]);
+    }
 }
 
 void CTraceGraphDlg::OnScaleChange(UINT id) {
     const int ch = ChannelIndexOf(TraceScaleCombos, id);
     if (ch < 0)
         return;
-    plot_.BringChannelToFront(ch);
-    ApplyScaleSelection(ch);
+    auto* combo = static_cast<CComboBox*>(scaleCombos_[static_cast<size_t>(ch)]);
+    const int selection = combo->GetCurSel();
+    if (selection < 0)
+        return;
+    const auto [lowest, highest] = RecordExtremes(ch);
+    const int shown = plot_.ChangeScale(
+        ch, selection, TraceMode == TraceModeSingle || TraceMode == TraceModeCycle, lowest, highest);
+    if (shown != selection)
+        combo->SetCurSel(shown);
+    ShowOffsetSliders();
     CursorAxisChanged();
+    Invalidate(FALSE);
 }
 
 void CTraceGraphDlg::OnTimeBaseChange() {
@@ -504,8 +524,14 @@ void CTraceGraphDlg::OnOffsetStep(UINT id) {
     if (ch < 0)
         return;
     plot_.StepOffset(ch, up >= 0);
+    ShowOffsetSliders();
     CursorAxisChanged();
     Invalidate(FALSE);
+}
+
+// "Fixed": Trace Setting's OK then keeps every scale and offset (in the same trace mode).
+void CTraceGraphDlg::OnFixedCheck() {
+    fixedCheck_ = IsDlgButtonChecked(IDC_TG_FIXED) == BST_CHECKED ? TRUE : FALSE;
 }
 
 void CTraceGraphDlg::OnAutosaveCheck() {
@@ -837,7 +863,9 @@ void CTraceGraphDlg::OnVScroll(UINT code, UINT position, CScrollBar* bar) {
         return;
     }
     auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(TraceOffsetSliders[static_cast<size_t>(ch)]));
-    slider->SetPos(plot_.ScrollChannel(ch, static_cast<int>(code), slider->GetPos()));
+    if (!plot_.ScrollChannel(ch, static_cast<int>(code), slider->GetPos()))
+        return;
+    ShowOffsetSliders();
     CursorAxisChanged();
     Invalidate(FALSE);
 }
@@ -957,6 +985,8 @@ void CTraceGraphDlg::TakeRecording(const TraceRecording& r, const std::string& p
     if (timeBase && r.timeDivisionSelection > 0 && r.timeDivisionSelection < timeBase->GetCount())
         timeBase->SetCurSel(r.timeDivisionSelection);
     SyncScrollBar();
+    plot_.PlaceSliders();
+    ShowOffsetSliders();
     ApplyChannelControlRules();
     if (TraceMode != previousMode)
         FillScaleCombos();
@@ -1046,7 +1076,7 @@ void CTraceGraphDlg::OnTraceSetting() {
         settings.scaleSelections = keptSelections;
     plot_.drawOrder = {0, 1, 2, 3, 4, 5, 6, 7};
     PendingSampleCount = 0;
-    RestoreDisplaySetup();
+    RestoreDisplaySetup(keepScales);
     SetWindowText(recordingFile_.Unname());
     FillChannelSelectCombo();
     plot_.selectedChannel = 0;
@@ -1069,6 +1099,7 @@ void CTraceGraphDlg::OnZeroToMiddle(UINT id) {
     if (ch < 0)
         return;
     plot_.ZeroToMiddle(ch);
+    ShowOffsetSliders();
     CursorAxisChanged();
     Invalidate(TRUE);
 }
@@ -1085,6 +1116,7 @@ void CTraceGraphDlg::OnCentreData(UINT id) {
     int32_t highest = 0;
     display_[c].MinMax(0, count, lowest, highest);
     plot_.CentreData(ch, lowest, highest);
+    ShowOffsetSliders();
     CursorAxisChanged();
     Invalidate(TRUE);
 }

@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CComboBox;
@@ -129,8 +130,9 @@ public:
     // The timers (public so tests fire them as the framework would).
     void OnTimer(UINT_PTR id);
 
-    // Moves the trace set-up of the view into the window (sources, time base, scales).
-    void RestoreDisplaySetup();
+    // Moves the trace set-up of the view into the window (sources, time base, scales); keepScales
+    // ("Fixed") leaves every channel's scale and offset as they are.
+    void RestoreDisplaySetup(bool keepScales = false);
 
 protected:
     void PostNcDestroy() override;
@@ -190,6 +192,7 @@ private:
     void OnScaleChange(UINT id);
     void OnTimeBaseChange();
     void OnAutosaveCheck();
+    void OnFixedCheck();
     void OnOpen();
     void OnTraceSetting();
     void OnUpdateAutosaveList();
@@ -235,8 +238,12 @@ private:
     // The selected-channel list: "Data1" up to the last channel of the count, the first chosen.
     void FillChannelSelectCombo();
     void FillTimeBaseCombo();
-    void ApplyScaleSelection(int channel);
     void AutoScaleChannels();
+    // The largest and smallest of the record's samples of a channel, as AUTO scales them.
+    std::pair<int32_t, int32_t> RecordExtremes(int channel) const;
+    // Every offset slider's range and thumb as the view model has them: run after every change of an
+    // offset or a scale.
+    void ShowOffsetSliders();
     // Grows a window whose template the font made smaller than ZoomOneClient up to it.
     void OpenNoSmallerThanZoomOne();
     void MoveSecondLabelRow();

@@ -283,6 +283,7 @@ void CTraceGraphDlg::ZoomIn(const ZoomBox* box) {
     if (!wasZoomed)
         LockListsWhileZoomed();
     SyncScrollBar();
+    ShowOffsetSliders();
     EnableItem(IDC_TG_ZOOM_OUT, TRUE);
     EnableItem(IDC_TG_ZOOM_IN, plot_.CanZoomIn());
     if (plot_.cursorsShown)
@@ -308,6 +309,7 @@ void CTraceGraphDlg::OnZoomOut() {
     EnableItem(IDC_TG_ZOOM_OUT, FALSE);
     EnableItem(IDC_TG_ZOOM_IN, TRUE);
     SyncScrollBar();
+    ShowOffsetSliders();
     if (plot_.cursorsShown)
         RefreshReadouts();
     Invalidate(FALSE);
