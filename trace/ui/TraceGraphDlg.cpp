@@ -252,6 +252,8 @@ BOOL CTraceGraphDlg::OnInitDialog() {
     CRect workArea;
     if (SystemParametersInfo(SPI_GETWORKAREA, 0, &workArea, 0))
         FitToScreenHeight(workArea.Height());
+    // The window manager is told the sizes OnSizing keeps to, so its maximise keeps to them as well.
+    SetFrameSizeLimits(SmallestFrame, LargestFrame);
 
     run_.Autosave().store(false);
     autosaveCheck_ = FALSE;
@@ -832,8 +834,8 @@ void CTraceGraphDlg::OnSizing(UINT side, CRect* rect) {
     scroller_.ScrollToOrigin(true, true);
     const bool leftEdge = side == WMSZ_LEFT || side == WMSZ_TOPLEFT || side == WMSZ_BOTTOMLEFT;
     const bool topEdge = side == WMSZ_TOP || side == WMSZ_TOPLEFT || side == WMSZ_TOPRIGHT;
-    const int width = std::clamp(rect->Width(), 880, 1180);
-    const int height = std::clamp(rect->Height(), 650, 850);
+    const int width = std::clamp(rect->Width(), SmallestFrame.cx, LargestFrame.cx);
+    const int height = std::clamp(rect->Height(), SmallestFrame.cy, LargestFrame.cy);
     if (leftEdge)
         rect->left = rect->right - width;
     else

@@ -78,6 +78,9 @@ public:
     // plot's pixel geometry was laid out for. The template's own size follows the font's dialog units,
     // so the window opens no smaller than this and resizing scales the plot against it.
     static constexpr CSize ZoomOneClient{996, 646};
+    // The window's frame stays between these sizes, maximised too.
+    static constexpr CSize SmallestFrame{880, 650};
+    static constexpr CSize LargestFrame{1180, 850};
     // A screen (work area) lower than LowScreenHeight gets the smallest window, centred.
     static constexpr int LowScreenHeight = 800;
     void FitToScreenHeight(int screenHeight);
