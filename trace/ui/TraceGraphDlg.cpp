@@ -455,12 +455,18 @@ std::pair<int32_t, int32_t> CTraceGraphDlg::RecordExtremes(int channel) const {
 }
 
 // Each channel's scale list taken again after a record; a channel whose step stays keeps its offset.
+// The lists' choices become the set-up's, which trace.ini keeps.
 void CTraceGraphDlg::AutoScaleChannels() {
+    if (plot_.zoomed)
+        OnZoomOut(); // the steps compared are the lists', not a zoom's
     const bool hasAuto = TraceMode == TraceModeSingle || TraceMode == TraceModeCycle;
     for (int ch = 0; ch < plot_.ChannelCount(); ++ch) {
+        const size_t c = static_cast<size_t>(ch);
+        const int selection = static_cast<CComboBox*>(scaleCombos_[c])->GetCurSel();
         const auto [lowest, highest] = RecordExtremes(ch);
-        plot_.ReapplyScale(ch, static_cast<CComboBox*>(scaleCombos_[static_cast<size_t>(ch)])->GetCurSel(),
-                           hasAuto, lowest, highest);
+        plot_.ReapplyScale(ch, selection, hasAuto, lowest, highest);
+        if (selection >= 0)
+            view_.Settings().scaleSelections[c] = selection;
     }
     ShowOffsetSliders();
     Invalidate(FALSE);

@@ -7,6 +7,7 @@
 #include "framework/ui/SliderCtrl.h"
 #include "resources/ids/trace.h"
 #include "tests/support/DialogDriver.h"
+#include "trace/TraceIni.h"
 #include "trace/ui/TraceSetupDlg.h"
 
 #include <QKeyEvent>
@@ -232,6 +233,32 @@ TEST_F(TraceChannelOffsets, ZoomKeepsTheCurveOnItsDivisions) {
     EXPECT_EQ(TopLine(0), "3500");
     for (int ch = 0; ch < 2; ++ch)
         ExpectThumbAtOffset(ch, "after Zoom Out");
+}
+
+// After a record the scale lists are taken again on the view as they chose it, not a zoomed one,
+// and their choices are the set-up's from then on.
+TEST_F(TraceChannelOffsets, ARecordRescalesTheUnzoomedViewAndKeepsTheListsChoices) {
+    ASSERT_NO_FATAL_FAILURE(OpenWithSingleRecord({1, 2, 0, 0, 0, 0, 0, 0}));
+    ui::Choose(*window, TraceScaleCombos[0], kScale500);
+    ASSERT_NO_FATAL_FAILURE(RecordAgain());
+    EXPECT_EQ(view.settings.scaleSelections[0], kScale500);
+    TraceSettings saved;
+    LoadTraceIni(ProgramFolderFile("trace.ini"), saved);
+    EXPECT_EQ(saved.scaleSelections[0], kScale500) << "trace.ini keeps the list's choice";
+
+    // The drive's record read again while zoomed: its end rescales the view Zoom Out returns to.
+    ui::Press(*window, IDC_TG_ZOOM_IN);
+    ASSERT_TRUE(window->Zoomed());
+    window->SendMessage(WM_COMMAND, IDC_TG_REDRAW, 0);
+    ASSERT_TRUE(window->Redisplaying());
+    window->SendMessage(WM_COMMAND, IDC_TG_REDRAW, 0);
+    ASSERT_FALSE(window->Redisplaying());
+    EXPECT_FALSE(window->Zoomed());
+    EXPECT_FALSE(ui::Enabled(*window, IDC_TG_ZOOM_OUT));
+    EXPECT_TRUE(ui::Enabled(*window, TraceScaleCombos[0]));
+    EXPECT_EQ(window->Scale(0), 500);
+    EXPECT_EQ(TopLine(0), "2500");
+    ExpectThumbAtOffset(0, "after the redisplay");
 }
 
 // A digital channel (an input or output, 0 or 1) is shown at one unit per division only.
