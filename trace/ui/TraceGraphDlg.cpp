@@ -469,6 +469,7 @@ void CTraceGraphDlg::AutoScaleChannels() {
             view_.Settings().scaleSelections[c] = selection;
     }
     ShowOffsetSliders();
+    CursorAxisChanged(); // C and D read the new scales where they stand
     Invalidate(FALSE);
 }
 

@@ -4,6 +4,7 @@
 #include "tests/support/Screenshot.h"
 #include "tests/trace/ui/TraceWindowFixture.h"
 
+#include "framework/core/Format.h"
 #include "framework/ui/SliderCtrl.h"
 #include "resources/ids/trace.h"
 #include "tests/support/DialogDriver.h"
@@ -259,6 +260,25 @@ TEST_F(TraceChannelOffsets, ARecordRescalesTheUnzoomedViewAndKeepsTheListsChoice
     EXPECT_EQ(window->Scale(0), 500);
     EXPECT_EQ(TopLine(0), "2500");
     ExpectThumbAtOffset(0, "after the redisplay");
+}
+
+// The value cursors read the scale a record's end gave, where they stand.
+TEST_F(TraceChannelOffsets, ValueCursorsReadTheScaleARecordsEndGave) {
+    ASSERT_NO_FATAL_FAILURE(OpenWithSingleRecord({1, 2, 0, 0, 0, 0, 0, 0}));
+    ui::SetChecked(*window, IDC_TG_CURSOR_SHOW, true);
+    const auto valueAt = [&](int which) {
+        return Format("%.1f", static_cast<float>(window->Offset(0)) -
+                                  static_cast<float>(window->Scale(0)) / window->Division() *
+                                      static_cast<float>(window->CursorY(which)));
+    };
+    ASSERT_EQ(ui::Text(*window, IDC_TG_READOUT_C), valueAt(0));
+    const int step = window->Scale(0);
+    // The record read again: its display starts empty, so ended at once AUTO finds one unit a division.
+    window->SendMessage(WM_COMMAND, IDC_TG_REDRAW, 0);
+    window->SendMessage(WM_COMMAND, IDC_TG_REDRAW, 0);
+    ASSERT_NE(window->Scale(0), step) << "the record's end changed the scale";
+    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_C), valueAt(0));
+    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_D), valueAt(1));
 }
 
 // A digital channel (an input or output, 0 or 1) is shown at one unit per division only.
