@@ -244,6 +244,17 @@ void CTraceViewModel::CentreData(int channel, int64_t lowest, int64_t highest) {
     offset[c] = ClampedInt((Divisions - MiddleDivision + middle) * step);
 }
 
+std::pair<int, int> CTraceViewModel::ShownSamples() const {
+    const int recorded = std::max(points, 0) + 1;
+    if (!TimeBaseUsable())
+        return {0, recorded};
+    const double left = static_cast<double>(leftTime) / intervalTime;
+    const double right =
+        (static_cast<double>(leftTime) + Divisions * static_cast<double>(timePerDivision)) / intervalTime;
+    const int first = std::clamp(SaturatedInt(std::floor(left)), 0, recorded);
+    return {first, std::clamp(SaturatedInt(std::floor(right)) + 2, first, recorded)};
+}
+
 // ---- Time axis ----------------------------------------------------------------------------------
 
 void CTraceViewModel::ResetTimeAxis() {

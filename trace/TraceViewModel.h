@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The offset that puts the multiple k x step nearest to value on the middle line (k x step the
@@ -70,6 +71,9 @@ public:
     void ZeroToMiddle(int channel);
     // The record's middle between lowest and highest on the middle line.
     void CentreData(int channel, int64_t lowest, int64_t highest);
+    // The samples the plot shows of a record: from the one at the left edge to the first past the
+    // right edge, [first, end); the whole record before any zoom or scroll.
+    std::pair<int, int> ShownSamples() const;
 
     // --- Time axis ---------------------------------------------------------------------------
     float timeBase = 100.0f; // internal units per sample x 1000

@@ -1118,12 +1118,14 @@ void CTraceGraphDlg::OnCentreData(UINT id) {
     if (ch < 0)
         return;
     const size_t c = static_cast<size_t>(ch);
-    const int count = std::min(display_[c].Size(), std::max(plot_.points, 0) + 1);
-    if (count <= 0)
+    // The samples the plot shows now (a zoom or a scroll shows part of the record).
+    const auto [first, end] = plot_.ShownSamples();
+    const int count = std::min(display_[c].Size(), end);
+    if (count <= first)
         return;
     int32_t lowest = 0;
     int32_t highest = 0;
-    display_[c].MinMax(0, count, lowest, highest);
+    display_[c].MinMax(first, count, lowest, highest);
     plot_.CentreData(ch, lowest, highest);
     ShowOffsetSliders();
     CursorAxisChanged();

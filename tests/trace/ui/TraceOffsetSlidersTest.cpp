@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -279,6 +280,40 @@ TEST_F(TraceChannelOffsets, ValueCursorsReadTheScaleARecordsEndGave) {
     ASSERT_NE(window->Scale(0), step) << "the record's end changed the scale";
     EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_C), valueAt(0));
     EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_D), valueAt(1));
+}
+
+// "---" puts the middle of what the plot shows of the curve on the middle line.
+TEST_F(TraceChannelOffsets, CentringTakesTheMiddleOfWhatThePlotShows) {
+    ASSERT_NO_FATAL_FAILURE(OpenWithSingleRecord({1, 2, 0, 0, 0, 0, 0, 0}));
+    // The offset "---" gives for the samples [first, end) at the channel's step now.
+    const auto centredOn = [&](int first, int end) {
+        const DisplayRing& ring = window->Display(0);
+        int32_t lowest = ring.At(first);
+        int32_t highest = lowest;
+        for (int i = first; i < std::min(end, ring.Size()); ++i) {
+            lowest = std::min(lowest, ring.At(i));
+            highest = std::max(highest, ring.At(i));
+        }
+        const int step = window->Scale(0);
+        const auto middle = static_cast<int64_t>(static_cast<double>(lowest + highest) / 2.0 / step + 0.5);
+        return (5 + middle) * step;
+    };
+    ui::Choose(*window, TraceScaleCombos[0], 1); // one unit a division: every middle tells
+    ui::Press(*window, TraceOffsetResetButtons[0]);
+    EXPECT_EQ(window->Offset(0), centredOn(0, 1025)) << "the whole record";
+    ExpectThumbAtOffset(0, "centred on the whole record");
+
+    ui::Press(*window, IDC_TG_ZOOM_IN);
+    ui::Press(*window, IDC_TG_ZOOM_IN);
+    // 100 us (10 time units) a sample: the plot shows from the left edge's sample to the first past
+    // its right edge.
+    const int first = static_cast<int>(window->LeftTime() / 10.0f);
+    const int end = static_cast<int>((window->LeftTime() + 10.0f * window->TimePerDivision()) / 10.0f) + 2;
+    ASSERT_GT(first, 0);
+    ASSERT_NE(centredOn(first, end), centredOn(0, 1025)) << "the record's shown part has another middle";
+    ui::Press(*window, TraceOffsetResetButtons[0]);
+    EXPECT_EQ(window->Offset(0), centredOn(first, end));
+    ExpectThumbAtOffset(0, "centred on the shown part");
 }
 
 // A digital channel (an input or output, 0 or 1) is shown at one unit per division only.
