@@ -874,6 +874,11 @@ void CTraceGraphDlg::OnVScroll(UINT code, UINT position, CScrollBar* bar) {
     auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(TraceOffsetSliders[static_cast<size_t>(ch)]));
     if (!plot_.ScrollChannel(ch, static_cast<int>(code), slider->GetPos()))
         return;
+    // The curve the value cursors were put on moved away under them: they read where they stand.
+    if (plot_.cursorsShown && plot_.pairCDOn && ch == plot_.selectedChannel) {
+        plot_.snapped = false;
+        plot_.snappedIndex = {-1, -1, -1, -1};
+    }
     ShowOffsetSliders();
     CursorAxisChanged();
     Invalidate(FALSE);

@@ -316,6 +316,28 @@ TEST_F(TraceChannelOffsets, CentringTakesTheMiddleOfWhatThePlotShows) {
     ExpectThumbAtOffset(0, "centred on the shown part");
 }
 
+// The slider of the channel the cursors were snapped onto moves its curve from under them: they no
+// longer follow its samples; another channel's slider leaves them on it.
+TEST_F(TraceChannelOffsets, MovingTheSnappedChannelsSliderLetsTheCursorsGo) {
+    ASSERT_NO_FATAL_FAILURE(OpenWithSingleRecord({1, 2, 0, 0, 0, 0, 0, 0}));
+    ui::SetChecked(*window, IDC_TG_CURSOR_SHOW, true);
+    window->GetWidget()->grab(); // drawn once, so the curves' points are known
+    const CPoint origin = window->PlotOrigin();
+    const auto mark = FindMarkFrom(window->CurvePoints(1), 225, 0, 450);
+    ASSERT_TRUE(mark);
+    ui::DoubleClick(*window, CPoint(origin.x + 225, origin.y + mark->y));
+    ASSERT_TRUE(window->Snapped());
+    const int snappedOn = window->SelectedChannel();
+    KeyOnSlider(1 - snappedOn, Qt::Key_Down);
+    EXPECT_TRUE(window->Snapped()) << "another channel's slider";
+    KeyOnSlider(snappedOn, Qt::Key_Down);
+    EXPECT_FALSE(window->Snapped()) << "the snapped channel's slider";
+    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_C),
+              Format("%.1f", static_cast<float>(window->Offset(snappedOn)) -
+                                 static_cast<float>(window->Scale(snappedOn)) / window->Division() *
+                                     static_cast<float>(window->CursorY(0))));
+}
+
 // A digital channel (an input or output, 0 or 1) is shown at one unit per division only.
 TEST_F(TraceChannelOffsets, ADigitalChannelTakesOnlyAutoOrOne) {
     ASSERT_NO_FATAL_FAILURE(OpenWithSingleRecord({1, 9, 0, 0, 0, 0, 0, 0}));
