@@ -263,23 +263,28 @@ TEST_F(TraceChannelOffsets, ARecordRescalesTheUnzoomedViewAndKeepsTheListsChoice
     ExpectThumbAtOffset(0, "after the redisplay");
 }
 
-// The value cursors read the scale a record's end gave, where they stand.
+// The value cursors read the scale a record's end gave, where they stand, with four channels too.
 TEST_F(TraceChannelOffsets, ValueCursorsReadTheScaleARecordsEndGave) {
-    ASSERT_NO_FATAL_FAILURE(OpenWithSingleRecord({1, 2, 0, 0, 0, 0, 0, 0}));
-    ui::SetChecked(*window, IDC_TG_CURSOR_SHOW, true);
-    const auto valueAt = [&](int which) {
-        return Format("%.1f", static_cast<float>(window->Offset(0)) -
-                                  static_cast<float>(window->Scale(0)) / window->Division() *
-                                      static_cast<float>(window->CursorY(which)));
-    };
-    ASSERT_EQ(ui::Text(*window, IDC_TG_READOUT_C), valueAt(0));
-    const int step = window->Scale(0);
-    // The record read again: its display starts empty, so ended at once AUTO finds one unit a division.
-    window->SendMessage(WM_COMMAND, IDC_TG_REDRAW, 0);
-    window->SendMessage(WM_COMMAND, IDC_TG_REDRAW, 0);
-    ASSERT_NE(window->Scale(0), step) << "the record's end changed the scale";
-    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_C), valueAt(0));
-    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_D), valueAt(1));
+    for (const bool eight : {true, false}) {
+        SCOPED_TRACE(eight ? "eight channels" : "four channels");
+        ASSERT_NO_FATAL_FAILURE(OpenWithSingleRecord({1, 2, 0, 0, 0, 0, 0, 0}, eight));
+        ui::SetChecked(*window, IDC_TG_CURSOR_SHOW, true);
+        const auto valueAt = [&](int which) {
+            return Format("%.1f", static_cast<float>(window->Offset(0)) -
+                                      static_cast<float>(window->Scale(0)) / window->Division() *
+                                          static_cast<float>(window->CursorY(which)));
+        };
+        ASSERT_EQ(ui::Text(*window, IDC_TG_READOUT_C), valueAt(0));
+        const int step = window->Scale(0);
+        // The record read again: its display starts empty, so ended at once AUTO finds one unit a
+        // division.
+        window->SendMessage(WM_COMMAND, IDC_TG_REDRAW, 0);
+        window->SendMessage(WM_COMMAND, IDC_TG_REDRAW, 0);
+        ASSERT_NE(window->Scale(0), step) << "the record's end changed the scale";
+        EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_C), valueAt(0));
+        EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_D), valueAt(1));
+        CloseForNextCase();
+    }
 }
 
 // "---" puts the middle of what the plot shows of the curve on the middle line.
