@@ -193,6 +193,29 @@ TEST_F(TraceChannelOffsets, ARecordAndAScaleChangeKeepTheUsersOffset) {
     ExpectThumbAtOffset(0, "after 10000 per division");
 }
 
+// A Cycle run's every record keeps the offset the user set while it ran, and so does its STOP.
+TEST_F(TraceChannelOffsets, ACycleRunKeepsTheUsersOffsetThroughItsRecords) {
+    UseSetup(TraceModeCycle, true, {1, 2, 0, 0, 0, 0, 0, 0});
+    machine->SetStepPerRequest(2000);
+    ASSERT_NE(Open(), nullptr);
+    window->MoveWindow(0, 0, 1000, 650);
+    ui::Press(*window, IDC_TG_START);
+    Fire(TraceStartTimer);
+    ASSERT_TRUE(FireUntil(TraceCycleTimer, [&] { return window->HasTimer(TraceCycleRepeatTimer); }));
+    ui::Choose(*window, TraceScaleCombos[0], kScale500);
+    ui::Press(*window, TraceOffsetUpButtons[0]);
+    ui::Press(*window, TraceOffsetUpButtons[0]);
+    ASSERT_EQ(window->Offset(0), 1500);
+    const auto first = window->Display(0).ToVector();
+    ASSERT_TRUE(FireUntil(TraceCycleRepeatTimer, [&] { return window->Display(0).ToVector() != first; }))
+        << "the next record came";
+    EXPECT_EQ(TopLine(0), "1500") << "the next record keeps the user's offset";
+    ExpectThumbAtOffset(0, "after the next record");
+    ASSERT_NO_FATAL_FAILURE(PressStopAndWait());
+    EXPECT_EQ(TopLine(0), "1500") << "STOP keeps it";
+    ExpectThumbAtOffset(0, "after STOP");
+}
+
 // With "Fixed" the set-up's OK keeps every scale and offset.
 TEST_F(TraceChannelOffsets, FixedKeepsScalesAndOffsetsThroughTheSetup) {
     ASSERT_NO_FATAL_FAILURE(OpenWithSingleRecord({1, 2, 0, 0, 0, 0, 0, 0}));
