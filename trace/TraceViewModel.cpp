@@ -11,6 +11,14 @@ namespace {
 constexpr int DefaultSliderPosition = 499999995;
 constexpr int DefaultOffset = 5;
 constexpr int DefaultOffsetLimit = 500000000;
+// The plot's divisions, and the one of the middle line counted from the top.
+constexpr int Divisions = 10;
+constexpr int MiddleDivision = Divisions - Divisions / 2;
+
+int64_t FloorDivide(int64_t a, int64_t b) {
+    const int64_t q = a / b;
+    return q * b > a ? q - 1 : q;
+}
 
 } // namespace
 
@@ -44,52 +52,207 @@ void CTraceViewModel::BringChannelToFront(int channel) {
     MoveChannelToFront(std::span<int>(drawOrder.begin(), DrawOrderEnd()), channel);
 }
 
-void CTraceViewModel::ApplyScaleSelection(int channel, int selection, bool hasAuto, int32_t lowest,
-                                          int32_t highest) {
+int CTraceViewModel::SliderMax(int channel) const {
     const size_t c = static_cast<size_t>(channel);
+    return std::max(0, 2 * (offsetLimit[c] / std::max(1, scale[c])) - Divisions);
+}
+
+void CTraceViewModel::PlaceSlider(int channel) {
+    const size_t c = static_cast<size_t>(channel);
+    const int64_t at = FloorDivide(static_cast<int64_t>(offset[c]) + offsetLimit[c], std::max(1, scale[c]));
+    sliderPosition[c] = static_cast<int>(std::clamp<int64_t>(at - Divisions, 0, SliderMax(channel)));
+}
+
+void CTraceViewModel::PlaceSliders() {
+    for (int ch = 0; ch < 8; ++ch)
+        PlaceSlider(ch);
+}
+
+int NearestStepMultiple(int64_t value, int count, int step) {
+    const int64_t b = std::max(1, step);
+    int64_t k = 0;
+    if (count > 0) {
+        // The two multiples around value; the smaller |k| wins a tie (only k = 0 can tie with -k).
+        const int64_t below = FloorDivide(value, b);
+        const int64_t above = below + 1;
+        const int64_t toBelow = value - below * b;
+        const int64_t toAbove = above * b - value;
+        k = toBelow < toAbove || (toBelow == toAbove && std::llabs(below) <= std::llabs(above)) ? below
+                                                                                                : above;
+        k = std::clamp<int64_t>(k, -(count - 1), count - 1);
+    }
+    return ClampedInt(b * (k + MiddleDivision));
+}
+
+namespace {
+
+// The step of a scale list entry; AUTO's from the record's largest sample.
+int ScaleStepOf(int selection, bool hasAuto, int32_t lowest, int32_t highest) {
+    return std::max(1, hasAuto && selection == 0 ? AutoScaleStep(lowest, highest)
+                                                 : GraphScaleStep(selection - (hasAuto ? 1 : 0)));
+}
+
+} // namespace
+
+int CTraceViewModel::ChangeScale(int channel, int selection, bool hasAuto, int32_t lowest, int32_t highest) {
+    const size_t c = static_cast<size_t>(channel);
+    const int oldStep = std::max(1, scale[c]);
+    const int64_t oldOffset = offset[c];
+    const int64_t oldSteps = oldOffset / oldStep;
+    bool recentre = false;
+    if (SourceKind(sources[c]) == 2) {
+        // A signal of 0 and 1 has no use for any step but one.
+        if (!hasAuto)
+            selection = 0;
+        else if (selection > 1)
+            selection = 1;
+        recentre = oldOffset > Divisions || oldOffset <= 0;
+    }
     scaleSelection[c] = selection;
-    const int step = hasAuto && selection == 0 ? AutoScaleStep(lowest, highest)
-                                               : GraphScaleStep(selection - (hasAuto ? 1 : 0));
-    scale[c] = std::max(1, step);
-    offset[c] = scale[c] * 5;
-    offsetLimit[c] = std::max(offsetLimit[c], scale[c] * 10);
+    const bool automatic = hasAuto && selection == 0;
+    scale[c] = ScaleStepOf(selection, hasAuto, lowest, highest);
+    BringChannelToFront(channel);
+    if (scale[c] == oldStep && !automatic && !recentre)
+        return selection;
+    const int step = scale[c];
+    const int middlePosition = offsetLimit[c] / step - MiddleDivision;
+    if (recentre) {
+        offset[c] = MiddleDivision * step;
+        sliderPosition[c] = middlePosition;
+        return selection;
+    }
+    offset[c] = ClampedInt(oldSteps * step);
+    const int64_t oldMiddle = oldOffset - static_cast<int64_t>(MiddleDivision) * oldStep;
+    if (offset[c] - static_cast<int64_t>(MiddleDivision) * step != oldMiddle)
+        offset[c] = NearestStepMultiple(oldMiddle, middlePosition, step);
+    PlaceSlider(channel);
+    return selection;
+}
+
+void CTraceViewModel::ReapplyScale(int channel, int selection, bool hasAuto, int32_t lowest,
+                                   int32_t highest) {
+    TakeScale(channel, selection, hasAuto, lowest, highest, false);
+}
+
+void CTraceViewModel::ResetScale(int channel, int selection, bool hasAuto, int32_t lowest, int32_t highest) {
+    TakeScale(channel, selection, hasAuto, lowest, highest, true);
+}
+
+void CTraceViewModel::TakeScale(int channel, int selection, bool hasAuto, int32_t lowest, int32_t highest,
+                                bool zeroToMiddle) {
+    if (selection < 0)
+        return;
+    const size_t c = static_cast<size_t>(channel);
+    const int oldStep = scale[c];
+    scaleSelection[c] = selection;
+    const bool automatic = hasAuto && selection == 0;
+    scale[c] = ScaleStepOf(selection, hasAuto, lowest, highest);
+    BringChannelToFront(channel);
+    if (scale[c] == oldStep && !automatic && !zeroToMiddle)
+        return;
+    ZeroToMiddle(channel);
 }
 
 void CTraceViewModel::StepOffset(int channel, bool up) {
     const size_t c = static_cast<size_t>(channel);
     BringChannelToFront(channel);
-    const int64_t next = static_cast<int64_t>(offset[c]) + (up ? -1 : 1) * static_cast<int64_t>(scale[c]);
-    const int64_t lowest = static_cast<int64_t>(scale[c]) * 10 - offsetLimit[c];
-    offset[c] = static_cast<int>(std::clamp<int64_t>(next, lowest, offsetLimit[c]));
+    const int step = std::max(1, scale[c]);
+    if (up) {
+        const int next = sliderPosition[c] - 1;
+        if (next > 0) {
+            offset[c] = ClampedInt(static_cast<int64_t>(offset[c]) - step);
+            sliderPosition[c] = next;
+        } else {
+            sliderPosition[c] = 0;
+            offset[c] = ClampedInt(static_cast<int64_t>(Divisions) * step - offsetLimit[c]);
+        }
+        return;
+    }
+    const int next = sliderPosition[c] + 1;
+    const int last = SliderMax(channel);
+    if (next < last) {
+        offset[c] = ClampedInt(static_cast<int64_t>(offset[c]) + step);
+        sliderPosition[c] = next;
+    } else {
+        offset[c] = offsetLimit[c];
+        sliderPosition[c] = last;
+    }
 }
 
-int CTraceViewModel::ScrollChannel(int channel, int code, int position) {
+bool CTraceViewModel::ScrollChannel(int channel, int code, int position) {
     const size_t c = static_cast<size_t>(channel);
     BringChannelToFront(channel);
-    const int s = std::max(1, scale[c]);
-    const int limit = offsetLimit[c];
-    const int last = std::max(0, 2 * limit / s - 10);
-    const int lowest = 10 * s - limit;
-    // The top line runs from limit (slider at 0) down to 10 s - limit.
-    const int at = std::clamp(code == GraphBottom ? last : position, 0, last);
-    const int64_t top = static_cast<int64_t>(limit) - static_cast<int64_t>(last - at) * s;
-    offset[c] = static_cast<int>(std::clamp<int64_t>(top, lowest, limit));
+    const int64_t s = std::max(1, scale[c]);
+    const int64_t limit = offsetLimit[c];
+    const int last = SliderMax(channel);
+    const int64_t lowest = Divisions * s - limit;
+    int at = std::clamp(position, 0, last);
+    int64_t top = offset[c];
+    switch (code) {
+    case GraphLineUp:
+    case GraphPageUp:
+        if (at < 1) {
+            at = 0;
+            top = lowest;
+        } else {
+            top -= code == GraphLineUp ? s : Divisions * s;
+        }
+        break;
+    case GraphLineDown:
+    case GraphPageDown:
+        if (at >= last) {
+            at = last;
+            top = limit;
+        } else {
+            top += code == GraphLineDown ? s : Divisions * s;
+        }
+        break;
+    case GraphTop:
+        top = lowest;
+        break;
+    case GraphBottom:
+        at = last;
+        top = limit;
+        break;
+    case GraphThumbPosition:
+    case GraphThumbTrack:
+        // The offset moves by the places the thumb moved, wherever it stood before.
+        if (at > sliderPosition[c])
+            top = at == last ? limit : top + (at - sliderPosition[c]) * s;
+        else if (at < sliderPosition[c])
+            top = at == 0 ? lowest : top - (sliderPosition[c] - at) * s;
+        break;
+    default:
+        return false;
+    }
+    offset[c] = ClampedInt(top);
     sliderPosition[c] = at;
-    return at;
+    return true;
 }
 
 void CTraceViewModel::ZeroToMiddle(int channel) {
     const size_t c = static_cast<size_t>(channel);
-    offset[c] = 5 * scale[c];
-    sliderPosition[c] = offsetLimit[c] / std::max(1, scale[c]) - 5;
+    offset[c] = MiddleDivision * scale[c];
+    sliderPosition[c] = offsetLimit[c] / std::max(1, scale[c]) - MiddleDivision;
 }
 
 void CTraceViewModel::CentreData(int channel, int64_t lowest, int64_t highest) {
     const size_t c = static_cast<size_t>(channel);
     const int step = std::max(1, scale[c]);
     const int64_t middle = static_cast<int64_t>(static_cast<double>(lowest + highest) / 2.0 / step + 0.5);
-    sliderPosition[c] = ClampedInt(offsetLimit[c] / step - 5 + middle);
-    offset[c] = ClampedInt((10 - 5 + middle) * step);
+    sliderPosition[c] = ClampedInt(offsetLimit[c] / step - MiddleDivision + middle);
+    offset[c] = ClampedInt((Divisions - MiddleDivision + middle) * step);
+}
+
+std::pair<int, int> CTraceViewModel::ShownSamples() const {
+    const int recorded = std::max(points, 0) + 1;
+    if (!TimeBaseUsable())
+        return {0, recorded};
+    const double left = static_cast<double>(leftTime) / intervalTime;
+    const double right =
+        (static_cast<double>(leftTime) + Divisions * static_cast<double>(timePerDivision)) / intervalTime;
+    const int first = std::clamp(SaturatedInt(std::floor(left)), 0, recorded);
+    return {first, std::clamp(SaturatedInt(std::floor(right)) + 2, first, recorded)};
 }
 
 // ---- Time axis ----------------------------------------------------------------------------------
@@ -173,10 +336,15 @@ bool CTraceViewModel::ZoomIn(const ZoomBox* box, int timeSelection) {
     } else {
         scrollPosition += 1;
         timePerDivision = std::max(intervalTime, 0.8f * timePerDivision);
-        for (int& s : scale)
-            if (s > 1)
-                s = std::max(1, static_cast<int>(0.8 * s));
+        // Each offset keeps its whole steps: the curve stays where it was against the grid.
+        for (size_t ch = 0; ch < 8; ++ch)
+            if (scale[ch] > 1) {
+                const int steps = offset[ch] / scale[ch];
+                scale[ch] = std::max(1, static_cast<int>(0.8 * scale[ch]));
+                offset[ch] = ClampedInt(static_cast<int64_t>(steps) * scale[ch]);
+            }
     }
+    PlaceSliders();
     UpdateScrollRange();
     return true;
 }
@@ -189,6 +357,16 @@ bool CTraceViewModel::ZoomOut() {
     scale = zoomSave.scales;
     offset = zoomSave.offsets;
     scrollPosition = zoomSave.scroll;
+    // An offset beyond its slider's reach comes back to the end of the slider.
+    for (int ch = 0; ch < 8; ++ch) {
+        const size_t c = static_cast<size_t>(ch);
+        PlaceSlider(ch);
+        const int64_t placed =
+            (static_cast<int64_t>(sliderPosition[c]) + Divisions) * std::max(1, scale[c]) - offsetLimit[c];
+        if (offset[c] < Divisions * static_cast<int64_t>(scale[c]) - offsetLimit[c] ||
+            offset[c] > offsetLimit[c])
+            offset[c] = ClampedInt(placed);
+    }
     UpdateScrollRange();
     return true;
 }

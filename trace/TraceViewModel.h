@@ -14,7 +14,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+// The offset that puts the multiple k x step nearest to value on the middle line (k x step the
+// middle-line value, |k| below count; on equal distances the smaller |k|, +k before -k).
+int NearestStepMultiple(int64_t value, int count, int step);
 
 class CTraceViewModel {
 public:
@@ -25,7 +30,9 @@ public:
     int channelCountMode = 1;
     std::array<int, 8> sources{1, 2, 3, 5, 6, 7, 36, 37};
     std::array<BOOL, 8> shown{};
-    // Units per division, and the value at the top line.
+    // Units per division, and the value at the top line. The offset slider and the offset go
+    // together: offset = (slider position + 10) x scale - offset limit, the slider running
+    // 0 .. SliderMax, so the ten divisions move between minus and plus the limit.
     std::array<int, 8> scale{};
     std::array<int, 8> offset{};
     std::array<int, 8> offsetLimit{};
@@ -39,18 +46,35 @@ public:
     // of the wide channels leave room for it.
     bool ChannelDrawn(int channel) const;
     void BringChannelToFront(int channel);
-    // A scale list's selection (hasAuto: the list begins with "AUTO", which takes the step from the
-    // record's smallest and largest sample); the middle line then shows 0.
-    void ApplyScaleSelection(int channel, int selection, bool hasAuto, int32_t lowest, int32_t highest);
-    // The offset buttons: up shows higher values (the top line rises by one step), down lower ones.
+    // The last position of a channel's offset slider.
+    int SliderMax(int channel) const;
+    // Every slider where its channel's offset stands (a recording or a zoom set the offsets).
+    void PlaceSliders();
+    // The user's choice in a channel's scale list (hasAuto: the list begins with "AUTO", which takes
+    // the step from the record's largest sample). The value on the middle line stays as near as the
+    // new step allows; a digital channel takes only AUTO or 1 (1 alone without AUTO) and is put back
+    // in the middle when it lies off the plot. Returns the entry the list is to show.
+    int ChangeScale(int channel, int selection, bool hasAuto, int32_t lowest, int32_t highest);
+    // The list's choice taken again after a record: a channel whose step did not change keeps its
+    // offset (unless on AUTO); one whose step changed shows its zero on the middle line. A list
+    // without a choice (selection below 0) changes nothing.
+    void ReapplyScale(int channel, int selection, bool hasAuto, int32_t lowest, int32_t highest);
+    // A new set-up's scale: the list's step, with the zero on the middle line.
+    void ResetScale(int channel, int selection, bool hasAuto, int32_t lowest, int32_t highest);
+    // The offset buttons: up shows higher values (the top line falls by one step, the slider one
+    // place up), down lower ones; at either end of the slider the offset is its limit.
     void StepOffset(int channel, bool up);
-    // The channel's slider at position (code GraphBottom: its end); returns where the slider is to
-    // stand. Slider 0 shows the highest values at the top.
-    int ScrollChannel(int channel, int code, int position);
+    // The user moved the channel's slider to position with scroll code `code`: the offset moves by
+    // as many steps as the slider did (ten a page), and takes its limit at either end. False for a
+    // code that moves nothing.
+    bool ScrollChannel(int channel, int code, int position);
     // "->0": the channel's zero on the middle line.
     void ZeroToMiddle(int channel);
     // The record's middle between lowest and highest on the middle line.
     void CentreData(int channel, int64_t lowest, int64_t highest);
+    // The samples the plot shows of a record: from the one at the left edge to the first past the
+    // right edge, [first, end); the whole record before any zoom or scroll.
+    std::pair<int, int> ShownSamples() const;
 
     // --- Time axis ---------------------------------------------------------------------------
     float timeBase = 100.0f; // internal units per sample x 1000
@@ -158,5 +182,9 @@ private:
     // What a recording's readings were placed against: while it stands, they are the readings.
     std::vector<double> HeldKey() const;
     std::optional<std::vector<double>> held_;
+    // The channel's slider where its offset stands, within the slider.
+    void PlaceSlider(int channel);
+    void TakeScale(int channel, int selection, bool hasAuto, int32_t lowest, int32_t highest,
+                   bool zeroToMiddle);
     std::array<int, 8>::iterator DrawOrderEnd() { return drawOrder.begin() + ChannelCount(); }
 };

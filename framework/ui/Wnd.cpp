@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QThread>
 #include <QTimer>
+#include <QVariant>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -166,6 +167,25 @@ CWnd* WndFromHandle(HWND hwnd) {
 // Bridge
 
 namespace {
+
+// A top-level window's frame limits (minimum and maximum size), set by SetFrameSizeLimits.
+constexpr const char* kFrameSizeLimits = "keloFrameSizeLimits";
+
+// The window manager keeps a window's client between the limits less the frame it draws around it
+// (none until it framed the window), so a maximised window takes no more than the frame's maximum.
+void ApplyFrameSizeLimits(QWidget* widget) {
+    const QVariantList limits = widget->property(kFrameSizeLimits).toList();
+    if (limits.size() != 2)
+        return;
+    const QSize frame = widget->frameGeometry().size() - widget->size();
+    const QSize minimum = (limits[0].toSize() - frame).expandedTo(QSize(0, 0));
+    const QSize maximum = (limits[1].toSize() - frame).expandedTo(minimum);
+    if (widget->minimumSize() != minimum)
+        widget->setMinimumSize(minimum);
+    if (widget->maximumSize() != maximum)
+        widget->setMaximumSize(maximum);
+}
+
 // Each widget's bridge. Asked for at every message, parent and child lookup: a table, where a
 // widget property costs a walk through Qt's property names every time.
 std::mutex g_bridgesMutex;
@@ -271,6 +291,10 @@ bool WndBridge::eventFilter(QObject* watched, QEvent* event) {
     if (watched == widget && widget->isWindow() &&
         (event->type() == QEvent::Show || event->type() == QEvent::Hide))
         NoteCommandStateActivity();
+    // The frame's size limits in the window manager's hints, once the frame it drew is known.
+    if (watched == widget && widget->isWindow() &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        ApplyFrameSizeLimits(widget);
     if (watched != widget) {
         if (watched != viewport)
             return false;
@@ -1447,6 +1471,14 @@ void CWnd::GetWindowRect(CRect* rect) const {
     }
     const QPoint origin = widget_->mapToGlobal(QPoint(0, 0));
     *rect = CRect(origin.x(), origin.y(), origin.x() + widget_->width(), origin.y() + widget_->height());
+}
+
+void CWnd::SetFrameSizeLimits(CSize minimum, CSize maximum) {
+    if (!widget_ || !widget_->isWindow())
+        return;
+    widget_->setProperty(kFrameSizeLimits,
+                         QVariantList{QSize(minimum.cx, minimum.cy), QSize(maximum.cx, maximum.cy)});
+    ApplyFrameSizeLimits(widget_);
 }
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {

@@ -25,11 +25,7 @@ struct OwnedWindows : testing::Test {
     void SetUp() override {
         ASSERT_TRUE(session.Ok()) << "no X display";
         ASSERT_TRUE(session.StartWindowManager()) << "openbox did not start";
-        SimDrive& drive = session.StartDrive("ttySIM0");
-        ASSERT_FALSE(drive.Port().empty()) << "the drive did not start";
-        ASSERT_TRUE(session.StartProgram(drive)) << "KeloServo did not start";
-        ASSERT_TRUE(session.Answer("^Read Parameter$", "No"));
-        ASSERT_TRUE(session.WaitForNoWindow("^Read Parameter$"));
+        ASSERT_TRUE(session.StartConnectedProgram("ttySIM0")) << "the drive or KeloServo did not start";
         ASSERT_TRUE(session.WaitForWindow(kEditor));
         const std::optional<std::vector<Window>> windows = session.Inventory();
         ASSERT_TRUE(windows);

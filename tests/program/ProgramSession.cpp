@@ -909,7 +909,39 @@ std::vector<std::string> ProgramSession::StackingTitles() {
     return titles;
 }
 
+bool ProgramSession::StartConnectedProgram(const std::string& portName) {
+    const SimDrive& drive = StartDrive(portName);
+    return !drive.Port().empty() && StartProgram(drive) && Answer("^Read Parameter$", "No") &&
+           WaitForNoWindow("^Read Parameter$");
+}
+
 bool ProgramSession::ActivateWindow(const std::string& title) {
+    // From a pager or task bar, which the user pressed.
+    return SendToManagedWindow(title, "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME, 0});
+}
+
+bool ProgramSession::MaximiseWindow(const std::string& title) {
+    xcb_connection_t* x = xcb_connect(state_->display.c_str(), nullptr);
+    std::array<uint32_t, 3> data{1, 0, 0}; // _NET_WM_STATE_ADD
+    bool named = false;
+    if (!xcb_connection_has_error(x)) {
+        const char* names[] = {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"};
+        named = true;
+        for (size_t i = 0; i < 2; ++i) {
+            xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+                x, xcb_intern_atom(x, 0, static_cast<uint16_t>(strlen(names[i])), names[i]), nullptr);
+            named = named && atom != nullptr;
+            if (atom)
+                data[i + 1] = atom->atom;
+            free(atom);
+        }
+    }
+    xcb_disconnect(x);
+    return named && SendToManagedWindow(title, "_NET_WM_STATE", data);
+}
+
+bool ProgramSession::SendToManagedWindow(const std::string& title, const char* message,
+                                         const std::array<uint32_t, 3>& data) {
     xcb_connection_t* x = xcb_connect(state_->display.c_str(), nullptr);
     bool sent = false;
     if (!xcb_connection_has_error(x)) {
@@ -920,8 +952,8 @@ bool ProgramSession::ActivateWindow(const std::string& title) {
         for (size_t i = 0; i < titles.size() && !sent; ++i) {
             if (!std::regex_search(titles[i], pattern) || (i + 1) * sizeof(xcb_window_t) > list.size())
                 continue;
-            xcb_intern_atom_reply_t* atom =
-                xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, 18, "_NET_ACTIVE_WINDOW"), nullptr);
+            xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+                x, xcb_intern_atom(x, 0, static_cast<uint16_t>(strlen(message)), message), nullptr);
             if (!atom)
                 break;
             xcb_client_message_event_t event{};
@@ -929,8 +961,8 @@ bool ProgramSession::ActivateWindow(const std::string& title) {
             event.format = 32;
             memcpy(&event.window, list.data() + i * sizeof(xcb_window_t), sizeof event.window);
             event.type = atom->atom;
-            event.data.data32[0] = 2; // from a pager or task bar, which the user pressed
-            event.data.data32[1] = XCB_CURRENT_TIME;
+            for (size_t k = 0; k < data.size(); ++k)
+                event.data.data32[k] = data[k];
             free(atom);
             xcb_send_event(x, 0, root,
                            XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,

@@ -21,7 +21,9 @@
 // of them share the display's process group, with a watchdog that ends the group should the test
 // process itself be killed (a ctest time-out). Every wait is bounded (ScaledMs); a wait that runs out
 // returns nothing and the test fails on it.
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -127,6 +129,9 @@ public:
     SimDrive& StartDrive(const std::string& name, const std::vector<std::string>& extraArguments = {});
     // KeloServo, started as the launcher starts it once it found `drive`: connected to its port.
     bool StartProgram(const SimDrive& drive);
+    // A drive on a port of that name and the program connected to it, its offer to read the drive's
+    // parameters declined: the program as the user has it once the launcher started it.
+    bool StartConnectedProgram(const std::string& portName);
     pid_t ProgramPid() const;
     // Whether the program has ended by itself (within `ms`, scaled); its exit status then.
     std::optional<int> WaitForProgramEnd(int ms);
@@ -191,6 +196,9 @@ private:
     bool PressIn(const Window& window, const std::function<std::optional<ScreenRect>(const Window&)>& find,
                  const char* action);
     std::optional<MenuItem> WaitForItem(const std::string& text, int ms);
+    // A client message to the window manager about the managed window whose title matches.
+    bool SendToManagedWindow(const std::string& title, const char* message,
+                             const std::array<uint32_t, 3>& data);
 
 public:
     // The session's X server killed by its process id, as a remote session that drops leaves the
@@ -212,6 +220,9 @@ public:
     // Asks the window manager to activate the managed window whose title matches, as a task bar's
     // button does (_NET_ACTIVE_WINDOW); false when there is none.
     bool ActivateWindow(const std::string& title);
+    // Maximises the managed window whose title matches, as its title bar's maximise button has the
+    // window manager do (_NET_WM_STATE); false when there is none.
+    bool MaximiseWindow(const std::string& title);
     // A click at a point of the window (screen coordinates, as `window` was listed).
     bool PressAt(const Window& window, int x, int y);
 };

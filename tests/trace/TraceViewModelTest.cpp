@@ -128,45 +128,211 @@ CTraceViewModel RecordModel() {
 
 } // namespace
 
-TEST(TraceViewModel, ScaleSelectionPutsZeroOnTheMiddleLine) {
-    CTraceViewModel m;
-    m.ApplyScaleSelection(2, 0, true, -700, 30);
-    EXPECT_EQ(m.scale[2], 500) << "AUTO from the record";
-    EXPECT_EQ(m.offset[2], 2500);
-    m.ApplyScaleSelection(2, 0, false, -700, 30);
-    EXPECT_EQ(m.scale[2], 1) << "without AUTO item 0 is the first step";
-    m.ApplyScaleSelection(2, 15, true, 0, 0);
-    EXPECT_EQ(m.scale[2], 100000);
-    EXPECT_EQ(m.scaleSelection[2], 15);
-    m.ApplyScaleSelection(3, 15, false, 0, 0);
-    EXPECT_EQ(m.scale[3], 1000000);
-    EXPECT_EQ(m.offset[3], 5000000);
+namespace {
+
+// The slider and the offset go together: offset = (position + 10) x step - limit.
+void ExpectTied(const CTraceViewModel& m, int ch) {
+    const size_t c = static_cast<size_t>(ch);
+    EXPECT_EQ(m.offset[c], (static_cast<int64_t>(m.sliderPosition[c]) + 10) * m.scale[c] - m.offsetLimit[c])
+        << "the slider stands where the offset is";
+    EXPECT_GE(m.sliderPosition[c], 0);
+    EXPECT_LE(m.sliderPosition[c], m.SliderMax(ch));
 }
 
-TEST(TraceViewModel, OffsetStepsAndSlidersStayWithinTheirLimit) {
+} // namespace
+
+TEST(TraceViewModel, NearestStepMultipleKeepsTheMiddleLineValue) {
+    struct Case {
+        int64_t value;
+        int count;
+        int step;
+        int offset;
+    } cases[] = {
+        {25, 10, 10, 70},       // 20 and 30 lie equally near: the smaller k (2) wins
+        {-25, 10, 10, 30},      // k = -2
+        {30, 10, 10, 80},       // an exact hit
+        {26, 10, 10, 80},       // nearer to 30
+        {1000, 3, 10, 70},      // k only up to count - 1
+        {-1000, 3, 10, 30},     // and down to -(count - 1)
+        {1000, 0, 10, 50},      // no count: k = 0
+        {-7, 499999995, 1, -2}, // a whole slider's count, worked out at once
+        {1500, 999995, 1000, 6000},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NearestStepMultiple(c.value, c.count, c.step), c.offset)
+            << c.value << " of " << c.count << " x " << c.step;
+}
+
+TEST(TraceViewModel, TheSliderStartsInTheMiddleOfItsTrack) {
+    const CTraceViewModel m;
+    for (int ch = 0; ch < 8; ++ch) {
+        EXPECT_EQ(m.SliderMax(ch), 999999990);
+        EXPECT_EQ(m.sliderPosition[static_cast<size_t>(ch)], 499999995);
+        ExpectTied(m, ch);
+    }
+}
+
+// Buttons, slider codes, "->0" and "---" move offset and slider together, from wherever they stand.
+TEST(TraceViewModel, OffsetButtonsAndSliderMoveTheOffsetFromWhereItIs) {
     CTraceViewModel m;
-    m.ApplyScaleSelection(0, 3, false, 0, 0); // 10 per division
-    m.offsetLimit[0] = 100;
-    m.offset[0] = 95;
+    m.ChangeScale(0, 9, true, 0, 0); // 500 per division
+    ASSERT_EQ(m.scale[0], 500);
+    EXPECT_EQ(m.offset[0], 2500);
+    EXPECT_EQ(m.SliderMax(0), 1999990);
+    ExpectTied(m, 0);
+    const int middle = m.sliderPosition[0];
     m.StepOffset(0, false);
-    EXPECT_EQ(m.offset[0], 100);
-    m.StepOffset(0, false);
-    EXPECT_EQ(m.offset[0], 100) << "the top line stops at the limit";
-    m.offset[0] = 0;
+    EXPECT_EQ(m.offset[0], 3000) << "down: lower values, the top line one step higher";
     m.StepOffset(0, true);
-    EXPECT_EQ(m.offset[0], 0) << "and at ten steps less than minus the limit";
-    EXPECT_EQ(m.drawOrder[7], 0) << "the stepped channel comes to the front";
-    // The slider runs 0 .. 2 x 100 / 10 - 10 = 10: top 100 at 10, 0 at 0.
-    EXPECT_EQ(m.ScrollChannel(0, GraphThumbTrack, 10), 10);
-    EXPECT_EQ(m.offset[0], 100);
-    EXPECT_EQ(m.ScrollChannel(0, GraphThumbTrack, 40), 10);
-    EXPECT_EQ(m.ScrollChannel(0, GraphThumbTrack, 3), 3);
-    EXPECT_EQ(m.offset[0], 30);
-    EXPECT_EQ(m.ScrollChannel(0, GraphBottom, 0), 10);
+    m.StepOffset(0, true);
+    EXPECT_EQ(m.offset[0], 2000);
+    EXPECT_EQ(m.sliderPosition[0], middle - 1);
+    ExpectTied(m, 0);
+
+    struct Move {
+        int code;
+        int position; // where the user left the thumb
+        int offset;
+        int slider;
+    } moves[] = {
+        {GraphThumbTrack, middle + 3, 4000, middle + 3}, {GraphThumbPosition, middle + 3, 4000, middle + 3},
+        {GraphLineUp, middle + 2, 3500, middle + 2},     {GraphPageDown, middle + 12, 8500, middle + 12},
+        {GraphPageUp, middle + 2, 3500, middle + 2},     {GraphTop, 0, 5000 - 500000000, 0},
+        {GraphLineDown, 1, 5500 - 500000000, 1},         {GraphLineUp, 0, 5000 - 500000000, 0},
+        {GraphBottom, 1999990, 500000000, 1999990},      {GraphThumbTrack, 1999980, 499995000, 1999980},
+        {GraphThumbTrack, 1999990, 500000000, 1999990},  {GraphLineDown, 1999990, 500000000, 1999990},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(::testing::Message() << "code " << move.code << " to " << move.position);
+        EXPECT_TRUE(m.ScrollChannel(0, move.code, move.position));
+        EXPECT_EQ(m.offset[0], move.offset);
+        EXPECT_EQ(m.sliderPosition[0], move.slider);
+        ExpectTied(m, 0);
+    }
+    EXPECT_FALSE(m.ScrollChannel(0, 8, 5)) << "the end of a drag moves nothing";
+    EXPECT_EQ(m.offset[0], 500000000);
+
+    // The buttons at either end of the slider.
+    m.StepOffset(0, false);
+    EXPECT_EQ(m.offset[0], 500000000);
+    EXPECT_EQ(m.sliderPosition[0], 1999990);
+    m.ScrollChannel(0, GraphThumbTrack, 1);
+    m.StepOffset(0, true);
+    EXPECT_EQ(m.sliderPosition[0], 0) << "up from position 1";
+    EXPECT_EQ(m.offset[0], 10 * 500 - 500000000);
+    m.StepOffset(0, true);
+    EXPECT_EQ(m.sliderPosition[0], 0);
+    EXPECT_EQ(m.drawOrder[7], 0) << "the moved channel comes to the front";
+
     m.ZeroToMiddle(0);
-    EXPECT_EQ(m.offset[0], 50);
-    m.CentreData(0, 200, 400);
-    EXPECT_EQ(m.offset[0], 350) << "the middle (300) on the middle line";
+    EXPECT_EQ(m.offset[0], 2500);
+    ExpectTied(m, 0);
+    m.CentreData(0, 200, 4800);
+    EXPECT_EQ(m.offset[0], 5000) << "2500 rounds to 5 steps above the middle line's 0";
+    ExpectTied(m, 0);
+}
+
+// A scale list choice keeps the value on the middle line as near as the new step allows; a digital
+// channel takes only AUTO or 1 and comes back to the middle when it lies off the plot.
+TEST(TraceViewModel, AScaleChoiceKeepsTheMiddleLineValue) {
+    struct Case {
+        const char* what;
+        int source;
+        bool hasAuto;
+        int oldStep;
+        int oldOffset;
+        int selection;
+        int shown; // the entry the list shows after
+        int step;
+        int offset;
+    } cases[] = {
+        {"500 -> 1000, middle 1000 stays", 1, true, 500, 3500, 10, 10, 1000, 6000},
+        {"1000 -> 500, middle 1000 stays", 1, true, 1000, 6000, 9, 9, 500, 3500},
+        {"100 -> 500, middle 750 between 500 and 1000", 1, true, 100, 1250, 9, 9, 500, 3000},
+        {"zero on the middle line stays there", 1, true, 1, 5, 14, 14, 10000, 50000},
+        {"the same step: nothing moves", 1, true, 500, 3500, 9, 9, 500, 3500},
+        {"Monitor: no AUTO, entry 8 is 500", 1, false, 100, 1000, 8, 8, 500, 3000},
+        {"AUTO of the same step keeps the offset", 1, true, 500, 3500, 0, 0, 500, 3500},
+        {"a digital channel takes 1 for 10000", 9, true, 1, 7, 14, 1, 1, 7},
+        {"a digital channel off the plot is re-centred", 9, true, 1, 12, 1, 1, 1, 5},
+        {"and at 0", 20, true, 1, 0, 1, 1, 1, 5},
+        {"a digital channel in Monitor takes 1 only", 28, false, 1, 3, 5, 0, 1, 3},
+        {"a digital channel from a large step", 9, true, 1000, 5000, 1, 1, 1, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTraceViewModel m;
+        m.sources[2] = c.source;
+        m.scale[2] = c.oldStep;
+        m.offset[2] = c.oldOffset;
+        m.PlaceSliders();
+        // AUTO's record: samples up to 700 give 500 per division.
+        EXPECT_EQ(m.ChangeScale(2, c.selection, c.hasAuto, -700, 300), c.shown);
+        EXPECT_EQ(m.scaleSelection[2], c.shown);
+        EXPECT_EQ(m.scale[2], c.step);
+        EXPECT_EQ(m.offset[2], c.offset);
+        ExpectTied(m, 2);
+        EXPECT_EQ(m.drawOrder[7], 2);
+    }
+}
+
+// After a record the lists are taken again: a step that stays keeps the user's offset.
+TEST(TraceViewModel, ARecordKeepsTheOffsetOfAStepThatStays) {
+    CTraceViewModel m;
+    m.ReapplyScale(0, 9, true, 0, 0);
+    ASSERT_EQ(m.offset[0], 2500);
+    m.StepOffset(0, true);
+    m.StepOffset(0, true);
+    ASSERT_EQ(m.offset[0], 1500);
+    m.ReapplyScale(0, 9, true, -20000, 20000);
+    EXPECT_EQ(m.offset[0], 1500) << "the next record keeps it";
+    ExpectTied(m, 0);
+    m.ReapplyScale(0, -1, true, 0, 0);
+    EXPECT_EQ(m.scale[0], 500) << "a list without a choice keeps its step";
+    EXPECT_EQ(m.offset[0], 1500);
+    m.ReapplyScale(0, 0, true, -700, 30);
+    EXPECT_EQ(m.scale[0], 500) << "AUTO of the record";
+    EXPECT_EQ(m.offset[0], 2500) << "AUTO puts the zero on the middle line";
+    ExpectTied(m, 0);
+    m.ReapplyScale(0, 11, true, 0, 0);
+    EXPECT_EQ(m.scale[0], 2000);
+    EXPECT_EQ(m.offset[0], 10000) << "a new step shows the zero on the middle line";
+    ExpectTied(m, 0);
+    m.ResetScale(0, 11, true, 0, 0);
+    EXPECT_EQ(m.offset[0], 10000) << "a new set-up shows it there too";
+    m.ReapplyScale(1, 0, false, 0, 0);
+    EXPECT_EQ(m.scale[1], 1) << "without AUTO entry 0 is the first step";
+}
+
+// Zoom In keeps each offset in whole steps, and every slider follows; Zoom Out puts them back.
+TEST(TraceViewModel, ZoomKeepsOffsetsInWholeStepsWithTheirSliders) {
+    CTraceViewModel m = RecordModel();
+    m.ChangeScale(0, 9, true, 0, 0);
+    m.StepOffset(0, false);
+    m.StepOffset(0, false);
+    ASSERT_EQ(m.offset[0], 3500);
+    ASSERT_TRUE(m.ZoomIn(nullptr, 0));
+    EXPECT_EQ(m.scale[0], 400);
+    EXPECT_EQ(m.offset[0], 2800) << "seven steps of 400";
+    ExpectTied(m, 0);
+    ExpectTied(m, 1);
+    const ZoomBox box{2, 1, 5, 4};
+    ASSERT_TRUE(m.ZoomIn(&box, 0));
+    EXPECT_EQ(m.scale[0], 160);
+    EXPECT_EQ(m.offset[0], 2400) << "the box's top line";
+    EXPECT_EQ(m.sliderPosition[0], (2400 + 500000000) / 160 - 10);
+    ASSERT_TRUE(m.ZoomOut());
+    EXPECT_EQ(m.offset[0], 3500);
+    ExpectTied(m, 0);
+
+    // An offset the slider cannot reach at the kept step comes back to the slider's end.
+    m.scale[0] = 100000000;
+    m.offset[0] = 500000000;
+    ASSERT_TRUE(m.ZoomIn(nullptr, 0));
+    m.zoomSave.offsets[0] = 900000000;
+    ASSERT_TRUE(m.ZoomOut());
+    EXPECT_EQ(m.sliderPosition[0], m.SliderMax(0));
+    EXPECT_EQ(m.offset[0], 500000000);
 }
 
 TEST(TraceViewModel, TimeBaseScrollAndZoom) {
@@ -194,7 +360,7 @@ TEST(TraceViewModel, TimeBaseScrollAndZoom) {
     ASSERT_TRUE(m.ZoomIn(&box, 0));
     EXPECT_FLOAT_EQ(m.timePerDivision, 2.0f);
     EXPECT_EQ(m.scale[0], 3);
-    EXPECT_EQ(m.offset[0], 42);
+    EXPECT_EQ(m.offset[0], 32) << "five steps of 8, less the box's top";
     EXPECT_EQ(m.zoomSave.timeSelection, 50) << "the view before the first zoom is kept";
     ASSERT_TRUE(m.ZoomOut());
     EXPECT_FLOAT_EQ(m.timePerDivision, 5.0f);

@@ -136,6 +136,7 @@ const MessageMap* CTraceGraphDlg::GetMessageMap() const {
             msg::ControlRange(CBN_SELCHANGE, 4002, 4009, &T::OnScaleChange),
             msg::Control(CBN_SELCHANGE, IDC_TG_TIME_BASE, &T::OnTimeBaseChange),
             msg::Control(CBN_SELCHANGE, IDC_TG_CURSOR_MODE, &T::OnCursorModeChange),
+            msg::Command(IDC_TG_FIXED, &T::OnFixedCheck),
         });
     return &map;
 }
@@ -206,12 +207,9 @@ BOOL CTraceGraphDlg::OnInitDialog() {
     FillTimeBaseCombo();
     FillScaleCombos();
     static_cast<CScrollBar*>(GetDlgItem(IDC_TG_TIME_SCROLL))->SetScrollRange(0, 0);
-    for (int ch = 0; ch < 8; ++ch) {
-        auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(TraceOffsetSliders[static_cast<size_t>(ch)]));
-        slider->SetRange(0, 2 * (plot_.sliderPosition[static_cast<size_t>(ch)] / 2));
-        slider->SetPageSize(10);
-        slider->SetPos(plot_.sliderPosition[static_cast<size_t>(ch)]);
-    }
+    for (int id : TraceOffsetSliders)
+        static_cast<CSliderCtrl*>(GetDlgItem(id))->SetPageSize(10);
+    ShowOffsetSliders();
 
     for (int id : {IDC_TG_DATA1_COMBO, IDC_TG_DATA2_COMBO, IDC_TG_TIME_BASE, IDC_TG_SCALE_SHOW,
                    IDC_TG_TIME_SCROLL, IDC_TG_REDRAW, IDC_TG_START, IDC_TG_ZOOM_IN, IDC_TG_ZOOM_OUT,
@@ -255,6 +253,8 @@ BOOL CTraceGraphDlg::OnInitDialog() {
     CRect workArea;
     if (SystemParametersInfo(SPI_GETWORKAREA, 0, &workArea, 0))
         FitToScreenHeight(workArea.Height());
+    // The window manager is told the sizes OnSizing keeps to, so its maximise keeps to them as well.
+    SetFrameSizeLimits(SmallestFrame, LargestFrame);
 
     run_.Autosave().store(false);
     autosaveCheck_ = FALSE;
@@ -378,7 +378,7 @@ void CTraceGraphDlg::BuildLegendNames() {
     }
 }
 
-void CTraceGraphDlg::RestoreDisplaySetup() {
+void CTraceGraphDlg::RestoreDisplaySetup(bool keepScales) {
     const TraceSettings& s = view_.Settings();
     shown_.dioCodes = s.dioCodes;
     ClearTraceSampleBuffers(300001);
@@ -428,8 +428,13 @@ void CTraceGraphDlg::RestoreDisplaySetup() {
     static_cast<CScrollBar*>(GetDlgItem(IDC_TG_TIME_SCROLL))->SetScrollRange(0, 1);
     static_cast<CScrollBar*>(GetDlgItem(IDC_TG_TIME_SCROLL))->SetScrollPos(0);
     FillScaleCombos();
-    for (int ch = 0; ch < (plot_.channelCountMode == 1 ? 8 : 4); ++ch)
-        ApplyScaleSelection(ch);
+    if (!keepScales)
+        for (int ch = 0; ch < plot_.ChannelCount(); ++ch) {
+            const auto [lowest, highest] = RecordExtremes(ch);
+            plot_.ResetScale(ch, static_cast<CComboBox*>(scaleCombos_[static_cast<size_t>(ch)])->GetCurSel(),
+                             TraceMode == TraceModeSingle || TraceMode == TraceModeCycle, lowest, highest);
+        }
+    ShowOffsetSliders();
     dataPresent_ = true;
     recordFromFile_ = false;
     for (int id : {IDC_TG_PARAMETERS, IDC_TG_START, IDC_TG_REDRAW, IDC_TG_COPY})
@@ -444,25 +449,38 @@ void CTraceGraphDlg::RestoreDisplaySetup() {
     Invalidate(FALSE);
 }
 
-// The scale combo of a channel: a fixed step, or AUTO from the largest sample of the record.
-void CTraceGraphDlg::ApplyScaleSelection(int channel) {
-    const size_t ch = static_cast<size_t>(channel);
-    auto* combo = static_cast<CComboBox*>(GetDlgItem(TraceScaleCombos[ch]));
-    const int selection = combo->GetCurSel();
-    if (selection < 0)
-        return;
+std::pair<int32_t, int32_t> CTraceGraphDlg::RecordExtremes(int channel) const {
+    const DisplayRing& ring = display_[static_cast<size_t>(channel)];
     int32_t lowest = 0;
     int32_t highest = 0;
-    display_[ch].MinMax(0, std::min(plot_.points + 1, display_[ch].Size()), lowest, highest);
-    plot_.ApplyScaleSelection(channel, selection, TraceMode == TraceModeSingle || TraceMode == TraceModeCycle,
-                              lowest, highest);
+    ring.MinMax(0, std::min(plot_.points + 1, ring.Size()), lowest, highest);
+    return {lowest, highest};
+}
+
+// Each channel's scale list taken again after a record; a channel whose step stays keeps its offset.
+// The lists' choices become the set-up's, which trace.ini keeps.
+void CTraceGraphDlg::AutoScaleChannels() {
+    if (plot_.zoomed)
+        OnZoomOut(); // the steps compared are the lists', not a zoom's
+    const bool hasAuto = TraceMode == TraceModeSingle || TraceMode == TraceModeCycle;
+    for (int ch = 0; ch < plot_.ChannelCount(); ++ch) {
+        const size_t c = static_cast<size_t>(ch);
+        const int selection = static_cast<CComboBox*>(scaleCombos_[c])->GetCurSel();
+        const auto [lowest, highest] = RecordExtremes(ch);
+        plot_.ReapplyScale(ch, selection, hasAuto, lowest, highest);
+        if (selection >= 0)
+            view_.Settings().scaleSelections[c] = selection;
+    }
+    ShowOffsetSliders();
+    CursorAxisChanged(); // C and D read the new scales where they stand
     Invalidate(FALSE);
 }
 
-void CTraceGraphDlg::AutoScaleChannels() {
-    for (int ch = 0; ch < (plot_.channelCountMode == 1 ? 8 : 4); ++ch) {
-        plot_.BringChannelToFront(ch); // as a choice in its list does
-        ApplyScaleSelection(ch);
+void CTraceGraphDlg::ShowOffsetSliders() {
+    for (int ch = 0; ch < 8; ++ch) {
+        auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(TraceOffsetSliders[static_cast<size_t>(ch)]));
+        slider->SetRange(0, plot_.SliderMax(ch), TRUE);
+        slider->SetPos(plot_.sliderPosition[static_cast<size_t>(ch)]);
     }
 }
 
@@ -470,9 +488,18 @@ void CTraceGraphDlg::OnScaleChange(UINT id) {
     const int ch = ChannelIndexOf(TraceScaleCombos, id);
     if (ch < 0)
         return;
-    plot_.BringChannelToFront(ch);
-    ApplyScaleSelection(ch);
+    auto* combo = static_cast<CComboBox*>(scaleCombos_[static_cast<size_t>(ch)]);
+    const int selection = combo->GetCurSel();
+    if (selection < 0)
+        return;
+    const auto [lowest, highest] = RecordExtremes(ch);
+    const int shown = plot_.ChangeScale(
+        ch, selection, TraceMode == TraceModeSingle || TraceMode == TraceModeCycle, lowest, highest);
+    if (shown != selection)
+        combo->SetCurSel(shown);
+    ShowOffsetSliders();
     CursorAxisChanged();
+    Invalidate(FALSE);
 }
 
 void CTraceGraphDlg::OnTimeBaseChange() {
@@ -510,8 +537,14 @@ void CTraceGraphDlg::OnOffsetStep(UINT id) {
     if (ch < 0)
         return;
     plot_.StepOffset(ch, up >= 0);
+    ShowOffsetSliders();
     CursorAxisChanged();
     Invalidate(FALSE);
+}
+
+// "Fixed": Trace Setting's OK then keeps every scale and offset (in the same trace mode).
+void CTraceGraphDlg::OnFixedCheck() {
+    fixedCheck_ = IsDlgButtonChecked(IDC_TG_FIXED) == BST_CHECKED ? TRUE : FALSE;
 }
 
 void CTraceGraphDlg::OnAutosaveCheck() {
@@ -814,8 +847,8 @@ void CTraceGraphDlg::OnSizing(UINT side, CRect* rect) {
     scroller_.ScrollToOrigin(true, true);
     const bool leftEdge = side == WMSZ_LEFT || side == WMSZ_TOPLEFT || side == WMSZ_BOTTOMLEFT;
     const bool topEdge = side == WMSZ_TOP || side == WMSZ_TOPLEFT || side == WMSZ_TOPRIGHT;
-    const int width = std::clamp(rect->Width(), 880, 1180);
-    const int height = std::clamp(rect->Height(), 650, 850);
+    const int width = std::clamp(rect->Width(), SmallestFrame.cx, LargestFrame.cx);
+    const int height = std::clamp(rect->Height(), SmallestFrame.cy, LargestFrame.cy);
     if (leftEdge)
         rect->left = rect->right - width;
     else
@@ -846,7 +879,14 @@ void CTraceGraphDlg::OnVScroll(UINT code, UINT position, CScrollBar* bar) {
         return;
     }
     auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(TraceOffsetSliders[static_cast<size_t>(ch)]));
-    slider->SetPos(plot_.ScrollChannel(ch, static_cast<int>(code), slider->GetPos()));
+    if (!plot_.ScrollChannel(ch, static_cast<int>(code), slider->GetPos()))
+        return;
+    // The curve the value cursors were put on moved away under them: they read where they stand.
+    if (plot_.cursorsShown && plot_.pairCDOn && ch == plot_.selectedChannel) {
+        plot_.snapped = false;
+        plot_.snappedIndex = {-1, -1, -1, -1};
+    }
+    ShowOffsetSliders();
     CursorAxisChanged();
     Invalidate(FALSE);
 }
@@ -970,6 +1010,8 @@ void CTraceGraphDlg::TakeRecording(const TraceRecording& r, const std::string& p
     if (timeBase && r.timeDivisionSelection > 0 && r.timeDivisionSelection < timeBase->GetCount())
         timeBase->SetCurSel(r.timeDivisionSelection);
     SyncScrollBar();
+    plot_.PlaceSliders();
+    ShowOffsetSliders();
     ApplyChannelControlRules();
     if (TraceMode != previousMode)
         FillScaleCombos();
@@ -1066,7 +1108,7 @@ void CTraceGraphDlg::OnTraceSetting() {
         settings.scaleSelections = keptSelections;
     plot_.drawOrder = {0, 1, 2, 3, 4, 5, 6, 7};
     PendingSampleCount = 0;
-    RestoreDisplaySetup();
+    RestoreDisplaySetup(keepScales);
     SetWindowText(recordingFile_.Unname());
     // The unit choice names the channels anew only when their count changed.
     if (plot_.channelCountMode != previousCount) {
@@ -1092,6 +1134,7 @@ void CTraceGraphDlg::OnZeroToMiddle(UINT id) {
     if (ch < 0)
         return;
     plot_.ZeroToMiddle(ch);
+    ShowOffsetSliders();
     CursorAxisChanged();
     Invalidate(TRUE);
 }
@@ -1101,13 +1144,16 @@ void CTraceGraphDlg::OnCentreData(UINT id) {
     if (ch < 0)
         return;
     const size_t c = static_cast<size_t>(ch);
-    const int count = std::min(display_[c].Size(), std::max(plot_.points, 0) + 1);
-    if (count <= 0)
+    // The samples the plot shows now (a zoom or a scroll shows part of the record).
+    const auto [first, end] = plot_.ShownSamples();
+    const int count = std::min(display_[c].Size(), end);
+    if (count <= first)
         return;
     int32_t lowest = 0;
     int32_t highest = 0;
-    display_[c].MinMax(0, count, lowest, highest);
+    display_[c].MinMax(first, count, lowest, highest);
     plot_.CentreData(ch, lowest, highest);
+    ShowOffsetSliders();
     CursorAxisChanged();
     Invalidate(TRUE);
 }

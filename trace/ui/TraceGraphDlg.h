@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CComboBox;
@@ -77,6 +78,9 @@ public:
     // plot's pixel geometry was laid out for. The template's own size follows the font's dialog units,
     // so the window opens no smaller than this and resizing scales the plot against it.
     static constexpr CSize ZoomOneClient{996, 646};
+    // The window's frame stays between these sizes, maximised too.
+    static constexpr CSize SmallestFrame{880, 650};
+    static constexpr CSize LargestFrame{1180, 850};
     // A screen (work area) lower than LowScreenHeight gets the smallest window, centred.
     static constexpr int LowScreenHeight = 800;
     void FitToScreenHeight(int screenHeight);
@@ -129,8 +133,9 @@ public:
     // The timers (public so tests fire them as the framework would).
     void OnTimer(UINT_PTR id);
 
-    // Moves the trace set-up of the view into the window (sources, time base, scales).
-    void RestoreDisplaySetup();
+    // Moves the trace set-up of the view into the window (sources, time base, scales); keepScales
+    // ("Fixed") leaves every channel's scale and offset as they are.
+    void RestoreDisplaySetup(bool keepScales = false);
 
 protected:
     void PostNcDestroy() override;
@@ -190,6 +195,7 @@ private:
     void OnScaleChange(UINT id);
     void OnTimeBaseChange();
     void OnAutosaveCheck();
+    void OnFixedCheck();
     void OnOpen();
     void OnTraceSetting();
     void OnUpdateAutosaveList();
@@ -235,8 +241,12 @@ private:
     // The selected-channel list: "Data1" up to the last channel of the count, the first chosen.
     void FillChannelSelectCombo();
     void FillTimeBaseCombo();
-    void ApplyScaleSelection(int channel);
     void AutoScaleChannels();
+    // The largest and smallest of the record's samples of a channel, as AUTO scales them.
+    std::pair<int32_t, int32_t> RecordExtremes(int channel) const;
+    // Every offset slider's range and thumb as the view model has them: run after every change of an
+    // offset or a scale.
+    void ShowOffsetSliders();
     // Grows a window whose template the font made smaller than ZoomOneClient up to it.
     void OpenNoSmallerThanZoomOne();
     void MoveSecondLabelRow();

@@ -295,6 +295,7 @@ void CTraceGraphDlg::ZoomIn(const ZoomBox* box) {
         LockListsWhileZoomed();
     plot_.DropSnap();
     SyncScrollBar();
+    ShowOffsetSliders();
     EnableItem(IDC_TG_ZOOM_OUT, TRUE);
     EnableItem(IDC_TG_ZOOM_IN, plot_.CanZoomIn());
     if (plot_.cursorsShown)
@@ -321,6 +322,7 @@ void CTraceGraphDlg::OnZoomOut() {
     EnableItem(IDC_TG_ZOOM_IN, TRUE);
     plot_.DropSnap();
     SyncScrollBar();
+    ShowOffsetSliders();
     if (plot_.cursorsShown)
         RefreshReadouts();
     Invalidate(FALSE);
