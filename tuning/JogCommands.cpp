@@ -41,27 +41,48 @@ void CJogMotions::Begin(int speedBefore, bool servoOn) {
         services_.Stops.Owe(JogServoMotion, TakingBack());
 }
 
-void CJogMotions::Run(int speed) {
-    services_.Stops.Owe(JogRunMotion, JogRunStopWrites());
+bool CJogMotions::Run(int speed) {
+    const std::string device = services_.Stops.LinkDevice();
+    CStopKeeper::Writes stop = JogRunStopWrites();
+    if (device != device_) {
+        std::optional<int> own, mode;
+        {
+            CBusyHold busy(services_);
+            own = services_.ReadDriveRegister(jogcmd::SpeedRegister);
+            if (own)
+                mode = services_.ReadDriveRegister(jogcmd::ModeRegister);
+        }
+        if (!own)
+            return false;
+        if (mode == 0)
+            stop = [own = *own](CRegisterServices& services) {
+                return WriteJogSpeed(services, 0) && WriteJogSpeed(services, own);
+            };
+    }
+    runOn_ = device;
+    runStop_ = stop;
+    services_.Stops.Owe(JogRunMotion, stop);
     // The servo's taking-back stays owed to the drive the servo went on.
-    if (servoOn_ && device_ == services_.Stops.LinkDevice())
+    if (servoOn_ && device_ == device)
         services_.Stops.Owe(JogServoMotion, TakingBack());
     CBusyHold busy(services_);
     WriteJogSpeed(services_, speed);
+    return true;
 }
 
 StopResult CJogMotions::StopRun() {
     // Kept on its own, the run's stop would leave the speed 0 after a servo taking-back already
     // delivered or not owed: it puts the servo's speed back itself.
+    const CStopKeeper::Writes stop = runStop_ ? runStop_ : JogRunStopWrites();
     CStopKeeper::Writes kept;
-    if (servoOn_ && !StopHeld(services_.Stops, JogServoMotion))
-        kept = [stop = JogRunStopWrites(), servo = TakingBack()](CRegisterServices& services) {
+    if (servoOn_ && runOn_ == device_ && !services_.Stops.Holds({JogServoMotion, device_}))
+        kept = [stop, servo = TakingBack()](CRegisterServices& services) {
             const bool stopped = stop(services);
             return servo(services) && stopped;
         };
-    // The release is the run's own stop: when the loss's round delivered it or sends it, nothing is
-    // left to do.
-    return services_.Stops.SendRunStop(JogRunMotion, JogRunStopWrites(), kept);
+    // The release is the run's own stop, on the drive the run went to: when the loss's round
+    // delivered it or sends it, nothing is left to do.
+    return services_.Stops.SendRunStop(JogRunMotion, stop, kept, runOn_);
 }
 
 bool CJogMotions::ServoOnNow() {

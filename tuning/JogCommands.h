@@ -46,8 +46,10 @@ public:
 
     // The run's stop is owed before the speed goes out: a run whose reply was damaged may well have
     // started. The servo's taking-back is owed again after it, so that a lost link sends the run's
-    // stop first and the servo's speed last.
-    void Run(int speed);
+    // stop first and the servo's speed last. On a drive linked since, where this window's servo is
+    // not on, the speed is that drive's own: read first (unread, nothing runs: false), the run's stop
+    // puts it back after the 0 unless that drive is in jog mode (put back, it would turn the motor).
+    bool Run(int speed);
     StopResult StopRun();
     // False, with nothing written, when the link is on another drive than the speed was read from
     // and its speed cannot be read: its taking-back would have no speed of its own to put back.
@@ -67,4 +69,6 @@ private:
     bool servoOn_ = false;
     std::string device_;    // the drive the servo went on
     std::string speedFrom_; // the drive the speed before was read from
+    std::string runOn_;     // the drive the last run went to
+    CStopKeeper::Writes runStop_;
 };

@@ -241,6 +241,11 @@ std::string CStopKeeper::OwedDevice(const std::string& motion) const {
     return {};
 }
 
+bool CStopKeeper::Holds(const StopId& stop) const {
+    std::lock_guard lock(mutex_);
+    return IsOwed(stop) || IsKept(stop);
+}
+
 std::string CStopKeeper::RanOn(const std::string& motion) const {
     std::lock_guard lock(mutex_);
     return DeviceFor(motion, {});
@@ -402,11 +407,12 @@ CStopKeeper::Sent CStopKeeper::SendOne(CRegisterServices& services, const Writes
     return taken ? Sent::Taken : Sent::Refused;
 }
 
-StopResult CStopKeeper::SendRunStop(const std::string& motion, const Writes& writes, Writes keptWrites) {
+StopResult CStopKeeper::SendRunStop(const std::string& motion, const Writes& writes, Writes keptWrites,
+                                    const std::string& runOn) {
     std::string device;
     {
         std::lock_guard lock(mutex_);
-        device = DeviceFor(motion, {});
+        device = DeviceFor(motion, runOn);
         const StopId stop{motion, device};
         // The drop delivered this very stop: with the link still down there is nothing left to do,
         // and the lost link and the delivery had their messages.
@@ -549,6 +555,10 @@ CStopKeeper::Delivery CStopKeeper::TakeRound(const Round& round, const std::vect
             continue;
         if (sent[i] == Sent::Taken && found->dropped && !Among(stoppedAfterDrop_, found->Id()))
             stoppedAfterDrop_.push_back(found->Id());
+        // A refusal is an answer, so the rounds stop sending it; but the run may go on, so the stop
+        // stays owed to its drive: the ends ask for it and a signal's last round writes it again.
+        if (sent[i] == Sent::Refused && !IsOwed(found->Id()))
+            owed_.push_back({found->motion, found->writes, false, found->quiet, nextId_++, found->device});
         kept_.erase(found);
     }
     silentRounds_ = silent && !answered ? silentRounds_ + 1 : 0;

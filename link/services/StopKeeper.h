@@ -83,8 +83,9 @@ public:
     // The window's own stop of its run, the very writes it owed (a button released): when a lost
     // link's round delivered that stop already and the link is still down, or the drop keeps sending
     // it and `keptWrites` adds nothing to it, there is nothing left to do (NoLink, without a word).
-    // Any other stop goes through Send: a newer stop of the motion is never dropped.
-    StopResult SendRunStop(const std::string& motion, const Writes& writes, Writes keptWrites = {});
+    // Any other stop goes through Send: a newer stop of the motion is never dropped. `device` as Send's.
+    StopResult SendRunStop(const std::string& motion, const Writes& writes, Writes keptWrites = {},
+                           const std::string& device = {});
 
     // A run started on the link's device: `writes` stop it, should the link be dropped before the run
     // ends. A newer one of the same motion on that device replaces it. A `quiet` stop (one that moves
@@ -96,6 +97,8 @@ public:
     // The device a call that names no device means for `motion`: the link's when the motion holds a
     // stop there (owed or kept) or none at all, else the device where its stop is owed or kept.
     std::string RanOn(const std::string& motion) const;
+    // Whether this stop is owed or kept: its drive has not taken it.
+    bool Holds(const StopId& stop) const;
     std::vector<std::string> OwedMotions() const;
     // The link was dropped: every owed stop is kept, to go out on the line now (SendKept).
     void LinkDropped();
@@ -145,7 +148,7 @@ public:
     struct Delivery {
         std::vector<StopId> taken;
         std::vector<StopId> notTaken; // refused, or no answer (those stay kept)
-        std::vector<StopId> refused;  // of notTaken, those the drive refused: no longer kept
+        std::vector<StopId> refused;  // of notTaken, those the drive refused: no longer kept, owed
         bool Empty() const { return taken.empty() && notTaken.empty(); }
         // Adds the stops of `more`, each stop once: the same stop found by two rounds is one stop.
         void Add(const Delivery& more);
@@ -182,6 +185,8 @@ public:
     static std::vector<Sent>
     SendRound(CRegisterServices& services, const Round& round,
               std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
+    // A stop the drive refused is no longer sent by the rounds but stays owed to its drive (the run
+    // may go on): the ends ask for it and the program's last round sends it again.
     Delivery TakeRound(const Round& round, const std::vector<Sent>& sent);
     // Sends one stop's writes: what the drive did with them.
     static Sent SendOne(CRegisterServices& services, const Writes& writes);

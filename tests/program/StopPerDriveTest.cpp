@@ -98,12 +98,16 @@ struct StopPerDrive : OwnerScenario {
 
     // The motion run on drive A, A silent (its stop kept for it), Connect to drive B, the window ended
     // (A's stop still kept for A); then the same motion run on B and ended there: B took its own stop.
-    void RunOnBothDrives(const Motion& m) {
+    // Drive B waiting on its own port, KeloServo linked to drive A and the motion run there.
+    void RunOnA(const Motion& m) {
         ASSERT_TRUE(session.Ok());
         other = &session.StartDrive("ttySIM1");
         ASSERT_FALSE(other->Port().empty());
         ASSERT_NO_FATAL_FAILURE(StartConnected("ttySIM0"));
         ASSERT_NO_FATAL_FAILURE((this->*m.run)(*drive));
+    }
+    void RunOnBothDrives(const Motion& m) {
+        ASSERT_NO_FATAL_FAILURE(RunOnA(m));
         ASSERT_NO_FATAL_FAILURE(SilenceThenConnectTo(*other));
         ASSERT_NO_FATAL_FAILURE((this->*m.end)(*drive));
         const double onB = Now();
@@ -167,6 +171,157 @@ const PerDriveCase PerDriveCases[] = {
     {"StrokeJogExit", &StrokeJog, After::Exit},     {"StrokeJogSigterm", &StrokeJog, After::Sigterm},
 };
 INSTANTIATE_TEST_SUITE_P(StopPerDrive, AStopIsOwedToItsOwnDrive, testing::ValuesIn(PerDriveCases), ByName());
+
+// ---- A stop refused by its drive stays owed to it --------------------------------------------------
+
+struct RefusedCase {
+    const char* name;
+    const StopPerDrive::Motion* motion;
+    const char* refusal;     // the fault that has A refuse the stop
+    const std::string* sent; // the stop's write A refuses
+    bool bySignal;           // the program ended by SIGTERM, else by File > Exit
+};
+class ARefusedStopStaysOwed : public StopPerDrive, public testing::WithParamInterface<RefusedCase> {};
+
+// The motion run on A; A goes silent (its stop kept for it) and the user links to B; A answers again
+// but refuses the stop. The user is told once, and the stop is not forgotten: the end writes it to A
+// once more and names it (the Exit question, or standard error at a signal).
+TEST_P(ARefusedStopStaysOwed, TheEndWritesItAgainAndNamesIt) {
+    const RefusedCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(RunOnA(*c.motion));
+    ASSERT_TRUE(drive->Tell(std::string("fault ") + c.refusal));
+    ASSERT_NO_FATAL_FAILURE(SilenceThenConnectTo(*other));
+    const std::optional<double> answering = drive->Tell("answer");
+    ASSERT_TRUE(answering);
+    ASSERT_TRUE(drive->WaitFor(Request(*c.sent, "refused", *answering), 10000)) << "A was not sent its stop";
+    ASSERT_TRUE(WaitForBox(Says.stopNotTaken)) << "the refusal was not told";
+    ReadTheBoxes();
+
+    const double ended = Now();
+    if (c.bySignal) {
+        ASSERT_TRUE(session.Signal(SIGTERM));
+        ASSERT_TRUE(session.WaitForProgramEnd(10000)) << "KeloServo still runs";
+        const std::string said = session.ProgramOutput();
+        EXPECT_NE(said.find(Says.stopNotTaken), std::string::npos) << "standard error: " << said;
+        EXPECT_NE(said.find(c.motion->name), std::string::npos) << "standard error: " << said;
+    } else {
+        ASSERT_TRUE(session.ChooseMenu("File", "Exit"));
+        // The windows' ends and the last round say what they found; the question comes last.
+        std::optional<Window> question;
+        for (int box = 0; box < 5 && !question; ++box) {
+            const std::optional<Window> shown = session.WaitForWindow(
+                "", [](const Window& w) { return w.modal; }, 10000);
+            ASSERT_TRUE(shown) << "Exit asked nothing";
+            if (shown->Texts().find(Says.exitQuestion) != std::string::npos) {
+                question = shown;
+                break;
+            }
+            boxesRead.push_back(shown->Texts());
+            ASSERT_TRUE(session.Press(*shown, "OK"));
+            session.WaitForNoWindow("^" + shown->title + "$", 5000);
+        }
+        ASSERT_TRUE(question) << "Exit asked nothing";
+        EXPECT_NE(question->Texts().find(c.motion->name), std::string::npos) << question->Texts();
+        session.Screenshot("exit-asks-for-the-refused-stop");
+        ASSERT_TRUE(session.Press(*question, "No"));
+        ASSERT_TRUE(session.WaitForProgramEnd(10000)) << "KeloServo still runs";
+    }
+    EXPECT_TRUE(drive->WaitFor(Request(*c.sent, "refused", ended), 0)) << "the end did not send A its stop";
+    for (const DriveLogLine& line : other->Log())
+        EXPECT_NE(line.request, *c.sent) << "A's stop reached B";
+}
+
+const RefusedCase RefusedCases[] = {
+    {"StrokeJogSigterm", &StrokeJog, "refuse:write@170E", &StrokeStop, true},
+    {"StrokeJogExit", &StrokeJog, "refuse:write@170E", &StrokeStop, false},
+    {"JogServoSigterm", &JogServo, "refuse:write@1801", &JogModeOff, true},
+    {"JogServoExit", &JogServo, "refuse:write@1801", &JogModeOff, false},
+};
+INSTANTIATE_TEST_SUITE_P(StopPerDrive, ARefusedStopStaysOwed, testing::ValuesIn(RefusedCases), ByName());
+
+// ---- A window is told its run ended only when no drive holds its stop ------------------------------
+
+struct WindowToldPerDrive : StopPerDrive {
+    void JogServoAgain(Window& jog) {
+        ASSERT_TRUE(session.Press(jog, "Cancel SON"));
+        ReadTheBoxes();
+        const std::optional<Window> off = session.WaitForWindow("^JOG Mode", 10000, "Enter SON");
+        ASSERT_TRUE(off);
+        ASSERT_TRUE(session.Press(*off, "Enter SON"));
+    }
+    void StrokeAgain(Window& stroke) {
+        ASSERT_TRUE(session.Press(stroke, IDC_JOG_STOP));
+        ReadTheBoxes();
+        const std::optional<Window> stopped =
+            session.WaitForWindow("^Inertia estimation", [](const Window& w) {
+                const Control* start = w.Find(IDC_JOG_START);
+                return start && start->enabled && !w.modal;
+            });
+        ASSERT_TRUE(stopped) << "Start stayed disabled";
+        ASSERT_TRUE(session.Press(*stopped, IDC_JOG_START));
+    }
+};
+struct ToldCase {
+    const char* name;
+    const StopPerDrive::Motion* motion;
+    const char* title;
+    // Ends the run on A (linked to B since: the stop is kept for A) and starts it anew on B.
+    void (WindowToldPerDrive::*again)(Window&);
+    // The window shows its run under way.
+    bool (*showsRun)(const Window&);
+    std::string bStart; // B's log shows the run there
+};
+
+class AWindowToldPerDrive : public WindowToldPerDrive, public testing::WithParamInterface<ToldCase> {};
+
+// The motion run on A, A silent, Connect to B; in the same window the run ended (A's stop kept for A)
+// and started anew on B. A answers and takes its stop: the window still shows the run on B, which B
+// goes on owing, and B gets no stop of A's.
+TEST_P(AWindowToldPerDrive, AStopTakenOnAWhileTheRunGoesOnOnBLeavesTheWindowShowingIt) {
+    const ToldCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(RunOnA(*c.motion));
+    ASSERT_NO_FATAL_FAILURE(SilenceThenConnectTo(*other));
+    std::optional<Window> window =
+        session.WaitForWindow(c.title, [&](const Window& w) { return c.showsRun(w); });
+    ASSERT_TRUE(window) << "the window does not show the run on A";
+    const double again = Now();
+    ASSERT_NO_FATAL_FAILURE((this->*c.again)(*window));
+    ASSERT_TRUE(other->WaitFor(Request(c.bStart, "answered", again))) << "the run did not start on B";
+    ASSERT_TRUE(session.WaitForWindow(c.title, [&](const Window& w) { return c.showsRun(w) && !w.modal; }))
+        << "the window does not show the run on B";
+
+    const std::optional<double> answering = drive->Tell("answer");
+    ASSERT_TRUE(answering);
+    ASSERT_NO_FATAL_FAILURE(ExpectStopWithin(*drive, {c.motion->stop}, *answering));
+    // The news is told after the windows were: once it shows, the window has had its word.
+    ASSERT_TRUE(WaitForBox(Says.stopTaken)) << "A's stop taken was not told";
+    window = session.WaitForWindow(c.title);
+    ASSERT_TRUE(window);
+    session.Screenshot("run-on-b-after-a-took-its-stop");
+    EXPECT_TRUE(c.showsRun(*window)) << "the window shows its run ended while it goes on on B: "
+                                     << window->Texts();
+    for (const DriveLogLine& line : other->Log())
+        EXPECT_FALSE(line.time >= again && line.request == c.motion->stop) << "B was stopped";
+    ReadTheBoxes();
+}
+
+bool JogServoShown(const Window& w) {
+    const Control* servo = w.Find(IDC_JM_SERVO);
+    return servo && Shown(servo->text) == "Cancel SON";
+}
+bool StrokeShown(const Window& w) {
+    const Control* stop = w.Find(IDC_JOG_STOP);
+    const Control* start = w.Find(IDC_JOG_START);
+    return stop && stop->enabled && start && !start->enabled;
+}
+
+const ToldCase ToldCases[] = {
+    {"JogServo", &JogServo, "^JOG Mode", &WindowToldPerDrive::JogServoAgain, JogServoShown,
+     Maker("W118010001")},
+    {"StrokeJog", &StrokeJog, "^Inertia estimation", &WindowToldPerDrive::StrokeAgain, StrokeShown,
+     StrokeStart},
+};
+INSTANTIATE_TEST_SUITE_P(StopPerDrive, AWindowToldPerDrive, testing::ValuesIn(ToldCases), ByName());
 
 // ---- The end's words name a refused stop once ----------------------------------------------------
 

@@ -59,6 +59,15 @@ bool WriteAutoGainStop(CRegisterServices& services) {
     return services.WriteDriveRegister(RunCommand, 0) != 0;
 }
 
+// The stop that goes out without this window (it may be gone by then): the run stopped and the run
+// registers of the drive it started on put back, as the window's end would.
+CStopKeeper::Writes KeptAutoGainStop(const JogRunState& saved) {
+    return [saved](CRegisterServices& services) {
+        const bool stopped = WriteAutoGainStop(services);
+        return ::WriteSavedRunRegisters(services, saved) && stopped;
+    };
+}
+
 } // namespace
 
 CJogAutotuningDlg::CJogAutotuningDlg(ITuningViewLink& view)
@@ -127,7 +136,7 @@ BOOL CJogAutotuningDlg::OnInitDialog() {
     std::optional<int> speedRaw;
     {
         CBusyHold busy(services);
-        PrepareDrive();
+        PrepareDrive(false);
         speedRaw = services.ReadDriveRegister(MaximumSpeed);
         m_linear = IsLinearMotorWord(services.ReadDriveRegister(MotorKind).value_or(0));
     }
@@ -180,13 +189,22 @@ BOOL CJogAutotuningDlg::OnInitDialog() {
     return TRUE;
 }
 
-bool CJogAutotuningDlg::PrepareDrive() {
+bool CJogAutotuningDlg::PrepareDrive(bool forStart) {
     CRegisterServices& services = view_.Services();
     // The mode word's other nibble comes from this exchange; unread, it is left alone.
-    if (const std::optional<int> mode = services.ReadDriveRegister(ModeWord))
+    const std::optional<int> mode = services.ReadDriveRegister(ModeWord);
+    if (forStart) {
+        // A start refused for want of the run registers changes nothing on the drive: all is read
+        // before the mode word is written.
+        JogRunState saved = saved_;
+        if (!::SaveRunRegisters(services, saved))
+            return false;
+        saved_ = saved;
+    }
+    if (mode)
         services.WriteDriveRegister(ModeWord, TuningModeAtOpening(*mode));
     savedOn_ = services.Stops.LinkDevice();
-    return ::SaveRunRegisters(services, saved_);
+    return forStart || ::SaveRunRegisters(services, saved_);
 }
 
 void CJogAutotuningDlg::LoadConditions() {
@@ -433,7 +451,7 @@ void CJogAutotuningDlg::OnStart() {
         bool prepared;
         {
             CBusyHold busy(services);
-            prepared = PrepareDrive();
+            prepared = PrepareDrive(true);
         }
         if (!prepared) {
             ShowMessage(Text(IDS_JOG_NOT_SAVED), Text(IDS_AG_CAPTION), MB_OK | MB_ICONSTOP);
@@ -443,7 +461,8 @@ void CJogAutotuningDlg::OnStart() {
     poll_.Start();
     ReadResults(true, false);
     // Owed before the start goes out: a start whose reply was damaged may well have begun.
-    services.Stops.Owe(AutoGainMotion, WriteAutoGainStop);
+    const std::string device = services.Stops.LinkDevice();
+    services.Stops.Owe(AutoGainMotion, KeptAutoGainStop(saved_));
     bool started;
     {
         CBusyHold busy(services);
@@ -453,7 +472,7 @@ void CJogAutotuningDlg::OnStart() {
     if (!started) {
         // A run the drive did not take is no run to poll.
         poll_.Stop();
-        services.Stops.Settle(AutoGainMotion);
+        services.Stops.Settle(AutoGainMotion, device);
         {
             CBusyHold busy(services);
             ::RestoreRunRegisters(services, saved_);
@@ -462,13 +481,25 @@ void CJogAutotuningDlg::OnStart() {
         Invalidate();
         return;
     }
+    runOn_ = device;
+    runStop_ = KeptAutoGainStop(saved_);
     EnableControls({IDC_AG_PARAMETER_WRITE, IDC_AG_ANALYSIS, IDC_AG_ALARM_CLEAR, IDC_AG_INERTIA}, false);
     SetTimer(AutoGainPollTimer, 500);
     Invalidate();
 }
 
 StopResult CJogAutotuningDlg::StopRunOnDrive() {
-    return view_.Services().Stops.Send(AutoGainMotion, WriteAutoGainStop);
+    CStopKeeper& stops = view_.Services().Stops;
+    // The stop of the run this window started goes to the drive it started on, while that drive has
+    // not taken it; a stop of the motion held for another drive is that drive's, never rewritten here.
+    const bool runsThere = !runOn_.empty() && stops.Holds({AutoGainMotion, runOn_});
+    const std::string device = runsThere ? runOn_ : stops.LinkDevice();
+    CStopKeeper::Writes kept = WriteAutoGainStop;
+    if (runsThere)
+        kept = runStop_;
+    else if (saved_.savedOn == device)
+        kept = KeptAutoGainStop(saved_);
+    return stops.Send(AutoGainMotion, WriteAutoGainStop, kept, device);
 }
 
 void CJogAutotuningDlg::OnTimer(UINT_PTR id) {
@@ -512,7 +543,7 @@ void CJogAutotuningDlg::OnTimer(UINT_PTR id) {
             CBusyHold busy(services);
             services.WriteDriveRegister(RunCommand, 0);
         }
-        services.Stops.Settle(AutoGainMotion);
+        services.Stops.Settle(AutoGainMotion, services.Stops.LinkDevice());
         break;
     }
     case AutoGainTick::Running:

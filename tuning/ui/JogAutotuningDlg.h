@@ -82,8 +82,8 @@ private:
     // Cn059, 0x0C25 and 0x170E to 0, through the view's stop keeper.
     StopResult StopRunOnDrive();
     // On the linked drive: its mode word set for the tuning and its run registers saved to be put
-    // back there; false when they could not be read.
-    bool PrepareDrive();
+    // back there; false when they could not be read. For a start nothing is written then.
+    bool PrepareDrive(bool forStart);
     // The condition pages from what the drive holds (all but the rigidity, which starts at 9).
     void LoadConditions();
     void ShowParameterPage(int index);
@@ -94,7 +94,9 @@ private:
     ITuningViewLink& view_;
     AutoGainPoll poll_;
     JogRunState saved_;
-    std::string savedOn_; // the device the mode word and run registers were read from
+    std::string savedOn_;         // the device the mode word and run registers were read from
+    std::string runOn_;           // the device its last run started on
+    CStopKeeper::Writes runStop_; // ... and its stop, bound to that drive's run registers
     CJogAutoTab1Dlg m_result1;
     CJogAutoTab2Dlg m_result2;
     CJogAutoTab3Dlg m_result3;

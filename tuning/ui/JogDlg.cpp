@@ -32,8 +32,8 @@ void CPTZButton::OnLButtonDown(UINT, CPoint) {
     auto* dialog = dynamic_cast<CJogDlg*>(GetParent());
     if (dialog && !pressed_ && dialog->UpdateData(TRUE)) {
         const int speed = std::abs(dialog->m_speed);
-        pressed_ = true;
-        dialog->StartRun(m_kind == 1 ? speed : -speed);
+        // A run that did not go out has no stop to send at the release.
+        pressed_ = dialog->StartRun(m_kind == 1 ? speed : -speed);
     }
     Default();
 }
@@ -141,8 +141,8 @@ void CJogDlg::ShowServoText() {
     GetDlgItem(IDC_JM_SERVO)->SetWindowText(LoadResString(m_servoJog ? IDS_JM_CANCEL_SON : IDS_JM_ENTER_SON));
 }
 
-void CJogDlg::StartRun(int speed) {
-    motions_.Run(speed);
+bool CJogDlg::StartRun(int speed) {
+    return motions_.Run(speed);
 }
 
 void CJogDlg::StopRun() {

@@ -59,8 +59,8 @@ public:
     // WM_MOTIONS_TAKEN_BACK: the drive took the jog servo's taking-back, the window shows it off.
     LRESULT OnMotionsTakenBack(WPARAM, LPARAM names);
 
-    // The run of a press (signed speed) and its stop.
-    void StartRun(int speed);
+    // The run of a press (signed speed; false when it did not go out) and its stop.
+    bool StartRun(int speed);
     void StopRun();
 
     std::function<void()> OnClosed;

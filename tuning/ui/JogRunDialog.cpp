@@ -83,16 +83,23 @@ void CJogRunDialog::OnStartRun() {
     // Owed before the start goes out (a start whose reply was damaged may well have begun), with the
     // run registers of the drive it starts on.
     bool owed = false;
+    const std::string device = services_.Stops.LinkDevice();
+    CStopKeeper::Writes runStop;
     JogStartResult result;
     {
         CBusyHold busy(services_);
-        result = StartJogRun(services_, run_, [this, &owed] {
-            services_.Stops.Owe(MotionName(), KeptStop());
+        result = StartJogRun(services_, run_, [this, &owed, &runStop] {
+            runStop = KeptStop();
+            services_.Stops.Owe(MotionName(), runStop);
             owed = true;
         });
     }
     if (result != JogStartResult::Started && owed)
-        services_.Stops.Settle(MotionName());
+        services_.Stops.Settle(MotionName(), device);
+    if (result == JogStartResult::Started) {
+        runOn_ = device;
+        runStop_ = runStop;
+    }
     // A start on another drive read that drive's run registers: the window's end puts them back there.
     if (::RunRegistersSavedHere(services_, run_))
         openedOn_ = run_.savedOn;
@@ -128,7 +135,18 @@ StopResult CJogRunDialog::StopRun() {
     const CStopKeeper::Writes stop = [](CRegisterServices& services) {
         return services.WriteDriveRegister(jogreg::RunCommand, 0) != 0;
     };
-    const StopResult result = services_.Stops.Send(MotionName(), stop, KeptStop());
+    // The stop is the run's, on the drive it started on: a stop of the same motion held for another
+    // drive (a run there before) is that drive's, with its own values, and is neither sent nor
+    // rewritten here. A run whose stop that drive took leaves nothing to stop on the drive linked since.
+    const std::string link = services_.Stops.LinkDevice();
+    const std::string device = runOn_.empty() ? link : runOn_;
+    if (device != link && !services_.Stops.Holds({MotionName(), device})) {
+        EnableRunButtons(true);
+        return StopResult::Taken;
+    }
+    // Bound to the values of the run's own drive, whatever a start on another drive read since.
+    const StopResult result =
+        services_.Stops.Send(MotionName(), stop, runOn_.empty() ? KeptStop() : runStop_, device);
     if (result == StopResult::NoLink || result == StopResult::NoAnswer) {
         // The keeper has the stop and told the user; nothing here can reach the drive meanwhile.
         run_.running = false;

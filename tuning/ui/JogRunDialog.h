@@ -108,7 +108,9 @@ private:
     void WriteVerified(int address, int value, int labelId, std::string& failures);
 
     std::function<bool()> hasDocument_;
-    std::string openedOn_; // the device the window opened on or started its last run on
+    std::string openedOn_;        // the device the window opened on or started its last run on
+    std::string runOn_;           // the device its last run started on: its stop goes there
+    CStopKeeper::Writes runStop_; // ... and that stop, bound to that drive's values
     CSpinButtonCtrl m_stopTimeSpin, m_accelTimeSpin, m_speedSpin, m_distanceSpin;
     // Edits whose opening read failed stay empty (no value of some other exchange shown).
     bool unread_[4] = {false, false, false, false};
