@@ -214,6 +214,18 @@ struct OwnerScenario : testing::Test {
         ReadTheBoxes();
         ASSERT_TRUE(LinkUp(other, *pressed)) << "Connect to the other drive failed";
     }
+    // The user disconnects from the linked drive (its windows stay, their runs owed to it), the drive
+    // goes silent, then Connect to `other`: the link is up there. A loss would end the JOG window;
+    // a Disconnect leaves it showing the run on the first drive.
+    void DisconnectSilenceThenConnectTo(const SimDrive& other) {
+        ASSERT_TRUE(session.ChooseMenu("Connect", "Disconnect..."));
+        ReadTheBoxes(1000);
+        ASSERT_TRUE(drive->Tell("silent"));
+        const std::optional<double> pressed = ConnectTo(other);
+        ASSERT_TRUE(pressed);
+        ReadTheBoxes();
+        ASSERT_TRUE(LinkUp(other, *pressed)) << "Connect to the other drive failed";
+    }
     // Answers the boxes the program shows, one after another, each within `ms` of the last, as a user
     // who reads them does: OK, or No to the question whether to read the drive. Their texts.
     std::vector<std::string> ReadTheBoxes(int ms = 3000) {

@@ -264,13 +264,13 @@ TEST_F(RunValuesPerDrive, AStopKeptForADriveIsNeverRewrittenWithTheValuesOfADriv
     }
 }
 
-// The JOG window opened on A (jog speed 100) with its servo on; A lost, Connect to B (jog speed 500),
-// the window still showing the servo A has not taken back. CW held on B and let go: B's own speed is
-// put back after the run's stop, not left at 0.
+// The JOG window opened on A (jog speed 100) with its servo on; Disconnect, A silent, Connect to B
+// (jog speed 500), the window still showing the servo A has not taken back. CW held on B and let go: B's own
+// speed is put back after the run's stop, not left at 0.
 TEST_F(RunValuesPerDrive, TheJogRunOnADriveLinkedSincePutsBackThatDrivesOwnSpeed) {
     ASSERT_NO_FATAL_FAILURE(StartTwoDrives({"set 0201 100"}, {"set 0201 500"}));
     ASSERT_NO_FATAL_FAILURE(TurnJogServoOn());
-    ASSERT_NO_FATAL_FAILURE(SilenceThenConnectTo(*other)); // the servo's taking-back kept for A
+    ASSERT_NO_FATAL_FAILURE(DisconnectSilenceThenConnectTo(*other)); // the servo's taking-back owed to A
 
     std::optional<Window> jog = session.WaitForWindow("^JOG Mode", 10000, "Cancel SON");
     ASSERT_TRUE(jog) << "the JOG window does not show A's servo";

@@ -274,13 +274,13 @@ struct ToldCase {
 
 class AWindowToldPerDrive : public WindowToldPerDrive, public testing::WithParamInterface<ToldCase> {};
 
-// The motion run on A, A silent, Connect to B; in the same window the run ended (A's stop kept for A)
-// and started anew on B. A answers and takes its stop: the window still shows the run on B, which B
-// goes on owing, and B gets no stop of A's.
+// The motion run on A; Disconnect, A silent, Connect to B; in the same window the run ended (A's stop
+// kept for A) and started anew on B. A answers and takes its stop: the window still shows the run on
+// B, which B goes on owing, and B gets no stop of A's.
 TEST_P(AWindowToldPerDrive, AStopTakenOnAWhileTheRunGoesOnOnBLeavesTheWindowShowingIt) {
     const ToldCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(RunOnA(*c.motion));
-    ASSERT_NO_FATAL_FAILURE(SilenceThenConnectTo(*other));
+    ASSERT_NO_FATAL_FAILURE(DisconnectSilenceThenConnectTo(*other));
     std::optional<Window> window =
         session.WaitForWindow(c.title, [&](const Window& w) { return c.showsRun(w); });
     ASSERT_TRUE(window) << "the window does not show the run on A";
