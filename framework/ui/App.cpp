@@ -189,6 +189,8 @@ int CWinApp::Run() {
     // The program ends when its main window is destroyed (see PostQuitMessage), not when Qt sees the
     // last window close.
     app->setQuitOnLastWindowClosed(false);
+    if (quitAsked_)
+        return ExitInstance();
     running_ = true;
     const int code = QApplication::exec();
     running_ = false;
@@ -382,10 +384,19 @@ int AfxMessageBox(UINT stringId, UINT type, UINT) {
     return AfxMessageBox(LoadResString(static_cast<int>(stringId)), type);
 }
 
+void CWinApp::Quit(int code) {
+    exitCode_ = code;
+    if (running_)
+        QCoreApplication::exit(code);
+    else
+        quitAsked_ = true;
+}
+
 void PostQuitMessage(int exitCode) {
     if (g_app)
-        g_app->SetExitCode(exitCode);
-    QCoreApplication::exit(exitCode);
+        g_app->Quit(exitCode);
+    else
+        QCoreApplication::exit(exitCode);
 }
 
 int AfxWinMain(int argc, char** argv, CWinApp* app) {

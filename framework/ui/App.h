@@ -54,6 +54,10 @@ public:
 
     // The exit code ExitInstance returns by default (set by PostQuitMessage).
     void SetExitCode(int code) { exitCode_ = code; }
+    // PostQuitMessage: Run's loop ends (from a modal loop inside it too). Asked before Run's loop
+    // runs, Run ends at once instead; the toolkit's own quit, asked with no loop running, would
+    // instead end every later modal loop of the thread the moment it starts.
+    void Quit(int code);
 
     // Exit: the main window closes through its close path (WM_CLOSE), which may still be refused.
     void OnAppExit();
@@ -82,7 +86,8 @@ private:
 
     int waitCount_ = 0;
     int exitCode_ = 0;
-    bool running_ = false; // inside Run's event loop
+    bool running_ = false;   // inside Run's event loop
+    bool quitAsked_ = false; // Quit before Run's loop began
     bool sessionEnding_ = false;
     bool closingForSession_ = false;
     QPointer<QTimer> sessionTimer_;             // a child of the Qt application, so it goes with it

@@ -483,6 +483,26 @@ TEST_F(FrameTest, ExitClosesThroughTheCloseQuestionAndASessionEndAsksNothing) {
     EXPECT_EQ(app.m_pMainWnd, nullptr);
 }
 
+// The main window gone before the application's loop runs (a start that fails, a test) asks for the
+// program's end: Run then ends at once, and a modal window opened meanwhile still waits for its answer.
+TEST_F(FrameTest, TheMainWindowGoneBeforeTheLoopEndsRunAtOnceAndLeavesModalWindowsWorking) {
+    app.m_pMainWnd = frame;
+    frame->DestroyWindow();
+    ASSERT_FALSE(IsWindow(handle));
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    QDialog modal;
+    QTimer::singleShot(0, &modal, [&modal] { modal.accept(); });
+    EXPECT_EQ(modal.exec(), QDialog::Accepted) << "the modal window ended before its answer";
+    bool ranOn = false;
+    QTimer::singleShot(0, [&ranOn] { ranOn = true; });
+    QTimer bound; // a loop that missed the end would run for good
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    bound.start(2000);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_FALSE(ranOn) << "Run's loop ran after the program's end was asked";
+}
+
 // A window that stays at its dismissal and says why in a box of its own (a stop the drive refused)
 // does not hold the session's end: the box is dismissed as well, then the window again, and the
 // program ends.
