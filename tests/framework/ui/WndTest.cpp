@@ -259,9 +259,12 @@ TEST_F(WndTest, BetweenTransfersMessagesGoAtOnceAndTheRestAtItsPace) {
     };
     const auto startPace = [&] {
         std::this_thread::sleep_for(11ms);
+        // The pace counts from when the full pass began; a clock read after it would let a slow
+        // pass on a busy machine look like a premature one.
+        const Clock::time_point passBegan = Clock::now();
         DispatchMessagesBetweenTransfers(); // a full pass
         window.log.clear();
-        return Clock::now();
+        return passBegan;
     };
     window.SetTimer(9, 1);
 
