@@ -158,20 +158,22 @@ HandOverRules CMyThread::Rules(bool bounded) const {
     return rules;
 }
 
-void CMyThread::StageHalfRecords(const std::vector<RecordWords>& records, bool perSet,
+void CMyThread::StageHalfRecords(const std::vector<RecordWords>& records, bool single,
                                  StagedSamples& staged) {
+    // A Single record counts its records and keeps their sample numbers; Cycle and Monitor count
+    // sample sets and hand over the channels alone.
     for (const RecordWords& words : records) {
         SampleSet sets[2];
         const int count = DecodeHalfRecord(words, setup_, sets);
         for (int set = 0; set < count; ++set) {
             StagedSamples::Row row;
-            row.hasIndex = set == 0;
+            row.hasIndex = single && set == 0;
             row.index = words[0];
             row.values = sets[set];
             row.channels = setup_.eightChannels ? 8 : 4;
             staged.rows.push_back(row);
         }
-        staged.pendingIncrement += perSet ? count : 1;
+        staged.pendingIncrement += single ? 1 : count;
     }
 }
 
@@ -199,7 +201,7 @@ bool CMyThread::Single() {
             const auto addresses = HalfBlockAddresses(half, block);
             if (ReadPlacedBlock(addresses.data(), 9, guard, records).failed)
                 return true;
-            StageHalfRecords(records, false, staged);
+            StageHalfRecords(records, true, staged);
             if (!HandOver(staged, Rules(false)))
                 return true;
         }
@@ -238,7 +240,7 @@ bool CMyThread::HalfPass(int half, StagedSamples& staged) {
             if (guard.Repeats(verdict, records[0][0]))
                 continue;
         }
-        StageHalfRecords(records, true, staged);
+        StageHalfRecords(records, false, staged);
         // Cycle mode keeps both halves of a buffer together; they go over in one hold at its end.
         if (!cycle)
             HandOver(staged, Rules(true));
@@ -261,8 +263,6 @@ bool CMyThread::SegmentPass(int segment) {
             continue;
         for (const RecordWords& words : records) {
             StagedSamples::Row row;
-            row.hasIndex = true;
-            row.index = words[0];
             row.values = DecodeSegmentRecord(words, setup_);
             // Four-channel mode shows channels 1 to 4 only: queues nobody takes would only fill.
             row.channels = setup_.eightChannels ? 8 : 4;

@@ -125,7 +125,7 @@ private:
     bool SegmentPass(int segment);
     bool ReRead();
     HandOverRules Rules(bool bounded) const;
-    void StageHalfRecords(const std::vector<RecordWords>& records, bool perSet, StagedSamples& staged);
+    void StageHalfRecords(const std::vector<RecordWords>& records, bool single, StagedSamples& staged);
 
     TraceChannelSetup setup_;
 };

@@ -31,6 +31,9 @@ void ApplyReverse(SampleSet& set, const std::array<bool, 8>& reverse, int channe
 }
 
 // Eight channels from words 1..8, the wide channels composed with the high word of their slot.
+// Slots 1, 2 and 3 put their high words on channels 8, 7 and 6: a wide channel on or past its
+// slot's place has no high word of its own there (channel 7 composes only from slot 1, channel 6
+// only from slots 1 and 2) and gives its word as it stands.
 SampleSet DecodeEight(const RecordWords& words, const TraceChannelSetup& setup) {
     SampleSet set{};
     for (int channel = 0; channel < 8; ++channel) {
@@ -42,7 +45,7 @@ SampleSet DecodeEight(const RecordWords& words, const TraceChannelSetup& setup) 
         }
         set[channel] = Signed(word);
         for (int slot = 0; slot < 3; ++slot)
-            if (setup.wideSlots[slot] == channel)
+            if (setup.wideSlots[slot] == channel && 8 - slot > channel + 1)
                 set[channel] = Composed(words[8 - slot], word);
     }
     ApplyReverse(set, setup.reverse, 8);

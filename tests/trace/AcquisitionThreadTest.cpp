@@ -70,6 +70,26 @@ void ExpectTheDriveSamples(const std::vector<RecordWords>& sent, const std::vect
 constexpr std::array<int, 8> kPlainSources = {kDebugSource, 2, 3, 4, 36, 6, 7, 8};
 const std::vector<SlotWord> kTraceSlots = {
     {SampleIndexSlot, 0, true}, {1, 1}, {2, 2}, {5, 3}, {6, 4}, {7, 5, true}, {8, 6}, {9, 7}, {10, 8}};
+// Cycle and Monitor hand over the channels alone: their sample-number queue stays empty.
+const std::vector<SlotWord> kChannelSlots(kTraceSlots.begin() + 1, kTraceSlots.end());
+const std::vector<SlotWord>& TraceSlotsOf(int mode) {
+    return mode == TraceModeSingle ? kTraceSlots : kChannelSlots;
+}
+
+// Every record of a Monitor run from the first on, each once: the drive's answers held records 0,
+// 1, 2, ... and the program holds what they held, in order.
+void ExpectEveryRecordOnce(const DriveRecords& sent, size_t atLeast) {
+    ASSERT_FALSE(sent.records.empty());
+    EXPECT_EQ(sent.records.front()[0], 0);
+    for (size_t i = 1; i < sent.records.size(); ++i)
+        if (static_cast<uint16_t>(sent.records[i][0] - sent.records[i - 1][0]) != 1) {
+            ADD_FAILURE() << "sample number " << sent.records[i - 1][0] << " followed by "
+                          << sent.records[i][0];
+            break;
+        }
+    ExpectTheDriveSamples(sent.records, kChannelSlots, atLeast);
+    EXPECT_TRUE(ChannelDeques[SampleIndexSlot].empty()) << "Monitor hands over no sample numbers";
+}
 
 SimFault ParsedFault(const char* spec) {
     std::vector<SimFault> faults;
@@ -298,6 +318,7 @@ TEST_F(AcquisitionThreads, CycleReadsTwoHalvesThenAcknowledgesAndHandsOverInOneH
     ASSERT_NE(first, log.end());
     EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(expected.size())), expected);
     EXPECT_EQ(ChannelDeques[1].size(), 1024u) << "a full queue takes no more";
+    EXPECT_TRUE(ChannelDeques[SampleIndexSlot].empty()) << "Cycle hands over no sample numbers";
     ExpectSteadySteps(ChannelDeques[1], 2 * kDebugFactor, "debug channel 1");
     EXPECT_TRUE(LinkMutexIsFree());
 }
@@ -340,7 +361,7 @@ TEST_F(AcquisitionThreads, ADamagedBlockIsReadAgainAndEverySampleIsTheDrives) {
             EXPECT_EQ(sent.stayedBad, c.stayedBad);
         }
         EXPECT_EQ(ChecksumErrorCount.load(), sent.stayedBad) << "one wrong digit is one bad record";
-        ExpectTheDriveSamples(sent.records, kTraceSlots, 1024);
+        ExpectTheDriveSamples(sent.records, TraceSlotsOf(c.mode), 1024);
         if (c.stayedBad > 0) {
             EXPECT_EQ(ChannelDeques[1][63], 0) << "the block that stayed bad stands as zeros";
             EXPECT_NE(ChannelDeques[1][64], 0);
@@ -372,16 +393,8 @@ TEST_P(MonitorThreads, RealTimeOverTheWireWithoutAGapOrARepeat) {
     ASSERT_TRUE(WaitUntil([&] { return machine.NowUs() >= runUs; }, 120));
     EXPECT_EQ(StopThread(), AcquisitionEndCode);
 
-    const auto& numbers = ChannelDeques[SampleIndexSlot];
-    ASSERT_GE(numbers.size(), 512u);
-    for (size_t i = 1; i < numbers.size(); ++i)
-        if (static_cast<uint16_t>(numbers[i] - numbers[i - 1]) != 1) {
-            ADD_FAILURE() << "sample number " << numbers[i - 1] << " followed by " << numbers[i];
-            break;
-        }
-    EXPECT_EQ(numbers.front(), 0);
+    ExpectEveryRecordOnce(RecordsTheDriveSent(drive.Log()), 512);
     EXPECT_EQ(machine.TraceDroppedRecords(), 0);
-    EXPECT_EQ(ChannelDeques[1].size(), numbers.size());
     ExpectSteadySteps(ChannelDeques[1], static_cast<int>(recordUs / CSimMechanism::StepUs) * kDebugFactor,
                       "debug channel 1");
     const auto writes = RequestsOfKind('W', '1');
@@ -429,7 +442,7 @@ TEST_P(MonitorThreads, ADamagedBlockIsReadAgainAndEverySampleIsTheDrives) {
     EXPECT_GT(sent.damaged, 0);
     EXPECT_EQ(sent.stayedBad, 0);
     EXPECT_EQ(ChecksumErrorCount.load(), 0);
-    ExpectTheDriveSamples(sent.records, kTraceSlots, 2048);
+    ExpectTheDriveSamples(sent.records, kChannelSlots, 2048);
 }
 
 // Block 1 of the first half or segment stays bad right after block 0, which starts at sample 0: it
@@ -445,7 +458,7 @@ TEST_P(MonitorThreads, ABlockThatStaysBadStandsAsZerosInItsPlace) {
     const DriveRecords sent = RecordsTheDriveSent(drive.Log());
     EXPECT_EQ(sent.stayedBad, 1);
     EXPECT_EQ(ChecksumErrorCount.load(), 1);
-    ExpectTheDriveSamples(sent.records, kTraceSlots, 512);
+    ExpectTheDriveSamples(sent.records, kChannelSlots, 512);
     EXPECT_EQ(ChannelDeques[1][64], 0) << "the bad block at its place";
 }
 
@@ -527,16 +540,8 @@ TEST_F(AcquisitionThreads, MonitorAtIntervalOnePollsAFewTimesAHandOverAndLosesNo
     // One poll finds the segment ready, about four come while the next one fills.
     EXPECT_LE(polls, 6 * (handOvers + 1)) << polls << " status polls for " << handOvers << " hand-overs";
 
-    const auto& numbers = ChannelDeques[SampleIndexSlot];
-    ASSERT_GE(numbers.size(), static_cast<size_t>(handOvers) * 128);
-    EXPECT_EQ(numbers.front(), 0);
-    for (size_t i = 1; i < numbers.size(); ++i)
-        if (static_cast<uint16_t>(numbers[i] - numbers[i - 1]) != 1) {
-            ADD_FAILURE() << "sample number " << numbers[i - 1] << " followed by " << numbers[i];
-            break;
-        }
+    ExpectEveryRecordOnce(RecordsTheDriveSent(drive.Log()), static_cast<size_t>(handOvers) * 128);
     EXPECT_EQ(machine.TraceDroppedRecords(), 0);
-    EXPECT_EQ(ChannelDeques[1].size(), numbers.size());
 }
 
 // A slow line, each block answer seconds in coming: a stop while a block is awaited ends the thread
@@ -775,7 +780,7 @@ TEST_F(BoxThread, BlocksThatStayBadStandAsZerosInTheirPlaces) {
         EXPECT_EQ(sent.stayedBad, c.stayedBad);
         EXPECT_EQ(ChecksumErrorCount.load(), c.stayedBad);
         EXPECT_EQ(ChannelDeques[1].size(), c.rows) << "every row of the record";
-        ExpectTheDriveSamples(sent.records, c.mode < 0 ? boxSlots : kTraceSlots, c.rows);
+        ExpectTheDriveSamples(sent.records, c.mode < 0 ? boxSlots : TraceSlotsOf(c.mode), c.rows);
         for (int row : {64, 127, 128, 191})
             EXPECT_EQ(ChannelDeques[1][static_cast<size_t>(row)], 0) << "row " << row;
         if (c.mode >= 0) {
@@ -830,7 +835,7 @@ TEST_F(BoxThread, ARepeatedBlockOfARecordIsReadAgainNotStoredAsZerosUncounted) {
             std::fill(sent.records.begin() + 192, sent.records.begin() + 256, RecordWords{});
         EXPECT_EQ(ChecksumErrorCount.load(), stayed ? 64 : 0);
         EXPECT_EQ(ChannelDeques[1].size(), c.rows) << "every row of the record";
-        ExpectTheDriveSamples(sent.records, c.mode < 0 ? boxSlots : kTraceSlots, c.rows);
+        ExpectTheDriveSamples(sent.records, c.mode < 0 ? boxSlots : TraceSlotsOf(c.mode), c.rows);
         EXPECT_EQ(ChannelDeques[1][192] == 0, stayed)
             << "block 3 in its place, or zeros when it stayed a repeat";
     }

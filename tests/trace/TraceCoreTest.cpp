@@ -172,6 +172,28 @@ TEST(TraceRecords, HalfRecordsOfEightChannels) {
     EXPECT_EQ(sets[0][1], 0x000B0002);
     EXPECT_EQ(sets[0][2], 0x000C0003);
     EXPECT_EQ(sets[0][3], -1);
+
+    // The high words of slots 1, 2 and 3 stand on channels 8, 7 and 6: a wide channel 7 composes
+    // only from slot 1 and a wide channel 6 only from slots 1 and 2; on its slot's own place (or
+    // past it) it gives its signed word unconverted, in the half and the segment records alike.
+    struct Late {
+        std::array<int, 8> sources;
+        int channel;
+        int32_t value;
+    } const late[] = {
+        {{1, 1, 1, 1, 1, 1, 5, 1}, 6, 0x000AFFF7},                        // channel 7, slot 1
+        {{5, 1, 1, 1, 1, 1, 51, 1}, 6, -9},                               // channel 7, slot 2
+        {{5, 1, 1, 1, 1, 47, 1, 1}, 5, static_cast<int32_t>(0xFFF7FFF6)}, // channel 6, slot 2
+        {{5, 47, 1, 1, 1, 51, 1, 1}, 5, -10},                             // channel 6, slot 3
+    };
+    const RecordWords high = {0, 1, 2, 3, 4, 5, 0xFFF6, 0xFFF7, 0x000A};
+    for (const Late& c : late) {
+        const auto setup8 = MakeTraceChannelSetup(true, c.sources, {});
+        ASSERT_EQ(DecodeHalfRecord(high, setup8, sets), 1);
+        EXPECT_EQ(sets[0][c.channel], c.value) << "channel " << c.channel + 1;
+        EXPECT_EQ(DecodeSegmentRecord(high, setup8)[c.channel], c.value)
+            << "segment, channel " << c.channel + 1;
+    }
 }
 
 TEST(TraceRecords, HalfRecordsOfFourChannels) {
