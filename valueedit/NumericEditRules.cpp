@@ -147,12 +147,16 @@ std::optional<int> ControlModeValue(int seriesCode, int entry, int min) {
     if (entry < 0)
         return std::nullopt;
     switch (seriesCode) {
-    case 3:
+    case 3: {
+        // The entry's own mode: "6" is position mode, which the series' range 6..13 allows.
+        static const int values[] = {6, 13};
+        return entry < 2 ? std::optional<int>(values[entry]) : std::nullopt;
+    }
     case 5:
     case 6:
     case 8:
     case 9:
-        return 13;
+        return 13; // the only mode these series take (range 13..13)
     case 7: {
         static const int values[] = {2, 6, 10};
         return entry < 3 ? std::optional<int>(values[entry]) : std::nullopt;

@@ -382,6 +382,9 @@ void CKeloServoView::Connect() {
         if (ConnectedFlag) {
             ReadDriveWords();
             RefreshStatus();
+            // An open life window still shows what the last link read, perhaps of another drive: the
+            // new link's first cycle reads its own, not the 75th.
+            Readers.LifeCycleCounter = LifeCyclePeriod;
         }
         if (!ConnectedFlag)
             RefreshAllPanes();

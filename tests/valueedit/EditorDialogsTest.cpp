@@ -358,12 +358,31 @@ TEST_F(EditorDialogs, ControlModeBySeries) {
     });
     EXPECT_EQ(out.value, 1);
 
-    series = 3;
-    out = Edit(Request("Cn001", 6, 0, 13), [](CDialog& d) {
-        EXPECT_EQ(d.GetDlgItemText(IDC_VE_RANGE), "6-D");
-        Press(d, IDOK);
-    });
-    EXPECT_EQ(out.value, 13);
+    // Series 3 takes position mode 6 or mode 13 (its range is 6..13): OK stores the entry chosen, and
+    // an OK that changes nothing keeps position mode. Series 5, 6, 8 and 9 take 13 alone (13..13).
+    struct Case {
+        int series, value, min;
+        const char* shown;
+        int choice; // -1: OK on the entry shown
+        int stored;
+    };
+    for (const Case& c : {Case{3, 6, 6, "6", -1, 6}, Case{3, 13, 6, "D", 0, 6}, Case{3, 6, 6, "6", 1, 13},
+                          Case{5, 13, 13, "D", -1, 13}}) {
+        SCOPED_TRACE(c.series * 100 + c.value);
+        series = c.series;
+        out = Edit(Request("Cn001", c.value, c.min, 13), [&c](CDialog& d) {
+            EXPECT_EQ(SelectedText(d, IDC_VE_COMBO0), c.shown);
+            EXPECT_EQ(d.GetDlgItemText(IDC_VE_RANGE), c.series == 3 ? "6-D" : "");
+            if (c.choice >= 0) {
+                Choose(d, IDC_VE_COMBO0, c.choice);
+            } else {
+                ui::Screenshot(d, "cn001-editor-series" + std::to_string(c.series));
+            }
+            Press(d, IDOK);
+        });
+        EXPECT_EQ(out.value, c.stored);
+        EXPECT_EQ(out.changed, c.stored != c.value);
+    }
 }
 
 TEST_F(EditorDialogs, RigidityLevel) {

@@ -77,8 +77,9 @@ TEST(NumericRules, ControlModeChoices) {
     auto s3 = BuildControlModeChoices(3, 6, 0, 13);
     EXPECT_EQ(s3.rangeText, "6-D");
     EXPECT_EQ(s3.selection, 0);
-    EXPECT_EQ(ControlModeValue(3, 0, 0), 13);
-    EXPECT_EQ(ControlModeValue(5, 0, 0), 13);
+    EXPECT_EQ(ControlModeValue(3, 0, 6), 6);
+    EXPECT_EQ(ControlModeValue(3, 1, 6), 13);
+    EXPECT_EQ(ControlModeValue(5, 0, 13), 13);
     // Other series: entries min..max, the value's own entry selected, OK stores its number.
     auto s4 = BuildControlModeChoices(4, 3, 2, 12);
     EXPECT_EQ(s4.entries.front(), "2");

@@ -405,12 +405,12 @@ bool CJogRunDialog::MayWriteStroke(const std::function<void()>& refreshStatus) {
 }
 
 bool CJogRunDialog::ReportStrokeWrite(const std::string& failures) {
+    // The failure in the window's standard box, as its range box; the success under "Write Message",
+    // as every verified write of the tool windows reports it; neither with an icon.
     if (!failures.empty()) {
-        ShowMessage(failures + "\n" + LoadResString(IDS_TW_WRITE_FAILED), LoadResString(IDS_TW_WRITE_MESSAGE),
-                    MB_OK | MB_ICONSTOP);
+        ShowMessage(failures + "\n" + LoadResString(IDS_TW_WRITE_FAILED));
         return false;
     }
-    ShowMessage(LoadResString(IDS_TW_WRITE_DONE), LoadResString(IDS_TW_WRITE_MESSAGE),
-                MB_OK | MB_ICONINFORMATION);
+    ShowMessage(LoadResString(IDS_TW_WRITE_DONE), LoadResString(IDS_TW_WRITE_MESSAGE));
     return true;
 }

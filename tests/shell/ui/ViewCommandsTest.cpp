@@ -5,6 +5,7 @@
 
 #include "framework/core/Format.h"
 #include "framework/ui/ComboBox.h"
+#include "framework/ui/DC.h"
 #include "framework/ui/Print.h"
 #include "paramedit/ParaCustomDlg.h"
 #include "paramedit/ParaEditDlg.h"
@@ -295,6 +296,51 @@ TEST_F(ViewCommands, RecheckThatFindsTheLinkGoneClosesTheMonitorWindowsAndTheEdi
     EXPECT_EQ(view->EditorWindow, editor);
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_EQ(messages.Shown()[0].text, "Communicate Error!\n\nDisconnect !!");
+}
+
+// The life window stays open over a lost link, as the monitor windows do after a failed cycle; the
+// Connect that brings a link back has it show that link's drive at the first cycle.
+TEST_F(ViewCommands, LifeWindowShowsTheDriveOfANewLinkAtItsFirstCycle) {
+    StartLinked();
+    HoldViewTimers();
+    CKeloServoView* view = View();
+    drive.SetRegister(0x0647, 9000);
+    Command(ID_LIFE_PREDICTION);
+    CMonitorLifeDialog* window = view->LifeDialog;
+    ASSERT_NE(window, nullptr);
+    // The value texts the gauges show.
+    const auto shown = [&] {
+        QImage canvas(window->GetWidget()->size(), QImage::Format_RGB32);
+        PaintedLabels labels;
+        CDC dc(&canvas);
+        dc.RecordLabels(&labels);
+        window->DrawGauges(dc);
+        std::vector<std::string> values;
+        for (const PaintedLabel& label : labels)
+            if (label.text.find('%') != std::string::npos)
+                values.push_back(label.text);
+        return values;
+    };
+    ASSERT_FALSE(shown().empty());
+    EXPECT_EQ(shown()[0], "90.00%");
+
+    drive.AddFault({.kind = SimFaultKind::Silent, .address = 0x1702}); // the status cycle's control mode
+    Tick();
+    ASSERT_EQ(ConnectedFlag.load(), 0);
+    EXPECT_EQ(view->LifeDialog, window);
+    EXPECT_EQ(shown()[0], "90.00%");
+
+    drive.ClearFaults();
+    drive.SetRegister(0x0647, 4000);
+    app->AutoConnect.flag = true;
+    Command(ID_CONNECT);
+    ASSERT_EQ(ConnectedFlag.load(), 1);
+    drive.ClearLog();
+    Tick();
+    const std::vector<std::string> requests = Requests();
+    EXPECT_NE(std::find(requests.begin(), requests.end(), Read1(0x0647)), requests.end());
+    EXPECT_EQ(shown()[0], "40.00%");
+    ui::Screenshot(*window, "life-after-reconnect");
 }
 
 // The status cycle that finds the drive gone (a damaged reply, no reply) greys the editor's Read and

@@ -119,6 +119,8 @@ TEST_F(MonitorWindows, DiagnosticsWindowLabelsTerminalsAndShowsTheirStates) {
     drive.SetRegister(0x0F04, 105);
     drive.SetRegister(0x0501, 3);   // Hn601: S1
     drive.SetRegister(0x0502, 259); // Hn602: S2, the same function as 3
+    drive.SetRegister(0x0503, 256); // Hn603: S3, the contact bit over function 0 (none)
+    drive.SetRegister(0x050E, 256); // Hn614: R2, the same
     drive.SetRegister(0x0511, 7);   // Hn617: no terminal shown here
     drive.SetRegister(0x0513, 4);   // Hn619: R5
 
@@ -155,6 +157,10 @@ TEST_F(MonitorWindows, DiagnosticsWindowLabelsTerminalsAndShowsTheirStates) {
     EXPECT_EQ(window->GetDlgItemText(IDC_DIAG_INPUT_LABEL_FIRST), "S1: " + DiFunctionName(2));
     EXPECT_EQ(window->GetDlgItemText(IDC_DIAG_INPUT_LABEL_FIRST + 1), "S2: " + DiFunctionName(2));
     EXPECT_EQ(window->GetDlgItemText(IDC_DIAG_OUTPUT_LABEL_FIRST + 4), "R5: " + DoFunctionName(3));
+    // 256 names no function, as the trace and box windows name it: function number 256 - 257 = -1.
+    EXPECT_EQ(window->GetDlgItemText(IDC_DIAG_INPUT_LABEL_FIRST + 2), "S3: NULL");
+    EXPECT_EQ(window->GetDlgItemText(IDC_DIAG_OUTPUT_LABEL_FIRST + 1), "R2: NON");
+    ui::Screenshot(*window, "diagnostics-monitor");
 
     struct State {
         int id;

@@ -76,6 +76,8 @@ TEST_F(ProgramJogWindow, ParameterWriteVerifiesEachSettingAndPutsPatternTwoIntoT
                                         W1(0x0C28, 300), R1(0x0C28), W1(0x0C29, 25), R1(0x0C29), R1(0x0C25),
                                         W1(0x0C25, 0x0021), R1(0x0C25), R1(0x0C25), W1(0x0C25, 0x0021)}));
     EXPECT_EQ(LastMessage(), "Write successfully!!");
+    EXPECT_EQ(messages->Shown().back().caption, "Write Message");
+    EXPECT_EQ(messages->Shown().back().type, static_cast<unsigned>(MB_OK)) << "no icon";
     EXPECT_EQ(drive->GetRegister(0x0C29), 25);
     EXPECT_TRUE(ui::Enabled(*window, IDC_JOG_START));
     EXPECT_FALSE(ui::Enabled(*window, IDC_JOG_STOP));
@@ -108,6 +110,10 @@ TEST_F(ProgramJogWindow, RefusalsWriteNoGuessedModeWord) {
         WriteParameters();
         EXPECT_EQ(LastMessage(), c.message);
         EXPECT_EQ(messages->Shown().size(), 1u);
+        // A refusal, the write's as much as the range's, comes in the standard box: the program's
+        // title and no icon.
+        EXPECT_EQ(messages->Shown().back().caption, "KeloServo");
+        EXPECT_EQ(messages->Shown().back().type, static_cast<unsigned>(MB_OK));
         EXPECT_FALSE(AnyWriteTo(jogreg::JogModeWord));
         EXPECT_EQ(drive->GetRegister(jogreg::JogModeWord), 0x0031);
         EXPECT_EQ(AnyWriteTo(jogreg::StopTime), c.anyWrite);

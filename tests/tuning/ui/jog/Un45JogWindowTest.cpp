@@ -126,6 +126,8 @@ TEST_F(Un45Window, ParameterWriteVerifiesInOrderAndArmsTheRun) {
                                                     R1(0x0C29), R1(0x0C25), W1(0x0C25, 0x0125), R1(0x0C25),
                                                     W1(Cn059(), 2), R1(0x0C25), W1(0x0C25, 0x0120)}));
     EXPECT_EQ(LastMessage(), "Write successfully!!");
+    EXPECT_EQ(messages->Shown().back().caption, "Write Message");
+    EXPECT_EQ(messages->Shown().back().type, static_cast<unsigned>(MB_OK)) << "no icon";
     EXPECT_TRUE(ui::Enabled(*window, IDC_JOG_START));
     EXPECT_FALSE(ui::Enabled(*window, IDC_JOG_STOP));
     WriteParameters();
@@ -138,6 +140,9 @@ TEST_F(Un45Window, RefusedWriteIsAFailureWithItsLabel) {
     WriteParameters();
     EXPECT_EQ(LastMessage(), "Program Jog Stroke Acceleration and Deceleration Time\nWrite Failed!");
     EXPECT_EQ(messages->Shown().size(), 1u);
+    // The window's standard box, as its range box: the program's title and no icon.
+    EXPECT_EQ(messages->Shown().back().caption, "KeloServo");
+    EXPECT_EQ(messages->Shown().back().type, static_cast<unsigned>(MB_OK));
     EXPECT_FALSE(ui::Enabled(*window, IDC_JOG_START));
 }
 
