@@ -124,7 +124,7 @@ float CBoxViewModel::TimeAt(int x) const {
 int CBoxViewModel::XOfTime(float time) const {
     if (TimePerDivision <= 0.0f)
         return 0;
-    return Trunc((time - TimeOrigin) * DivisionPx() / TimePerDivision);
+    return NearestPixel((time - TimeOrigin) * DivisionPx() / TimePerDivision);
 }
 
 // ---- Time axis ----------------------------------------------------------------------------------
@@ -444,13 +444,13 @@ bool CBoxViewModel::KeyStepCursorA(int& movedBy) {
 void CBoxViewModel::UpdateCursorPixels() {
     const float p = DivisionPx();
     if (TimePerDivision > 0.0f) {
-        CursorAX = Trunc((CursorATime - TimeOrigin) / (TimePerDivision / p));
-        CursorBX = Trunc((CursorBTime - TimeOrigin) / (TimePerDivision / p));
+        CursorAX = XOfTime(CursorATime);
+        CursorBX = XOfTime(CursorBTime);
     }
     const size_t c = static_cast<size_t>(std::clamp(SelectedChannel, 0, 3));
     const float valuePixel = static_cast<float>(ChannelScale[c]) / p;
-    CursorAY = Trunc((static_cast<float>(ChannelTop[c]) - CursorAValue) / valuePixel);
-    CursorBY = Trunc((static_cast<float>(ChannelTop[c]) - CursorBValue) / valuePixel);
+    CursorAY = NearestPixel((static_cast<float>(ChannelTop[c]) - CursorAValue) / valuePixel);
+    CursorBY = NearestPixel((static_cast<float>(ChannelTop[c]) - CursorBValue) / valuePixel);
     const float limit = 10.0f * PixelsPerDivision * PlotScale;
     for (int* y : {&CursorAY, &CursorBY}) {
         if (*y <= 4)

@@ -27,6 +27,10 @@ int SaturatedInt(double value) {
         std::clamp(value, -static_cast<double>(WholeLimit), static_cast<double>(WholeLimit)));
 }
 
+int NearestPixel(double value) {
+    return SaturatedInt(std::round(value));
+}
+
 int ClampedInt(int64_t value) {
     return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }

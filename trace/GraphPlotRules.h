@@ -19,6 +19,11 @@ inline constexpr int WholeLimit = 1 << 28;
 int SaturatedInt(double value);
 // An int sum or product computed wide, held within the int range.
 int ClampedInt(int64_t value);
+// The pixel a cursor's reading lies on: the nearest whole pixel, held as SaturatedInt holds it. A
+// reading worked out from a pixel comes back from its float a hair either side of that pixel (a
+// time cursor at 113 reads back 112.99999), so a truncated pixel put a cursor one short of where it
+// was read.
+int NearestPixel(double value);
 
 // Pixels each arm of a crossing cursor reaches from its centre: what is drawn, and where a press
 // takes hold of the pair.

@@ -432,14 +432,14 @@ void CTraceViewModel::UpdateCursorPixels(const std::array<float, 4>& readings, f
         for (size_t k = 0; k < 2; ++k) {
             const float x = (readings[k] - leftTime) / timePerDivision * division;
             if (readings[k] > 0.0f && x > 0.0f && x < std::floor(plotWidth))
-                cursorX[k] = static_cast<int>(std::lround(x));
+                cursorX[k] = NearestPixel(x);
         }
     const size_t ch = static_cast<size_t>(std::clamp(selectedChannel, 0, 7));
     for (size_t k = 0; k < 2; ++k) {
         const float y = (static_cast<float>(offset[ch]) - readings[2 + k]) /
                         static_cast<float>(std::max(1, scale[ch])) * division;
         if (readings[2 + k] != 0.0f && y > 0.0f && y < std::floor(plotWidth))
-            cursorY[k] = static_cast<int>(std::lround(y));
+            cursorY[k] = NearestPixel(y);
     }
     cursorTime = {readings[0], readings[1]};
     cursorValue = {readings[2], readings[3]};
