@@ -529,12 +529,16 @@ bool CTraceViewModel::SnapCursors(int x, int y, float division) {
         return false;
     snapped = true;
     snappedIndex = {-1, -1, -1, -1};
-    // The lowest line a value cursor may stand on, so it stays clear of the channel's label row.
-    const int lowestY = *chosen < 4 ? 5 : *chosen + 2;
     for (size_t k = 0; k < 2; ++k) {
         const auto hit = FindMarkFrom(marks, cursorX[k] + start, start, plotWidth);
         if (!hit)
             continue;
+        // The lowest line a value cursor may stand on, clear of the channel's label row: 5 for
+        // channels 1 to 4, one more for each of channels 5 to 7; on channel 8, 9 for C when A already
+        // stood on a point and for D when B moved on to a later one, else 8.
+        int lowestY = *chosen < 4 ? 5 : *chosen + 2;
+        if (*chosen == 7)
+            lowestY = (k == 0 ? hit->x == cursorX[k] : hit->x > cursorX[k]) ? 9 : 8;
         cursorX[k] = hit->x;
         cursorY[k] = hit->y > plotWidth ? plotWidth - 5 : std::max(hit->y, lowestY);
         snappedIndex[k] = snappedIndex[2 + k] = hit->index;
