@@ -244,6 +244,28 @@ void CTraceViewModel::CentreData(int channel, int64_t lowest, int64_t highest) {
     offset[c] = ClampedInt((Divisions - MiddleDivision + middle) * step);
 }
 
+bool CTraceViewModel::CentreShownData(int channel, const DisplayRing& samples) {
+    const auto [first, end] = ShownSamples();
+    const int count = std::min(samples.Size(), end);
+    if (count <= first)
+        return false;
+    int32_t lowest = 0;
+    int32_t highest = 0;
+    if (SourceKind(sources[static_cast<size_t>(channel)]) == 2) {
+        // Drawn as 0 for a zero word and 1 for any other, whatever bits the word holds.
+        bool zero = false;
+        bool set = false;
+        for (int i = first; i < count && !(zero && set); ++i)
+            (samples.At(i) == 0 ? zero : set) = true;
+        lowest = zero ? 0 : 1;
+        highest = set ? 1 : 0;
+    } else {
+        samples.MinMax(first, count, lowest, highest);
+    }
+    CentreData(channel, lowest, highest);
+    return true;
+}
+
 std::pair<int, int> CTraceViewModel::ShownSamples() const {
     const int recorded = std::max(points, 0) + 1;
     if (!TimeBaseUsable())
