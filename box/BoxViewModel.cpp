@@ -358,12 +358,9 @@ int CBoxViewModel::ChangeChannelScale(int channel, int selection, bool hasAuto,
     const int oldCentre = ClampedInt(ChannelTop[k] - static_cast<int64_t>(n - n / 2) * oldScale);
     bool recentre = false;
     if (ChannelSignalKind(ChannelSignal[k]) == 2) {
-        // A bit draws one step high: only "AUTO" and "1" make sense.
-        if (!hasAuto)
-            selection = 0;
-        else if (selection > 1)
-            selection = 1;
-        recentre = ChannelTop[k] > 10 || ChannelTop[k] <= 0;
+        const BitScaleChoice bit = BitChannelScaleChoice(selection, hasAuto, ChannelTop[k]);
+        selection = bit.selection;
+        recentre = bit.recentre;
     }
     ChannelScaleIndex[k] = ChannelScaleSelection[k] = selection;
     const bool automatic = hasAuto ? selection == 0 : selection < 0;

@@ -49,6 +49,10 @@ int AutoScaleStep(int32_t lowest, int32_t highest) {
     return std::max(1, SelectScaleStep(static_cast<int32_t>(std::min<int64_t>(largest, INT32_MAX))));
 }
 
+BitScaleChoice BitChannelScaleChoice(int selection, bool hasAuto, int64_t topLine) {
+    return {hasAuto ? std::min(selection, 1) : 0, topLine > 10 || topLine <= 0};
+}
+
 bool UsableTimeBase(float timePerDivision, float timeStep) {
     return std::isfinite(timePerDivision) && std::isfinite(timeStep) && timePerDivision > 0.0f &&
            timeStep > 0.0f;

@@ -37,6 +37,15 @@ int GraphScaleStep(int index);
 // The automatic step for samples between lowest and highest (SelectScaleStep of the larger
 // magnitude), never below 1.
 int AutoScaleStep(int32_t lowest, int32_t highest);
+// A scale list choice for a channel of 0 and 1 (a digital input or output): only "AUTO" and "1" make
+// sense, so a later entry becomes "1", and a list without "AUTO" takes its first entry ("1").
+// recentre: the value at the top line lies off the band that shows 0 and 1 (above 10 or not above
+// 0), so the channel's zero goes back to the middle line.
+struct BitScaleChoice {
+    int selection = 0;
+    bool recentre = false;
+};
+BitScaleChoice BitChannelScaleChoice(int selection, bool hasAuto, int64_t topLine);
 
 // A time per division and a sample interval that give a division at least one sample and no NaN,
 // so no walk over the plot can stall.

@@ -1,5 +1,6 @@
 #include "trace/TraceViewModel.h"
 
+#include "trace/GraphServices.h"
 #include "trace/TraceRegisters.h"
 
 #include <algorithm>
@@ -68,22 +69,6 @@ void CTraceViewModel::PlaceSliders() {
         PlaceSlider(ch);
 }
 
-int NearestStepMultiple(int64_t value, int count, int step) {
-    const int64_t b = std::max(1, step);
-    int64_t k = 0;
-    if (count > 0) {
-        // The two multiples around value; the smaller |k| wins a tie (only k = 0 can tie with -k).
-        const int64_t below = FloorDivide(value, b);
-        const int64_t above = below + 1;
-        const int64_t toBelow = value - below * b;
-        const int64_t toAbove = above * b - value;
-        k = toBelow < toAbove || (toBelow == toAbove && std::llabs(below) <= std::llabs(above)) ? below
-                                                                                                : above;
-        k = std::clamp<int64_t>(k, -(count - 1), count - 1);
-    }
-    return ClampedInt(b * (k + MiddleDivision));
-}
-
 namespace {
 
 // The step of a scale list entry; AUTO's from the record's largest sample.
@@ -101,12 +86,9 @@ int CTraceViewModel::ChangeScale(int channel, int selection, bool hasAuto, int32
     const int64_t oldSteps = oldOffset / oldStep;
     bool recentre = false;
     if (SourceKind(sources[c]) == 2) {
-        // A signal of 0 and 1 has no use for any step but one.
-        if (!hasAuto)
-            selection = 0;
-        else if (selection > 1)
-            selection = 1;
-        recentre = oldOffset > Divisions || oldOffset <= 0;
+        const BitScaleChoice bit = BitChannelScaleChoice(selection, hasAuto, oldOffset);
+        selection = bit.selection;
+        recentre = bit.recentre;
     }
     scaleSelection[c] = selection;
     const bool automatic = hasAuto && selection == 0;
@@ -124,7 +106,7 @@ int CTraceViewModel::ChangeScale(int channel, int selection, bool hasAuto, int32
     offset[c] = ClampedInt(oldSteps * step);
     const int64_t oldMiddle = oldOffset - static_cast<int64_t>(MiddleDivision) * oldStep;
     if (offset[c] - static_cast<int64_t>(MiddleDivision) * step != oldMiddle)
-        offset[c] = NearestStepMultiple(oldMiddle, middlePosition, step);
+        offset[c] = NearestStepTop(oldMiddle, middlePosition, step, Divisions);
     PlaceSlider(channel);
     return selection;
 }

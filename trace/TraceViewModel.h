@@ -17,10 +17,6 @@
 #include <utility>
 #include <vector>
 
-// The offset that puts the multiple k x step nearest to value on the middle line (k x step the
-// middle-line value, |k| below count; on equal distances the smaller |k|, +k before -k).
-int NearestStepMultiple(int64_t value, int count, int step);
-
 class CTraceViewModel {
 public:
     CTraceViewModel();
