@@ -124,7 +124,7 @@ float CBoxViewModel::TimeAt(int x) const {
 int CBoxViewModel::XOfTime(float time) const {
     if (TimePerDivision <= 0.0f)
         return 0;
-    return Trunc((time - TimeOrigin) * DivisionPx() / TimePerDivision);
+    return NearestPixel((time - TimeOrigin) * DivisionPx() / TimePerDivision);
 }
 
 // ---- Time axis ----------------------------------------------------------------------------------
@@ -358,12 +358,9 @@ int CBoxViewModel::ChangeChannelScale(int channel, int selection, bool hasAuto,
     const int oldCentre = ClampedInt(ChannelTop[k] - static_cast<int64_t>(n - n / 2) * oldScale);
     bool recentre = false;
     if (ChannelSignalKind(ChannelSignal[k]) == 2) {
-        // A bit draws one step high: only "AUTO" and "1" make sense.
-        if (!hasAuto)
-            selection = 0;
-        else if (selection > 1)
-            selection = 1;
-        recentre = ChannelTop[k] > 10 || ChannelTop[k] <= 0;
+        const BitScaleChoice bit = BitChannelScaleChoice(selection, hasAuto, ChannelTop[k]);
+        selection = bit.selection;
+        recentre = bit.recentre;
     }
     ChannelScaleIndex[k] = ChannelScaleSelection[k] = selection;
     const bool automatic = hasAuto ? selection == 0 : selection < 0;
@@ -444,13 +441,13 @@ bool CBoxViewModel::KeyStepCursorA(int& movedBy) {
 void CBoxViewModel::UpdateCursorPixels() {
     const float p = DivisionPx();
     if (TimePerDivision > 0.0f) {
-        CursorAX = Trunc((CursorATime - TimeOrigin) / (TimePerDivision / p));
-        CursorBX = Trunc((CursorBTime - TimeOrigin) / (TimePerDivision / p));
+        CursorAX = XOfTime(CursorATime);
+        CursorBX = XOfTime(CursorBTime);
     }
     const size_t c = static_cast<size_t>(std::clamp(SelectedChannel, 0, 3));
     const float valuePixel = static_cast<float>(ChannelScale[c]) / p;
-    CursorAY = Trunc((static_cast<float>(ChannelTop[c]) - CursorAValue) / valuePixel);
-    CursorBY = Trunc((static_cast<float>(ChannelTop[c]) - CursorBValue) / valuePixel);
+    CursorAY = NearestPixel((static_cast<float>(ChannelTop[c]) - CursorAValue) / valuePixel);
+    CursorBY = NearestPixel((static_cast<float>(ChannelTop[c]) - CursorBValue) / valuePixel);
     const float limit = 10.0f * PixelsPerDivision * PlotScale;
     for (int* y : {&CursorAY, &CursorBY}) {
         if (*y <= 4)

@@ -156,7 +156,7 @@ struct CBoxViewModel {
     float DivisionPx() const { return PixelsPerDivision * PlotScale; }
     float GridSize() const { return DivisionPx() * 10.0f; }
     int ScrollPixels() const;
-    // Time at grid x and grid x of a time.
+    // Time at grid x and grid x of a time (the nearest pixel, so a time read at x gives x back).
     float TimeAt(int x) const;
     int XOfTime(float time) const;
 
@@ -216,7 +216,8 @@ struct CBoxViewModel {
     // intervals. False (the cursor stays) when a division holds less than one time step or the
     // interval is 0. movedBy is the change of CursorAX.
     bool KeyStepCursorA(int& movedBy);
-    // Cursor pixels from the stored readings (after a file was opened or the plot resized).
+    // Cursor pixels from the stored readings (after a file was opened or the plot resized): the
+    // pixels nearest them, where the readings were taken.
     void UpdateCursorPixels();
     // A value reading of the selected channel; samples are that channel's saved samples.
     float ValueReading(int y, int index, const std::vector<int32_t>& samples) const;

@@ -27,6 +27,10 @@ int SaturatedInt(double value) {
         std::clamp(value, -static_cast<double>(WholeLimit), static_cast<double>(WholeLimit)));
 }
 
+int NearestPixel(double value) {
+    return SaturatedInt(std::round(value));
+}
+
 int ClampedInt(int64_t value) {
     return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
@@ -43,6 +47,10 @@ int AutoScaleStep(int32_t lowest, int32_t highest) {
     const int64_t largest =
         std::max(std::llabs(static_cast<int64_t>(lowest)), std::llabs(static_cast<int64_t>(highest)));
     return std::max(1, SelectScaleStep(static_cast<int32_t>(std::min<int64_t>(largest, INT32_MAX))));
+}
+
+BitScaleChoice BitChannelScaleChoice(int selection, bool hasAuto, int64_t topLine) {
+    return {hasAuto ? std::min(selection, 1) : 0, topLine > 10 || topLine <= 0};
 }
 
 bool UsableTimeBase(float timePerDivision, float timeStep) {

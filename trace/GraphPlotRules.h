@@ -19,6 +19,11 @@ inline constexpr int WholeLimit = 1 << 28;
 int SaturatedInt(double value);
 // An int sum or product computed wide, held within the int range.
 int ClampedInt(int64_t value);
+// The pixel a cursor's reading lies on: the nearest whole pixel, held as SaturatedInt holds it. A
+// reading worked out from a pixel comes back from its float a hair either side of that pixel (a
+// time cursor at 113 reads back 112.99999), so a truncated pixel put a cursor one short of where it
+// was read.
+int NearestPixel(double value);
 
 // Pixels each arm of a crossing cursor reaches from its centre: what is drawn, and where a press
 // takes hold of the pair.
@@ -32,6 +37,15 @@ int GraphScaleStep(int index);
 // The automatic step for samples between lowest and highest (SelectScaleStep of the larger
 // magnitude), never below 1.
 int AutoScaleStep(int32_t lowest, int32_t highest);
+// A scale list choice for a channel of 0 and 1 (a digital input or output): only "AUTO" and "1" make
+// sense, so a later entry becomes "1", and a list without "AUTO" takes its first entry ("1").
+// recentre: the value at the top line lies off the band that shows 0 and 1 (above 10 or not above
+// 0), so the channel's zero goes back to the middle line.
+struct BitScaleChoice {
+    int selection = 0;
+    bool recentre = false;
+};
+BitScaleChoice BitChannelScaleChoice(int selection, bool hasAuto, int64_t topLine);
 
 // A time per division and a sample interval that give a division at least one sample and no NaN,
 // so no walk over the plot can stall.

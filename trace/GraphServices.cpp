@@ -74,7 +74,7 @@ int TraceFileChannelCode(int storedCode) {
     return storedCode;
 }
 
-int NearestStepTop(int value, int count, int step, int divisions) {
+int NearestStepTop(int64_t value, int count, int step, int divisions) {
     // The nearest multiple at once rather than a walk over every candidate (a slider of a channel at
     // scale 1 has half a billion of them): value / step rounded to the nearer whole number, a tie
     // towards zero (the search order 0, +1, -1, +2, ... meets the smaller |j| first).

@@ -1,5 +1,6 @@
 #include "trace/TraceViewModel.h"
 
+#include "trace/GraphServices.h"
 #include "trace/TraceRegisters.h"
 
 #include <algorithm>
@@ -68,22 +69,6 @@ void CTraceViewModel::PlaceSliders() {
         PlaceSlider(ch);
 }
 
-int NearestStepMultiple(int64_t value, int count, int step) {
-    const int64_t b = std::max(1, step);
-    int64_t k = 0;
-    if (count > 0) {
-        // The two multiples around value; the smaller |k| wins a tie (only k = 0 can tie with -k).
-        const int64_t below = FloorDivide(value, b);
-        const int64_t above = below + 1;
-        const int64_t toBelow = value - below * b;
-        const int64_t toAbove = above * b - value;
-        k = toBelow < toAbove || (toBelow == toAbove && std::llabs(below) <= std::llabs(above)) ? below
-                                                                                                : above;
-        k = std::clamp<int64_t>(k, -(count - 1), count - 1);
-    }
-    return ClampedInt(b * (k + MiddleDivision));
-}
-
 namespace {
 
 // The step of a scale list entry; AUTO's from the record's largest sample.
@@ -101,12 +86,9 @@ int CTraceViewModel::ChangeScale(int channel, int selection, bool hasAuto, int32
     const int64_t oldSteps = oldOffset / oldStep;
     bool recentre = false;
     if (SourceKind(sources[c]) == 2) {
-        // A signal of 0 and 1 has no use for any step but one.
-        if (!hasAuto)
-            selection = 0;
-        else if (selection > 1)
-            selection = 1;
-        recentre = oldOffset > Divisions || oldOffset <= 0;
+        const BitScaleChoice bit = BitChannelScaleChoice(selection, hasAuto, oldOffset);
+        selection = bit.selection;
+        recentre = bit.recentre;
     }
     scaleSelection[c] = selection;
     const bool automatic = hasAuto && selection == 0;
@@ -124,7 +106,7 @@ int CTraceViewModel::ChangeScale(int channel, int selection, bool hasAuto, int32
     offset[c] = ClampedInt(oldSteps * step);
     const int64_t oldMiddle = oldOffset - static_cast<int64_t>(MiddleDivision) * oldStep;
     if (offset[c] - static_cast<int64_t>(MiddleDivision) * step != oldMiddle)
-        offset[c] = NearestStepMultiple(oldMiddle, middlePosition, step);
+        offset[c] = NearestStepTop(oldMiddle, middlePosition, step, Divisions);
     PlaceSlider(channel);
     return selection;
 }
@@ -242,6 +224,28 @@ void CTraceViewModel::CentreData(int channel, int64_t lowest, int64_t highest) {
     const int64_t middle = static_cast<int64_t>(static_cast<double>(lowest + highest) / 2.0 / step + 0.5);
     sliderPosition[c] = ClampedInt(offsetLimit[c] / step - MiddleDivision + middle);
     offset[c] = ClampedInt((Divisions - MiddleDivision + middle) * step);
+}
+
+bool CTraceViewModel::CentreShownData(int channel, const DisplayRing& samples) {
+    const auto [first, end] = ShownSamples();
+    const int count = std::min(samples.Size(), end);
+    if (count <= first)
+        return false;
+    int32_t lowest = 0;
+    int32_t highest = 0;
+    if (SourceKind(sources[static_cast<size_t>(channel)]) == 2) {
+        // Drawn as 0 for a zero word and 1 for any other, whatever bits the word holds.
+        bool zero = false;
+        bool set = false;
+        for (int i = first; i < count && !(zero && set); ++i)
+            (samples.At(i) == 0 ? zero : set) = true;
+        lowest = zero ? 0 : 1;
+        highest = set ? 1 : 0;
+    } else {
+        samples.MinMax(first, count, lowest, highest);
+    }
+    CentreData(channel, lowest, highest);
+    return true;
 }
 
 std::pair<int, int> CTraceViewModel::ShownSamples() const {
@@ -432,14 +436,14 @@ void CTraceViewModel::UpdateCursorPixels(const std::array<float, 4>& readings, f
         for (size_t k = 0; k < 2; ++k) {
             const float x = (readings[k] - leftTime) / timePerDivision * division;
             if (readings[k] > 0.0f && x > 0.0f && x < std::floor(plotWidth))
-                cursorX[k] = static_cast<int>(std::lround(x));
+                cursorX[k] = NearestPixel(x);
         }
     const size_t ch = static_cast<size_t>(std::clamp(selectedChannel, 0, 7));
     for (size_t k = 0; k < 2; ++k) {
         const float y = (static_cast<float>(offset[ch]) - readings[2 + k]) /
                         static_cast<float>(std::max(1, scale[ch])) * division;
         if (readings[2 + k] != 0.0f && y > 0.0f && y < std::floor(plotWidth))
-            cursorY[k] = static_cast<int>(std::lround(y));
+            cursorY[k] = NearestPixel(y);
     }
     cursorTime = {readings[0], readings[1]};
     cursorValue = {readings[2], readings[3]};
@@ -529,12 +533,16 @@ bool CTraceViewModel::SnapCursors(int x, int y, float division) {
         return false;
     snapped = true;
     snappedIndex = {-1, -1, -1, -1};
-    // The lowest line a value cursor may stand on, so it stays clear of the channel's label row.
-    const int lowestY = *chosen < 4 ? 5 : *chosen + 2;
     for (size_t k = 0; k < 2; ++k) {
         const auto hit = FindMarkFrom(marks, cursorX[k] + start, start, plotWidth);
         if (!hit)
             continue;
+        // The lowest line a value cursor may stand on, clear of the channel's label row: 5 for
+        // channels 1 to 4, one more for each of channels 5 to 7; on channel 8, 9 for C when A already
+        // stood on a point and for D when B moved on to a later one, else 8.
+        int lowestY = *chosen < 4 ? 5 : *chosen + 2;
+        if (*chosen == 7)
+            lowestY = (k == 0 ? hit->x == cursorX[k] : hit->x > cursorX[k]) ? 9 : 8;
         cursorX[k] = hit->x;
         cursorY[k] = hit->y > plotWidth ? plotWidth - 5 : std::max(hit->y, lowestY);
         snappedIndex[k] = snappedIndex[2 + k] = hit->index;

@@ -17,10 +17,6 @@
 #include <utility>
 #include <vector>
 
-// The offset that puts the multiple k x step nearest to value on the middle line (k x step the
-// middle-line value, |k| below count; on equal distances the smaller |k|, +k before -k).
-int NearestStepMultiple(int64_t value, int count, int step);
-
 class CTraceViewModel {
 public:
     CTraceViewModel();
@@ -72,6 +68,9 @@ public:
     void ZeroToMiddle(int channel);
     // The record's middle between lowest and highest on the middle line.
     void CentreData(int channel, int64_t lowest, int64_t highest);
+    // "---": the middle of the channel's samples the plot shows (ShownSamples) on the middle line; a
+    // digital channel's samples count as the 0 and 1 it is drawn at. False when the plot shows none.
+    bool CentreShownData(int channel, const DisplayRing& samples);
     // The samples the plot shows of a record: from the one at the left edge to the first past the
     // right edge, [first, end); the whole record before any zoom or scroll.
     std::pair<int, int> ShownSamples() const;

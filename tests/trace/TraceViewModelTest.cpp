@@ -1,6 +1,7 @@
 // The trace plot's view model and the plot rules both graph windows share, without a window.
 #include "trace/TraceViewModel.h"
 #include "trace/GraphPlotRules.h"
+#include "trace/GraphServices.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +142,7 @@ void ExpectTied(const CTraceViewModel& m, int ch) {
 
 } // namespace
 
-TEST(TraceViewModel, NearestStepMultipleKeepsTheMiddleLineValue) {
+TEST(TraceViewModel, NearestStepTopKeepsTheMiddleLineValue) {
     struct Case {
         int64_t value;
         int count;
@@ -159,7 +160,7 @@ TEST(TraceViewModel, NearestStepMultipleKeepsTheMiddleLineValue) {
         {1500, 999995, 1000, 6000},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NearestStepMultiple(c.value, c.count, c.step), c.offset)
+        EXPECT_EQ(NearestStepTop(c.value, c.count, c.step), c.offset)
             << c.value << " of " << c.count << " x " << c.step;
 }
 

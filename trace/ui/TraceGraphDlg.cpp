@@ -1143,16 +1143,9 @@ void CTraceGraphDlg::OnCentreData(UINT id) {
     const int ch = ChannelIndexOf(TraceOffsetResetButtons, id);
     if (ch < 0)
         return;
-    const size_t c = static_cast<size_t>(ch);
     // The samples the plot shows now (a zoom or a scroll shows part of the record).
-    const auto [first, end] = plot_.ShownSamples();
-    const int count = std::min(display_[c].Size(), end);
-    if (count <= first)
+    if (!plot_.CentreShownData(ch, display_[static_cast<size_t>(ch)]))
         return;
-    int32_t lowest = 0;
-    int32_t highest = 0;
-    display_[c].MinMax(first, count, lowest, highest);
-    plot_.CentreData(ch, lowest, highest);
     ShowOffsetSliders();
     CursorAxisChanged();
     Invalidate(TRUE);

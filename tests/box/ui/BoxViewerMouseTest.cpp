@@ -172,6 +172,58 @@ TEST_F(BoxViewerMouse, ACursorLineFollowsEveryDragFromIt) {
     ui::Screenshot(*viewer, "box-cursors-dragged");
 }
 
+// A cursor line stands on the pixel it was dragged to, and a recording saved with it opens with it
+// there again. The reading taken at a pixel comes back from its float a hair short of it for many
+// pixels, so a truncated pixel left a line one pixel short of where it was dragged (a one-pixel drag
+// then did not move it at all) and of where it was saved.
+TEST_F(BoxViewerMouse, CursorLinesStandWhereTheyWereDraggedAndOpenThereAgain) {
+    ASSERT_NO_FATAL_FAILURE(OpenWithRecord({21, 2, 23, 25}));
+    ui::SetChecked(*viewer, IDC_BOX_CURSOR, true);
+    ui::Choose(*viewer, IDC_BOX_CURSOR_SHAPE, 1); // full lines
+    QCoreApplication::processEvents();
+    const int division = static_cast<int>(viewer->DivisionPx());
+    // A one pixel at a time over two divisions, then B and the two value lines; each time line is
+    // held half way between the value lines, each value line half way between the time lines.
+    for (int x = viewer->CursorAX + 1; x <= 3 * division + 14; ++x) {
+        const int gy = (viewer->CursorAY + viewer->CursorBY) / 2;
+        ui::Drag(*viewer, ClientOfGrid(viewer->CursorAX, gy), ClientOfGrid(x, gy), 1);
+        ASSERT_EQ(viewer->CursorAX, x) << "time cursor A dragged one pixel on";
+    }
+    struct Move {
+        int CBOXDlg::*at;
+        int to;
+        bool time;
+    };
+    for (const Move m : {Move{&CBOXDlg::CursorBX, 5 * division + 12, true},
+                         Move{&CBOXDlg::CursorAY, 10, false}, Move{&CBOXDlg::CursorBY, 24, false}}) {
+        const int across =
+            m.time ? (viewer->CursorAY + viewer->CursorBY) / 2 : (viewer->CursorAX + viewer->CursorBX) / 2;
+        const int from = viewer->*m.at;
+        ui::Drag(*viewer, m.time ? ClientOfGrid(from, across) : ClientOfGrid(across, from),
+                 m.time ? ClientOfGrid(m.to, across) : ClientOfGrid(across, m.to));
+        ASSERT_EQ(viewer->*m.at, m.to);
+    }
+    const std::array<int, 4> where = {viewer->CursorAX, viewer->CursorBX, viewer->CursorAY, viewer->CursorBY};
+    const int readouts[] = {IDC_BOX_TIME_A,  IDC_BOX_TIME_B,  IDC_BOX_TIME_DIFF,
+                            IDC_BOX_VALUE_A, IDC_BOX_VALUE_B, IDC_BOX_VALUE_DIFF};
+    std::vector<std::string> shown;
+    for (int id : readouts)
+        shown.push_back(ui::Text(*viewer, id));
+
+    const std::string path = home_->Path("cursors.trd");
+    messages->AnswerFile(path);
+    ui::Press(*viewer, IDC_BOX_SAVE_AS);
+    messages->AnswerFile(path);
+    ui::Press(*viewer, IDC_BOX_OPEN);
+    ASSERT_TRUE(messages->Shown().empty());
+    EXPECT_EQ((std::array<int, 4>{viewer->CursorAX, viewer->CursorBX, viewer->CursorAY, viewer->CursorBY}),
+              where)
+        << "time A, time B, value A, value B reopened";
+    for (size_t k = 0; k < std::size(readouts); ++k)
+        EXPECT_EQ(ui::Text(*viewer, readouts[k]), shown[k]) << "readout " << readouts[k];
+    ui::Screenshot(*viewer, "box-cursors-reopened");
+}
+
 // A record zoomed in with the mouse and then by the button, its full-scale sine running far past
 // the plot's edges: at every zoom step and every scroll position the curve ends at the plot's edge,
 // nothing of it over the value labels right of the plot or above or below it.

@@ -7,6 +7,7 @@
 #include "tests/support/Screenshot.h"
 #include "trace/CurveMarks.h"
 #include "trace/GraphPlotRules.h"
+#include "trace/TraceDataFile.h"
 
 #include <QImage>
 #include <QWidget>
@@ -200,6 +201,69 @@ TEST_F(TraceCursorMarks, ADoubleClickOnACurvePutsTheCursorsOnItsSamples) {
     EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_D), Format("%.1f", static_cast<double>(samples.At(b->index))));
     EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_DC),
               Format("%.1f", static_cast<double>(samples.At(b->index) - samples.At(a->index))));
+}
+
+// Snapped onto channel 8's curve at the top of the plot, C and D stop above its label row: C on line
+// 9 when A already stood on a point of the curve, else 8; D on line 9 when B moved on to a later
+// point, else 8.
+TEST_F(TraceCursorMarks, OnChannelEightTheValueCursorsStopAboveItsLabels) {
+    TraceRecording r;
+    r.traceMode = TraceModeSingle;
+    r.channelCountMode = 1;
+    r.sources = {1, 2, 3, 6, 7, 34, 36, 37};
+    r.timeBase = 10000.0f;
+    r.interval = 1;
+    r.pointCount = 1024;
+    r.scaleSelections.fill(7); // "100" a division, 500 at the top line
+    r.baseScales = r.upperScales = {100, 100, 100, 100};
+    r.baseOffsets = r.upperOffsets = {500, 500, 500, 500};
+    for (size_t ch = 0; ch < 8; ++ch)
+        r.samples[ch].assign(1025, ch == 7 ? 495 : 0); // channel 8 two pixels below the top line
+    const std::string path = home_->Path("top.trd");
+    ASSERT_TRUE(SaveTraceFile(path, r, TraceFileForm::Trace, TraceCsvTable{}));
+    struct Case {
+        const char* name;
+        int timeBaseItem; // -1: the last, one sample a division
+        int a, b;         // where A and B stand before the double click
+        int c, d;         // where C and D stop
+    };
+    const Case cases[] = {
+        {"a point in every column: A and B on one", 0, 45, 405, 9, 8},
+        {"a point every division: A and B before one", -1, 50, 400, 8, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages->AnswerFile(path);
+        ui::Press(*window, IDC_TG_OPEN);
+        ASSERT_TRUE(messages->Shown().empty());
+        auto* timeBase = static_cast<CComboBox*>(window->GetDlgItem(IDC_TG_TIME_BASE));
+        ui::Choose(*window, IDC_TG_TIME_BASE, c.timeBaseItem < 0 ? timeBase->GetCount() - 1 : c.timeBaseItem);
+        ui::SetChecked(*window, TraceChannelShowChecks[7], true); // the record before showed 1 and 2
+        ui::SetChecked(*window, IDC_TG_CURSOR_SHOW, true);
+        // As lines each goes alone; then back to crosses, where a double click snaps.
+        ui::Choose(*window, IDC_TG_CURSOR_MODE, 1);
+        for (const auto& [from, to] :
+             {std::pair{window->CursorX(0), c.a}, std::pair{window->CursorX(1), c.b}}) {
+            Mouse(WM_MOUSEMOVE, from, 300);
+            Mouse(WM_LBUTTONDOWN, from, 300);
+            Mouse(WM_MOUSEMOVE, to, 300);
+            Mouse(WM_LBUTTONUP, to, 300);
+        }
+        ASSERT_EQ(window->CursorX(0), c.a);
+        ASSERT_EQ(window->CursorX(1), c.b);
+        ui::Choose(*window, IDC_TG_CURSOR_MODE, 0);
+        window->GetWidget()->grab(); // drawn, so the curves' points are known
+        ASSERT_EQ(FindMarkFrom(window->CurvePoints(7), 225, 0, 450)->y, 2);
+        const CPoint o = window->PlotOrigin();
+        ui::DoubleClick(*window, CPoint(o.x + 225, o.y + 3));
+        ASSERT_TRUE(window->Snapped());
+        EXPECT_EQ(window->SelectedChannel(), 7);
+        EXPECT_EQ(window->CursorY(0), c.c) << "C";
+        EXPECT_EQ(window->CursorY(1), c.d) << "D";
+        EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_C), "495.0") << "C reads the sample it stands on";
+        ui::Screenshot(*window, "trace-snapped-on-channel-8");
+        ui::SetChecked(*window, IDC_TG_CURSOR_SHOW, false);
+    }
 }
 
 // A new time per division, zoom, cursor style or channel takes the cursors off the curve: C and D

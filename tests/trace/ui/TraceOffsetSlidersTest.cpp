@@ -8,6 +8,7 @@
 #include "framework/ui/SliderCtrl.h"
 #include "resources/ids/trace.h"
 #include "tests/support/DialogDriver.h"
+#include "trace/TraceDataFile.h"
 #include "trace/TraceIni.h"
 #include "trace/ui/TraceSetupDlg.h"
 
@@ -364,6 +365,51 @@ TEST_F(TraceChannelOffsets, MovingTheSnappedChannelsSliderLetsTheCursorsGo) {
               Format("%.1f", static_cast<float>(window->Offset(snappedOn)) -
                                  static_cast<float>(window->Scale(snappedOn)) / window->Division() *
                                      static_cast<float>(window->CursorY(0))));
+}
+
+// "---" on a digital channel centres the 0 and 1 it is drawn at, whatever else its words hold: the
+// words' own middle (8 for words of 0 and 16) put the curve far below the plot.
+TEST_F(TraceChannelOffsets, CentringADigitalChannelCentresItsZeroAndOne) {
+    ASSERT_NE(Open(), nullptr);
+    struct Case {
+        const char* name;
+        int32_t first, second; // the words of the record's first and second half
+        int offset;            // the top line after "---"
+    };
+    const Case cases[] = {
+        {"off, then a word with a bit set", 0, 16, 6},
+        {"a bit set throughout", 16, 16, 6},
+        {"off, then a negative word", 0, -3, 6},
+        {"off throughout", 0, 0, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TraceRecording r;
+        r.traceMode = TraceModeSingle;
+        r.channelCountMode = 1;
+        r.sources = {9, 1, 0, 0, 0, 0, 0, 0}; // DI-1 on channel 1
+        r.timeBase = 10000.0f;
+        r.interval = 1;
+        r.pointCount = 1024;
+        r.scaleSelections = {1, 1, 0, 0, 0, 0, 0, 0};
+        r.baseOffsets = {5, 5, 0, 0};
+        for (auto& samples : r.samples)
+            samples.assign(1025, 0);
+        for (size_t i = 0; i < 1025; ++i)
+            r.samples[0][i] = i < 512 ? c.first : c.second;
+        const std::string path = home_->Path("bits.trd");
+        ASSERT_TRUE(SaveTraceFile(path, r, TraceFileForm::Trace, TraceCsvTable{}));
+        messages->AnswerFile(path);
+        ui::Press(*window, IDC_TG_OPEN);
+        ASSERT_TRUE(messages->Shown().empty());
+        ui::Press(*window, TraceOffsetZeroButtons[0]);
+        ASSERT_EQ(TopLine(0), "5");
+        ui::Press(*window, TraceOffsetResetButtons[0]);
+        EXPECT_EQ(window->Offset(0), c.offset);
+        EXPECT_EQ(TopLine(0), std::to_string(c.offset)) << "the value at the top line";
+        ExpectThumbAtOffset(0, c.name);
+    }
+    ui::Screenshot(*window, "trace-digital-centred");
 }
 
 // A digital channel (an input or output, 0 or 1) is shown at one unit per division only.

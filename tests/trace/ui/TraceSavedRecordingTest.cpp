@@ -156,6 +156,52 @@ TEST_F(TraceSavedRecording, CursorTimesReadWhatTheAxisSaysLiveAndReopened) {
     EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_BA), Format("%.2f", 8 * 10240.0)) << "reopened";
 }
 
+// Cursor lines saved with a recording open again on the pixels they stood on. Their readings are
+// worked out from those pixels and kept as floats: taken back to pixels, many come out a hair short
+// of the pixel they were read at (A at 113 of 1,024 units a division gives 112.99999), so a
+// truncated pixel put such a line one pixel left of (or above) where it was saved.
+TEST_F(TraceWindowWithRecord, CursorLinesOpenAgainWhereTheyWereSaved) {
+    ui::SetChecked(*window, IDC_TG_CURSOR_SHOW, true);
+    ui::Choose(*window, IDC_TG_CURSOR_MODE, 1);    // lines: each is held anywhere along it
+    ui::Choose(*window, TraceScaleCombos[0], 7);   // "100" a division
+    ui::Press(*window, TraceOffsetZeroButtons[0]); // 500 at the top line
+    ASSERT_EQ(window->Offset(0), 500);
+    ASSERT_EQ(window->Division(), 45.0f);
+    struct Move {
+        int fromX, fromY, toX, toY;
+    };
+    // A and B along the time axis, at half height; C and D up, left of B's line.
+    for (const Move m : {Move{45, 200, 113, 200}, Move{405, 200, 181, 200}, Move{300, 405, 300, 16},
+                         Move{300, 45, 300, 25}}) {
+        Mouse(WM_MOUSEMOVE, m.fromX, m.fromY);
+        Mouse(WM_LBUTTONDOWN, m.fromX, m.fromY);
+        Mouse(WM_MOUSEMOVE, m.toX, m.toY);
+        Mouse(WM_LBUTTONUP, m.toX, m.toY);
+    }
+    const std::array<int, 4> where = {window->CursorX(0), window->CursorX(1), window->CursorY(0),
+                                      window->CursorY(1)};
+    ASSERT_EQ(where, (std::array<int, 4>{113, 181, 16, 25})) << "dragged there";
+    const int readouts[] = {IDC_TG_READOUT_A, IDC_TG_READOUT_B, IDC_TG_READOUT_BA,
+                            IDC_TG_READOUT_C, IDC_TG_READOUT_D, IDC_TG_READOUT_DC};
+    std::vector<std::string> shown;
+    for (int id : readouts)
+        shown.push_back(ui::Text(*window, id));
+
+    const std::string path = home_->Path("cursors.trd");
+    messages->AnswerFile(path);
+    ui::Press(*window, IDC_TG_SAVE_AS);
+    messages->AnswerFile(path);
+    ui::Press(*window, IDC_TG_OPEN);
+    ASSERT_TRUE(messages->Shown().empty());
+    EXPECT_EQ(
+        (std::array<int, 4>{window->CursorX(0), window->CursorX(1), window->CursorY(0), window->CursorY(1)}),
+        where)
+        << "A, B, C, D reopened";
+    for (size_t k = 0; k < std::size(readouts); ++k)
+        EXPECT_EQ(ui::Text(*window, readouts[k]), shown[k]) << "readout " << readouts[k];
+    ui::Screenshot(*window, "trace-cursors-reopened");
+}
+
 // A file older than its line colours opens in the colours its colour indices name, all eight where
 // the file holds channels 5 to 8; the shown ticks stay as the user left them.
 TEST_F(TraceSavedRecording, AnOlderFileTakesItsColoursFromItsIndicesAndTheTicksStay) {
