@@ -42,7 +42,7 @@ void CKeloServoDocument::FillContext(CatalogueContext& context) const {
     }
     // The document a start-up opens before any window: the program-wide words still count.
     DocumentHost::FillContext(context);
-    context.driveIdWord = DriveFeatureLevel;
+    context.driveIdWord = DriveIdWord;
     context.brandMode = BrandMode;
     context.debugMode = DebugModeFlag != 0;
 }

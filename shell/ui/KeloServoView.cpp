@@ -203,7 +203,7 @@ void CKeloServoView::OnInitialUpdate() {
         RecheckLink();
     SetTimer(LinkSupervisionTimer, LinkSupervisionPeriodMs);
     // Newer drives answer fast enough for the quicker servo status poll.
-    SetTimer(ServoStatusTimer, DriveSoftwareVersion > 57 || DriveFeatureLevel > 0 ? 400 : 800);
+    SetTimer(ServoStatusTimer, DriveSoftwareVersion > 57 || DriveIdWord > 0 ? 400 : 800);
 }
 
 void CKeloServoView::OnDestroy() {
@@ -509,7 +509,7 @@ void CKeloServoView::ReadDriveWords() {
         ReverseTorqueLimit = Signed16(word);
     if (ReadWord(RegControlMode, word))
         DriveControlMode = word;
-    DriveFeatureLevel = ReadWord(RegDriveId, word) ? word : 0;
+    DriveIdWord = ReadWord(RegDriveId, word) ? word : 0;
     if (ReadWord(RegMotorCode, word) && word != ModelCode) {
         CKeloServoDoc* doc = GetDoc();
         CMainFrame* frame = KeloServoApp() ? KeloServoApp()->MainFrame() : nullptr;
@@ -890,7 +890,7 @@ struct StatusRead {
 } // namespace
 
 CycleStep CKeloServoView::StatusStep() {
-    const int featureLevel = DriveFeatureLevel;
+    const int featureLevel = DriveIdWord;
     return [this, featureLevel]() -> CycleRead {
         if (!ConnectedFlag)
             return {false, [] {}};
@@ -1098,7 +1098,7 @@ bool CKeloServoView::ReadRegister(int address, int& value) {
 
 void CKeloServoView::FillContext(CatalogueContext& context) const {
     context.connected = ConnectedFlag != 0;
-    context.driveIdWord = DriveFeatureLevel;
+    context.driveIdWord = DriveIdWord;
     context.driveControlMode = DriveControlMode;
     context.featureStatusWord = FeatureStatusWord;
     context.brandMode = BrandMode;

@@ -14,7 +14,7 @@ void CKeloServoView::OnSelfBuiltMotor() {
     context.seriesCode = SeriesCode;
     context.modelCode = ModelCode;
     FillContext(context);
-    CLinearParaDlg dialog(this, GetDoc(), DriveFeatureLevel, context);
+    CLinearParaDlg dialog(this, GetDoc(), DriveIdWord, context);
     dialog.DoModal();
 }
 

@@ -16,7 +16,7 @@ TEST_F(MotorCommands, OpenTheirDialogsThroughTheView) {
     drive.SetRegister(0x171E, 3);
     drive.SetRegister(0x0058, 55);
     StartLinked();
-    EXPECT_EQ(DriveFeatureLevel, 3);
+    EXPECT_EQ(DriveIdWord, 3);
     ASSERT_TRUE(CommandEnabled(ID_SELF_BUILT_MOTOR));
     ASSERT_TRUE(CommandEnabled(ID_POLE_ALIGNMENT));
     std::vector<UINT> opened;
