@@ -221,3 +221,23 @@ TEST_F(BoxViewerLabels, ChannelCaptionsTakeTheirChannelsColours) {
 }
 
 } // namespace
+
+// The cursors' units and readouts stand whole in their columns for every channel the user selects,
+// the longest unit included: "[degree]" and "[pulse]" were cut to "[degr" and "[pulse", and a
+// readout of seven characters ran into its frame.
+TEST_F(BoxViewerLabels, TheCursorUnitsAndReadoutsOfEverySelectedChannelShowWhole) {
+    Open();
+    ConfirmSettings({33, 25, 27, 21});
+    RecordOnDrive();
+    ui::Press(*viewer, IDC_BOX_START);
+    RunRecordRead();
+    ui::SetChecked(*viewer, IDC_BOX_CURSOR, true);
+    const std::array<const char*, 4> units = {"[degree]", "[pulse]", "[deg]", "[rpm]"};
+    for (int k = 3; k >= 0; --k) {
+        ui::Press(*viewer, IDC_BOX_CHANNEL1 + k);
+        EXPECT_EQ(ui::Text(*viewer, IDC_BOX_VALUE_UNIT), units[static_cast<size_t>(k)]);
+        EXPECT_TRUE(ui::TextsFit(*viewer)) << units[static_cast<size_t>(k)];
+    }
+    EXPECT_EQ(ui::Text(*viewer, IDC_BOX_TIME_UNIT), "[ms]");
+    ui::Screenshot(*viewer, "box-cursor-units");
+}
