@@ -118,7 +118,7 @@ CSimMachine::CSimMachine(CSimDrive& drive) : drive_(drive) {
                            }});
 }
 
-void CSimMachine::TakeDriveWords() {
+void CSimMachine::TakeDriveWords(bool mirrorServo) {
     // The drive's words first, without our lock: the drive's rules take ours under its own.
     const int version = drive_.GetRegister(0x0F04);
     const int driveId = drive_.GetRegister(0x171E);
@@ -126,7 +126,8 @@ void CSimMachine::TakeDriveWords() {
     const bool servoOn = (drive_.GetRegister(0x1703) & 1) != 0;
     // dn-03 reports the input terminals as the recorder samples them: SON is the servo's state.
     const uint16_t terminals = drive_.GetRegister(RegInputTerminals) & 0x0FFE;
-    drive_.SetRegister(RegInputTerminals, static_cast<uint16_t>(terminals | (servoOn ? 1 : 0)));
+    if (mirrorServo)
+        drive_.SetRegister(RegInputTerminals, static_cast<uint16_t>(terminals | (servoOn ? 1 : 0)));
     std::lock_guard lock(mutex_);
     trace_.SetDrive(version, driveId, series);
     mechanism_.SetServoOn(servoOn);
@@ -134,14 +135,42 @@ void CSimMachine::TakeDriveWords() {
 }
 
 void CSimMachine::BeforeRequest() {
-    TakeDriveWords();
+    TakeDriveWords(true);
     std::lock_guard lock(mutex_);
     int64_t target = nowUs_ + stepPerRequestUs_;
     if (realTime_)
-        target = std::max(target, realBaseUs_ + std::chrono::duration_cast<std::chrono::microseconds>(
-                                                    std::chrono::steady_clock::now() - realStart_)
-                                                    .count());
+        target = std::max(target, RealNowUs());
     AdvanceTo(target);
+}
+
+int64_t CSimMachine::RealNowUs() const {
+    return realBaseUs_ + std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::steady_clock::now() - realStart_)
+                             .count();
+}
+
+void CSimMachine::KeepUpMain() {
+    std::unique_lock wait(keepUpMutex_);
+    while (!keepUpChanged_.wait_for(wait, kKeepUpInterval, [this] { return keepUpStop_; })) {
+        wait.unlock();
+        TakeDriveWords(false);
+        {
+            std::lock_guard lock(mutex_);
+            if (realTime_)
+                AdvanceTo(RealNowUs());
+        }
+        wait.lock();
+    }
+}
+
+CSimMachine::~CSimMachine() {
+    {
+        std::lock_guard wait(keepUpMutex_);
+        keepUpStop_ = true;
+    }
+    keepUpChanged_.notify_all();
+    if (keepUp_.joinable())
+        keepUp_.join();
 }
 
 void CSimMachine::AdvanceTo(int64_t us) {
@@ -161,7 +190,7 @@ void CSimMachine::AdvanceTo(int64_t us) {
 
 void CSimMachine::Advance(int64_t us) {
     // A terminal wired or the servo switched since the last request counts from now on.
-    TakeDriveWords();
+    TakeDriveWords(true);
     std::lock_guard lock(mutex_);
     AdvanceTo(nowUs_ + std::max<int64_t>(us, 0));
 }
@@ -172,10 +201,14 @@ void CSimMachine::SetStepPerRequest(int64_t us) {
 }
 
 void CSimMachine::SetRealTime(bool on) {
-    std::lock_guard lock(mutex_);
-    realTime_ = on;
-    realStart_ = std::chrono::steady_clock::now();
-    realBaseUs_ = nowUs_;
+    {
+        std::lock_guard lock(mutex_);
+        realTime_ = on;
+        realStart_ = std::chrono::steady_clock::now();
+        realBaseUs_ = nowUs_;
+    }
+    if (on && !keepUp_.joinable())
+        keepUp_ = std::thread([this] { KeepUpMain(); });
 }
 
 int64_t CSimMachine::NowUs() const {

@@ -15,6 +15,9 @@
 // time (the served program does that, so a window sees a live drive; a test that needs a real
 // drive's timing does too, see tests/support/SimulatedDrive.h). The clock runs whether or not the
 // drive answers: during a freeze (SimDrive.h) the mechanism, the jog and the memories go on.
+// Following real time, the machine keeps up on a thread of its own between requests, as a drive's
+// machine runs beside its serial line: a request after minutes of silence is answered within the
+// drive's turnaround, not after the catching up of every step since.
 //
 // Monitor words: while the machine is attached these read-only words read the mechanism at the
 // time of the read (32-bit values low word first, signed):
@@ -39,12 +42,15 @@
 #include "sim/SimTrace.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 class CSimMachine {
 public:
     explicit CSimMachine(CSimDrive& drive);
+    ~CSimMachine();
     CSimMachine(const CSimMachine&) = delete;
     CSimMachine& operator=(const CSimMachine&) = delete;
 
@@ -79,10 +85,19 @@ public:
     int AnalysisMeasurements() const;
 
 private:
-    // The servo state, the input terminals and the identity words the machine follows.
-    void TakeDriveWords();
+    // The servo state, the input terminals and the identity words the machine follows; with
+    // `mirrorServo` dn-03's SON bit is set to the servo's state as well (a request's catching up
+    // does that; the keeping up between requests only reads, so it never overwrites a terminal
+    // wired meanwhile).
+    void TakeDriveWords(bool mirrorServo);
     void BeforeRequest();
     void AdvanceTo(int64_t us);
+    // The clock's real time now (the lock held).
+    int64_t RealNowUs() const;
+    void KeepUpMain();
+
+    // How often the machine keeps up with real time between requests.
+    static constexpr std::chrono::milliseconds kKeepUpInterval{10};
 
     CSimDrive& drive_;
     mutable std::mutex mutex_;
@@ -95,4 +110,8 @@ private:
     CSimTrace trace_;
     CSimBoxRecorder recorder_;
     CSimAnalysis analysis_;
+    std::mutex keepUpMutex_;
+    std::condition_variable keepUpChanged_;
+    bool keepUpStop_ = false;
+    std::thread keepUp_;
 };

@@ -200,8 +200,17 @@ struct OwnerScenario : testing::Test {
         return session.Press(*portSet, "Connect") ? std::optional<double>(pressed) : std::nullopt;
     }
     // The link to `to` is up some time after `since`: its monitor cycle reads the drive for seconds on.
-    static bool LinkUp(const SimDrive& to, double since) {
-        return to.WaitFor(Request(StatusRead, "answered", since + 2.0), 10000).has_value();
+    // The boxes the Connect shows meanwhile are read as they come, however late a loaded machine
+    // shows them: a box left open would hold the cycle.
+    bool LinkUp(const SimDrive& to, double since) {
+        const double end = Now() + 10.0;
+        for (;;) {
+            if (to.WaitFor(Request(StatusRead, "answered", since + 2.0), 500))
+                return true;
+            if (Now() >= end)
+                return false;
+            ReadTheBoxes(250);
+        }
     }
     // The linked drive goes silent (the user reads the loss and what the program says of its stops),
     // then Connect to `other`: the link is up there.

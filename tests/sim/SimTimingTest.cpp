@@ -91,6 +91,18 @@ TEST(SimTiming, AnswersTakeTheWireTimeOfTheirBytes) {
     }
 }
 
+// A real drive's machine runs beside its serial line. Caught up only at the next request, minutes of
+// silence cost that request a quarter of a second on a loaded machine: past the turnaround, so the
+// program took a drive that answered for a silent one.
+TEST(SimTiming, ALeftAloneDrivesMachineKeepsItsClockWithoutWaitingForARequest) {
+    SimulatedDrive sim({.realTime = true});
+    ASSERT_TRUE(sim.Link());
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_GE(sim.machine.NowUs(), 1'200'000) << "the clock stood still until a request came";
+    CInternalCode link;
+    EXPECT_TRUE(ReadWord(link, 0x0F04).has_value());
+}
+
 TEST(SimTiming, TraceSamplesAtTheIntervalsTimeUnitOfItsModeAndDrive) {
     // Monitor counts the interval in 1 ms on drives above version 54 and on series 6, 8 and 9, in
     // 10 ms on the others; Single and Cycle in 100 us with eight channels, in 50 us with four.
