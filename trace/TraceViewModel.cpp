@@ -329,9 +329,13 @@ bool CTraceViewModel::ZoomIn(const ZoomBox* box, int timeSelection) {
         zoomSave = {timeSelection, timePerDivision, scale, offset, leftTime, scrollPosition};
         zoomed = true;
     }
+    std::optional<float> boxedLeft;
     if (box != nullptr) {
-        scrollPosition = ClampedInt(static_cast<int64_t>(scrollPosition) + box->left);
+        // The view starts at the box's left edge, a time of the old divisions; the time bar's place
+        // is counted in the new ones, the nearest to it.
+        boxedLeft = leftTime + static_cast<float>(box->left) * timePerDivision;
         timePerDivision = std::max(intervalTime, static_cast<float>(box->width) * timePerDivision / 10.0f);
+        scrollPosition = SaturatedInt(std::round(*boxedLeft / timePerDivision));
         for (size_t ch = 0; ch < 8; ++ch)
             if (scale[ch] > 1) {
                 offset[ch] = ClampedInt(offset[ch] - static_cast<int64_t>(scale[ch]) * box->top);
@@ -372,6 +376,8 @@ bool CTraceViewModel::ZoomOut() {
             offset[c] = ClampedInt(placed);
     }
     UpdateScrollRange();
+    if (boxedLeft)
+        leftTime = *boxedLeft;
     return true;
 }
 

@@ -362,6 +362,8 @@ TEST(TraceViewModel, TimeBaseScrollAndZoom) {
     EXPECT_FLOAT_EQ(m.timePerDivision, 2.0f);
     EXPECT_EQ(m.scale[0], 3);
     EXPECT_EQ(m.offset[0], 32) << "five steps of 8, less the box's top";
+    EXPECT_FLOAT_EQ(m.leftTime, 52.0f) << "the box's left edge: 44 and two divisions of 4";
+    EXPECT_EQ(m.scrollPosition, 26);
     EXPECT_EQ(m.zoomSave.timeSelection, 50) << "the view before the first zoom is kept";
     ASSERT_TRUE(m.ZoomOut());
     EXPECT_FLOAT_EQ(m.timePerDivision, 5.0f);
