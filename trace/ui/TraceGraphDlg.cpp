@@ -499,7 +499,7 @@ void CTraceGraphDlg::OnScaleChange(UINT id) {
     if (shown != selection)
         combo->SetCurSel(shown);
     ShowOffsetSliders();
-    CursorAxisChanged();
+    ChannelCurveMoved(ch);
     Invalidate(FALSE);
 }
 
@@ -539,7 +539,7 @@ void CTraceGraphDlg::OnOffsetStep(UINT id) {
         return;
     plot_.StepOffset(ch, up >= 0);
     ShowOffsetSliders();
-    CursorAxisChanged();
+    ChannelCurveMoved(ch);
     Invalidate(FALSE);
 }
 
@@ -1141,7 +1141,7 @@ void CTraceGraphDlg::OnZeroToMiddle(UINT id) {
         return;
     plot_.ZeroToMiddle(ch);
     ShowOffsetSliders();
-    CursorAxisChanged();
+    ChannelCurveMoved(ch);
     Invalidate(TRUE);
 }
 
@@ -1153,7 +1153,7 @@ void CTraceGraphDlg::OnCentreData(UINT id) {
     if (!plot_.CentreShownData(ch, display_[static_cast<size_t>(ch)]))
         return;
     ShowOffsetSliders();
-    CursorAxisChanged();
+    ChannelCurveMoved(ch);
     Invalidate(TRUE);
 }
 

@@ -472,6 +472,44 @@ TEST_F(TraceChannelOffsets, MovingTheSnappedChannelsSliderLetsTheCursorsGo) {
     EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_C), ReadingWhereItStands(snappedOn, 0));
 }
 
+// Every control that moves the snapped channel's curve lets the cursors go, as the time base does:
+// C and D then read where they stand, not the samples the curve took away from under them. Another
+// channel's control leaves them on their curve.
+TEST_F(TraceChannelOffsets, EveryControlThatMovesTheSnappedCurveLetsTheCursorsGo) {
+    ASSERT_NO_FATAL_FAILURE(OpenWithSingleRecord({1, 2, 0, 0, 0, 0, 0, 0}));
+    ui::SetChecked(*window, IDC_TG_CURSOR_SHOW, true);
+    struct Case {
+        const char* name;
+        std::function<void(int)> act; // on a channel
+    } const cases[] = {
+        {"the down button", [&](int ch) { ui::Press(*window, TraceOffsetDownButtons[ch]); }},
+        {"the up button", [&](int ch) { ui::Press(*window, TraceOffsetUpButtons[ch]); }},
+        {"a scale", [&](int ch) { ui::Choose(*window, TraceScaleCombos[ch], kScale10000); }},
+        {"->0", [&](int ch) { ui::Press(*window, TraceOffsetZeroButtons[ch]); }},
+        {"---", [&](int ch) { ui::Press(*window, TraceOffsetResetButtons[ch]); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool other : {true, false}) {
+            // Back to AUTO, snapped onto channel 2's curve at the plot's middle.
+            ui::Choose(*window, TraceScaleCombos[0], kScaleAuto);
+            ui::Choose(*window, TraceScaleCombos[1], kScaleAuto);
+            int snappedOn = -1;
+            ASSERT_NO_FATAL_FAILURE(SnapInTheMiddle(snappedOn));
+            c.act(other ? 1 - snappedOn : snappedOn);
+            Pump();
+            if (other) {
+                EXPECT_TRUE(window->Snapped()) << "another channel's control";
+                continue;
+            }
+            EXPECT_FALSE(window->Snapped()) << "the snapped channel's control";
+            EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_C), ReadingWhereItStands(snappedOn, 0));
+            EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_D), ReadingWhereItStands(snappedOn, 1));
+        }
+    }
+    ui::Screenshot(*window, "trace-cursors-let-go-by-a-moved-curve");
+}
+
 // "---" on a digital channel centres the 0 and 1 it is drawn at, whatever else its words hold: the
 // words' own middle (8 for words of 0 and 16) put the curve far below the plot.
 TEST_F(TraceChannelOffsets, CentringADigitalChannelCentresItsZeroAndOne) {
