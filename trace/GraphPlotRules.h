@@ -72,6 +72,7 @@ enum GraphScrollCode : int {
     GraphThumbTrack = 5,
     GraphTop = 6,
     GraphBottom = 7,
+    GraphEndTrack = 8,
 };
 // Where a scroll code moves the time bar from position within 0 .. limit (a page is ten
 // divisions); nothing for a code that does not move it.

@@ -164,52 +164,65 @@ void CTraceViewModel::StepOffset(int channel, bool up) {
 bool CTraceViewModel::ScrollChannel(int channel, int code, int position) {
     const size_t c = static_cast<size_t>(channel);
     BringChannelToFront(channel);
+    const int last = SliderMax(channel);
+    const int start = SliderWindowStart(channel);
+    if (code == GraphEndTrack) {
+        const int shown = sliderPosition[c] - start;
+        const bool atWindowEnd = (shown <= 0 && sliderPosition[c] > 0) ||
+                                 (shown >= ShownSliderMax(channel) && sliderPosition[c] < last);
+        if (!atWindowEnd)
+            return false;
+        CentreSliderWindow(channel);
+        return true;
+    }
+    if (code < GraphLineUp || code > GraphBottom)
+        return false;
+    // Every code leaves the thumb where it is to go: the offset moves by the places it moved, from
+    // wherever the offset stood, and only the ends of the whole range take the limits.
     const int64_t s = std::max(1, scale[c]);
     const int64_t limit = offsetLimit[c];
-    const int last = SliderMax(channel);
-    const int64_t lowest = Divisions * s - limit;
-    int at = std::clamp(position, 0, last);
+    const int at = std::clamp(start + std::clamp(position, 0, ShownSliderMax(channel)), 0, last);
     int64_t top = offset[c];
-    switch (code) {
-    case GraphLineUp:
-    case GraphPageUp:
-        if (at < 1) {
-            at = 0;
-            top = lowest;
-        } else {
-            top -= code == GraphLineUp ? s : Divisions * s;
-        }
-        break;
-    case GraphLineDown:
-    case GraphPageDown:
-        if (at >= last) {
-            at = last;
-            top = limit;
-        } else {
-            top += code == GraphLineDown ? s : Divisions * s;
-        }
-        break;
-    case GraphTop:
-        top = lowest;
-        break;
-    case GraphBottom:
-        at = last;
+    if (at == last && at != sliderPosition[c])
         top = limit;
-        break;
-    case GraphThumbPosition:
-    case GraphThumbTrack:
-        // The offset moves by the places the thumb moved, wherever it stood before.
-        if (at > sliderPosition[c])
-            top = at == last ? limit : top + (at - sliderPosition[c]) * s;
-        else if (at < sliderPosition[c])
-            top = at == 0 ? lowest : top - (sliderPosition[c] - at) * s;
-        break;
-    default:
-        return false;
-    }
+    else if (at == 0 && at != sliderPosition[c])
+        top = Divisions * s - limit;
+    else
+        top += static_cast<int64_t>(at - sliderPosition[c]) * s;
     offset[c] = ClampedInt(top);
     sliderPosition[c] = at;
     return true;
+}
+
+int CTraceViewModel::SliderWindowStart(int channel) const {
+    const size_t c = static_cast<size_t>(channel);
+    const int64_t step = std::max(1, scale[c]);
+    // The whole-range position that puts sliderCentre on the middle line, less half the window.
+    const int64_t centre = FloorDivide(sliderCentre[c] + offsetLimit[c], step) - MiddleDivision;
+    const int64_t highest = std::max(0, SliderMax(channel) - SliderWindow);
+    return static_cast<int>(std::clamp<int64_t>(centre - SliderWindow / 2, 0, highest));
+}
+
+int CTraceViewModel::ShownSliderMax(int channel) const {
+    return std::min(SliderWindow, SliderMax(channel));
+}
+
+int CTraceViewModel::ShownSliderPosition(int channel) const {
+    return std::clamp(sliderPosition[static_cast<size_t>(channel)] - SliderWindowStart(channel), 0,
+                      ShownSliderMax(channel));
+}
+
+void CTraceViewModel::CentreSliderWindow(int channel) {
+    const size_t c = static_cast<size_t>(channel);
+    sliderCentre[c] = static_cast<int64_t>(offset[c]) - static_cast<int64_t>(MiddleDivision) * scale[c];
+}
+
+void CTraceViewModel::FrameSliders() {
+    for (int ch = 0; ch < 8; ++ch) {
+        const int shown = sliderPosition[static_cast<size_t>(ch)] - SliderWindowStart(ch);
+        if (shown < 0 || shown > ShownSliderMax(ch))
+            CentreSliderWindow(ch);
+    }
 }
 
 void CTraceViewModel::ZeroToMiddle(int channel) {
@@ -329,9 +342,13 @@ bool CTraceViewModel::ZoomIn(const ZoomBox* box, int timeSelection) {
         zoomSave = {timeSelection, timePerDivision, scale, offset, leftTime, scrollPosition};
         zoomed = true;
     }
+    std::optional<float> boxedLeft;
     if (box != nullptr) {
-        scrollPosition = ClampedInt(static_cast<int64_t>(scrollPosition) + box->left);
+        // The view starts at the box's left edge, a time of the old divisions; the time bar's place
+        // is counted in the new ones, the nearest to it.
+        boxedLeft = leftTime + static_cast<float>(box->left) * timePerDivision;
         timePerDivision = std::max(intervalTime, static_cast<float>(box->width) * timePerDivision / 10.0f);
+        scrollPosition = SaturatedInt(std::round(*boxedLeft / timePerDivision));
         for (size_t ch = 0; ch < 8; ++ch)
             if (scale[ch] > 1) {
                 offset[ch] = ClampedInt(offset[ch] - static_cast<int64_t>(scale[ch]) * box->top);
@@ -350,6 +367,8 @@ bool CTraceViewModel::ZoomIn(const ZoomBox* box, int timeSelection) {
     }
     PlaceSliders();
     UpdateScrollRange();
+    if (boxedLeft)
+        leftTime = *boxedLeft;
     return true;
 }
 

@@ -46,6 +46,16 @@ public:
     int SliderMax(int channel) const;
     // Every slider where its channel's offset stands (a recording or a zoom set the offsets).
     void PlaceSliders();
+    // The slider on screen shows SliderWindow of those positions, one step each, around the value
+    // sliderCentre puts on the middle line at its middle (zero until the offset leaves the window);
+    // the whole range on a track of a few hundred pixels moved the curve thousands of divisions a
+    // pixel. Positions on screen run 0 .. ShownSliderMax.
+    static constexpr int SliderWindow = 100;
+    std::array<int64_t, 8> sliderCentre{};
+    int ShownSliderMax(int channel) const;
+    int ShownSliderPosition(int channel) const;
+    // A window the offset left (a button, "->0", "---", a scale, a zoom) is centred on it again.
+    void FrameSliders();
     // The user's choice in a channel's scale list (hasAuto: the list begins with "AUTO", which takes
     // the step from the record's largest sample). The value on the middle line stays as near as the
     // new step allows; a digital channel takes only AUTO or 1 (1 alone without AUTO) and is put back
@@ -60,9 +70,10 @@ public:
     // The offset buttons: up shows higher values (the top line falls by one step, the slider one
     // place up), down lower ones; at either end of the slider the offset is its limit.
     void StepOffset(int channel, bool up);
-    // The user moved the channel's slider to position with scroll code `code`: the offset moves by
-    // as many steps as the slider did (ten a page), and takes its limit at either end. False for a
-    // code that moves nothing.
+    // The user moved the channel's slider to position (on screen) with scroll code `code`: the
+    // offset moves by as many steps as the thumb did, and takes its limit at either end of the whole
+    // range. The end of a move (GraphEndTrack) that left the thumb at an end of the window centres
+    // the window on it, so the next drag goes on from there. False for a code that moves nothing.
     bool ScrollChannel(int channel, int code, int position);
     // "->0": the channel's zero on the middle line.
     void ZeroToMiddle(int channel);
@@ -183,6 +194,9 @@ private:
     std::optional<std::vector<double>> held_;
     // The channel's slider where its offset stands, within the slider.
     void PlaceSlider(int channel);
+    // The whole-range position at the window's position 0.
+    int SliderWindowStart(int channel) const;
+    void CentreSliderWindow(int channel);
     void TakeScale(int channel, int selection, bool hasAuto, int32_t lowest, int32_t highest,
                    bool zeroToMiddle);
     std::array<int, 8>::iterator DrawOrderEnd() { return drawOrder.begin() + ChannelCount(); }

@@ -190,40 +190,64 @@ TEST(TraceViewModel, OffsetButtonsAndSliderMoveTheOffsetFromWhereItIs) {
     EXPECT_EQ(m.sliderPosition[0], middle - 1);
     ExpectTied(m, 0);
 
+    // The slider on screen: a window of 100 places around the zero on the middle line.
+    ASSERT_EQ(m.ShownSliderMax(0), 100);
+    ASSERT_EQ(m.ShownSliderPosition(0), 49);
     struct Move {
         int code;
-        int position; // where the user left the thumb
+        int position; // where the user left the thumb on screen
         int offset;
-        int slider;
+        int shown; // where the thumb then stands on screen
     } moves[] = {
-        {GraphThumbTrack, middle + 3, 4000, middle + 3}, {GraphThumbPosition, middle + 3, 4000, middle + 3},
-        {GraphLineUp, middle + 2, 3500, middle + 2},     {GraphPageDown, middle + 12, 8500, middle + 12},
-        {GraphPageUp, middle + 2, 3500, middle + 2},     {GraphTop, 0, 5000 - 500000000, 0},
-        {GraphLineDown, 1, 5500 - 500000000, 1},         {GraphLineUp, 0, 5000 - 500000000, 0},
-        {GraphBottom, 1999990, 500000000, 1999990},      {GraphThumbTrack, 1999980, 499995000, 1999980},
-        {GraphThumbTrack, 1999990, 500000000, 1999990},  {GraphLineDown, 1999990, 500000000, 1999990},
+        {GraphThumbTrack, 52, 3500, 52},  {GraphThumbPosition, 52, 3500, 52},
+        {GraphLineUp, 51, 3000, 51},      {GraphPageDown, 61, 8000, 61},
+        {GraphPageUp, 51, 3000, 51},      {GraphTop, 0, -22500, 0},
+        {GraphLineDown, 1, -22000, 1},    {GraphBottom, 100, 27500, 100},
+        {GraphEndTrack, 100, 27500, 50}, // let go at the window's end: the window follows
+        {GraphThumbTrack, 60, 32500, 60},
     };
     for (const Move& move : moves) {
         SCOPED_TRACE(::testing::Message() << "code " << move.code << " to " << move.position);
         EXPECT_TRUE(m.ScrollChannel(0, move.code, move.position));
         EXPECT_EQ(m.offset[0], move.offset);
-        EXPECT_EQ(m.sliderPosition[0], move.slider);
+        EXPECT_EQ(m.ShownSliderPosition(0), move.shown);
         ExpectTied(m, 0);
     }
-    EXPECT_FALSE(m.ScrollChannel(0, 8, 5)) << "the end of a drag moves nothing";
+    EXPECT_FALSE(m.ScrollChannel(0, GraphEndTrack, 60)) << "the end of a drag inside the window";
+    EXPECT_EQ(m.offset[0], 32500);
+
+    // The buttons move the thumb a place a step, and past the window's end the window follows.
+    for (int i = 0; i < 40; ++i)
+        m.StepOffset(0, false);
+    m.FrameSliders();
+    EXPECT_EQ(m.ShownSliderPosition(0), 100);
+    m.StepOffset(0, false);
+    EXPECT_EQ(m.offset[0], 53000);
+    m.FrameSliders();
+    EXPECT_EQ(m.ShownSliderPosition(0), 50) << "the window centred on the offset";
+    ExpectTied(m, 0);
+
+    // A step so large that the whole range fits the window: its ends are the limits.
+    m.ChangeScale(0, 17, true, 0, 0); // 10,000,000 per division
+    ASSERT_EQ(m.ShownSliderMax(0), 90);
+    m.ScrollChannel(0, GraphThumbTrack, 0);
+    EXPECT_EQ(m.offset[0], 10 * 10000000 - 500000000);
+    m.ScrollChannel(0, GraphThumbTrack, 90);
     EXPECT_EQ(m.offset[0], 500000000);
+    EXPECT_FALSE(m.ScrollChannel(0, GraphEndTrack, 90)) << "no window to move";
 
     // The buttons at either end of the slider.
     m.StepOffset(0, false);
     EXPECT_EQ(m.offset[0], 500000000);
-    EXPECT_EQ(m.sliderPosition[0], 1999990);
+    EXPECT_EQ(m.sliderPosition[0], 90);
     m.ScrollChannel(0, GraphThumbTrack, 1);
     m.StepOffset(0, true);
     EXPECT_EQ(m.sliderPosition[0], 0) << "up from position 1";
-    EXPECT_EQ(m.offset[0], 10 * 500 - 500000000);
+    EXPECT_EQ(m.offset[0], 10 * 10000000 - 500000000);
     m.StepOffset(0, true);
     EXPECT_EQ(m.sliderPosition[0], 0);
     EXPECT_EQ(m.drawOrder[7], 0) << "the moved channel comes to the front";
+    m.ChangeScale(0, 9, true, 0, 0);
 
     m.ZeroToMiddle(0);
     EXPECT_EQ(m.offset[0], 2500);
@@ -362,6 +386,8 @@ TEST(TraceViewModel, TimeBaseScrollAndZoom) {
     EXPECT_FLOAT_EQ(m.timePerDivision, 2.0f);
     EXPECT_EQ(m.scale[0], 3);
     EXPECT_EQ(m.offset[0], 32) << "five steps of 8, less the box's top";
+    EXPECT_FLOAT_EQ(m.leftTime, 52.0f) << "the box's left edge: 44 and two divisions of 4";
+    EXPECT_EQ(m.scrollPosition, 26);
     EXPECT_EQ(m.zoomSave.timeSelection, 50) << "the view before the first zoom is kept";
     ASSERT_TRUE(m.ZoomOut());
     EXPECT_FLOAT_EQ(m.timePerDivision, 5.0f);

@@ -477,10 +477,11 @@ void CTraceGraphDlg::AutoScaleChannels() {
 }
 
 void CTraceGraphDlg::ShowOffsetSliders() {
+    plot_.FrameSliders();
     for (int ch = 0; ch < 8; ++ch) {
         auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(TraceOffsetSliders[static_cast<size_t>(ch)]));
-        slider->SetRange(0, plot_.SliderMax(ch), TRUE);
-        slider->SetPos(plot_.sliderPosition[static_cast<size_t>(ch)]);
+        slider->SetRange(0, plot_.ShownSliderMax(ch), TRUE);
+        slider->SetPos(plot_.ShownSliderPosition(ch));
     }
 }
 
@@ -498,7 +499,7 @@ void CTraceGraphDlg::OnScaleChange(UINT id) {
     if (shown != selection)
         combo->SetCurSel(shown);
     ShowOffsetSliders();
-    CursorAxisChanged();
+    ChannelCurveMoved(ch);
     Invalidate(FALSE);
 }
 
@@ -538,7 +539,7 @@ void CTraceGraphDlg::OnOffsetStep(UINT id) {
         return;
     plot_.StepOffset(ch, up >= 0);
     ShowOffsetSliders();
-    CursorAxisChanged();
+    ChannelCurveMoved(ch);
     Invalidate(FALSE);
 }
 
@@ -879,16 +880,21 @@ void CTraceGraphDlg::OnVScroll(UINT code, UINT position, CScrollBar* bar) {
         return;
     }
     auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(TraceOffsetSliders[static_cast<size_t>(ch)]));
+    const int64_t before = plot_.offset[static_cast<size_t>(ch)];
     if (!plot_.ScrollChannel(ch, static_cast<int>(code), slider->GetPos()))
         return;
-    // The curve the value cursors were put on moved away under them: they read where they stand.
-    if (plot_.cursorsShown && plot_.pairCDOn && ch == plot_.selectedChannel) {
-        plot_.snapped = false;
-        plot_.snappedIndex = {-1, -1, -1, -1};
-    }
     ShowOffsetSliders();
-    CursorAxisChanged();
+    if (plot_.offset[static_cast<size_t>(ch)] != before) // else only the slider's window moved
+        ChannelCurveMoved(ch);
     Invalidate(FALSE);
+}
+
+void CTraceGraphDlg::ChannelCurveMoved(int channel) {
+    // The cursors put on this curve no longer stand on its samples: they read where they stand, as
+    // after a change of the time base.
+    if (channel == plot_.selectedChannel)
+        plot_.DropSnap();
+    CursorAxisChanged();
 }
 
 HBRUSH CTraceGraphDlg::OnCtlColor(CDC* dc, CWnd* control, UINT kind) {
@@ -1135,7 +1141,7 @@ void CTraceGraphDlg::OnZeroToMiddle(UINT id) {
         return;
     plot_.ZeroToMiddle(ch);
     ShowOffsetSliders();
-    CursorAxisChanged();
+    ChannelCurveMoved(ch);
     Invalidate(TRUE);
 }
 
@@ -1147,7 +1153,7 @@ void CTraceGraphDlg::OnCentreData(UINT id) {
     if (!plot_.CentreShownData(ch, display_[static_cast<size_t>(ch)]))
         return;
     ShowOffsetSliders();
-    CursorAxisChanged();
+    ChannelCurveMoved(ch);
     Invalidate(TRUE);
 }
 

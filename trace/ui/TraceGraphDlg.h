@@ -188,6 +188,8 @@ private:
     void LockListsWhileZoomed();
     // The axis or a channel's scale changed: the cursors' readouts are worked out anew where they stand.
     void CursorAxisChanged();
+    // A channel's offset or scale moved its curve: cursors snapped onto it let go, and read anew.
+    void ChannelCurveMoved(int channel);
     void CopyPlotToClipboard();
     void OnOnlineEdit();
     void OnChannelShown(UINT id);

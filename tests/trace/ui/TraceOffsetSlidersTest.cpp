@@ -22,13 +22,17 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace {
 
 constexpr int kOffsetLimit = 500000000;
+// The places of an offset slider's track.
+constexpr int kPlaces = 100;
 // The scale list entries of a Single or Cycle record ("AUTO" first).
 constexpr int kScaleAuto = 0;
+constexpr int kScale100 = 7;
 constexpr int kScale500 = 9;
 constexpr int kScale1000 = 10;
 constexpr int kScale10000 = 14;
@@ -40,14 +44,33 @@ protected:
     }
     QSlider* SliderWidget(int ch) { return qobject_cast<QSlider*>(Slider(ch).GetWidget()); }
 
-    // The slider of a channel stands where its offset says, over the whole range the offset has.
-    void ExpectThumbAtOffset(int ch, const std::string& when) {
+    // The slider of a channel stands where its offset says: a track of kPlaces places, one step
+    // each, whose middle puts `centre` on the middle line (the zero until the offset left the track).
+    void ExpectThumbAtOffset(int ch, const std::string& when, int64_t centre = 0) {
         SCOPED_TRACE(when);
         const int step = window->Scale(ch);
         EXPECT_EQ(Slider(ch).GetRangeMin(), 0);
-        EXPECT_EQ(Slider(ch).GetRangeMax(), 2 * (kOffsetLimit / step) - 10) << "channel " << ch + 1;
-        EXPECT_EQ(window->Offset(ch), (static_cast<int64_t>(Slider(ch).GetPos()) + 10) * step - kOffsetLimit)
+        EXPECT_EQ(Slider(ch).GetRangeMax(), kPlaces) << "channel " << ch + 1;
+        EXPECT_EQ(window->Offset(ch) - 5 * static_cast<int64_t>(step) - centre,
+                  (static_cast<int64_t>(Slider(ch).GetPos()) - kPlaces / 2) * step)
             << "channel " << ch + 1 << "'s thumb at " << Slider(ch).GetPos();
+    }
+
+    // Where the user sees the channel's thumb: its centre in the window's client.
+    CPoint ThumbCentre(int ch) {
+        QSlider* slider = SliderWidget(ch);
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = slider->orientation();
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = slider->sliderPosition();
+        option.sliderValue = slider->value();
+        option.upsideDown = !slider->invertedAppearance();
+        const QRect handle =
+            slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+        const QPoint centre = slider->mapTo(window->GetWidget(), handle.center());
+        return {centre.x(), centre.y()};
     }
 
     // The value the plot shows at its top line for a channel, as last painted.
@@ -65,20 +88,9 @@ protected:
 
     // The user drags the channel's thumb by `pixels` down the track with the mouse.
     void DragThumb(int ch, int pixels) {
-        QSlider* slider = SliderWidget(ch);
-        ASSERT_NE(slider, nullptr);
-        QStyleOptionSlider option;
-        option.initFrom(slider);
-        option.orientation = slider->orientation();
-        option.minimum = slider->minimum();
-        option.maximum = slider->maximum();
-        option.sliderPosition = slider->sliderPosition();
-        option.sliderValue = slider->value();
-        option.upsideDown = !slider->invertedAppearance();
-        const QRect handle =
-            slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
-        const QPoint centre = slider->mapTo(window->GetWidget(), handle.center());
-        ui::Drag(*window, CPoint(centre.x(), centre.y()), CPoint(centre.x(), centre.y() + pixels), 3);
+        ASSERT_NE(SliderWidget(ch), nullptr);
+        const CPoint centre = ThumbCentre(ch);
+        ui::Drag(*window, centre, CPoint(centre.x, centre.y + pixels), 3);
         Pump();
     }
 
@@ -93,6 +105,25 @@ protected:
         Pump();
     }
 
+    // A double click on channel 2's curve in the plot's middle puts the crossing cursors on a curve
+    // (the one whose band holds the click), which becomes the selected channel.
+    void SnapInTheMiddle(int& snappedOn) {
+        window->GetWidget()->grab(); // drawn, so the curves' points are known
+        const CPoint origin = window->PlotOrigin();
+        const auto mark = FindMarkFrom(window->CurvePoints(1), 225, 0, 450);
+        ASSERT_TRUE(mark);
+        ui::DoubleClick(*window, CPoint(origin.x + 225, origin.y + mark->y));
+        ASSERT_TRUE(window->Snapped());
+        snappedOn = window->SelectedChannel();
+    }
+
+    // What value cursor which (0 C, 1 D) reads where it stands on the channel's scale and offset.
+    std::string ReadingWhereItStands(int ch, int which) {
+        return Format("%.1f", static_cast<float>(window->Offset(ch)) -
+                                  static_cast<float>(window->Scale(ch)) / window->Division() *
+                                      static_cast<float>(window->CursorY(which)));
+    }
+
     void RecordAgain() {
         ui::Press(*window, IDC_TG_START);
         machine->Advance(250000);
@@ -105,8 +136,7 @@ TEST_F(TraceChannelOffsets, EveryThumbStartsInTheMiddleOfItsTrack) {
     UseSetup(TraceModeSingle, true, {1, 2, 3, 6, 7, 8, 36, 37});
     ASSERT_NE(Open(), nullptr);
     for (int ch = 0; ch < 8; ++ch) {
-        EXPECT_EQ(Slider(ch).GetRangeMax(), 999999990);
-        EXPECT_EQ(Slider(ch).GetPos(), 499999995) << "channel " << ch + 1;
+        EXPECT_EQ(Slider(ch).GetPos(), kPlaces / 2) << "channel " << ch + 1;
         ExpectThumbAtOffset(ch, "opened");
     }
     window->MoveWindow(0, 0, 1000, 650);
@@ -116,7 +146,7 @@ TEST_F(TraceChannelOffsets, EveryThumbStartsInTheMiddleOfItsTrack) {
     ASSERT_TRUE(FireUntil(TraceSingleTimer, [&] { return !window->Running(); }));
     for (int ch = 0; ch < 8; ++ch) {
         const int step = window->Scale(ch);
-        EXPECT_EQ(Slider(ch).GetPos(), kOffsetLimit / step - 5) << "channel " << ch + 1 << " in mid-track";
+        EXPECT_EQ(Slider(ch).GetPos(), kPlaces / 2) << "channel " << ch + 1 << " in mid-track";
         EXPECT_EQ(window->Offset(ch), 5 * step) << "the zero on the middle line";
         ExpectThumbAtOffset(ch, "after AUTO of the record");
     }
@@ -157,7 +187,7 @@ TEST_F(TraceChannelOffsets, ButtonsScalesAndTheSliderMoveTheOffsetFromWhereItIs)
 
     ui::Press(*window, TraceOffsetZeroButtons[0]);
     EXPECT_EQ(TopLine(0), "2500") << "\"->0\": the zero on the middle line";
-    EXPECT_EQ(Slider(0).GetPos(), kOffsetLimit / 500 - 5);
+    EXPECT_EQ(Slider(0).GetPos(), kPlaces / 2);
     ExpectThumbAtOffset(0, "after ->0");
     ui::Screenshot(*window, "trace-offset-thumb-after-zero-to-middle");
 
@@ -172,6 +202,87 @@ TEST_F(TraceChannelOffsets, ButtonsScalesAndTheSliderMoveTheOffsetFromWhereItIs)
     const int64_t lowest = 10 * static_cast<int64_t>(step) - kOffsetLimit;
     EXPECT_LT(window->Offset(0), kOffsetLimit);
     EXPECT_GT(window->Offset(0), lowest);
+}
+
+// A drag of the thumb moves the curve with the mouse, at most a division a pixel, and a drag that
+// comes back to the pixel it began on leaves the curve where it was.
+TEST_F(TraceChannelOffsets, DraggingTheThumbMovesTheCurveAtMostADivisionAPixel) {
+    ASSERT_NO_FATAL_FAILURE(OpenWithSingleRecord({1, 2, 0, 0, 0, 0, 0, 0}));
+    struct Case {
+        int selection, step, pixels;
+    } const cases[] = {{kScale500, 500, 3}, {kScale100, 100, 10}, {kScale100, 100, -25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.pixels << " px at " << c.step << " a division");
+        ui::Choose(*window, TraceScaleCombos[0], c.selection);
+        ui::Press(*window, TraceOffsetZeroButtons[0]);
+        ui::Press(*window, TraceOffsetUpButtons[0]);
+        const int top = window->Offset(0);
+        ASSERT_EQ(top, 4 * c.step);
+        const CPoint from = ThumbCentre(0);
+
+        // Out and back to the same pixel before the release.
+        ui::MouseEvent(*window, from, QEvent::MouseMove, Qt::NoButton);
+        ui::MouseEvent(*window, from, QEvent::MouseButtonPress, Qt::LeftButton);
+        ui::MouseEvent(*window, CPoint(from.x, from.y + c.pixels), QEvent::MouseMove, Qt::LeftButton);
+        ui::MouseEvent(*window, from, QEvent::MouseMove, Qt::LeftButton);
+        ui::MouseEvent(*window, from, QEvent::MouseButtonRelease, Qt::NoButton);
+        Pump();
+        EXPECT_EQ(window->Offset(0), top) << "back where the drag began";
+
+        DragThumb(0, c.pixels);
+        const int64_t moved = static_cast<int64_t>(window->Offset(0)) - top;
+        EXPECT_NE(moved, 0) << "the drag moved the curve";
+        EXPECT_EQ(moved % c.step, 0) << "by whole divisions";
+        EXPECT_GT(moved * c.pixels, 0) << "down the track shows lower values";
+        EXPECT_LE(std::abs(moved), static_cast<int64_t>(std::abs(c.pixels)) * c.step)
+            << "at most a division a pixel: " << moved / c.step << " divisions for " << c.pixels << " px";
+        EXPECT_LE(std::abs(ThumbCentre(0).y - (from.y + c.pixels)), 2) << "the thumb stays under the mouse";
+        EXPECT_EQ(TopLine(0), std::to_string(window->Offset(0)));
+        ExpectThumbAtOffset(0, "after the drag");
+    }
+    ui::Screenshot(*window, "trace-offset-after-a-long-drag");
+}
+
+// Every control that moves the offset moves the thumb where the user sees it, a pixel or more a
+// step, the way the offset went.
+TEST_F(TraceChannelOffsets, TheThumbVisiblyFollowsEveryControlThatMovesTheOffset) {
+    ASSERT_NO_FATAL_FAILURE(OpenWithSingleRecord({1, 2, 0, 0, 0, 0, 0, 0}));
+    ui::Choose(*window, TraceScaleCombos[0], kScale500);
+    struct Action {
+        const char* name;
+        std::function<void()> act;
+    } const actions[] = {
+        {"the down button", [&] { ui::Press(*window, TraceOffsetDownButtons[0]); }},
+        {"the down button again", [&] { ui::Press(*window, TraceOffsetDownButtons[0]); }},
+        {"the up button", [&] { ui::Press(*window, TraceOffsetUpButtons[0]); }},
+        {"->0", [&] { ui::Press(*window, TraceOffsetZeroButtons[0]); }},
+        {"1000 a division", [&] { ui::Choose(*window, TraceScaleCombos[0], kScale1000); }},
+        {"the down button at 1000", [&] { ui::Press(*window, TraceOffsetDownButtons[0]); }},
+        {"---", [&] { ui::Press(*window, TraceOffsetResetButtons[0]); }},
+        {"AUTO", [&] { ui::Choose(*window, TraceScaleCombos[0], kScaleAuto); }},
+        {"Zoom In", [&] { ui::Press(*window, IDC_TG_ZOOM_IN); }},
+        {"Zoom Out", [&] { ui::Press(*window, IDC_TG_ZOOM_OUT); }},
+    };
+    int movedThumbs = 0;
+    for (const Action& a : actions) {
+        SCOPED_TRACE(a.name);
+        const int place = Slider(0).GetPos();
+        const int y = ThumbCentre(0).y;
+        a.act();
+        Pump();
+        ExpectThumbAtOffset(0, a.name);
+        const int places = Slider(0).GetPos() - place;
+        const int pixels = ThumbCentre(0).y - y;
+        // The track's minimum is at the top: more places, further down.
+        if (places == 0)
+            EXPECT_EQ(pixels, 0);
+        else
+            EXPECT_GE(pixels * (places > 0 ? 1 : -1), std::abs(places))
+                << places << " places, " << pixels << " px";
+        movedThumbs += places != 0 ? 1 : 0;
+    }
+    EXPECT_GE(movedThumbs, 5) << "the buttons, ->0 and a scale moved it";
+    ui::Screenshot(*window, "trace-offset-thumb-follows-the-controls");
 }
 
 // A scale change keeps the value on the middle line; a record keeps an offset whose step stays.
@@ -330,7 +441,8 @@ TEST_F(TraceChannelOffsets, CentringTakesTheMiddleOfWhatThePlotShows) {
     ui::Choose(*window, TraceScaleCombos[0], 1); // one unit a division: every middle tells
     ui::Press(*window, TraceOffsetResetButtons[0]);
     EXPECT_EQ(window->Offset(0), centredOn(0, 1025)) << "the whole record";
-    ExpectThumbAtOffset(0, "centred on the whole record");
+    // Far off the track at one unit a division: the track is centred on it.
+    ExpectThumbAtOffset(0, "centred on the whole record", centredOn(0, 1025) - 5);
 
     ui::Press(*window, IDC_TG_ZOOM_IN);
     ui::Press(*window, IDC_TG_ZOOM_IN);
@@ -340,9 +452,10 @@ TEST_F(TraceChannelOffsets, CentringTakesTheMiddleOfWhatThePlotShows) {
     const int end = static_cast<int>((window->LeftTime() + 10.0f * window->TimePerDivision()) / 10.0f) + 2;
     ASSERT_GT(first, 0);
     ASSERT_NE(centredOn(first, end), centredOn(0, 1025)) << "the record's shown part has another middle";
+    ui::Press(*window, TraceOffsetZeroButtons[0]); // the track back on the zero
     ui::Press(*window, TraceOffsetResetButtons[0]);
     EXPECT_EQ(window->Offset(0), centredOn(first, end));
-    ExpectThumbAtOffset(0, "centred on the shown part");
+    ExpectThumbAtOffset(0, "centred on the shown part", centredOn(first, end) - 5);
 }
 
 // The slider of the channel the cursors were snapped onto moves its curve from under them: they no
@@ -350,21 +463,51 @@ TEST_F(TraceChannelOffsets, CentringTakesTheMiddleOfWhatThePlotShows) {
 TEST_F(TraceChannelOffsets, MovingTheSnappedChannelsSliderLetsTheCursorsGo) {
     ASSERT_NO_FATAL_FAILURE(OpenWithSingleRecord({1, 2, 0, 0, 0, 0, 0, 0}));
     ui::SetChecked(*window, IDC_TG_CURSOR_SHOW, true);
-    window->GetWidget()->grab(); // drawn once, so the curves' points are known
-    const CPoint origin = window->PlotOrigin();
-    const auto mark = FindMarkFrom(window->CurvePoints(1), 225, 0, 450);
-    ASSERT_TRUE(mark);
-    ui::DoubleClick(*window, CPoint(origin.x + 225, origin.y + mark->y));
-    ASSERT_TRUE(window->Snapped());
-    const int snappedOn = window->SelectedChannel();
+    int snappedOn = -1;
+    ASSERT_NO_FATAL_FAILURE(SnapInTheMiddle(snappedOn));
     KeyOnSlider(1 - snappedOn, Qt::Key_Down);
     EXPECT_TRUE(window->Snapped()) << "another channel's slider";
     KeyOnSlider(snappedOn, Qt::Key_Down);
     EXPECT_FALSE(window->Snapped()) << "the snapped channel's slider";
-    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_C),
-              Format("%.1f", static_cast<float>(window->Offset(snappedOn)) -
-                                 static_cast<float>(window->Scale(snappedOn)) / window->Division() *
-                                     static_cast<float>(window->CursorY(0))));
+    EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_C), ReadingWhereItStands(snappedOn, 0));
+}
+
+// Every control that moves the snapped channel's curve lets the cursors go, as the time base does:
+// C and D then read where they stand, not the samples the curve took away from under them. Another
+// channel's control leaves them on their curve.
+TEST_F(TraceChannelOffsets, EveryControlThatMovesTheSnappedCurveLetsTheCursorsGo) {
+    ASSERT_NO_FATAL_FAILURE(OpenWithSingleRecord({1, 2, 0, 0, 0, 0, 0, 0}));
+    ui::SetChecked(*window, IDC_TG_CURSOR_SHOW, true);
+    struct Case {
+        const char* name;
+        std::function<void(int)> act; // on a channel
+    } const cases[] = {
+        {"the down button", [&](int ch) { ui::Press(*window, TraceOffsetDownButtons[ch]); }},
+        {"the up button", [&](int ch) { ui::Press(*window, TraceOffsetUpButtons[ch]); }},
+        {"a scale", [&](int ch) { ui::Choose(*window, TraceScaleCombos[ch], kScale10000); }},
+        {"->0", [&](int ch) { ui::Press(*window, TraceOffsetZeroButtons[ch]); }},
+        {"---", [&](int ch) { ui::Press(*window, TraceOffsetResetButtons[ch]); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool other : {true, false}) {
+            // Back to AUTO, snapped onto channel 2's curve at the plot's middle.
+            ui::Choose(*window, TraceScaleCombos[0], kScaleAuto);
+            ui::Choose(*window, TraceScaleCombos[1], kScaleAuto);
+            int snappedOn = -1;
+            ASSERT_NO_FATAL_FAILURE(SnapInTheMiddle(snappedOn));
+            c.act(other ? 1 - snappedOn : snappedOn);
+            Pump();
+            if (other) {
+                EXPECT_TRUE(window->Snapped()) << "another channel's control";
+                continue;
+            }
+            EXPECT_FALSE(window->Snapped()) << "the snapped channel's control";
+            EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_C), ReadingWhereItStands(snappedOn, 0));
+            EXPECT_EQ(ui::Text(*window, IDC_TG_READOUT_D), ReadingWhereItStands(snappedOn, 1));
+        }
+    }
+    ui::Screenshot(*window, "trace-cursors-let-go-by-a-moved-curve");
 }
 
 // "---" on a digital channel centres the 0 and 1 it is drawn at, whatever else its words hold: the

@@ -12,6 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 QScrollBar* TimeBar(CTraceGraphDlg& window) {
@@ -106,6 +112,47 @@ TEST_F(TraceWindowWithRecord, AZoomBoxTakenFarOffThePlotIsGivenUp) {
     ASSERT_TRUE(window->Zoomed());
     EXPECT_FLOAT_EQ(window->TimePerDivision(), 3.0f * perDivision / 10.0f)
         << "divisions 2 to 4, where the box last stood inside the plot";
+}
+
+// A box dragged over a scrolled view zooms to the times it covered: at 6.24 ms a division with the
+// view at 43.68 .. 106.08 ms, divisions 5 to 7 boxed are 74.88 .. 93.60 ms, and the zoomed plot's
+// time labels run from the one to the other.
+TEST_F(TraceWindowWithRecord, AZoomBoxShowsTheTimesItCovered) {
+    ui::Choose(*window, IDC_TG_TIME_BASE, 40);
+    ASSERT_EQ(ui::SelectedText(*window, IDC_TG_TIME_BASE), "6.24");
+    QScrollBar* bar = TimeBar(*window);
+    for (int i = 0; i < 7; ++i)
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    const auto timeLabels = [&] {
+        Pump();
+        window->GetWidget()->grab();
+        // The labels under the plot's bottom line, left to right.
+        const int bottom = window->PlotOrigin().y + static_cast<int>(10.0f * window->Division());
+        std::vector<std::pair<int, std::string>> below;
+        for (const PaintedLabel& label : window->PlotLabels())
+            if (label.rect.top > bottom && label.rect.top < bottom + 20 && !label.text.empty() &&
+                std::isdigit(static_cast<unsigned char>(label.text[0])) != 0)
+                below.emplace_back(label.rect.left, label.text);
+        std::sort(below.begin(), below.end());
+        return below;
+    };
+    auto labels = timeLabels();
+    ASSERT_EQ(labels.size(), 6u);
+    ASSERT_EQ(labels.front().second, "43.68");
+    ASSERT_EQ(labels.back().second, "106.08");
+
+    const int d = static_cast<int>(window->Division());
+    Mouse(WM_LBUTTONDOWN, 5 * d + d / 3, 2 * d + d / 2);
+    Mouse(WM_MOUSEMOVE, 6 * d, 4 * d);
+    Mouse(WM_MOUSEMOVE, 7 * d + d / 2, 5 * d + d / 2);
+    Mouse(WM_LBUTTONUP, 7 * d + d / 2, 5 * d + d / 2);
+    ASSERT_TRUE(window->Zoomed());
+    EXPECT_FLOAT_EQ(window->TimePerDivision(), 187.2f) << "three divisions of 6.24 ms over ten";
+    labels = timeLabels();
+    ASSERT_EQ(labels.size(), 6u);
+    EXPECT_EQ(labels.front().second, "74.88") << "the box's left edge";
+    EXPECT_EQ(labels.back().second, "93.60") << "the box's right edge";
+    ui::Screenshot(*window, "trace-zoomed-to-a-box");
 }
 
 // As lines, a press where A crosses C takes both, as a press on a cross does.
