@@ -631,9 +631,9 @@ TEST_F(BoxViewer, StartDuringThePollStopsIt) {
 // A slow drive on a slow line, each block answer 3.5 s in coming (longer than the 3 s a stop waits
 // at the least): STOP while a block of the record comes in returns at once, the window keeps
 // handling messages while the block still comes, the read ends with that block (before another
-// could have come, and without giving up on it), a press meanwhile starts nothing, and the only
-// write after STOP is the stop register. The answer comes whole at its end, as in the trace
-// window's test: one dripped over the 3.5 s ends at the port's inter-character gap on a loaded
+// could have come, and without giving up on it), a press meanwhile starts nothing, and what was
+// armed is disarmed: the recorder (0x1525), then the stop register. The answer comes whole at its end, as in
+// the trace window's test: one dripped over the 3.5 s ends at the port's inter-character gap on a loaded
 // machine.
 TEST_F(BoxViewer, StopDuringASlowBlockEndsWithThatBlockAndStartsNothing) {
     using Clock = std::chrono::steady_clock;
@@ -678,7 +678,8 @@ TEST_F(BoxViewer, StopDuringASlowBlockEndsWithThatBlockAndStartsNothing) {
     std::vector<std::string> writes;
     std::copy_if(log.begin(), log.end(), std::back_inserter(writes),
                  [](const std::string& r) { return r[0] == 'W'; });
-    EXPECT_EQ(writes, std::vector<std::string>{Write1(0x1505, 0)});
+    EXPECT_EQ(writes, (std::vector<std::string>{Write1(0x1525, 0), Write1(0x1505, 0)}));
+    EXPECT_EQ(view.services.Stops.OwedMotions(), std::vector<std::string>{}) << "the disarm was taken";
 }
 
 // STOP pressed while the thread waits for a block the drive never sends: the thread finds the link
