@@ -39,7 +39,9 @@ TraceRecording BoxRecordingOf(const CBoxViewModel& v, bool preZoom) {
     r.pointCount = v.PointCount;
     r.timeDivisionSelection = v.TimeBaseIndex;
     r.baseScroll = saved ? v.SavedTimeScrollPos : v.TimeScrollPos;
-    r.frontChannel = v.ChannelDrawOrder[3];
+    // The channel the cursor readings are of: the one a slider or scale list last brought to the
+    // front may be another.
+    r.frontChannel = std::clamp(v.SelectedChannel, 0, 3);
     for (size_t i = 0; i < 24; ++i)
         r.dioCodes[i] = v.DioFunctionWords[i];
     r.triggerSource = v.TriggerSource;
@@ -67,12 +69,6 @@ TraceCsvTable BoxCsvTableOf(const TraceRecording& recording, const std::array<in
     // Sample i at its own time from the record's start, as the axis shows it (not the scroll origin);
     // rows never read stay out.
     return RecordingCsvTable(recording, std::move(titles), BoxTimeDivisor, BoxFileVersion);
-}
-
-std::optional<int> BoxRefusedTriggerLevel(const TraceRecording& recording) {
-    if (recording.triggerLevel < TriggerLevelWordMin || recording.triggerLevel > TriggerLevelWordMax)
-        return recording.triggerLevel;
-    return std::nullopt;
 }
 
 void TakeBoxRecording(CBoxViewModel& v, const TraceRecording& r, bool openOnly) {

@@ -6,8 +6,6 @@
 
 #include "trace/TraceDataFile.h"
 
-#include <optional>
-
 // The view as a record file describes it; preZoom: the scales, tops and scroll as before the zoom.
 TraceRecording BoxRecordingOf(const CBoxViewModel& view, bool preZoom);
 // The CSV export of recording: each channel titled by its signal name and unit (modelCode for the
@@ -15,10 +13,6 @@ TraceRecording BoxRecordingOf(const CBoxViewModel& view, bool preZoom);
 // were read only.
 TraceCsvTable BoxCsvTableOf(const TraceRecording& recording, const std::array<int, 24>& dioWords,
                             int modelCode);
-
-// The trigger level of recording the viewer cannot take, or nothing: one outside the drive's
-// one-word level register (the set-up refuses such a level too; it is never cut to its low bits).
-std::optional<int> BoxRefusedTriggerLevel(const TraceRecording& recording);
 
 // An opened recording into the view: its channels, samples, trigger, cursors and the rows it says
 // were read; openOnly (Open, not the autosave list) also its mode, scales, tops, time base and

@@ -137,12 +137,13 @@ std::string BoxRecordTimeText(int sampleInterval, int pointsPerLine) {
     return Format("%.2f", static_cast<double>(period * static_cast<float>(pointsPerLine) / 100000.0f));
 }
 
-void ReadBoxRecorderRegisters(CRegisterServices& services, CBoxViewModel& v) {
-    for (auto [address, member] : {std::pair{BoxTriggerSourceRegister, &v.TriggerSource},
-                                   {BoxPositionRegister, &v.TriggerPosition},
-                                   {BoxLevelRegister, &v.TriggerLevel},
-                                   {BoxEdgeRegister, &v.TriggerEdge},
-                                   {BoxIntervalRegister, &v.SampleInterval}})
+BoxRecorderSettings ReadBoxRecorderRegisters(CRegisterServices& services, BoxRecorderSettings s) {
+    for (auto [address, member] : {std::pair{BoxTriggerSourceRegister, &s.triggerSource},
+                                   {BoxPositionRegister, &s.triggerPosition},
+                                   {BoxLevelRegister, &s.triggerLevel},
+                                   {BoxEdgeRegister, &s.triggerEdge},
+                                   {BoxIntervalRegister, &s.sampleInterval}})
         if (const std::optional<int> value = services.ReadDriveRegister(address))
             *member = address == BoxLevelRegister ? static_cast<int16_t>(*value) : *value;
+    return s;
 }

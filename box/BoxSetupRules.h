@@ -67,7 +67,6 @@ std::string BoxIntervalText(int sampleInterval);
 std::string BoxRecordTimeText(int sampleInterval, int pointsPerLine);
 
 class CRegisterServices;
-struct CBoxViewModel;
-// 0x1526, 0x1524, 0x1529 (signed), 0x1528, 0x1527 into the trigger and interval members; a failed
-// read leaves its member as it was, never the value of another register.
-void ReadBoxRecorderRegisters(CRegisterServices& services, CBoxViewModel& view);
+// 0x1526, 0x1524, 0x1529 (signed), 0x1528, 0x1527 over known: a failed read leaves that setting as
+// known gave it, never the value of another register.
+BoxRecorderSettings ReadBoxRecorderRegisters(CRegisterServices& services, BoxRecorderSettings known);

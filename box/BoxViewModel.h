@@ -48,6 +48,16 @@ inline bool ScaleListsHaveAuto(int recordMode) {
     return recordMode == 0 || recordMode == 1;
 }
 
+// Scale list choices as lists that begin with "AUTO" count them: a list without it (an opened
+// Monitor recording's) shows item i where such a list shows i + 1; no choice (-1) stays.
+inline std::array<int, 4> ScaleChoicesCountingAuto(const std::array<int, 4>& choices, bool listsHaveAuto) {
+    std::array<int, 4> counted = choices;
+    if (!listsHaveAuto)
+        for (int& choice : counted)
+            choice = choice < 0 ? choice : choice + 1;
+    return counted;
+}
+
 // 0 for no signal (code 0), 2 for the bit signals 1..20, 1 for every other code.
 int ChannelSignalKind(int code);
 // Orders four (key, value) pairs by key, equal keys keeping their order.

@@ -381,9 +381,13 @@ bool CBOXThread::Acquire() {
     StaleBlockGuard guard;
     std::vector<RecordWords> records;
     StagedSamples staged;
+    // From the first block on the recorder is disarmed however the read ends: a stop between two
+    // blocks reads no more but still writes 0x1525 := 0, and what the drive did not take is left
+    // to the window's stop path (DisarmLeft).
+    DisarmLeft = true;
     for (int block = 0; block < BoxRecordBlocks; ++block) {
         if (StopSeen())
-            return true;
+            break;
         const auto addresses = BoxBlockAddresses(Settings.types, block);
         // Records that stay bad are counted and stand as zeros, like the trace's.
         if (ReadPlacedBlock(addresses.data(), 9, guard, records).failed)
@@ -400,7 +404,7 @@ bool CBOXThread::Acquire() {
             staged.rows.push_back(row);
         }
         if (!HandOver(staged, rules))
-            return true;
+            break;
     }
     DisarmLeft = !WriteWord(BoxEnableRegister, 0);
     return true;

@@ -141,7 +141,8 @@ struct BoxThreadSettings {
 class CBOXThread : public CAcquisitionThread {
 public:
     BoxThreadSettings Settings;
-    // The whole record was read but the drive did not take the recorder's disarm (0x1525 := 0).
+    // The record's blocks were begun (the recorder had finished) and the drive did not take the
+    // recorder's disarm (0x1525 := 0): a failed block, or a disarm it refused or never answered.
     bool DisarmLeft = false;
 
 protected:

@@ -57,6 +57,7 @@ public:
     }
     bool EndsAfterAssignments() const { return form_ == TraceFileForm::BoxStopTime; }
     bool EndsBeforeLastBlock() const { return false; }
+    void Section(const char*) {}
     bool Refuse(bool, const char*) { return false; }
     bool Failed() const { return false; }
     std::string bytes;
@@ -68,7 +69,10 @@ private:
 
 class BodyReader {
 public:
-    BodyReader(const std::string& bytes, size_t start) : in_(bytes), pos_(start) {}
+    // cutAllowed: a file that ends inside a section still reads (the box viewer's rule); what it
+    // lacks from there on reads as zeros and CutSection names where it ended.
+    BodyReader(const std::string& bytes, size_t start, bool cutAllowed)
+        : in_(bytes), pos_(start), cutAllowed_(cutAllowed) {}
     static constexpr bool Reading = true;
     void Int(int& v) { Get(&v, 4); }
     void Int32(int32_t& v) { Get(&v, 4); }
@@ -78,22 +82,27 @@ public:
     void List(std::vector<int32_t>& list, int n, int32_t) {
         if (failed_)
             return;
-        if (n < 0 || in_.size() - pos_ < 4 * static_cast<size_t>(n)) {
+        const size_t whole = n < 0 ? 0 : std::min(static_cast<size_t>(n), (in_.size() - pos_) / 4);
+        if (n < 0 || (whole < static_cast<size_t>(n) && !Cut())) {
             Refuse(true, "the file ends inside a sample list");
             return;
         }
+        // The values the file holds; those it ends before stay zeros.
         list.assign(static_cast<size_t>(n), 0);
-        std::memcpy(list.data(), in_.data() + pos_, 4 * static_cast<size_t>(n));
-        pos_ += 4 * static_cast<size_t>(n);
+        std::memcpy(list.data(), in_.data() + pos_, 4 * whole);
+        pos_ = whole < static_cast<size_t>(n) ? in_.size() : pos_ + 4 * whole;
     }
+    // The fields that follow, as the user knows them: where a cut file ended.
+    void Section(const char* name) { section_ = name; }
+    const char* CutSection() const { return cutSection_; }
     template <size_t N> void Block(std::array<int32_t, N>& block, int count) {
         for (int i = 0; i < count && !failed_; ++i)
             Get(&block[i], 4);
     }
     // A file may end cleanly after assignment word 22 (the box viewer's automatic save) and before
     // the last snapshot block.
-    bool EndsAfterAssignments() const { return !failed_ && pos_ == in_.size(); }
-    bool EndsBeforeLastBlock() const { return !failed_ && pos_ == in_.size(); }
+    bool EndsAfterAssignments() const { return !failed_ && !cutSection_ && pos_ == in_.size(); }
+    bool EndsBeforeLastBlock() const { return !failed_ && !cutSection_ && pos_ == in_.size(); }
     // Refuses the file with the reason when the condition holds; true when refused.
     bool Refuse(bool condition, const char* reason) {
         if (condition && !failed_) {
@@ -112,15 +121,31 @@ private:
         if (failed_)
             return;
         if (in_.size() - pos_ < n) {
-            Refuse(true, "the file ends before its last field");
+            if (Cut()) {
+                std::memset(p, 0, n);
+                pos_ = in_.size();
+            } else {
+                Refuse(true, "the file ends before its last field");
+            }
             return;
         }
         std::memcpy(p, in_.data() + pos_, n);
         pos_ += n;
     }
+    // The file ended here: true when that is allowed (the section is noted once).
+    bool Cut() {
+        if (!cutAllowed_ || !section_)
+            return false;
+        if (!cutSection_)
+            cutSection_ = section_;
+        return true;
+    }
     const std::string& in_;
     size_t pos_;
     bool failed_ = false;
+    bool cutAllowed_ = false;
+    const char* section_ = nullptr;
+    const char* cutSection_ = nullptr;
 };
 
 bool UsableTimeBase(float t) {
@@ -174,6 +199,8 @@ template <typename IO> void WalkBody(IO& io, TraceRecording& r, int v, TraceFile
         return;
     const int n = r.pointCount + 1;
     const int32_t pad = trace ? r.pointCount : 0;
+    // From here on a file a box reader takes may end early: the time axis is known.
+    io.Section("the scales and positions of channels 1 and 2");
     io.Int(r.scaleSelections[0]);
     io.Int(r.scaleSelections[1]);
     io.Int(r.timeDivisionSelection);
@@ -186,8 +213,10 @@ template <typename IO> void WalkBody(IO& io, TraceRecording& r, int v, TraceFile
     io.Int(r.baseScroll);
     io.Int(r.frontChannel);
     io.Refuse(r.frontChannel < 0 || r.frontChannel > (trace ? 7 : 3), "the front channel is out of range");
+    io.Section("the samples of channels 1 and 2");
     io.List(r.samples[0], n, pad);
     io.List(r.samples[1], n, pad);
+    io.Section("the scales and positions of channels 3 and 4");
     if (v > 160200) {
         io.Int(r.scaleSelections[2]);
         io.Int(r.scaleSelections[3]);
@@ -204,6 +233,7 @@ template <typename IO> void WalkBody(IO& io, TraceRecording& r, int v, TraceFile
         r.baseOffsets[2] = r.baseOffsets[3] = 0;
     }
     io.Refuse(!ScalesInRange(r.baseScales), "a channel scale is out of range");
+    io.Section("the signals of channels 3 and 4");
     io.Int(r.sources[2]);
     io.Int(r.sources[3]);
     io.Int(r.colorIndices[2]);
@@ -212,10 +242,13 @@ template <typename IO> void WalkBody(IO& io, TraceRecording& r, int v, TraceFile
     int repeated[2] = {r.baseOffsets[2], r.baseOffsets[3]};
     io.Int(repeated[0]);
     io.Int(repeated[1]);
+    io.Section("the input and output assignments");
     for (int i = 0; i < 20; ++i)
         io.Int(r.dioCodes[i]);
+    io.Section("the samples of channels 3 and 4");
     io.List(r.samples[2], n, pad);
     io.List(r.samples[3], n, pad);
+    io.Section("the trigger");
     io.Int(r.triggerSource);
     io.Int(r.triggerLevel);
     io.Int(r.seriesCode);
@@ -240,11 +273,13 @@ template <typename IO> void WalkBody(IO& io, TraceRecording& r, int v, TraceFile
                 r.snapshot2.fill(0);
             return;
         }
+        io.Section("the cursor readings");
         for (float& cursor : r.cursors)
             io.Float(cursor);
         io.Refuse(!UsableCursorTime(r.cursors[0], trace) || !UsableCursorTime(r.cursors[1], trace) ||
                       !UsableCursorValue(r.cursors[2]) || !UsableCursorValue(r.cursors[3]),
                   "a cursor lies outside any record");
+        io.Section("the words kept beside the record");
         io.Byte(r.snapshotValid);
         int count1 = static_cast<int>(r.snapshot1.size());
         io.Int(count1);
@@ -400,13 +435,23 @@ TraceFileRead DecodeTraceFile(const std::string& bytes, TraceFileForm reader, Tr
         result.error = "the file is not a recording";
         return result;
     }
+    const bool trace = reader == TraceFileForm::Trace;
+    // The trace window's own forms (stamped after the box viewer's) hold other signals under the
+    // same codes: the box viewer would draw them as something else.
+    if (!trace && result.version > BoxFileVersion) {
+        result.error = "the file is a wave trace recording";
+        result.traceRecording = true;
+        return result;
+    }
     TraceRecording staged = record;
-    BodyReader body(bytes, pos);
-    WalkBody(body, staged, result.version, reader == TraceFileForm::Trace ? reader : TraceFileForm::Box);
+    BodyReader body(bytes, pos, !trace);
+    WalkBody(body, staged, result.version, trace ? reader : TraceFileForm::Box);
     if (body.Failed()) {
         result.error = body.error;
         return result;
     }
+    if (body.CutSection())
+        result.cutBefore = body.CutSection();
     if (!ReadRowsTrailer(bytes, body.Position(), staged, result.error))
         return result;
     if (result.version < 181116)

@@ -87,13 +87,19 @@ struct TraceFileRead {
     bool ok = false;
     int version = 0;
     std::string error; // why the file was refused
+    // A box reader refused a recording of the trace window's own form.
+    bool traceRecording = false;
+    // A box form that ends once its time axis is known is read: this names the first fields it
+    // lacks (they and all after them read as zeros); empty for a whole file.
+    std::string cutBefore;
 };
 // Reads a .trd file's bytes into record (only on success). Trace reads every field its version
 // has (points 1..299,999, front channel 0..7); the box forms read up to the extra word blocks
-// (points 0..29,999, front channel 0..3). Refused besides: a file larger than TraceFileMaxBytes
-// (ReadTraceFile looks at the size before reading), a time base or interval no set-up gives (time
-// base 1 .. 12,500,000, interval 1 .. 1250), a cursor time or a time of the view before 0 or beyond
-// the longest record the window holds, a cursor value that is no finite number within the 32-bit
+// (points 0..29,999, front channel 0..3), refuse the trace window's forms (stamped after the box
+// viewer's 240126), and take a file that ends after its point count (cutBefore). Refused besides: a file
+// larger than TraceFileMaxBytes (ReadTraceFile looks at the size before reading), a time base or interval no
+// set-up gives (time base 1 .. 12,500,000, interval 1 .. 1250), a cursor time or a time of the view before 0
+// or beyond the longest record the window holds, a cursor value that is no finite number within the 32-bit
 // range, a scale above the largest scale entry (100M), and a form of 240215 or later that ends after
 // DI/DO word 22 (only the box viewer's older form ends there).
 TraceFileRead DecodeTraceFile(const std::string& bytes, TraceFileForm reader, TraceRecording& record);

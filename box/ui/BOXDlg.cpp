@@ -302,8 +302,17 @@ BOOL CBOXDlg::OnInitDialog() {
     return TRUE;
 }
 
+BoxRecorderSettings CBOXDlg::RecorderSettings() const {
+    return {TriggerSource, TriggerPosition, TriggerLevel, TriggerEdge, SampleInterval};
+}
+
 void CBOXDlg::ReadRecorderRegisters() {
-    ReadBoxRecorderRegisters(OwnerView.Services(), *this);
+    const BoxRecorderSettings s = ReadBoxRecorderRegisters(OwnerView.Services(), RecorderSettings());
+    TriggerSource = s.triggerSource;
+    TriggerPosition = s.triggerPosition;
+    TriggerLevel = s.triggerLevel;
+    TriggerEdge = s.triggerEdge;
+    SampleInterval = s.sampleInterval;
 }
 
 void CBOXDlg::ApplyLayout(int flag) {
@@ -372,7 +381,9 @@ void CBOXDlg::OnTraceSetting() {
     if (!doc)
         return;
     CRegisterServices& services = OwnerView.Services();
-    ReadRecorderRegisters();
+    // The drive's recorder settings are the dialog's to show: the record shown keeps its own, so a
+    // Cancel leaves what a save writes as it was.
+    const BoxRecorderSettings drive = ReadBoxRecorderRegisters(services, RecorderSettings());
     if (run_.AcquisitionRunning)
         OnStart();
     if (run_.CaptureActive)
@@ -389,12 +400,12 @@ void CBOXDlg::OnTraceSetting() {
         dialog.ReverseCheck[k] = ChannelReverse[k];
     dialog.RecorderEnable = RecordArmed;
     dialog.SamplePeriodRaw = static_cast<int>(SamplePeriodRaw);
-    dialog.SampleInterval = SampleInterval;
+    dialog.SampleInterval = drive.sampleInterval;
     dialog.DioFunctionWords = words;
-    dialog.TriggerSource = TriggerSource;
-    dialog.TriggerLevel = TriggerLevel;
-    dialog.TriggerEdge = TriggerEdge;
-    dialog.TriggerPosition = TriggerPosition;
+    dialog.TriggerSource = drive.triggerSource;
+    dialog.TriggerLevel = drive.triggerLevel;
+    dialog.TriggerEdge = drive.triggerEdge;
+    dialog.TriggerPosition = drive.triggerPosition;
     if (dialog.DoModal() != IDOK)
         return;
 
@@ -454,10 +465,10 @@ void CBOXDlg::TakeReadRecordMode() {
     if (listsHaveAuto_)
         return;
     // Lists an opened Monitor recording left without "AUTO" take it again, each at the scale it shows.
-    for (size_t k = 0; k < 4; ++k) {
-        const int shown = Combo(ScaleLists[k])->GetCurSel();
-        ChannelScaleIndex[k] = ChannelScaleSelection[k] = shown < 0 ? shown : shown + 1;
-    }
+    std::array<int, 4> shown{};
+    for (size_t k = 0; k < 4; ++k)
+        shown[k] = Combo(ScaleLists[k])->GetCurSel();
+    ChannelScaleIndex = ChannelScaleSelection = ScaleChoicesCountingAuto(shown, false);
     FillScaleLists(true);
 }
 
@@ -582,7 +593,8 @@ void CBOXDlg::CloseViewer() {
     closed_ = true;
     KillTimer(RecordReadyTimer);
     run_.Close();
-    OwnerView.KeptSettings().scaleIndices = ChannelScaleIndex;
+    // The next opening fills its lists with "AUTO": each keeps the scale shown now.
+    OwnerView.KeptSettings().scaleIndices = ScaleChoicesCountingAuto(ChannelScaleIndex, listsHaveAuto_);
     OwnerView.BoxWindowClosed(this);
     DestroyWindow();
 }
@@ -1204,12 +1216,12 @@ void CBOXDlg::OpenTraceFile() {
 
 bool CBOXDlg::LoadTraceFile(const std::string& path, bool openOnly) {
     TraceRecording r = BoxRecordingOf(*this, false);
-    if (!ReadRecordingOrTell(path, TraceFileForm::Box, r))
+    TraceFileRead read;
+    if (!ReadRecordingOrTell(path, TraceFileForm::Box, r, &read)) {
+        if (read.traceRecording)
+            ShowMessage(Format(LoadResString(IDS_BOX_TRACE_RECORDING).c_str(), path.c_str()), "",
+                        MB_OK | MB_ICONSTOP);
         return false; // the record shown stays
-    if (const std::optional<int> level = BoxRefusedTriggerLevel(r)) {
-        ShowMessage(Format(LoadResString(IDS_BOX_LEVEL_REFUSED).c_str(), path.c_str(), *level), "",
-                    MB_OK | MB_ICONSTOP);
-        return false;
     }
     // The file's mode is the record's (its scale lists, its capture time), never the trace window's;
     // the record's times follow its own sample period whatever the mode.
@@ -1247,5 +1259,9 @@ bool CBOXDlg::LoadTraceFile(const std::string& path, bool openOnly) {
     ZoomDragActive = 0;
     Enable({IDC_BOX_COPY, IDC_BOX_SAVE_AS, IDC_BOX_SAVE}, true);
     Invalidate(FALSE);
+    // What the file holds is shown; what it ended before is named.
+    if (!read.cutBefore.empty())
+        ShowMessage(Format(LoadResString(IDS_BOX_FILE_CUT).c_str(), path.c_str(), read.cutBefore.c_str()), "",
+                    MB_OK | MB_ICONWARNING);
     return true;
 }

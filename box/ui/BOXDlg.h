@@ -3,6 +3,7 @@
 // drive's finished record (timer 2000 enables START), reads it with one CBOXThread (timers 1120 and
 // 1140), plots it, measures it with cursors, zooms and scales it, and keeps it in record files.
 // The plot state and its rules are CBoxViewModel's; this class moves the controls from them.
+#include "box/BoxSetupRules.h"
 #include "box/BoxViewModel.h"
 #include "box/ui/BoxPlot.h"
 #include "box/ui/BoxRun.h"
@@ -214,6 +215,8 @@ private:
     void ApplyLayout(int flag);
     // 0x1526, 0x1524, 0x1529 (signed), 0x1528, 0x1527 into the trigger and interval members.
     void ReadRecorderRegisters();
+    // The trigger and interval members as the recorder's settings.
+    BoxRecorderSettings RecorderSettings() const;
 
     // The view that opened the viewer: its link, document and kept settings.
     IBoxViewLink& OwnerView;

@@ -61,8 +61,7 @@ struct RecordCase {
     int signal; // 0: the display goes instead
 };
 
-class EndWithNobodyThereDuringARecordRead : public OwnerScenario,
-                                            public testing::WithParamInterface<RecordCase> {
+class BoxRecordRead : public OwnerScenario {
 protected:
     // BOX Function: the recorder enabled from its set-up (Write), the record taken at the drive, then
     // START reads it.
@@ -91,6 +90,9 @@ protected:
         ASSERT_TRUE(session.Press(*box, IDC_BOX_START));
     }
 };
+
+class EndWithNobodyThereDuringARecordRead : public BoxRecordRead,
+                                            public testing::WithParamInterface<RecordCase> {};
 
 TEST_P(EndWithNobodyThereDuringARecordRead, DisarmsThenReadsNothingMoreAndEndsWithinThreeSecondsAndABlock) {
     const RecordCase& c = GetParam();
@@ -151,6 +153,40 @@ TEST_P(EndWithNobodyThereDuringARecordRead, DisarmsThenReadsNothingMoreAndEndsWi
         otherReads += IsSingleRead(line.request) && !cycleReads.count(line.request) ? 1 : 0;
     }
     EXPECT_EQ(otherReads, 0) << "the window read the drive after the disarm";
+}
+
+// STOP pressed while the box record's blocks come in on a slow line: the read ends between two
+// blocks and the recorder is disarmed (0x1525 := 0), then the stop register, as after a whole record.
+TEST_F(BoxRecordRead, StopBetweenBlocksDisarmsTheRecorder) {
+    ASSERT_NO_FATAL_FAILURE(StartConnected("ttySIM0", {"--wire-baud", "9600"}));
+    const double started = Now();
+    ASSERT_NO_FATAL_FAILURE(StartBoxRead());
+    const auto blockAfterStart = [&](const DriveLogLine& line) {
+        return line.time > started && IsBlockRead(line.request) && line.fate == "answered";
+    };
+    ASSERT_TRUE(drive->WaitFor(blockAfterStart, 30000, 2)) << "the record read did not start";
+    std::optional<Window> box = session.WaitForWindow("^BOX Function");
+    ASSERT_TRUE(box);
+    const double stopped = Now();
+    ASSERT_TRUE(session.Press(*box, IDC_BOX_START)); // STOP
+    const std::optional<DriveLogLine> disarmed =
+        drive->WaitFor(Request(BoxRecorderOff, "answered", stopped), 20000);
+    ASSERT_TRUE(disarmed) << "the recorder was left armed";
+    const std::optional<DriveLogLine> runStopped =
+        drive->WaitFor(Request(TraceRunStop, "answered", disarmed->time), 10000);
+    EXPECT_TRUE(runStopped) << "no stop register after the disarm";
+    box = session.WaitForWindow("^BOX Function", [](const Window& w) {
+        const Control* open = w.Find(IDC_BOX_OPEN);
+        return open && open->enabled;
+    });
+    ASSERT_TRUE(box) << "the window did not come back to rest";
+    int blocks = 0;
+    for (const DriveLogLine& line : drive->Log())
+        blocks += blockAfterStart(line) ? 1 : 0;
+    EXPECT_LT(blocks, 8) << "the stop came after the whole record: nothing was proved";
+    for (const DriveLogLine& line : drive->Log())
+        EXPECT_FALSE(line.time > disarmed->time && IsBlockRead(line.request)) << "a block after the disarm";
+    session.Screenshot("box-stopped-between-blocks");
 }
 
 const RecordCase Cases[] = {{"TraceSigterm", Record::TraceMonitor, SIGTERM},

@@ -29,9 +29,15 @@ std::optional<std::string> AskRecordingPathToSave(CWnd* parent) {
     return dialog.GetPathName();
 }
 
-bool ReadRecordingOrTell(const std::string& path, TraceFileForm form, TraceRecording& recording) {
-    if (HasRecordingExtension(path) && ReadTraceFile(path, form, recording).ok)
-        return true;
+bool ReadRecordingOrTell(const std::string& path, TraceFileForm form, TraceRecording& recording,
+                         TraceFileRead* outcome) {
+    TraceFileRead read;
+    if (HasRecordingExtension(path))
+        read = ReadTraceFile(path, form, recording);
+    if (outcome)
+        *outcome = read;
+    if (read.ok || (outcome && read.traceRecording))
+        return read.ok;
     // The one wording for a file that is no valid data file; the caller keeps what it shows.
     ShowMessage(LoadResString(IDS_MEMORY_IMAGE_INVALID), "", MB_OK | MB_ICONSTOP);
     return false;

@@ -17,8 +17,10 @@ std::optional<std::string> AskRecordingToOpen(CWnd* parent);
 std::optional<std::string> AskRecordingPathToSave(CWnd* parent);
 
 // Reads a recording whose name ends in "trd"; anything else, or a file that does not read, the user
-// is told is no valid data file (stop icon) and the result is false.
-bool ReadRecordingOrTell(const std::string& path, TraceFileForm form, TraceRecording& recording);
+// is told is no valid data file (stop icon) and the result is false. outcome, when given, gets what
+// the reader said, and a box reader's refusal of a trace recording is then the caller's to tell.
+bool ReadRecordingOrTell(const std::string& path, TraceFileForm form, TraceRecording& recording,
+                         TraceFileRead* outcome = nullptr);
 // Writes a recording; a failed write the user is told about with its reason (stop icon).
 bool WriteRecordingOrTell(const std::string& path, const TraceRecording& recording, TraceFileForm form,
                           const TraceCsvTable& csv);

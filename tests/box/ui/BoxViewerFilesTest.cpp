@@ -1,6 +1,7 @@
 // What a box record file holds is what the viewer keeps, shows and sends: the rows a file says were
-// read survive the next save, a level the drive cannot take is refused with the file, and a read
-// that took no sample leaves nothing to save however the loss of the link was found.
+// read survive the next save, a saved record opens as it was shown, a file is refused only for what
+// cannot be shown, and a read that took no sample leaves nothing to save however the loss of the
+// link was found.
 #include "BoxViewerFixture.h"
 
 #include "tests/framework/ui/UiTestSupport.h"
@@ -106,50 +107,178 @@ TEST_F(BoxViewerFiles, ARecordingKeepsItsModeAndEachListShowsTheScaleDrawn) {
     }
 }
 
-// The level register holds one word: a file whose level lies outside it is refused with a message
-// that names the level, and the record shown stays; the edges of the word open.
-TEST_F(BoxViewerFiles, ARecordingWithALevelTheDriveCannotTakeIsRefusedAndTheRecordShownStays) {
+// What the viewer shows of a record: every readout, list and choice a user reads.
+std::vector<std::pair<int, std::string>> Shown(CBOXDlg& viewer) {
+    std::vector<std::pair<int, std::string>> shown;
+    for (int id : {IDC_BOX_VALUE_A, IDC_BOX_VALUE_B, IDC_BOX_VALUE_DIFF, IDC_BOX_VALUE_UNIT, IDC_BOX_TIME_A,
+                   IDC_BOX_TIME_B, IDC_BOX_TIME_DIFF, IDC_BOX_TIME_UNIT, IDC_BOX_TRIGGER_METHOD,
+                   IDC_BOX_TRIGGER_LEVEL, IDC_BOX_TRIGGER_EDGE, IDC_BOX_TRIGGER_POSITION})
+        shown.emplace_back(id, ui::Text(viewer, id));
+    for (int id : {IDC_BOX_SCALE1, IDC_BOX_SCALE2, IDC_BOX_SCALE3, IDC_BOX_SCALE4, IDC_BOX_TIME_BASE})
+        shown.emplace_back(id, ui::SelectedText(viewer, id));
+    for (int id = IDC_BOX_CHANNEL1; id <= IDC_BOX_CHANNEL4; ++id)
+        shown.emplace_back(id, ui::Checked(viewer, id) ? "checked" : "");
+    return shown;
+}
+
+// A record read from the drive, every choice a user can make moved off its default (a channel
+// chosen for the readouts, another one's offset stepped so it is drawn on top, scales, time base,
+// cursors), saved, another record shown, and opened again: the window shows what it showed.
+// Trace Setting then Cancel between them changes nothing a save writes.
+TEST_F(BoxViewerFiles, ARecordSavedAndOpenedAgainShowsWhatItShowed) {
+    Open();
+    ConfirmSettings({21, 22, 2, 32});
+    RecordOnDrive();
+    ui::Press(*viewer, IDC_BOX_START);
+    RunRecordRead();
+    ui::SetChecked(*viewer, IDC_BOX_CURSOR, true);
+    ui::Choose(*viewer, IDC_BOX_SCALE1, 9);
+    ui::Choose(*viewer, IDC_BOX_SCALE2, 6);
+    ui::Choose(*viewer, IDC_BOX_SCALE3, 1); // a bit's "1" (its "AUTO" opens as "1", drawn the same)
+    ui::Choose(*viewer, IDC_BOX_TIME_BASE, 2);
+    ui::Press(*viewer, IDC_BOX_CHANNEL2);
+    ui::Press(*viewer, IDC_BOX_UP4); // channel 4 goes on top; the readouts stay channel 2's
+    ui::Press(*viewer, IDC_BOX_UP4);
+    const auto shown = Shown(*viewer);
+    ASSERT_TRUE(ui::Checked(*viewer, IDC_BOX_CHANNEL2));
+    ASSERT_NE(ui::Text(*viewer, IDC_BOX_VALUE_UNIT), "[ ]");
+    const std::string path = home_->Path("shown.trd");
+    messages->AnswerFile(path);
+    ui::Press(*viewer, IDC_BOX_SAVE_AS);
+    TraceRecording saved;
+    ASSERT_TRUE(ReadTraceFile(path, TraceFileForm::Box, saved).ok);
+
+    // The drive's recorder set otherwise; Trace Setting shows it and is cancelled.
+    for (auto [address, value] : {std::pair{0x1526, 22}, {0x1529, 2500}, {0x1527, 1250}, {0x1528, 2}})
+        ASSERT_EQ(view.services.WriteDriveRegister(address, value), 1);
+    {
+        ui::ModalScript cancel({{IDD_BOX_SET, [](CDialog&) {}}});
+        ui::Press(*viewer, IDC_BOX_TRACE_SETTING);
+        ASSERT_EQ(cancel.Opened(), std::vector<UINT>{IDD_BOX_SET});
+    }
+    EXPECT_EQ(Shown(*viewer), shown) << "after Trace Setting's Cancel";
+    const std::string again = home_->Path("again.trd");
+    messages->AnswerFile(again);
+    ui::Press(*viewer, IDC_BOX_SAVE_AS);
+    TraceRecording cancelled;
+    ASSERT_TRUE(ReadTraceFile(again, TraceFileForm::Box, cancelled).ok);
+    EXPECT_EQ(EncodeTraceFile(cancelled, TraceFileForm::Box), EncodeTraceFile(saved, TraceFileForm::Box))
+        << "Cancel changed what a save writes";
+
+    // Another record, then the file.
+    TraceRecording other = RecordOf(7);
+    const std::string otherPath = home_->Path("other.trd");
+    ASSERT_TRUE(SaveTraceFile(otherPath, other, TraceFileForm::Box, TraceCsvTable{}));
+    messages->AnswerFile(otherPath);
+    ui::Press(*viewer, IDC_BOX_OPEN);
+    ASSERT_NE(Shown(*viewer), shown);
+    messages->AnswerFile(path);
+    ui::Press(*viewer, IDC_BOX_OPEN);
+    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_EQ(Shown(*viewer), shown);
+    ui::Screenshot(*viewer, "box-record-opened-again");
+}
+
+// Closed and opened again after a recording was shown, the viewer's lists show the scales they
+// showed, whether the recording's lists began with "AUTO" (Single, Cycle) or with "1" (Monitor).
+TEST_F(BoxViewerFiles, ClosedAndOpenedAgainTheScaleListsShowWhatTheyShowed) {
+    Open();
+    ConfirmSettings({21, 22, 0, 0});
+    for (const int mode : {2, 0}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        TraceRecording r = RecordOf(0);
+        r.traceMode = mode;
+        r.sources = {21, 22, 0, 0};
+        const int fromOne = mode == 2 ? 0 : 1;
+        r.scaleSelections = {4 + fromOne, 6 + fromOne, 0, 0}; // "20", "100"
+        r.baseScales = {20, 100, 1, 1};
+        const std::string path = home_->Path("scales.trd");
+        ASSERT_TRUE(SaveTraceFile(path, r, TraceFileForm::Box, TraceCsvTable{}));
+        messages->AnswerFile(path);
+        ui::Press(*viewer, IDC_BOX_OPEN);
+        ASSERT_EQ(ui::SelectedText(*viewer, IDC_BOX_SCALE1), "20");
+        ASSERT_EQ(ui::SelectedText(*viewer, IDC_BOX_SCALE2), "100");
+        viewer->SendMessage(WM_CLOSE, 0, 0);
+        ASSERT_FALSE(IsOpen());
+        Open();
+        EXPECT_EQ(ui::SelectedText(*viewer, IDC_BOX_SCALE1), "20");
+        EXPECT_EQ(ui::SelectedText(*viewer, IDC_BOX_SCALE2), "100");
+        EXPECT_EQ(viewer->ChannelScale[0], 20) << "and draws at it";
+        EXPECT_EQ(viewer->ChannelScale[1], 100);
+    }
+}
+
+// Open refuses only a file it cannot show: no recording, or one that ends before its time axis is
+// known, and a recording of the wave trace window (its codes name other signals), each with a
+// message and the record shown kept. It shows any trigger level a file holds (the level is only
+// shown: START and Trace Setting take the drive's set-up), and a file that ends early with what it
+// holds, naming where it ended.
+TEST_F(BoxViewerFiles, OpenRefusesOnlyWhatItCannotShowAndSaysWhatWasLeftOut) {
     Open();
     TraceRecording shown = RecordOf(123);
     shown.sources = {22, 0, 0, 0};
     const std::string shownPath = home_->Path("shown.trd");
     ASSERT_TRUE(SaveTraceFile(shownPath, shown, TraceFileForm::Box, TraceCsvTable{}));
-    messages->AnswerFile(shownPath);
-    ui::Press(*viewer, IDC_BOX_OPEN);
-    ASSERT_EQ(viewer->TriggerLevel, 123);
-    const std::string title = viewer->GetWindowText();
+    const std::string whole = EncodeTraceFile(RecordOf(70000), TraceFileForm::Box);
+    const size_t body = whole.find("]\n") + 2;
+    const size_t B = 76 + 8 * 513; // where channel 3's fields begin
+    TraceRecording trace = RecordOf(0);
     struct Case {
-        int level;
-        bool opens;
+        const char* name;
+        std::string bytes;
+        const char* message; // nullptr: opened without one
+        int level = 0;       // of an opened file
+    } const cases[] = {
+        {"a level above the level register", whole, nullptr, 70000},
+        {"the lowest level", EncodeTraceFile(RecordOf(INT_MIN), TraceFileForm::Box), nullptr, INT_MIN},
+        {"ends inside channel 3's samples", whole.substr(0, body + B + 136 + 40),
+         "the samples of channels 3 and 4"},
+        {"ends before the trigger", whole.substr(0, body + B + 136 + 8 * 513), "the trigger"},
+        {"ends inside the cursors", whole.substr(0, body + B + 136 + 8 * 513 + 30), "the cursor readings"},
+        {"ends before its point count", whole.substr(0, body + 20), "not a valid"},
+        {"a wave trace recording", EncodeTraceFile(trace, TraceFileForm::Trace), "wave trace recording"},
     };
-    for (const Case c : {Case{70000, false}, Case{-100000, false}, Case{INT_MAX, false}, Case{INT_MIN, false},
-                         Case{32768, false}, Case{-32769, false}, Case{32767, true}, Case{-32768, true}}) {
-        SCOPED_TRACE(c.level);
-        const std::string path = home_->Path("level.trd");
-        ASSERT_TRUE(SaveTraceFile(path, RecordOf(c.level), TraceFileForm::Box, TraceCsvTable{}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages->AnswerFile(shownPath);
+        ui::Press(*viewer, IDC_BOX_OPEN);
+        const std::string title = viewer->GetWindowText();
+        const std::string path = home_->Path("case.trd");
+        std::ofstream(path, std::ios::binary) << c.bytes;
         messages->Clear();
         messages->AnswerFile(path);
         ui::Press(*viewer, IDC_BOX_OPEN);
-        if (c.opens) {
+        const bool opened = viewer->GetWindowText() != title;
+        const bool refused = c.message && (std::string(c.message) == "not a valid" ||
+                                           std::string(c.message) == "wave trace recording");
+        EXPECT_EQ(opened, !refused);
+        if (!c.message) {
             EXPECT_TRUE(MessageTexts().empty());
-            EXPECT_EQ(viewer->TriggerLevel, c.level);
-            EXPECT_NE(
-                viewer->GetDlgItem(IDC_BOX_TRIGGER_LEVEL)->GetWindowText().find(std::to_string(c.level)),
-                std::string::npos);
-            // Back to the record shown before, for the next case.
-            messages->AnswerFile(shownPath);
-            ui::Press(*viewer, IDC_BOX_OPEN);
+        } else {
+            ASSERT_EQ(MessageTexts().size(), 1u);
+            EXPECT_NE(MessageTexts()[0].find(c.message), std::string::npos) << MessageTexts()[0];
+        }
+        if (refused) {
+            EXPECT_EQ(viewer->TriggerLevel, 123) << "the record shown stays";
+            EXPECT_EQ(viewer->ChannelSignal, (std::array<int, 4>{22, 0, 0, 0}));
             continue;
         }
-        ASSERT_EQ(MessageTexts().size(), 1u);
-        EXPECT_NE(MessageTexts()[0].find(std::to_string(c.level)), std::string::npos) << MessageTexts()[0];
-        EXPECT_NE(MessageTexts()[0].find("-32768~32767"), std::string::npos) << MessageTexts()[0];
-        EXPECT_EQ(viewer->TriggerLevel, 123);
-        EXPECT_EQ(viewer->ChannelSignal, (std::array<int, 4>{22, 0, 0, 0}));
-        EXPECT_EQ(viewer->GetWindowText(), title);
-        EXPECT_EQ(viewer->GetDlgItem(IDC_BOX_TRIGGER_LEVEL)->GetWindowText().find(std::to_string(c.level)),
-                  std::string::npos);
+        EXPECT_EQ(viewer->ChannelSignal[0], 21);
+        EXPECT_EQ(viewer->SampleVectors[1][100], 100) << "channel 1 as the file holds it";
+        if (!c.message) {
+            EXPECT_EQ(viewer->TriggerLevel, c.level);
+            EXPECT_EQ(ui::Text(*viewer, IDC_BOX_TRIGGER_LEVEL).find(std::to_string(c.level)), 1u)
+                << ui::Text(*viewer, IDC_BOX_TRIGGER_LEVEL);
+            // Saved again, the file holds its level as it was.
+            const std::string out = home_->Path("out.trd");
+            messages->AnswerFile(out);
+            ui::Press(*viewer, IDC_BOX_SAVE_AS);
+            TraceRecording back;
+            ASSERT_TRUE(ReadTraceFile(out, TraceFileForm::Box, back).ok);
+            EXPECT_EQ(back.triggerLevel, c.level);
+        }
     }
+    ui::Screenshot(*viewer, "box-file-ended-early");
 }
 
 // A bit signal triggers on its edge alone, so no level is shown for it; the level the file holds

@@ -273,9 +273,10 @@ TEST_F(BoxViewer, TraceSettingListsTheDrivesFunctionsAndLeavesTheUsersValues) {
 // OK, as the viewer's trigger method.
 TEST_F(BoxViewer, TheSetUpAndTheTriggerShownFitTheirWidestTexts) {
     Open();
-    // A common trigger and the signal of the longest name.
-    for (const int trigger : {22, 30}) {
+    // A common trigger, the signal of the longest name, and the lowest level a trigger takes.
+    for (const int trigger : {22, 30, 25}) {
         SCOPED_TRACE(trigger);
+        const std::string level = trigger == 25 ? "-32768" : "0";
         ui::ModalScript script({{IDD_BOX_SET, [&](CDialog& dialog) {
                                      auto& setup = static_cast<CBOXSetupDlg&>(dialog);
                                      const auto list = BoxDataTypeList(setup.DioFunctionWords);
@@ -285,6 +286,7 @@ TEST_F(BoxViewer, TheSetUpAndTheTriggerShownFitTheirWidestTexts) {
                                      ui::Choose(setup, IDC_BS_TYPE3, BoxDataTypeItemOf(list, 42));
                                      ui::Choose(setup, IDC_BS_TRIGGER_SOURCE,
                                                 BoxDataTypeItemOf(list, trigger));
+                                     ui::Type(setup, IDC_BS_LEVEL, level);
                                      EXPECT_TRUE(ui::TextsFit(setup));
                                      ui::Screenshot(setup, "box-set-widest");
                                      ui::Press(setup, IDOK);
@@ -293,6 +295,7 @@ TEST_F(BoxViewer, TheSetUpAndTheTriggerShownFitTheirWidestTexts) {
         ASSERT_EQ(script.Opened(), std::vector<UINT>{IDD_BOX_SET});
         EXPECT_EQ(ui::Text(*viewer, IDC_BOX_TRIGGER_METHOD),
                   ChannelSignalName(trigger, viewer->DioFunctionWords) + " ");
+        EXPECT_EQ(ui::Text(*viewer, IDC_BOX_TRIGGER_LEVEL).rfind(" " + level + " ", 0), 0u);
         EXPECT_TRUE(ui::TextsFit(*viewer));
         ui::Screenshot(*viewer, "box-trigger-" + std::to_string(trigger));
     }
@@ -631,9 +634,9 @@ TEST_F(BoxViewer, StartDuringThePollStopsIt) {
 // A slow drive on a slow line, each block answer 3.5 s in coming (longer than the 3 s a stop waits
 // at the least): STOP while a block of the record comes in returns at once, the window keeps
 // handling messages while the block still comes, the read ends with that block (before another
-// could have come, and without giving up on it), a press meanwhile starts nothing, and the only
-// write after STOP is the stop register. The answer comes whole at its end, as in the trace
-// window's test: one dripped over the 3.5 s ends at the port's inter-character gap on a loaded
+// could have come, and without giving up on it), a press meanwhile starts nothing, and what was
+// armed is disarmed: the recorder (0x1525), then the stop register. The answer comes whole at its end, as in
+// the trace window's test: one dripped over the 3.5 s ends at the port's inter-character gap on a loaded
 // machine.
 TEST_F(BoxViewer, StopDuringASlowBlockEndsWithThatBlockAndStartsNothing) {
     using Clock = std::chrono::steady_clock;
@@ -678,7 +681,8 @@ TEST_F(BoxViewer, StopDuringASlowBlockEndsWithThatBlockAndStartsNothing) {
     std::vector<std::string> writes;
     std::copy_if(log.begin(), log.end(), std::back_inserter(writes),
                  [](const std::string& r) { return r[0] == 'W'; });
-    EXPECT_EQ(writes, std::vector<std::string>{Write1(0x1505, 0)});
+    EXPECT_EQ(writes, (std::vector<std::string>{Write1(0x1525, 0), Write1(0x1505, 0)}));
+    EXPECT_EQ(view.services.Stops.OwedMotions(), std::vector<std::string>{}) << "the disarm was taken";
 }
 
 // STOP pressed while the thread waits for a block the drive never sends: the thread finds the link
@@ -979,6 +983,13 @@ TEST_F(BoxViewer, LayoutFollowsItsLayoutTable) {
     };
     const CRect start = rectOf(IDC_BOX_START), open = rectOf(IDC_BOX_OPEN), slider = rectOf(IDC_BOX_SLIDER3),
                 down4 = rectOf(IDC_BOX_DOWN4), scale1 = rectOf(IDC_BOX_SCALE1);
+    // The speed unit texts the template holds beside the table's controls, which no layout moves.
+    std::vector<CRect> speedUnits;
+    for (int id = IDC_BOX_SPEED_UNIT1; id < IDC_BOX_SPEED_UNIT1 + 6; ++id) {
+        ASSERT_NE(viewer->GetDlgItem(id), nullptr) << id << " is in the template";
+        EXPECT_EQ(ui::Text(*viewer, id), "[r/min/div]") << id;
+        speedUnits.push_back(rectOf(id));
+    }
     viewer->ShowWindow(SW_SHOW);
     CRect window;
     viewer->GetWindowRect(&window);
@@ -990,6 +1001,8 @@ TEST_F(BoxViewer, LayoutFollowsItsLayoutTable) {
     EXPECT_EQ(rectOf(IDC_BOX_SLIDER3).Height(), slider.Height() + 30);
     EXPECT_EQ(rectOf(IDC_BOX_DOWN4).TopLeft(), CPoint(down4.left + 40, down4.top + 30));
     EXPECT_EQ(rectOf(IDC_BOX_SCALE1), scale1);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(rectOf(IDC_BOX_SPEED_UNIT1 + i), speedUnits[static_cast<size_t>(i)]);
     EXPECT_GT(viewer->PlotScale, 1.0f) << "the plot grows with the window";
 }
 

@@ -55,8 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             return viewer;
         },
-        [](CWnd& viewer) { static_cast<CBOXDlg&>(viewer).CloseViewer(); },
-        // A level the drive's one word cannot hold is refused with the file.
-        [](const TraceRecording& r) { return !BoxRefusedTriggerLevel(r).has_value(); });
+        [](CWnd& viewer) { static_cast<CBOXDlg&>(viewer).CloseViewer(); });
     return 0;
 }
