@@ -312,19 +312,8 @@ std::string ParamGroupTitle(std::string_view code) {
 }
 
 std::string ParamTitle(std::string_view code, const StringLoader& load) {
-    const TextPiece title = ParamTitleId(code);
-    if (title.id != 0)
-        return LoadPiece(title, load);
-    // An untitled parameter is named like the other untitled rows: its group's printed name and its
-    // number (the global index for the classic groups, the two digits for the newer ones).
-    const int index = ParamIndexFromCode(code);
-    const int group = ParamGroupOfIndex(index);
-    const std::string name = ParamGroupTitle(code);
-    const int n = index % 100;
-    if (name.empty() || n < 1 || n > ParamGroupTable(static_cast<ParamGroup>(group)).count)
-        return {};
-    return IsNewerParamGroup(group) ? Printf("%s %02d", name.c_str(), n)
-                                    : Printf("%s %d", name.c_str(), index);
+    // A parameter without a title id has no title: the rows show its code alone.
+    return LoadPiece(ParamTitleId(code), load);
 }
 
 std::vector<TextPiece> ParamExplanationPieces(std::string_view code) {

@@ -117,9 +117,9 @@ TEST_F(CatalogueScript, TextsThroughTheResourceModule) {
 
 namespace {
 
-// Every parameter the editor's table can list for a series shows a name there: an untitled one its
-// printed group name and number.
-TEST_F(CatalogueScript, EveryParameterOfSeries4And5HasAName) {
+// Every parameter the editor's table can list for a series shows its title there when it has a title
+// id, and none when it has not.
+TEST_F(CatalogueScript, EveryTitledParameterOfSeries4And5ShowsItsTitle) {
     ScopedResourceModule current(module_);
     const StringLoader load = ResourceStringLoader();
     const ParamGroup shown[] = {GroupCn,  GroupTn,  GroupSn,  GroupPn3, GroupPn4, Groupqn,  GroupHn,
@@ -137,7 +137,8 @@ TEST_F(CatalogueScript, EveryParameterOfSeries4And5HasAName) {
                 if (!ParamInSeries(code, context))
                     continue;
                 ++listed;
-                EXPECT_FALSE(ParamTitle(code, load).empty()) << "series " << series << ": " << code;
+                EXPECT_EQ(ParamTitle(code, load).empty(), ParamTitleId(code).id == 0)
+                    << "series " << series << ": " << code;
             }
         }
         EXPECT_GT(listed, 400) << series;

@@ -34,9 +34,7 @@ std::string JogSpeed(int rpm) {
 // the drive had before the window opened, the servo off.
 const std::vector<std::string> JogTakeBack = {JogModeOff, JogSpeed(kDriveSpeed), JogServoOff};
 
-// Position Control's PC servo-on command (0x170E) and the encoder pole alignment (0x0F0B).
-const std::string PcServoOn = Maker("W1170E0001");
-const std::string PcServoOff = Maker("W1170E0000");
+// The encoder pole alignment (0x0F0B).
 const std::string AlignmentStart = Maker("W10F0B0001");
 const std::string AlignmentStop = Maker("W10F0B0000");
 
@@ -68,32 +66,6 @@ struct EveryEnd : OwnerScenario {
         ASSERT_TRUE(session.Hold(jog, "CW"));
         ASSERT_TRUE(drive->WaitFor(Request(JogSpeed(kUserSpeed), "answered", pressed)))
             << "the jog run did not reach the drive";
-    }
-    // Position Control on a drive in Cn001 = 6, its virtual inputs set, PC-SVON pressed: the drive took
-    // the servo-on command.
-    void PcServoOnInPositionControl() {
-        ASSERT_TRUE(drive->Tell("set 0001 6"));
-        ASSERT_NO_FATAL_FAILURE(CloseTheEditor());
-        ASSERT_TRUE(session.ChooseMenu("Adjust", "Position Control..."));
-        std::optional<Window> control = session.WaitForWindow("^Position Control", [](const Window& w) {
-            const Control* set = w.Find("Set");
-            return set && set->enabled;
-        });
-        ASSERT_TRUE(control) << "Set stayed disabled";
-        ASSERT_TRUE(session.Press(*control, "Set"));
-        // The question whether the drive restarts for the inputs to take effect: not now.
-        const std::optional<Window> restart = WaitForBox("restart");
-        ASSERT_TRUE(restart);
-        ASSERT_TRUE(session.Press(*restart, "No"));
-        control = session.WaitForWindow("^Position Control", [](const Window& w) {
-            const Control* servo = w.Find(IDC_PS_PC_SVON);
-            return servo && servo->enabled;
-        });
-        ASSERT_TRUE(control) << "PC-SVON stayed disabled";
-        const double pressed = Now();
-        ASSERT_TRUE(session.Press(*control, IDC_PS_PC_SVON));
-        ASSERT_TRUE(drive->WaitFor(Request(PcServoOn, "answered", pressed)))
-            << "PC-SVON did not reach the drive";
     }
     // The drive goes silent: the user is told the link is lost and the motor may still turn, and what
     // the program sent at the loss is lost (the stall lasts until `stop` went unanswered, at most 3 s).

@@ -3,6 +3,7 @@
 // user starts from the menus (a jog with CW held, the inertia estimation's stroke, a recording trace),
 // a loss of the link, Connect to a port, the program's boxes read and answered, and what reached the
 // drive checked from its log.
+#include "resources/ids/tools.h"
 #include "tests/program/ProgramSession.h"
 #include "tests/support/TestTime.h"
 
@@ -34,6 +35,9 @@ const std::string JogStop = Maker("W102010000");          // jog speed 2-01 = 0
 const std::string StrokeStop = Maker("W1170E0000");       // run command 0x170E = 0
 const std::string TraceRunStop = Maker("W115050000");     // trace run 0x1505 = 0
 const std::string TraceStatusClear = Maker("W115030000"); // trace status 0x1503 = 0
+// Position Control's PC servo-on command (0x170E).
+const std::string PcServoOn = Maker("W1170E0001");
+const std::string PcServoOff = Maker("W1170E0000");
 // What the JOG window takes back besides the speed (registers in tuning/JogCommands.h).
 const std::string JogModeOff = Maker("W118010000");  // jog mode 0x1801 = 0
 const std::string JogServoOff = Maker("W118030000"); // jog servo 0x1803 = 0
@@ -93,6 +97,36 @@ struct OwnerScenario : testing::Test {
         ASSERT_TRUE(editor);
         ASSERT_TRUE(session.Press(*editor, "Close"));
         ASSERT_TRUE(session.WaitForNoWindow("^Parameter Editing$"));
+    }
+    // The window titled `title` once its control `id` is enabled and no box stands over it.
+    std::optional<Window> WhenEnabled(const std::string& title, int id) {
+        return session.WaitForWindow(title, [id](const Window& w) {
+            const Control* control = w.Find(id);
+            return control && control->enabled && !w.modal;
+        });
+    }
+    // Position Control on a drive in Cn001 = 6, its virtual inputs set, PC-SVON pressed: the drive took
+    // the servo-on command.
+    void PcServoOnInPositionControl() {
+        ASSERT_TRUE(drive->Tell("set 0001 6"));
+        ASSERT_NO_FATAL_FAILURE(CloseTheEditor());
+        ASSERT_TRUE(session.ChooseMenu("Adjust", "Position Control..."));
+        std::optional<Window> control = session.WaitForWindow("^Position Control", [](const Window& w) {
+            const Control* set = w.Find("Set");
+            return set && set->enabled;
+        });
+        ASSERT_TRUE(control) << "Set stayed disabled";
+        ASSERT_TRUE(session.Press(*control, "Set"));
+        // The question whether the drive restarts for the inputs to take effect: not now.
+        const std::optional<Window> restart = WaitForBox("restart");
+        ASSERT_TRUE(restart);
+        ASSERT_TRUE(session.Press(*restart, "No"));
+        control = WhenEnabled("^Position Control", IDC_PS_PC_SVON);
+        ASSERT_TRUE(control) << "PC-SVON stayed disabled";
+        const double pressed = Now();
+        ASSERT_TRUE(session.Press(*control, IDC_PS_PC_SVON));
+        ASSERT_TRUE(drive->WaitFor(Request(PcServoOn, "answered", pressed)))
+            << "PC-SVON did not reach the drive";
     }
     // The JOG window opened and its servo on: the drive took jog mode on.
     void TurnJogServoOn() {

@@ -79,10 +79,7 @@ struct StopPerDrive : OwnerScenario {
         ASSERT_TRUE(on.WaitFor(Request(StrokeStart, "answered", pressed))) << "the stroke run did not start";
     }
     void StopStrokeAndClose(SimDrive&) {
-        std::optional<Window> stroke = session.WaitForWindow("^Inertia estimation", [](const Window& w) {
-            const Control* stop = w.Find(IDC_JOG_STOP);
-            return stop && stop->enabled && !w.modal;
-        });
+        std::optional<Window> stroke = WhenEnabled("^Inertia estimation", IDC_JOG_STOP);
         ASSERT_TRUE(stroke) << "Stop is not there to press";
         ASSERT_TRUE(session.Press(*stroke, IDC_JOG_STOP));
         ReadTheBoxes();

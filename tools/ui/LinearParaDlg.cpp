@@ -46,7 +46,7 @@ MotorConstants ConstantTexts(const CWnd& page, int first) {
     return constants;
 }
 
-// The DC voltage combos hold two entries; any other index shows none.
+// An index a list of `count` entries holds, else none.
 int BoundedIndex(int index, int count) {
     return index >= 0 && index < count ? index : -1;
 }
@@ -265,13 +265,7 @@ void CLinearParaDlg::ShowValues() {
         for (int i = 0; i < 6; ++i)
             page->SetDlgItemText(IDC_MOTOR_RATED_CURRENT + i,
                                  FixedPointEditText(m_constants[static_cast<size_t>(i)], 9));
-        // The DC voltage combos list what a file may name, without offering a choice.
-        if (auto* combo = dynamic_cast<CComboBox*>(page->GetDlgItem(IDC_MOTOR_DC_VOLTAGE))) {
-            if (combo->GetCount() == 0) {
-                combo->AddString("24V");
-                combo->AddString("48V");
-            }
-        }
+        // The DC voltage combos stay empty and disabled: the index a file holds only goes back with it.
         page->SetComboIndex(IDC_MOTOR_DC_VOLTAGE, m_voltageIndex);
     }
     CMotorPage& record = m_recordPage;
@@ -580,7 +574,7 @@ void CLinearParaDlg::ApplySlots(const ParReadResult& file) {
     m_linearMotorId = slot(11);
     m_rotaryEncoderIndex = EncoderCodeToIndex(((slot(11) % 16) + 16) % 16);
     m_rotaryPolePairs = slot(12);
-    m_voltageIndex = BoundedIndex(slot(13), 2);
+    m_voltageIndex = slot(13);
     m_rotaryMotorId = slot(14);
     m_rotaryMaxSpeed = slot(15);
     // A file cut inside the record keeps the record on the page rather than half of it; a file

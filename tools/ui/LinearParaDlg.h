@@ -40,7 +40,7 @@ public:
         m_rotaryMaxSpeed = 0;
     int m_rotaryEncoderIndex = 0;
     int m_linearMotorId = 0, m_linearSpeed = 0, m_linearMaxCurrent = 0, m_polePitch = 0, m_resolution = 0;
-    int m_voltageIndex = -1; // the DC voltage combos (shown, never chosen)
+    int m_voltageIndex = -1; // the DC voltage combos' index (they list nothing), kept for the file
     EncoderRecordValues m_record;
     int m_encoderFactory = 0;
     int m_motorCode = 0; // register 0x0021 as last read

@@ -154,15 +154,20 @@ void CPosSysDlg::OnToggle(UINT id) {
     UpdateData(TRUE);
     if (!EnableOf(row))
         return;
+    CRegisterServices& services = link_.Services();
+    // The row shows another drive's PC-SVON (its stop is that drive's, kept for it): the press acts
+    // on the drive linked now, from that drive's own state.
+    const std::string linked = services.Stops.LinkDevice();
+    if (row == RowPcServo && ConnectedFlag && linked != servoShownOn_)
+        RefreshInputs();
     // A press on a state that could not be read switches it off: the side that moves nothing.
     const bool state = row == RowPcServo && pcServoUnknown_ ? false : !m_state[static_cast<size_t>(row)];
     m_state[static_cast<size_t>(row)] = state;
     if (row == RowPcServo)
         pcServoUnknown_ = false;
     PaintStateButton(m_buttons[static_cast<size_t>(row)], state);
-    CRegisterServices& services = link_.Services();
     if (row == RowPcServo && !state) {
-        if (services.Stops.Send(PcServoMotion, ServoOffWrites()) == StopResult::Refused)
+        if (services.Stops.Send(PcServoMotion, ServoOffWrites(), {}, linked) == StopResult::Refused)
             ShowWritesRefused("0x170E");
         PauseMs(100);
     } else if (row == RowPcServo) {
@@ -219,7 +224,9 @@ void CPosSysDlg::RefreshInputs() {
     }
     const std::optional<int> servo = ReadServoOnState(services);
     pcServoUnknown_ = !servo;
-    if (servo)
+    if (servo) {
         m_state[RowPcServo] = *servo != 0;
+        servoShownOn_ = services.Stops.LinkDevice();
+    }
     PaintRows();
 }

@@ -8,6 +8,7 @@
 #include "tools/ui/PositionPageSupport.h"
 
 #include <array>
+#include <string>
 
 class IPositionToolsLink;
 
@@ -61,4 +62,6 @@ private:
     void EnableRows();
 
     IPositionToolsLink& link_;
+    // The device whose PC-SVON state the row shows: a drive linked since has a state of its own.
+    std::string servoShownOn_;
 };

@@ -387,6 +387,38 @@ TEST_F(MotorDialog, ParFileWithoutARecordZeroesTheRecordPage) {
     EXPECT_TRUE(messages->Shown().empty());
 }
 
+// The DC voltage lists offer nothing and stay disabled; the voltage index a file holds goes back to the
+// file the user saves from it as it came, whatever its value.
+TEST_F(MotorDialog, AFilesDcVoltageIndexIsKeptAndNoListOffersOne) {
+    ScratchFolder folder("kelo-motor-par");
+    for (const int voltage : {1, 3}) {
+        SCOPED_TRACE(voltage);
+        ParSlots values = {3000, 2500, 1100, 2200, 30000, 640,   1200, 300,  325, 50,     1, 5,
+                           1,    2,    120,  18,   13398, 26,    7,    4097, 3,   0x1234, 2, 12,
+                           3000, 5,    2500, 1100, 2200,  30000, 640,  1200, 300, 150};
+        values[12] = voltage; // slot 13
+        const std::string opened = folder / "opened.par";
+        const std::string saved = folder / "saved.par";
+        ASSERT_EQ(WriteParFile(opened, values), "");
+        messages->AnswerFile(opened);
+        messages->AnswerFile(saved);
+        Run(4, [&](CLinearParaDlg& d) {
+            ui::Press(d, IDC_MOTOR_OPEN);
+            for (CWnd* page : {static_cast<CWnd*>(&d.m_rotaryPage), static_cast<CWnd*>(&d.m_linearPage)}) {
+                auto* list = dynamic_cast<CComboBox*>(page->GetDlgItem(IDC_MOTOR_DC_VOLTAGE));
+                ASSERT_TRUE(list);
+                EXPECT_EQ(list->GetCount(), 0);
+                EXPECT_FALSE(ui::Enabled(*page, IDC_MOTOR_DC_VOLTAGE));
+            }
+            ui::Press(d, IDC_MOTOR_SAVE);
+        });
+        ASSERT_TRUE(messages->Shown().empty()) << Shown()[0];
+        const ParReadResult back = ReadParFile(saved);
+        ASSERT_TRUE(back.ok) << back.error;
+        EXPECT_EQ(back.values[12], voltage);
+    }
+}
+
 // Without a document the dialog makes no pages: Save finds nothing in range and saves nothing, Open
 // still asks for a file.
 TEST_F(MotorDialog, WithoutADocumentSaveRefusesTheEmptyFields) {
