@@ -38,9 +38,24 @@ struct KeptElsewhere : OwnerScenario {
         ASSERT_TRUE(session.Press(*stroke, IDC_JOG_START));
         ReadTheBoxes(1000);
     }
+    // The row still shows A's ON; B's servo is off. The first press asks for off: B already is, so
+    // the row shows B's OFF and nothing is written; the second switches B's servo on.
     void PcServoOnB() {
-        const std::optional<Window> control = WhenEnabled("^Position Control", IDC_PS_PC_SVON);
+        std::optional<Window> control = WhenEnabled("^Position Control", IDC_PS_PC_SVON);
         ASSERT_TRUE(control) << "PC-SVON is not there to press";
+        const double firstPress = Now();
+        ASSERT_TRUE(session.Press(*control, IDC_PS_PC_SVON));
+        ReadTheBoxes(1000);
+        EXPECT_TRUE(session.WaitForWindow("^Position Control", [](const Window& w) {
+            const Control* servo = w.Find(IDC_PS_PC_SVON);
+            return servo && Shown(servo->text) == "OFF";
+        })) << "PC-SVON does not show B's servo off";
+        for (const DriveLogLine& line : other->Log())
+            EXPECT_FALSE(line.time >= firstPress &&
+                         (line.request == RunStart || line.request == Maker("W1170E0000")))
+                << "a press meant to switch off wrote " << line.request << " to B";
+        control = WhenEnabled("^Position Control", IDC_PS_PC_SVON);
+        ASSERT_TRUE(control);
         ASSERT_TRUE(session.Press(*control, IDC_PS_PC_SVON));
         ReadTheBoxes(1000);
         EXPECT_TRUE(session.WaitForWindow("^Position Control", [](const Window& w) {

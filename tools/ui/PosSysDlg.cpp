@@ -156,10 +156,15 @@ void CPosSysDlg::OnToggle(UINT id) {
         return;
     CRegisterServices& services = link_.Services();
     // The row shows another drive's PC-SVON (its stop is that drive's, kept for it): the press acts
-    // on the drive linked now, from that drive's own state.
+    // on the drive linked now. It asked for the opposite of what the row showed: a drive that already
+    // stands there is only shown, so a press meant to switch off never switches this drive on.
     const std::string linked = services.Stops.LinkDevice();
-    if (row == RowPcServo && ConnectedFlag && linked != servoShownOn_)
+    if (row == RowPcServo && ConnectedFlag && linked != servoShownOn_) {
+        const bool asked = pcServoUnknown_ ? false : !m_state[RowPcServo];
         RefreshInputs();
+        if (!pcServoUnknown_ && m_state[RowPcServo] == asked)
+            return;
+    }
     // A press on a state that could not be read switches it off: the side that moves nothing.
     const bool state = row == RowPcServo && pcServoUnknown_ ? false : !m_state[static_cast<size_t>(row)];
     m_state[static_cast<size_t>(row)] = state;
