@@ -435,3 +435,38 @@ TEST_F(CompareDialogs, OfflineTheDriveModeCannotBeChosen) {
 }
 
 } // namespace
+
+TEST_F(CompareDialogs, TwoFilesComparisonSavedOpensAgainAsItWasShown) {
+    const std::string first = Path("first.zpf");
+    const std::string second = Path("second.zpf");
+    ASSERT_TRUE(doc->OnSaveDocument(first));
+    doc->Value(DocCn, 5) += 3;
+    doc->Value(DocSn, 12) = -7;
+    doc->Value(DocPn3, 2) += 1;
+    doc->Value(DocHn, 5) = 0x0123;
+    doc->Value(DocTn, 1) += 1;
+    ASSERT_TRUE(doc->OnSaveDocument(second));
+
+    const std::string cmp = Path("files.cmp");
+    ShownResult shown;
+    messages->AnswerFile(first);
+    messages->AnswerFile(second);
+    messages->AnswerFile(cmp);
+    Script({{IDD_PD_COMPARE_SELECT, Choose(IDC_PD_MODE_FILES,
+                                           [](CDialog& d) {
+                                               Press(d, IDC_PD_FILE1);
+                                               Press(d, IDC_PD_FILE2);
+                                           })},
+            {IDD_PD_COMPARE, Capture(shown, [](CDialog& d) { Press(d, IDC_PD_COMPARE_SAVE); })}});
+    RunCompareCommand(Env(), choices);
+    ASSERT_EQ(shown.rows.size(), 5u);
+
+    ShownResult reopened;
+    messages->AnswerFile(cmp);
+    Script({{IDD_PD_COMPARE_SELECT, [](CDialog& d) { Press(d, IDC_PD_OPEN_ARCHIVE); }},
+            {IDD_PD_COMPARE, Capture(reopened)}});
+    RunCompareCommand(Env(), choices);
+    EXPECT_EQ(reopened.headers, shown.headers);
+    EXPECT_EQ(reopened.rows, shown.rows);
+    EXPECT_TRUE(messages->Shown().empty());
+}
