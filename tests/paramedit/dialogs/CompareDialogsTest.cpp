@@ -470,3 +470,34 @@ TEST_F(CompareDialogs, TwoFilesComparisonSavedOpensAgainAsItWasShown) {
     EXPECT_EQ(reopened.rows, shown.rows);
     EXPECT_TRUE(messages->Shown().empty());
 }
+
+TEST_F(CompareDialogs, SelectionConfirmedWithoutAChangeKeepsTheChoices) {
+    const std::string first = Path("first.zpf");
+    const std::string second = Path("second.zpf");
+    ASSERT_TRUE(doc->OnSaveDocument(first));
+    ASSERT_TRUE(doc->OnSaveDocument(second));
+    // Each mode chosen once, then confirmed again as it opens.
+    struct Case {
+        int radio;
+        std::vector<int> pickers;
+        std::vector<std::string> files;
+    };
+    for (const Case& c : {Case{IDC_PD_MODE_DEFAULTS, {}, {}}, Case{IDC_PD_MODE_FILE, {IDC_PD_FILE}, {first}},
+                          Case{IDC_PD_MODE_FILES, {IDC_PD_FILE1, IDC_PD_FILE2}, {first, second}},
+                          Case{IDC_PD_MODE_DRIVE, {}, {}}}) {
+        SCOPED_TRACE(c.radio);
+        LoadDriveFromDocument();
+        for (const std::string& file : c.files)
+            messages->AnswerFile(file);
+        Script({{IDD_PD_COMPARE_SELECT, Choose(c.radio, [&c](CDialog& d) {
+                     for (int picker : c.pickers)
+                         Press(d, picker);
+                 })}});
+        RunCompareCommand(Env(), choices);
+        const CompareChoices chosen = choices;
+        Script({{IDD_PD_COMPARE_SELECT, [](CDialog& d) { Press(d, IDOK); }}});
+        RunCompareCommand(Env(), choices);
+        EXPECT_EQ(choices, chosen);
+        EXPECT_EQ(Opened().front(), static_cast<UINT>(IDD_PD_COMPARE_SELECT));
+    }
+}
