@@ -313,10 +313,7 @@ void CParaEditDlg::FillRows() {
     for (const std::string& code : codes) {
         FillRow(row, code, true);
         m_list.SetCheck(row, m_marks.Get(ParamMarkTables::Check, code) != 0);
-        if (m_marks.Get(ParamMarkTables::Changed, code))
-            MarkCellChanged(row, kColumnValue);
-        if (m_marks.Get(ParamMarkTables::OverRange, code))
-            MarkCellOverRange(row, kColumnValue);
+        ShowRowMarks(row, code);
         ++row;
     }
     SetColumnWidths(160);
@@ -454,6 +451,28 @@ void CParaEditDlg::MarkCell(int row, int column, COLORREF back, COLORREF selecte
     m_list.SetItemSelectedTextColor(row, column, selectedText);
     m_list.SetItemStyle(row, column, kMarkStyle);
     m_list.SetItemSelectedStyle(row, column, kMarkSelectedStyle, true);
+}
+
+void CParaEditDlg::ShowRowMarks(int row, std::string_view code) {
+    if (m_marks.Get(ParamMarkTables::Changed, code))
+        MarkCellChanged(row, kColumnValue);
+    else if (m_marks.Get(ParamMarkTables::OverRange, code))
+        MarkCellOverRange(row, kColumnValue);
+    else
+        ClearCellMarks(row, kColumnValue);
+}
+
+void CParaEditDlg::MarkTwinsReadOrWritten(std::string_view code) {
+    for (const std::string& twin : TwinsOf(code)) {
+        int value = 0;
+        if (!GetParamValue(twin, value))
+            continue;
+        m_marks.Set(ParamMarkTables::Changed, twin, 0);
+        m_marks.Set(ParamMarkTables::OverRange, twin, IsValueInRange(twin, value) ? 0 : 1);
+        const int row = FindRow(twin);
+        if (row >= 0)
+            ShowRowMarks(row, twin);
+    }
 }
 
 bool CParaEditDlg::IsValueInRange(std::string_view code, int value) {
@@ -925,6 +944,9 @@ BOOL CParaEditDlg::ReadAllParameters() {
     bool newerOver = false;
     for (const auto& [code, value] : values) {
         const bool inRange = IsValueInRange(code, value);
+        // Marks of rows not shown too: a table filled later (another tab, the editor opened again)
+        // shows them.
+        m_marks.Set(ParamMarkTables::Changed, code, 0);
         m_marks.Set(ParamMarkTables::OverRange, code, inRange ? 0 : 1);
         if (!inRange) {
             (IsNewerGroupCode(code) ? newerOver : plainOver) = true;
@@ -936,6 +958,12 @@ BOOL CParaEditDlg::ReadAllParameters() {
         doc->Value(Docqn, n) = doc->Value(DocSn, 10 + n);
     for (int n = 5; n <= 7; ++n)
         doc->Value(Docqn, n) = doc->Value(DocPn3, 5 + n);
+    // The qn mirrors now hold values read.
+    for (int n = 1; n <= 7; ++n) {
+        const std::string qn = ParamCodeFromIndex(ParamIndexOf(Groupqn, n));
+        m_marks.Set(ParamMarkTables::Changed, qn, 0);
+        m_marks.Set(ParamMarkTables::OverRange, qn, IsValueInRange(qn, doc->Value(Docqn, n)) ? 0 : 1);
+    }
     doc->InitSeriesDefaults();
     doc->InitDependentDefaults();
 
@@ -946,11 +974,7 @@ BOOL CParaEditDlg::ReadAllParameters() {
         if (std::find(notRead.begin(), notRead.end(), code) != notRead.end() || !GetParamValue(code, value))
             continue; // a row not read keeps its text and marks, as one not written does
         SetCellText(row, kColumnValue, FormatParamValue(code, value, context));
-        m_marks.Set(ParamMarkTables::Changed, code, 0);
-        if (m_marks.Get(ParamMarkTables::OverRange, code))
-            MarkCellOverRange(row, kColumnValue);
-        else
-            ClearCellMarks(row, kColumnValue);
+        ShowRowMarks(row, code);
     }
     doc->SetModifiedFlag(true);
     pass.End();
@@ -1015,18 +1039,17 @@ BOOL CParaEditDlg::ReadCheckedParameters(int rowCount) {
         const int value = *read;
         const bool hex = (ParamFlags(code, context) & AttrFormatHexBit) != 0;
         const bool inRange = IsValueInRange(code, value);
-        if (inRange) {
-            ClearCellMarks(row, kColumnValue);
-        } else {
-            MarkCellOverRange(row, kColumnValue);
+        if (!inRange)
             pass.ShowFailure(OverRangeDetail(code, value, hex));
-        }
         SetCellText(row, kColumnValue, FormatParamValue(code, value, context));
         StoreReadValue(code, value, false);
         m_marks.Set(ParamMarkTables::Changed, code, 0);
         m_marks.Set(ParamMarkTables::OverRange, code, inRange ? 0 : 1);
-        if (HasTwinGroup(code))
+        ShowRowMarks(row, code);
+        if (HasTwinGroup(code)) {
             CopyValueToTwins(code, value);
+            MarkTwinsReadOrWritten(code);
+        }
         if (code == "Sn205")
             for (const char* unitCode : {"Sn208", "Sn209", "Sn210"})
                 RefreshRowUnit(unitCode);
@@ -1140,10 +1163,12 @@ BOOL CParaEditDlg::WriteCheckedParameters(int rowCount) {
         }
         ++written;
         restart = restart || result.needsRestart;
-        ClearCellMarks(row, kColumnValue);
+        // The value sent passed the range test: neither mark stands any more.
         m_marks.Set(ParamMarkTables::Changed, code, 0);
+        m_marks.Set(ParamMarkTables::OverRange, code, 0);
+        ShowRowMarks(row, code);
         if (HasTwinGroup(code))
-            MarkTwinRows(code, 0);
+            MarkTwinsReadOrWritten(code);
         if (!pass.Pump())
             return FALSE;
     }

@@ -160,6 +160,12 @@ private:
     std::string RowCode(int row) const;
     void SetValueCell(int row, std::string_view code, int value);
     void MarkCell(int row, int column, COLORREF back, COLORREF selectedText);
+    // The Value cell as the marks of its code say: green while edited, red while read outside its
+    // range, plain otherwise.
+    void ShowRowMarks(int row, std::string_view code);
+    // After the code was read or written: its twins hold its value as the drive does; their marks
+    // follow that value.
+    void MarkTwinsReadOrWritten(std::string_view code);
     void ApplyRigidity(int level);
     void MirrorQnTriple(std::string_view code, int value);
     void StoreReadValue(std::string_view code, int value, bool readAll);

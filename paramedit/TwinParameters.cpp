@@ -169,8 +169,15 @@ void ParamMarkTables::Set(Table table, std::string_view code, int mark) {
     const int slot = MarkSlotOfCode(code);
     if (slot < 0)
         return;
-    Of(table)[static_cast<std::size_t>(slot)][static_cast<std::size_t>(ParamIndexFromCode(code) % 100)] =
-        mark;
+    const auto s = static_cast<std::size_t>(slot);
+    const auto n = static_cast<std::size_t>(ParamIndexFromCode(code) % 100);
+    Of(table)[s][n] = mark;
+    // A value edited and not yet written was not read, and one read was not edited since: the two
+    // colour marks never stand together, or the older one comes back at the next fill of the table.
+    if (mark && table == Changed)
+        overRange[s][n] = 0;
+    else if (mark && table == OverRange)
+        changed[s][n] = 0;
 }
 
 void ParamMarkTables::Clear() {

@@ -57,7 +57,8 @@ struct ParamMarkTables {
 
     // The mark of a code in one table; 0 for a code without a slot.
     int Get(Table table, std::string_view code) const;
-    // Sets the mark; a code without a slot is ignored.
+    // Sets the mark; a code without a slot is ignored. Setting a changed mark clears the code's
+    // over-range mark and the reverse.
     void Set(Table table, std::string_view code, int mark);
     void Clear(); // every mark of the three tables
 

@@ -58,7 +58,9 @@ void ReadDefiniteList(LineSource& lines, ShellSettings& s) {
     const int count = AtoI(*countLine);
     int stored = 0;
     // Every pair the count announces is consumed (so the next section is found where the writer
-    // put it), but only valid entries are kept, and never more than the arrays hold.
+    // put it), and never more are kept than the arrays hold. An entry that names no parameter here
+    // is kept as it stands: the editor shows no row for it, and the file keeps it for the program
+    // that wrote it.
     for (int i = 0; i < count; ++i) {
         std::optional<std::string> groupLine = lines.Next();
         std::optional<std::string> numberLine = lines.Next();
@@ -66,7 +68,7 @@ void ReadDefiniteList(LineSource& lines, ShellSettings& s) {
             break;
         const int group = AtoI(*groupLine);
         const int number = AtoI(*numberLine);
-        if (stored < DefiniteListCapacity && IsValidDefiniteEntry(group, number)) {
+        if (stored < DefiniteListCapacity) {
             s.DefiniteGroup[static_cast<size_t>(stored)] = group;
             s.DefiniteNumber[static_cast<size_t>(stored)] = number;
             ++stored;

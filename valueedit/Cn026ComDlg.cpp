@@ -30,11 +30,13 @@ void CCn026ComDlg::OnLevelChanged() {
     if (!combo || combo->GetCurSel() < 0)
         return;
     level_ = combo->GetCurSel() + 1;
+    // Only a level the user chose replaces the value: bits above the level stay as the drive has
+    // them while nothing is chosen.
+    m_Value = level_;
     RefreshGains();
 }
 
 void CCn026ComDlg::RefreshGains() {
-    m_Value = level_;
     SetDlgItemText(IDC_VE_LEVEL, std::to_string(level_));
     const RigidityGains gains = RigidityGainsOf(level_);
     SetDlgItemText(IDC_VE_GAIN_PN310, std::to_string(gains.pn310));

@@ -7,7 +7,7 @@ public:
     CCn026ComDlg();
     const MessageMap* GetMessageMap() const override;
 
-    int m_Value = 0; // in: the parameter value; out: the level
+    int m_Value = 0; // in: the parameter value; out: the level chosen, or the value unchanged
 
     BOOL OnInitDialog() override;
 

@@ -121,13 +121,13 @@ ControlModeChoices BuildControlModeChoices(int seriesCode, int value, int min, i
     if (seriesCode == 3) {
         choices.entries = {"6", "D"};
         choices.rangeText = "6-D";
-        choices.selection = value == 6 ? 0 : 1;
+        choices.selection = value == 6 ? 0 : value == 13 ? 1 : -1;
         return choices;
     }
     if (seriesCode == 7) {
         choices.entries = {"2", "6", "A"};
         choices.rangeText = "(2,6,A)";
-        choices.selection = value == 2 ? 0 : value == 6 ? 1 : 2;
+        choices.selection = value == 2 ? 0 : value == 6 ? 1 : value == 10 ? 2 : -1;
         return choices;
     }
     for (long long n = min; n <= max && static_cast<int>(choices.entries.size()) < kMaxControlModeEntries;

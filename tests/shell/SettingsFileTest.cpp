@@ -213,18 +213,20 @@ TEST_F(SettingsFileTest, FileCutShortKeepsTheDefaultsOfWhatIsMissing) {
     EXPECT_EQ(s.DefiniteNumber[0], 5);
 }
 
-TEST_F(SettingsFileTest, InvalidDefiniteEntriesAreDropped) {
-    const std::string head = "[Kelo Servo]\nv\n[System]\nComPort=0\n[Definite Parameter]\n";
+TEST_F(SettingsFileTest, EntriesThatNameNoParameterAreKeptAndWrittenBack) {
     // Group 7 does not exist; Tn has 18 numbers (index 17 is Tn118); MAb has 16; negative numbers.
-    ShellSettings s = Read(head + "7\n7\n01\n2\n18\n2\n17\n12\n16\n12\n15\n3\n-1\n1\n98\n0\n00\n");
-    ASSERT_EQ(s.DefiniteListSize, 3);
-    EXPECT_EQ(s.DefiniteGroup[0], 2);
-    EXPECT_EQ(s.DefiniteNumber[0], 17);
-    EXPECT_EQ(s.DefiniteGroup[1], 12);
-    EXPECT_EQ(s.DefiniteNumber[1], 15);
-    EXPECT_EQ(s.DefiniteGroup[2], 1);
-    EXPECT_EQ(s.DefiniteNumber[2], 98);
-    EXPECT_EQ(s.DefiniteGroup[3], 0);
+    const std::string list = "8\n7\n01\n2\n18\n2\n17\n12\n16\n12\n15\n3\n-1\n1\n98\n0\n00\n";
+    const std::string text = Replaced(kUsedFile, "3\n1\n04\n12\n15\n8\n98\n", list);
+    ShellSettings s = Read(text);
+    ASSERT_EQ(s.DefiniteListSize, 8);
+    const int groups[] = {7, 2, 2, 12, 12, 3, 1, 0};
+    const int numbers[] = {1, 18, 17, 16, 15, -1, 98, 0};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(s.DefiniteGroup[static_cast<size_t>(i)], groups[i]) << i;
+        EXPECT_EQ(s.DefiniteNumber[static_cast<size_t>(i)], numbers[i]) << i;
+    }
+    ASSERT_TRUE(WriteSettingsFile(Path(), s, BrandNormal, 6));
+    EXPECT_EQ(ReadText(Path()), Crlf(text));
 
     struct Entry {
         int group, number;

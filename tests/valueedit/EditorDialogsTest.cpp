@@ -359,20 +359,22 @@ TEST_F(EditorDialogs, ControlModeBySeries) {
     EXPECT_EQ(out.value, 1);
 
     // Series 3 takes position mode 6 or mode 13 (its range is 6..13): OK stores the entry chosen, and
-    // an OK that changes nothing keeps position mode. Series 5, 6, 8 and 9 take 13 alone (13..13).
+    // an OK that changes nothing keeps position mode. Series 5, 6, 8 and 9 take 13 alone (13..13). A
+    // mode no entry holds opens without a selection, and OK keeps it.
     struct Case {
         int series, value, min;
         const char* shown;
         int choice; // -1: OK on the entry shown
         int stored;
     };
-    for (const Case& c : {Case{3, 6, 6, "6", -1, 6}, Case{3, 13, 6, "D", 0, 6}, Case{3, 6, 6, "6", 1, 13},
-                          Case{5, 13, 13, "D", -1, 13}}) {
+    for (const Case& c :
+         {Case{3, 6, 6, "6", -1, 6}, Case{3, 13, 6, "D", 0, 6}, Case{3, 6, 6, "6", 1, 13},
+          Case{5, 13, 13, "D", -1, 13}, Case{7, 1, 0, "<none>", -1, 1}, Case{3, 1, 6, "<none>", -1, 1}}) {
         SCOPED_TRACE(c.series * 100 + c.value);
         series = c.series;
         out = Edit(Request("Cn001", c.value, c.min, 13), [&c](CDialog& d) {
             EXPECT_EQ(SelectedText(d, IDC_VE_COMBO0), c.shown);
-            EXPECT_EQ(d.GetDlgItemText(IDC_VE_RANGE), c.series == 3 ? "6-D" : "");
+            EXPECT_EQ(d.GetDlgItemText(IDC_VE_RANGE), c.series == 3 ? "6-D" : c.series == 7 ? "(2,6,A)" : "");
             if (c.choice >= 0) {
                 Choose(d, IDC_VE_COMBO0, c.choice);
             } else {
@@ -394,7 +396,15 @@ TEST_F(EditorDialogs, RigidityLevel) {
         EXPECT_EQ(d.GetDlgItemText(IDC_VE_GAIN_CN034), "96");
         Press(d, IDOK);
     });
-    EXPECT_EQ(out.value, 5);
+    // OK without a choice keeps the bits above the level.
+    EXPECT_EQ(out.value, 0x0105);
+    EXPECT_FALSE(out.changed);
+    // A level chosen replaces the whole value.
+    out = Edit(Request("Cn026", 0x0105), [](CDialog& d) {
+        Choose(d, IDC_VE_COMBO0, 6);
+        Press(d, IDOK);
+    });
+    EXPECT_EQ(out.value, 7);
 
     out = Edit(Request("Cn026", 3), [](CDialog& d) {
         Choose(d, IDC_VE_COMBO0, 20);

@@ -211,3 +211,26 @@ TEST_F(OnlineFixture, AHandEditedLineThatNamesNoParameterGivesAnEmptyRowThatNoth
     ui::Press(*editor, IDC_OE_SAVE);
     EXPECT_EQ(Bytes(saved), OnlineParameterText({"", "", "Cn025"}));
 }
+
+TEST_F(OnlineFixture, EightRowsSavedOpenAgainAsTheyWereShownAndSurviveAReopen) {
+    const OnlineCodes chosen = {"Cn025", "Sn211", "Sn212", "Pn310", "Cn034", "Tn103", "Cn026", "Hn605"};
+    OnlineSelection = chosen;
+    Open();
+    std::vector<std::string> shown;
+    for (size_t row = 0; row < OnlineRowCount; ++row)
+        shown.push_back(editor->GetDlgItemText(OnlineRowTexts[row][0]));
+    ASSERT_EQ(shown, std::vector<std::string>(chosen.begin(), chosen.end()));
+    const std::string saved = home_->File("eight.onp");
+    messages->AnswerFile(saved);
+    ui::Press(*editor, IDC_OE_SAVE);
+
+    OnlineSelection = {"Cn001"};
+    messages->AnswerFile(saved);
+    ui::Press(*editor, IDC_OE_OPEN);
+    EXPECT_EQ(OnlineSelection, chosen);
+    editor->SendMessage(WM_CLOSE, 0, 0); // the close box
+    ASSERT_FALSE(IsOpen());
+    Open();
+    for (size_t row = 0; row < OnlineRowCount; ++row)
+        EXPECT_EQ(editor->GetDlgItemText(OnlineRowTexts[row][0]), shown[row]) << row;
+}

@@ -435,3 +435,69 @@ TEST_F(CompareDialogs, OfflineTheDriveModeCannotBeChosen) {
 }
 
 } // namespace
+
+TEST_F(CompareDialogs, TwoFilesComparisonSavedOpensAgainAsItWasShown) {
+    const std::string first = Path("first.zpf");
+    const std::string second = Path("second.zpf");
+    ASSERT_TRUE(doc->OnSaveDocument(first));
+    doc->Value(DocCn, 5) += 3;
+    doc->Value(DocSn, 12) = -7;
+    doc->Value(DocPn3, 2) += 1;
+    doc->Value(DocHn, 5) = 0x0123;
+    doc->Value(DocTn, 1) += 1;
+    ASSERT_TRUE(doc->OnSaveDocument(second));
+
+    const std::string cmp = Path("files.cmp");
+    ShownResult shown;
+    messages->AnswerFile(first);
+    messages->AnswerFile(second);
+    messages->AnswerFile(cmp);
+    Script({{IDD_PD_COMPARE_SELECT, Choose(IDC_PD_MODE_FILES,
+                                           [](CDialog& d) {
+                                               Press(d, IDC_PD_FILE1);
+                                               Press(d, IDC_PD_FILE2);
+                                           })},
+            {IDD_PD_COMPARE, Capture(shown, [](CDialog& d) { Press(d, IDC_PD_COMPARE_SAVE); })}});
+    RunCompareCommand(Env(), choices);
+    ASSERT_EQ(shown.rows.size(), 5u);
+
+    ShownResult reopened;
+    messages->AnswerFile(cmp);
+    Script({{IDD_PD_COMPARE_SELECT, [](CDialog& d) { Press(d, IDC_PD_OPEN_ARCHIVE); }},
+            {IDD_PD_COMPARE, Capture(reopened)}});
+    RunCompareCommand(Env(), choices);
+    EXPECT_EQ(reopened.headers, shown.headers);
+    EXPECT_EQ(reopened.rows, shown.rows);
+    EXPECT_TRUE(messages->Shown().empty());
+}
+
+TEST_F(CompareDialogs, SelectionConfirmedWithoutAChangeKeepsTheChoices) {
+    const std::string first = Path("first.zpf");
+    const std::string second = Path("second.zpf");
+    ASSERT_TRUE(doc->OnSaveDocument(first));
+    ASSERT_TRUE(doc->OnSaveDocument(second));
+    // Each mode chosen once, then confirmed again as it opens.
+    struct Case {
+        int radio;
+        std::vector<int> pickers;
+        std::vector<std::string> files;
+    };
+    for (const Case& c : {Case{IDC_PD_MODE_DEFAULTS, {}, {}}, Case{IDC_PD_MODE_FILE, {IDC_PD_FILE}, {first}},
+                          Case{IDC_PD_MODE_FILES, {IDC_PD_FILE1, IDC_PD_FILE2}, {first, second}},
+                          Case{IDC_PD_MODE_DRIVE, {}, {}}}) {
+        SCOPED_TRACE(c.radio);
+        LoadDriveFromDocument();
+        for (const std::string& file : c.files)
+            messages->AnswerFile(file);
+        Script({{IDD_PD_COMPARE_SELECT, Choose(c.radio, [&c](CDialog& d) {
+                     for (int picker : c.pickers)
+                         Press(d, picker);
+                 })}});
+        RunCompareCommand(Env(), choices);
+        const CompareChoices chosen = choices;
+        Script({{IDD_PD_COMPARE_SELECT, [](CDialog& d) { Press(d, IDOK); }}});
+        RunCompareCommand(Env(), choices);
+        EXPECT_EQ(choices, chosen);
+        EXPECT_EQ(Opened().front(), static_cast<UINT>(IDD_PD_COMPARE_SELECT));
+    }
+}

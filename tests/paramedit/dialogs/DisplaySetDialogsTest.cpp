@@ -191,3 +191,41 @@ TEST_F(DisplaySetDialogs, AddAllAndRemoveAllCoverTheSeriesOnly) {
 }
 
 } // namespace
+
+TEST_F(DisplaySetDialogs, OkWithoutAChangeHandsBackWhatWasGiven) {
+    struct Case {
+        const char* name;
+        int type;
+        std::vector<int> flags; // set besides the type's
+        bool addRemove;         // OK in the Add/Remove dialog too
+    };
+    defined.count = 3;
+    defined.group[0] = 6, defined.number[0] = 4;  // Hn605
+    defined.group[1] = 1, defined.number[1] = 24; // Cn025, after it in the list
+    defined.group[2] = 3, defined.number[2] = 10; // Sn211
+    const DefinedList given = defined;
+    for (const Case& c :
+         {Case{"some groups", DisplayGroups, {ChoiceCn, ChoiceSn, ChoiceHn}, false},
+          Case{"every group", DisplayGroups, {ChoiceAll}, false},
+          Case{"some modes", DisplayControlModes, {ChoiceTorqueMode, ChoiceExternalMode}, false},
+          Case{"the custom list", DisplayDefined, {}, true}}) {
+        SCOPED_TRACE(c.name);
+        choice = DisplaySetChoice{};
+        choice.type = c.type;
+        for (int flag : c.flags)
+            choice.flags[static_cast<std::size_t>(flag)] = 1;
+        RefreshDisplaySet(choice);
+        const DisplaySetChoice before = choice;
+        Script({{IDD_PD_DISPLAY_SET,
+                 [&c](CDialog& d) {
+                     if (c.addRemove)
+                         Press(d, IDC_PD_ADD_REMOVE);
+                     Press(d, IDOK);
+                 }},
+                {IDD_PD_ADD_REMOVE, [](CDialog& d) { Press(d, IDOK); }}});
+        ASSERT_TRUE(RunDisplaySetDialog(nullptr, choice, defined, doc->Context()));
+        EXPECT_EQ(choice.type, before.type);
+        EXPECT_EQ(choice.flags, before.flags);
+        EXPECT_EQ(defined, given);
+    }
+}

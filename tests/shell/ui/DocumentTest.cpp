@@ -379,6 +379,50 @@ TEST_F(ShellDocumentEditor, NewOpenAndRecentFileLeaveNoMarksOfTheDocumentBefore)
     EXPECT_EQ(ValueBack("Cn011"), ParaEditChangedBack);
 }
 
+// A parameter file saved opens again as the editor showed it: every row of every tab, each value set
+// away from its default (to its minimum, or its maximum where the minimum is the default).
+TEST_F(ShellDocumentEditor, SavedParameterFileOpensAgainAsTheEditorShowedIt) {
+    StartLinkedEditor();
+    for (int g = 0; g < DocGroupCount; ++g)
+        for (int n = 1; n <= DocGroupSize(DocGroup(g)); ++n) {
+            const std::string code = DocParamCode(DocGroup(g), n);
+            const int *minimum = Doc()->FindMinimum(code), *maximum = Doc()->FindMaximum(code);
+            // The motor code and the control mode choose defaults of their own; they stay.
+            if (!minimum || !maximum || code == "Cn030" || code == "Cn001")
+                continue;
+            Doc()->Value(DocGroup(g), n) = *minimum != Doc()->Default(DocGroup(g), n) ? *minimum : *maximum;
+        }
+    Doc()->SetModifiedFlag();
+    const auto everyTab = [this] {
+        std::vector<std::pair<std::string, std::string>> cells;
+        ui::ChooseTab(*Editor(), IDC_PE_TAB, 1); // so that the first tab is filled again too
+        for (int tab = 0; tab < Editor()->m_tab.GetItemCount(); ++tab) {
+            ui::ChooseTab(*Editor(), IDC_PE_TAB, tab);
+            for (int row = 0; row < Editor()->m_list.GetItemCount(); ++row)
+                cells.emplace_back(Editor()->m_list.GetItemText(row, 0),
+                                   Editor()->m_list.GetItemText(row, 2));
+        }
+        return cells;
+    };
+    const auto shown = everyTab();
+    ASSERT_GT(shown.size(), 500u);
+    ASSERT_NE(std::find(shown.begin(), shown.end(), std::pair<std::string, std::string>("Cn003", "-3000")),
+              shown.end())
+        << "the rows show the values set";
+
+    messages.AnswerFile(Home("probe"));
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS);
+    EditCn("Cn010", "111");
+    messages.Clear();
+    messages.Answer(IDNO); // the edit is not saved
+    messages.AnswerFile(Home("probe.zpf"));
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+    ASSERT_EQ(messages.Shown().size(), 1u) << "only the save question";
+    HoldViewTimers();
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(everyTab(), shown);
+}
+
 // While linked, a document opened or made shows its own values: the editor neither asks to read the
 // drive nor reads it; only a new link asks again.
 TEST_F(ShellDocumentEditor, OpenAndNewWhileLinkedShowTheDocumentWithoutReadingTheDrive) {
