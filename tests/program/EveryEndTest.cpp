@@ -69,32 +69,6 @@ struct EveryEnd : OwnerScenario {
         ASSERT_TRUE(drive->WaitFor(Request(JogSpeed(kUserSpeed), "answered", pressed)))
             << "the jog run did not reach the drive";
     }
-    // Position Control on a drive in Cn001 = 6, its virtual inputs set, PC-SVON pressed: the drive took
-    // the servo-on command.
-    void PcServoOnInPositionControl() {
-        ASSERT_TRUE(drive->Tell("set 0001 6"));
-        ASSERT_NO_FATAL_FAILURE(CloseTheEditor());
-        ASSERT_TRUE(session.ChooseMenu("Adjust", "Position Control..."));
-        std::optional<Window> control = session.WaitForWindow("^Position Control", [](const Window& w) {
-            const Control* set = w.Find("Set");
-            return set && set->enabled;
-        });
-        ASSERT_TRUE(control) << "Set stayed disabled";
-        ASSERT_TRUE(session.Press(*control, "Set"));
-        // The question whether the drive restarts for the inputs to take effect: not now.
-        const std::optional<Window> restart = WaitForBox("restart");
-        ASSERT_TRUE(restart);
-        ASSERT_TRUE(session.Press(*restart, "No"));
-        control = session.WaitForWindow("^Position Control", [](const Window& w) {
-            const Control* servo = w.Find(IDC_PS_PC_SVON);
-            return servo && servo->enabled;
-        });
-        ASSERT_TRUE(control) << "PC-SVON stayed disabled";
-        const double pressed = Now();
-        ASSERT_TRUE(session.Press(*control, IDC_PS_PC_SVON));
-        ASSERT_TRUE(drive->WaitFor(Request(PcServoOn, "answered", pressed)))
-            << "PC-SVON did not reach the drive";
-    }
     // The drive goes silent: the user is told the link is lost and the motor may still turn, and what
     // the program sent at the loss is lost (the stall lasts until `stop` went unanswered, at most 3 s).
     void LoseTheLink(const std::string& stop) {

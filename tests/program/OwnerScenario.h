@@ -3,6 +3,8 @@
 // user starts from the menus (a jog with CW held, the inertia estimation's stroke, a recording trace),
 // a loss of the link, Connect to a port, the program's boxes read and answered, and what reached the
 // drive checked from its log.
+#include "resources/ids/tools.h"
+#include "resources/ids/tuningwindows.h"
 #include "tests/program/ProgramSession.h"
 #include "tests/support/TestTime.h"
 
@@ -76,12 +78,16 @@ struct OwnerScenario : testing::Test {
     }
 
     // KeloServo connected to a drive on `port` (started with `driveArguments`), the start-up question
-    // whether to read it answered No.
+    // whether to read it answered No. `beforeProgram` runs once the drive is up (the program's own
+    // environment set there).
     void StartConnected(const std::string& port = "ttySIM0",
-                        const std::vector<std::string>& driveArguments = {}) {
+                        const std::vector<std::string>& driveArguments = {},
+                        const std::function<void()>& beforeProgram = {}) {
         ASSERT_TRUE(session.Ok()) << "no X display";
         drive = &session.StartDrive(port, driveArguments);
         ASSERT_FALSE(drive->Port().empty()) << "the drive did not start";
+        if (beforeProgram)
+            beforeProgram();
         ASSERT_TRUE(session.StartProgram(*drive)) << "KeloServo did not start";
         ASSERT_TRUE(session.Answer("^Read Parameter$", "No"));
         ASSERT_TRUE(session.WaitForNoWindow("^Read Parameter$"));
@@ -143,6 +149,59 @@ struct OwnerScenario : testing::Test {
             const Control* stop = w.Find("Stop");
             return stop && stop->enabled;
         })) << "the window does not show the run";
+    }
+    // Adjust > Auto Gain Adjust..., the note left with Operate: the window open on the linked drive.
+    std::optional<Window> OpenAutoGain() {
+        CloseTheEditor(); // Auto Gain opens with no parameter window open
+        EXPECT_TRUE(session.ChooseMenu("Adjust", "Auto Gain Adjust..."));
+        const std::optional<Window> note = session.WaitForWindow("^Note$");
+        EXPECT_TRUE(note);
+        if (!note || !session.Press(*note, "Operate"))
+            return std::nullopt;
+        return session.WaitForWindow("^Auto Gain Adjust$", [](const Window& w) { return !w.modal; });
+    }
+    // Start: the button, not its lamp of the same text nor a page's list of the same id.
+    bool PressStart(const Window& gain) {
+        Window start = gain;
+        std::erase_if(start.controls,
+                      [](const Control& c) { return c.id != IDC_AG_START || c.kind != "QPushButton"; });
+        return session.Press(start, IDC_AG_START);
+    }
+    // Auto Gain opened and started on a drive whose tuning the run accepts: the drive took the run.
+    void StartAutoGain() {
+        ASSERT_TRUE(drive->Tell("set 003E 1"));
+        const std::optional<Window> gain = OpenAutoGain();
+        ASSERT_TRUE(gain) << "the Auto Gain window did not open";
+        const double started = Now();
+        ASSERT_TRUE(PressStart(*gain));
+        ASSERT_TRUE(drive->WaitFor(Request(Maker("W1170E0001"), "answered", started)))
+            << "the run did not start";
+    }
+    // Position Control on a drive in Cn001 = 6, its virtual inputs set, PC-SVON pressed: the drive took
+    // the servo-on command.
+    void PcServoOnInPositionControl() {
+        ASSERT_TRUE(drive->Tell("set 0001 6"));
+        ASSERT_NO_FATAL_FAILURE(CloseTheEditor());
+        ASSERT_TRUE(session.ChooseMenu("Adjust", "Position Control..."));
+        std::optional<Window> control = session.WaitForWindow("^Position Control", [](const Window& w) {
+            const Control* set = w.Find("Set");
+            return set && set->enabled;
+        });
+        ASSERT_TRUE(control) << "Set stayed disabled";
+        ASSERT_TRUE(session.Press(*control, "Set"));
+        // The question whether the drive restarts for the inputs to take effect: not now.
+        const std::optional<Window> restart = WaitForBox("restart");
+        ASSERT_TRUE(restart);
+        ASSERT_TRUE(session.Press(*restart, "No"));
+        control = session.WaitForWindow("^Position Control", [](const Window& w) {
+            const Control* servo = w.Find(IDC_PS_PC_SVON);
+            return servo && servo->enabled;
+        });
+        ASSERT_TRUE(control) << "PC-SVON stayed disabled";
+        const double pressed = Now();
+        ASSERT_TRUE(session.Press(*control, IDC_PS_PC_SVON));
+        ASSERT_TRUE(drive->WaitFor(Request(Maker("W1170E0001"), "answered", pressed)))
+            << "PC-SVON did not reach the drive";
     }
     // The Wave Trace window recording in `mode`: Monitor mode keeps the drive's recorder armed, Single
     // mode takes a record at once (no trigger) and reads it.
