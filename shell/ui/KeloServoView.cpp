@@ -324,6 +324,16 @@ void CKeloServoView::Connect() {
     CKeloServoApp* app = KeloServoApp();
     if (!app)
         return;
+    // A Connect asked for while one is under way (the drive's port arriving while Port Set is open)
+    // is that one's to make: run inside it, it linked, and the Connect the user then pressed took the
+    // link for open and disconnected it.
+    if (connecting_)
+        return;
+    const struct ConnectUnderWay {
+        bool& flag;
+        explicit ConnectUnderWay(bool& f) : flag(f) { flag = true; }
+        ~ConnectUnderWay() { flag = false; }
+    } underWay(connecting_);
     ShellSettings& settings = app->Settings;
     // What the background reader was doing is taken back first, then a link found lost meanwhile
     // (by it, or a USB arrival before the loss's notice) goes down with its own message: this
@@ -357,7 +367,8 @@ void CKeloServoView::Connect() {
     FinishCycleReads();
     TakeLinkLoss();
 
-    const bool disconnecting = LinkOpenIndicator != 0;
+    // The dialog's Disconnect is what the user pressed, whatever became of the link while it was open.
+    const bool disconnecting = automatic ? LinkOpenIndicator != 0 : dialog.m_LinkOpen;
     CStopKeeper::Delivery delivery;
     if (disconnecting) {
         // Connect while linked is the dialog's Disconnect.
@@ -394,9 +405,10 @@ void CKeloServoView::Connect() {
     RefreshStatus();
     RefreshEditorAfterLink(!disconnecting);
     ReportKeptStops(delivery);
-    if (automatic)
+    // A port's arrival meanwhile asked for the Connect this one made.
+    if (automatic || ConnectedFlag)
         app->AutoConnect.flag = false;
-    else if (!disconnecting)
+    if (!automatic && !disconnecting)
         dialog.SavePortChoice(); // a Disconnect chose no port: the remembered one stays
 
     ViewBusyFlag = 0;
@@ -417,22 +429,25 @@ LineSettings CKeloServoView::LinkLineSettings() {
 void CKeloServoView::OpenAndProbe(const std::string& entry, CStopKeeper::Delivery& delivery) {
     const std::string device = PortDeviceOfEntry(entry);
     const int opened = line_.OpenLink(device, LinkLineSettings());
+    // A Connect that did not link says why: the kept stops it sent are told apart, once linked.
+    auto refuse = [this](int textId) {
+        line_.Close();
+        PortOpenFlag = 0;
+        ShowMessage(Text(textId), Text(IDS_COMMUNICATION_MESSAGE), MB_OK | MB_ICONSTOP);
+    };
     if (opened == ErrAlreadyOpen) {
         delivery.Add(line_.SendKeptOnLink());
         if (ModbusMode)
             return;
         int dn03 = 0, version = 0;
-        if (ProbeWord(RegDn03, dn03)) {
-            if (CKeloServoDoc* doc = GetDoc())
-                doc->m_Dn03Value = dn03;
-            if (ProbeWord(RegDn04, version)) {
-                line_.LinkOpened();
-                LinkOpenIndicator = 1;
-            }
-        } else {
-            line_.Close();
-            PortOpenFlag = 0;
+        if (!ProbeWord(RegDn03, dn03) || !ProbeWord(RegDn04, version)) {
+            refuse(IDS_PC_SERVO_ERROR);
+            return;
         }
+        if (CKeloServoDoc* doc = GetDoc())
+            doc->m_Dn03Value = dn03;
+        line_.LinkOpened();
+        LinkOpenIndicator = 1;
         return;
     }
     if (opened != ErrNone) {
@@ -447,11 +462,6 @@ void CKeloServoView::OpenAndProbe(const std::string& entry, CStopKeeper::Deliver
     PortOpenFlag = 1;
     // The kept stops owed to this drive are the new link's first exchanges.
     delivery.Add(line_.SendKeptOnLink());
-    auto refuse = [this](int textId) {
-        line_.Close();
-        PortOpenFlag = 0;
-        ShowMessage(Text(textId), Text(IDS_COMMUNICATION_MESSAGE), MB_OK | MB_ICONSTOP);
-    };
 
     if (ModbusMode) {
         int word = 0;

@@ -196,6 +196,8 @@ public:
     CKeloServoDoc* GetDoc() const;
 
     // --- Link ------------------------------------------------------------------------------------
+    // The port dialog (unless a port's arrival or the launcher asked for this port), the kept stops
+    // owed to its drive, then the probe; one at a time.
     void Connect();
     void Disconnect();
     // A stop round of the line owner or the link re-check's probe is out.
@@ -512,6 +514,7 @@ private:
     // Reports a jog stop or servo-off the drive refused, once per refusal run.
     void ReportJogRefusal(int textId);
     bool jogRefusalShown_ = false;
+    bool connecting_ = false; // a Connect is under way (its port dialog open, its probe out)
     BoxLink boxLink_{*this};
     TraceLink traceLink_{*this};
     CLineOwner& line_;

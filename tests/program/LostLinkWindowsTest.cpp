@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace program;
 
@@ -60,5 +64,87 @@ const UnpluggedCase UnpluggedCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(LostLinkWindows, UnpluggedWithAJogWindowOpen, testing::ValuesIn(UnpluggedCases),
                          ByName());
+
+// ---- Connect after a loss that kept a stop -------------------------------------------------------
+
+// A motion whose stop the loss keeps: started as a user starts it.
+struct KeptStopCase {
+    const char* name;
+    std::function<void(OwnerScenario&)> start; // the motion started; the drive took it
+    const char* motion;                        // the name the boxes give its stop
+};
+class ConnectAfterAKeptStop : public OwnerScenario, public testing::WithParamInterface<KeptStopCase> {
+protected:
+    // The system's device monitor, as the program sees it, fed by the test (PortEvents.cpp).
+    std::string events;
+    void AnnouncePort(const std::string& event) {
+        const int fifo = open(events.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(fifo, 0) << "the program's device monitor is not open";
+        const std::string line = event + "\n";
+        EXPECT_EQ(write(fifo, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        close(fifo);
+    }
+};
+
+// The motion runs and the drive's cable is pulled (the user reads the loss), then put in again. The
+// user chooses Connect; while Port Set is open the drive answers and the system announces its port.
+// Connect then sends the kept stop, tells the user the drive took it, and links: the monitor cycle
+// reads the drive. One Connect, not two.
+TEST_P(ConnectAfterAKeptStop, OneConnectDeliversTheStopAndLinks) {
+    const KeptStopCase& c = GetParam();
+    events = session.Folder() + "/port-events";
+    ASSERT_EQ(mkfifo(events.c_str(), 0600), 0);
+    ASSERT_NO_FATAL_FAILURE(StartConnected("ttySIM0", {}, [&] {
+        session.Preload(KELO_PORT_EVENTS);
+        session.SetEnvironment("KELO_PORT_EVENTS", events);
+    }));
+    session.Preload("");
+    ASSERT_NO_FATAL_FAILURE(c.start(*this));
+    ASSERT_TRUE(drive->Tell("fault drop"));
+    ASSERT_TRUE(WaitForBox(Says.lostLink));
+    session.Release(); // a held CW let go
+    ReadTheBoxes();
+    // The cable in again, the drive not yet answering: its port is there for Port Set to list.
+    ASSERT_TRUE(drive->Tell("silent"));
+    const std::optional<double> plugged = drive->Tell("clear");
+    ASSERT_TRUE(plugged);
+    ASSERT_TRUE(drive->WaitFor([&](const DriveLogLine& l) { return l.time > *plugged && !l.IsControl(); }))
+        << "the port did not come back";
+
+    const std::optional<double> pressed = ConnectTo(*drive, [&] {
+        ASSERT_TRUE(drive->Tell("answer"));
+        AnnouncePort("add ttySIM0");
+        ReadTheBoxes(1500); // what the program says meanwhile, read before the press
+    });
+    ASSERT_TRUE(pressed);
+    ReadTheBoxes();
+    // A round of the kept stop may have told its news over Port Set as Connect was pressed: the user
+    // presses it again once the box is gone.
+    if (const std::optional<Window> portSet = session.WaitForWindow("^Port Set$", 0)) {
+        ASSERT_TRUE(session.Press(*portSet, "Connect"));
+        ReadTheBoxes();
+    }
+    std::string said;
+    for (const std::string& text : boxesRead)
+        said += text + "\n";
+    EXPECT_TRUE(LinkUp(*drive, *pressed)) << "the Connect did not link; the boxes said: " << said;
+    EXPECT_TRUE(std::any_of(boxesRead.begin(), boxesRead.end(),
+                            [&](const std::string& text) {
+                                return text.find(c.motion) != std::string::npos &&
+                                       text.find(Says.stopTaken) != std::string::npos;
+                            }))
+        << "the stop's delivery was not told: " << said;
+}
+
+const KeptStopCase KeptStopCases[] = {
+    {"Jog", [](OwnerScenario& s) { s.HoldClockwise(); }, "jog"},
+    {"JogServo", [](OwnerScenario& s) { s.TurnJogServoOn(); }, "jog servo"},
+    {"ProgramJog", [](OwnerScenario& s) { s.StartStrokeIn("Program Jog...", "^Program Jog$"); },
+     "program jog"},
+    {"InertiaEstimation", [](OwnerScenario& s) { s.StartStroke(); }, "stroke jog"},
+    {"AutoGain", [](OwnerScenario& s) { s.StartAutoGain(); }, "auto gain"},
+    {"PcServoOn", [](OwnerScenario& s) { s.PcServoOnInPositionControl(); }, "PC-SVON"},
+};
+INSTANTIATE_TEST_SUITE_P(LostLinkWindows, ConnectAfterAKeptStop, testing::ValuesIn(KeptStopCases), ByName());
 
 } // namespace
