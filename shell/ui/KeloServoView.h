@@ -511,6 +511,9 @@ private:
     std::array<CWnd*, 8> TuningWindows() const;
     // The stroke jog windows open only with the servo off (tells the user when it is on).
     bool ServoOnRefusesStrokeJog();
+    // A window that opens on the drive behind a box of its own: the link may have gone while the box
+    // was up. Then the window does not open (its set-up needs the drive), and the user is told so.
+    bool LinkLostBehindBox(const std::string& window);
     // Reports a jog stop or servo-off the drive refused, once per refusal run.
     void ReportJogRefusal(int textId);
     bool jogRefusalShown_ = false;

@@ -2,6 +2,7 @@
 // Enter SON or Start left on a link that is gone), what it takes back is kept for the drive, and a
 // termination signal then names on standard error only a stop that was owed. Run as the user runs
 // KeloServo, the drive's cable pulled by the simulated drive's own fault.
+#include "resources/ids/paraedit.h"
 #include "tests/program/OwnerScenario.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,123 @@ const UnpluggedCase UnpluggedCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(LostLinkWindows, UnpluggedWithAJogWindowOpen, testing::ValuesIn(UnpluggedCases),
                          ByName());
+
+// ---- A tool window opened across a loss ---------------------------------------------------------
+
+// A tool window that opens on the drive behind a box of its own (a note or question the user answers,
+// or the progress window of the window's first read), and the link lost at that moment.
+struct BehindABoxCase {
+    const char* name;
+    const char* menu;
+    const char* item;
+    const char* title;    // the tool window's
+    const char* box;      // the note's or question's title; nullptr: the first read's progress window
+    const char* button;   // pressed on the note or question
+    const char* fault;    // what the drive does from then on (told while the box is up, or with the menu)
+    bool toldOverTheBox;  // the loss is told over the note before the user answers it
+    const char* told;     // what a box tells the user
+    std::vector<int> off; // a window that opens offline: its controls that need the drive, greyed;
+                          // empty: the window does not open
+};
+class OpenedAcrossALoss : public OwnerScenario, public testing::WithParamInterface<BehindABoxCase> {};
+
+// The window either opens whole and offline or does not open, and the user is told; the program
+// lives on.
+TEST_P(OpenedAcrossALoss, TheWindowIsWholeAndOfflineOrNotThereAndTheUserIsTold) {
+    const BehindABoxCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartConnected());
+    ASSERT_NO_FATAL_FAILURE(CloseTheEditor()); // these windows open with no parameter window open
+    if (c.box) {
+        ASSERT_TRUE(session.ChooseMenu(c.menu, c.item));
+        const std::optional<Window> box = session.WaitForWindow(c.box);
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(drive->Tell(c.fault));
+        if (c.toldOverTheBox) {
+            ASSERT_TRUE(WaitForBox(Says.lostLink));
+            ReadTheBoxes();
+        }
+        ASSERT_TRUE(session.Press(*box, c.button));
+    } else {
+        const std::optional<MenuItem> entry = session.OpenMenu(c.menu, c.item);
+        ASSERT_TRUE(entry);
+        ASSERT_TRUE(drive->Tell(c.fault));
+        ASSERT_TRUE(session.Click(*entry));
+    }
+    ReadTheBoxes();
+    session.Screenshot("after-the-loss");
+    std::string said;
+    for (const std::string& text : boxesRead)
+        said += text + "\n";
+    EXPECT_NE(said.find(c.told), std::string::npos) << "the user was not told: " << said;
+    if (c.off.empty()) {
+        EXPECT_TRUE(session.WaitForNoWindow(c.title, 3000)) << "the window opened with the link gone";
+    } else {
+        const std::optional<Window> window = session.WaitForWindow(c.title, 3000);
+        ASSERT_TRUE(window) << "the window did not open";
+        for (int id : c.off) {
+            const Control* control = window->Find(id);
+            ASSERT_TRUE(control) << id << " is not there";
+            EXPECT_FALSE(control->enabled) << control->text << " needs the drive and is enabled";
+        }
+    }
+    EXPECT_FALSE(session.WaitForProgramEnd(0)) << "KeloServo ended: " << session.ProgramOutput();
+    EXPECT_TRUE(session.Inventory()) << "KeloServo does not answer";
+}
+
+// Every tool window that opens on the drive behind a box: its menu, the box, what tells the user.
+const BehindABoxCase BehindABoxCases[] = {
+    {"AutoGainBehindItsNote",
+     "Adjust",
+     "Auto Gain Adjust...",
+     "^Auto Gain Adjust$",
+     "^Note$",
+     "Operate",
+     "silent",
+     true,
+     "Auto Gain Adjust did not open",
+     {}},
+    {"EditorBehindItsReadQuestion",
+     "Parameter",
+     "Edit Parameter...",
+     "^Parameter Editing$",
+     "^Read Parameter$",
+     "Yes",
+     "silent",
+     false,
+     Says.lostLink,
+     {IDC_PE_WRITE, IDC_PE_READ}},
+    {"EditorBehindItsRead",
+     "Parameter",
+     "Edit Parameter...",
+     "^Parameter Editing$",
+     "^Read Parameter$",
+     "Yes",
+     "fault silent:read+40",
+     false,
+     Says.lostLink,
+     {IDC_PE_WRITE, IDC_PE_READ}},
+    {"PositionProgrammingBehindItsRead",
+     "Parameter",
+     "Internal Position Command Programming...",
+     "^Internal Position Command Programming$",
+     nullptr,
+     nullptr,
+     "fault silent:read+30",
+     false,
+     "Error",
+     {}},
+    {"ContactSetBehindItsRead",
+     "Parameter",
+     "DI/DO Contact Set Property...",
+     "^DI/DO Contact Set Property$",
+     nullptr,
+     nullptr,
+     "fault silent:read+8",
+     false,
+     "Error",
+     {}},
+};
+INSTANTIATE_TEST_SUITE_P(LostLinkWindows, OpenedAcrossALoss, testing::ValuesIn(BehindABoxCases), ByName());
 
 // ---- Connect after a loss that kept a stop -------------------------------------------------------
 
