@@ -429,25 +429,22 @@ LineSettings CKeloServoView::LinkLineSettings() {
 void CKeloServoView::OpenAndProbe(const std::string& entry, CStopKeeper::Delivery& delivery) {
     const std::string device = PortDeviceOfEntry(entry);
     const int opened = line_.OpenLink(device, LinkLineSettings());
-    // A Connect that did not link says why: the kept stops it sent are told apart, once linked.
-    auto refuse = [this](int textId) {
-        line_.Close();
-        PortOpenFlag = 0;
-        ShowMessage(Text(textId), Text(IDS_COMMUNICATION_MESSAGE), MB_OK | MB_ICONSTOP);
-    };
     if (opened == ErrAlreadyOpen) {
         delivery.Add(line_.SendKeptOnLink());
         if (ModbusMode)
             return;
         int dn03 = 0, version = 0;
-        if (!ProbeWord(RegDn03, dn03) || !ProbeWord(RegDn04, version)) {
-            refuse(IDS_PC_SERVO_ERROR);
-            return;
+        if (ProbeWord(RegDn03, dn03)) {
+            if (CKeloServoDoc* doc = GetDoc())
+                doc->m_Dn03Value = dn03;
+            if (ProbeWord(RegDn04, version)) {
+                line_.LinkOpened();
+                LinkOpenIndicator = 1;
+            }
+        } else {
+            line_.Close();
+            PortOpenFlag = 0;
         }
-        if (CKeloServoDoc* doc = GetDoc())
-            doc->m_Dn03Value = dn03;
-        line_.LinkOpened();
-        LinkOpenIndicator = 1;
         return;
     }
     if (opened != ErrNone) {
@@ -462,6 +459,11 @@ void CKeloServoView::OpenAndProbe(const std::string& entry, CStopKeeper::Deliver
     PortOpenFlag = 1;
     // The kept stops owed to this drive are the new link's first exchanges.
     delivery.Add(line_.SendKeptOnLink());
+    auto refuse = [this](int textId) {
+        line_.Close();
+        PortOpenFlag = 0;
+        ShowMessage(Text(textId), Text(IDS_COMMUNICATION_MESSAGE), MB_OK | MB_ICONSTOP);
+    };
 
     if (ModbusMode) {
         int word = 0;
