@@ -1,7 +1,9 @@
 // The drive unplugged while a jog window is open: the window ends as its Cancel ends it (no CW, CCW,
 // Enter SON or Start left on a link that is gone), what it takes back is kept for the drive, and a
 // termination signal then names on standard error only a stop that was owed. Run as the user runs
-// KeloServo, the drive's cable pulled by the simulated drive's own fault.
+// KeloServo, the drive's cable pulled by the simulated drive's own fault. A tool window that opens
+// behind a box with the link lost at that moment opens whole and offline or not at all, and the user
+// is told; after a loss that kept a stop, one Connect delivers it and links.
 #include "resources/ids/paraedit.h"
 #include "tests/program/OwnerScenario.h"
 
