@@ -324,6 +324,16 @@ void CKeloServoView::Connect() {
     CKeloServoApp* app = KeloServoApp();
     if (!app)
         return;
+    // A Connect asked for while one is under way (the drive's port arriving while Port Set is open)
+    // is that one's to make: run inside it, it linked, and the Connect the user then pressed took the
+    // link for open and disconnected it.
+    if (connecting_)
+        return;
+    const struct ConnectUnderWay {
+        bool& flag;
+        explicit ConnectUnderWay(bool& f) : flag(f) { flag = true; }
+        ~ConnectUnderWay() { flag = false; }
+    } underWay(connecting_);
     ShellSettings& settings = app->Settings;
     // What the background reader was doing is taken back first, then a link found lost meanwhile
     // (by it, or a USB arrival before the loss's notice) goes down with its own message: this
@@ -357,7 +367,8 @@ void CKeloServoView::Connect() {
     FinishCycleReads();
     TakeLinkLoss();
 
-    const bool disconnecting = LinkOpenIndicator != 0;
+    // The dialog's Disconnect is what the user pressed, whatever became of the link while it was open.
+    const bool disconnecting = automatic ? LinkOpenIndicator != 0 : dialog.m_LinkOpen;
     CStopKeeper::Delivery delivery;
     if (disconnecting) {
         // Connect while linked is the dialog's Disconnect.
@@ -394,9 +405,10 @@ void CKeloServoView::Connect() {
     RefreshStatus();
     RefreshEditorAfterLink(!disconnecting);
     ReportKeptStops(delivery);
-    if (automatic)
+    // A port's arrival meanwhile asked for the Connect this one made.
+    if (automatic || ConnectedFlag)
         app->AutoConnect.flag = false;
-    else if (!disconnecting)
+    if (!automatic && !disconnecting)
         dialog.SavePortChoice(); // a Disconnect chose no port: the remembered one stays
 
     ViewBusyFlag = 0;

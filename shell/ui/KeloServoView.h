@@ -196,6 +196,8 @@ public:
     CKeloServoDoc* GetDoc() const;
 
     // --- Link ------------------------------------------------------------------------------------
+    // The port dialog (unless a port's arrival or the launcher asked for this port), the kept stops
+    // owed to its drive, then the probe; one at a time.
     void Connect();
     void Disconnect();
     // A stop round of the line owner or the link re-check's probe is out.
@@ -509,9 +511,13 @@ private:
     std::array<CWnd*, 8> TuningWindows() const;
     // The stroke jog windows open only with the servo off (tells the user when it is on).
     bool ServoOnRefusesStrokeJog();
+    // A window that opens on the drive behind a box of its own: the link may have gone while the box
+    // was up. Then the window does not open (its set-up needs the drive), and the user is told so.
+    bool LinkLostBehindBox(const std::string& window);
     // Reports a jog stop or servo-off the drive refused, once per refusal run.
     void ReportJogRefusal(int textId);
     bool jogRefusalShown_ = false;
+    bool connecting_ = false; // a Connect is under way (its port dialog open, its probe out)
     BoxLink boxLink_{*this};
     TraceLink traceLink_{*this};
     CLineOwner& line_;

@@ -39,6 +39,14 @@ bool CKeloServoView::ServoOnRefusesStrokeJog() {
     return ServoOnFlag != 0;
 }
 
+bool CKeloServoView::LinkLostBehindBox(const std::string& window) {
+    if (ConnectedFlag)
+        return false;
+    ShowMessage(window + " did not open: the link to the drive was lost.\n\nConnect, then open it again.",
+                LoadResString(IDS_COMMUNICATION_MESSAGE), MB_OK | MB_ICONSTOP);
+    return true;
+}
+
 void CKeloServoView::OnInertiaEstimation() {
     if (ReactivateWindow(InertiaWindow) || ServoOnRefusesStrokeJog())
         return;
@@ -85,7 +93,7 @@ void CKeloServoView::OnAutoGainAdjust() {
         }
     }
     CAutotuninstartDlg note;
-    if (note.DoModal() != IDOK)
+    if (note.DoModal() != IDOK || LinkLostBehindBox("Auto Gain Adjust"))
         return;
     OpenMonitorWindow(AutoGainWindow, new CJogAutotuningDlg(tuningLink_), ToolAutoGain);
 }

@@ -52,18 +52,14 @@ TEST_F(LineUnderLoad, AThreadHeldAfterItsWriteTakesTheReplyWaitingForIt) {
     SimDrive& drive = session.StartDrive("ttySIM0");
     ASSERT_FALSE(drive.Port().empty()) << "the drive did not start";
     const std::string arm = session.Folder() + "/hold-armed";
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    // The hold is loaded ahead of the address sanitizer's run-time, which would refuse that order.
-    session.SetEnvironment("ASAN_OPTIONS", std::string(asan && *asan ? std::string(asan) + ":" : "") +
-                                               "verify_asan_link_order=0");
-    session.SetEnvironment("LD_PRELOAD", KELO_HOLD_AFTER_WRITE);
+    session.Preload(KELO_HOLD_AFTER_WRITE);
     session.SetEnvironment("KELO_HOLD_REQUEST", Maker("R11703"));
     session.SetEnvironment("KELO_HOLD_ARM", arm);
     session.SetEnvironment("KELO_HOLD_MS", "1500");
     const bool started = session.StartProgram(drive);
-    for (const char* name : {"LD_PRELOAD", "KELO_HOLD_REQUEST", "KELO_HOLD_ARM", "KELO_HOLD_MS"})
+    for (const char* name : {"KELO_HOLD_REQUEST", "KELO_HOLD_ARM", "KELO_HOLD_MS"})
         session.SetEnvironment(name, "");
-    session.SetEnvironment("ASAN_OPTIONS", asan ? asan : "");
+    session.Preload("");
     ASSERT_TRUE(started) << "KeloServo did not start";
     ASSERT_TRUE(session.Answer("^Read Parameter$", "No"));
     ASSERT_TRUE(session.WaitForNoWindow("^Read Parameter$"));

@@ -4,6 +4,7 @@
 // a loss of the link, Connect to a port, the program's boxes read and answered, and what reached the
 // drive checked from its log.
 #include "resources/ids/tools.h"
+#include "resources/ids/tuningwindows.h"
 #include "tests/program/ProgramSession.h"
 #include "tests/support/TestTime.h"
 
@@ -80,12 +81,16 @@ struct OwnerScenario : testing::Test {
     }
 
     // KeloServo connected to a drive on `port` (started with `driveArguments`), the start-up question
-    // whether to read it answered No.
+    // whether to read it answered No. `beforeProgram` runs once the drive is up (the program's own
+    // environment set there).
     void StartConnected(const std::string& port = "ttySIM0",
-                        const std::vector<std::string>& driveArguments = {}) {
+                        const std::vector<std::string>& driveArguments = {},
+                        const std::function<void()>& beforeProgram = {}) {
         ASSERT_TRUE(session.Ok()) << "no X display";
         drive = &session.StartDrive(port, driveArguments);
         ASSERT_FALSE(drive->Port().empty()) << "the drive did not start";
+        if (beforeProgram)
+            beforeProgram();
         ASSERT_TRUE(session.StartProgram(*drive)) << "KeloServo did not start";
         ASSERT_TRUE(session.Answer("^Read Parameter$", "No"));
         ASSERT_TRUE(session.WaitForNoWindow("^Read Parameter$"));
@@ -177,6 +182,33 @@ struct OwnerScenario : testing::Test {
             const Control* stop = w.Find("Stop");
             return stop && stop->enabled;
         })) << "the window does not show the run";
+    }
+    // Adjust > Auto Gain Adjust..., the note left with Operate: the window open on the linked drive.
+    std::optional<Window> OpenAutoGain() {
+        CloseTheEditor(); // Auto Gain opens with no parameter window open
+        EXPECT_TRUE(session.ChooseMenu("Adjust", "Auto Gain Adjust..."));
+        const std::optional<Window> note = session.WaitForWindow("^Note$");
+        EXPECT_TRUE(note);
+        if (!note || !session.Press(*note, "Operate"))
+            return std::nullopt;
+        return session.WaitForWindow("^Auto Gain Adjust$", [](const Window& w) { return !w.modal; });
+    }
+    // Start: the button, not its lamp of the same text nor a page's list of the same id.
+    bool PressStart(const Window& gain) {
+        Window start = gain;
+        std::erase_if(start.controls,
+                      [](const Control& c) { return c.id != IDC_AG_START || c.kind != "QPushButton"; });
+        return session.Press(start, IDC_AG_START);
+    }
+    // Auto Gain opened and started on a drive whose tuning the run accepts: the drive took the run.
+    void StartAutoGain() {
+        ASSERT_TRUE(drive->Tell("set 003E 1"));
+        const std::optional<Window> gain = OpenAutoGain();
+        ASSERT_TRUE(gain) << "the Auto Gain window did not open";
+        const double started = Now();
+        ASSERT_TRUE(PressStart(*gain));
+        ASSERT_TRUE(drive->WaitFor(Request(Maker("W1170E0001"), "answered", started)))
+            << "the run did not start";
     }
     // The Wave Trace window recording in `mode`: Monitor mode keeps the drive's recorder armed, Single
     // mode takes a record at once (no trigger) and reads it.

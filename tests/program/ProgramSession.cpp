@@ -826,6 +826,16 @@ void ProgramSession::SetEnvironment(const std::string& name, const std::string& 
     state_->environment[name] = value;
 }
 
+void ProgramSession::Preload(const std::string& library) {
+    static const char* const asan = std::getenv("ASAN_OPTIONS");
+    const std::string options = asan ? asan : "";
+    SetEnvironment("LD_PRELOAD", library);
+    // The library is loaded ahead of the address sanitizer's run-time, which would refuse that order.
+    SetEnvironment("ASAN_OPTIONS", library.empty()
+                                       ? options
+                                       : (options.empty() ? "" : options + ":") + "verify_asan_link_order=0");
+}
+
 namespace {
 
 // A property of a window on the display (as 32-bit values or bytes), empty when it is not there.

@@ -210,6 +210,9 @@ public:
     // A variable of the environment that the programs started from now on get (an empty value removes
     // it), as a user's shell sets one for the program alone: set it before StartProgram, remove it after.
     void SetEnvironment(const std::string& name, const std::string& value);
+    // A library loaded into the programs started from now on (LD_PRELOAD), ahead of the sanitizer's
+    // run-time; an empty name loads none again.
+    void Preload(const std::string& library);
 
     // A desktop window manager (openbox) on the session's display, as a user's desktop has one: it
     // frames, stacks and raises the windows. Started before the program; false when it did not come.

@@ -291,25 +291,7 @@ TEST_F(RunValuesPerDrive, TheJogRunOnADriveLinkedSincePutsBackThatDrivesOwnSpeed
 
 // ---- Auto Gain ------------------------------------------------------------------------------------
 
-struct AutoGainPerDrive : RunValuesPerDrive {
-    // Adjust > Auto Gain Adjust..., the note left with Operate: the window open on the linked drive.
-    std::optional<Window> OpenAutoGain() {
-        CloseTheEditor(); // Auto Gain opens with no parameter window open
-        EXPECT_TRUE(session.ChooseMenu("Adjust", "Auto Gain Adjust..."));
-        const std::optional<Window> note = session.WaitForWindow("^Note$");
-        EXPECT_TRUE(note);
-        if (!note || !session.Press(*note, "Operate"))
-            return std::nullopt;
-        return session.WaitForWindow("^Auto Gain Adjust$", [](const Window& w) { return !w.modal; });
-    }
-    // Start: the button, not its lamp of the same text nor a page's list of the same id.
-    bool PressStart(const Window& gain) {
-        Window start = gain;
-        std::erase_if(start.controls,
-                      [](const Control& c) { return c.id != IDC_AG_START || c.kind != "QPushButton"; });
-        return session.Press(start, IDC_AG_START);
-    }
-};
+using AutoGainPerDrive = RunValuesPerDrive;
 
 // Auto Gain runs on A (run modes 9/8); A goes silent, the window closes with the link, the user links
 // to B. Once A answers, its kept stop puts back A's own run modes with the tuning stopped.
