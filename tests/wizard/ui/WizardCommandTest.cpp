@@ -54,6 +54,7 @@ TEST_F(WizardCommand, ASavedResultOpensWithTheMotorTheWizardChose) {
     const std::string path = tree.Path("home") + "/wizard.zpf";
     WizardDefaultSet held;
     int pn307Before = 0, pn307After = 0;
+    std::string motorShown, modeShown;
     otherModal = [&](CDialog& dialog) {
         auto* wizard = dynamic_cast<CSetupWizardDialog*>(&dialog);
         ASSERT_NE(wizard, nullptr);
@@ -81,6 +82,8 @@ TEST_F(WizardCommand, ASavedResultOpensWithTheMotorTheWizardChose) {
         ui::Press(w, IDC_WZ_APPLY);
         ASSERT_EQ(*w.Collected().Value("Cn030"), 0x11AD);
         pn307After = *w.Collected().Default("Pn307");
+        motorShown = ui::Text(w, IDC_WZ_SUMMARY_MOTOR);
+        modeShown = ui::Text(w, IDC_WZ_SUMMARY_MODE);
         held = w.Collected().Values();
         messages.AnswerFile(path);
         ui::Press(w, IDC_WZ_STEP_SAVE_WRITE);
@@ -117,6 +120,24 @@ TEST_F(WizardCommand, ASavedResultOpensWithTheMotorTheWizardChose) {
     ASSERT_GE(row, 0);
     EXPECT_EQ(editor->m_list.GetItemText(row, 2), std::to_string(held.Pn[6]));
     EXPECT_EQ(editor->m_list.GetItemText(row, 5), std::to_string(pn307After));
+
+    // The wizard opened again on that document shows the motor and mode it saved, and its Finish
+    // without a change leaves every value as it was.
+    editor->SendMessage(WM_COMMAND, IDCANCEL);
+    otherModal = [&](CDialog& dialog) {
+        auto& w = dynamic_cast<CSetupWizardDialog&>(dialog);
+        EXPECT_EQ(ui::Text(w, IDC_WZ_SUMMARY_MOTOR), motorShown);
+        EXPECT_EQ(ui::Text(w, IDC_WZ_SUMMARY_MODE), modeShown);
+        ui::Press(w, IDC_WZ_STEP_SAVE_WRITE);
+        ui::Press(w, IDC_WZ_FINISH);
+    };
+    View()->SendMessage(WM_COMMAND, ID_SETUP_WIZARD);
+    otherModal = nullptr;
+    EXPECT_EQ(ModelCode, 0x11AD);
+    for (const auto& [group, values] : groups)
+        for (int n = 1; n <= DocGroupSize(group); ++n)
+            EXPECT_EQ(doc->Value(group, n), values[n - 1])
+                << "after Finish: group " << group << " number " << n;
 }
 
 } // namespace

@@ -345,6 +345,7 @@ TEST_F(MotorDialog, ParFileSavesAndOpensAllThreePages) {
         for (int id : ids)
             values[id] = ui::Text(page, id);
         values[-1] = ui::SelectedText(page, IDC_MOTOR_ENCODER);
+        values[-2] = ui::SelectedText(page, IDC_RECORD_VOLTAGE);
         return values;
     };
     const auto rotaryIds = {
