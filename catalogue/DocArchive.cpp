@@ -173,7 +173,7 @@ int VersionTextTailStamp(const std::string& versionText) {
 
 void CKeloServoDoc::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
-        StoreArchive(ar);
+        StoreArchive(ar, false);
         return;
     }
     const CKeloServoDoc saved(*this);
@@ -187,7 +187,11 @@ void CKeloServoDoc::Serialize(CArchive& ar) {
     }
 }
 
-void CKeloServoDoc::StoreArchive(CArchive& ar) const {
+void CKeloServoDoc::StoreWithoutMotorWords(CArchive& ar) const {
+    StoreArchive(ar, true);
+}
+
+void CKeloServoDoc::StoreArchive(CArchive& ar, bool wizardForm) const {
     const auto block = [&ar](const int* values, int count) {
         ar << count;
         for (int i = 0; i < count; ++i)
@@ -211,11 +215,13 @@ void CKeloServoDoc::StoreArchive(CArchive& ar) const {
     group(Doctn);
     group(DocEC);
     // A longer list would make a file that no load accepts: the newest names are kept.
-    const std::size_t names = std::min<std::size_t>(m_Names.size(), DocNameListMax);
+    const std::size_t names = wizardForm ? 0 : std::min<std::size_t>(m_Names.size(), DocNameListMax);
     ar << static_cast<int>(names);
     for (auto name = m_Names.end() - static_cast<std::ptrdiff_t>(names); name != m_Names.end(); ++name)
         ar << *name;
     group(DocMAb);
+    if (wizardForm)
+        return;
     int row28[Row28Words];
     CurrentMotorWords(row28);
     block(row28, Row28Words);

@@ -119,6 +119,10 @@ public:
     // Stores the document archive, or loads it. A load that fails (short or malformed file) raises
     // CArchiveException and leaves the document and the motor words as they were.
     virtual void Serialize(CArchive& ar);
+    // The archive as the setup wizard stores its result: no names, and it ends after the MAb block,
+    // without the motor words, so an open takes the motor from the file's Cn030 (the wizard's motor,
+    // which the program's motor words need not be).
+    void StoreWithoutMotorWords(CArchive& ar) const;
     // Checks a document file (magic, series, date) and loads it; false when it was refused, handed
     // to a new instance or could not be read. Every refusal has been shown to the user.
     virtual bool OnOpenDocument(const std::string& path);
@@ -171,7 +175,7 @@ private:
     // digital I/O defaults of the control mode before Hn).
     void ResetMainGroups();
     void LoadArchive(CArchive& ar);
-    void StoreArchive(CArchive& ar) const;
+    void StoreArchive(CArchive& ar, bool wizardForm) const;
 
     DocumentHost* host_;
     bool modified_ = false;

@@ -88,8 +88,8 @@ int CursorBin(double frequency, float ts) {
 
 CursorReading ReadCursor(const FrequencyResponseResult& response, int column, float ts) {
     CursorReading reading;
-    reading.bin = CursorBin(AxisPositionToFrequency(double(column) / BodePlotWidth, ts), ts);
-    reading.frequency = BinFrequency(reading.bin, ts);
+    reading.frequency = AxisPositionToFrequency(double(column) / BodePlotWidth, ts);
+    reading.bin = CursorBin(reading.frequency, ts);
     const auto k = static_cast<std::size_t>(reading.bin);
     if (response.gainDefined[k])
         reading.gain = response.gain[k];

@@ -46,9 +46,8 @@ LeadIn FitLeadIn(const FrequencyResponseResult& response, float ts);
 // the bins.
 int CursorBin(double frequency, float ts);
 
-// What a cursor at a picture column reads: the bin under it, and that one bin's frequency, gain and
-// phase (no gain or phase where the bin has none), so the three readouts always describe the same
-// point of the curve.
+// What a cursor at a picture column reads: the frequency where it stands on the axis, and the gain
+// and phase of the bin nearest that frequency (none where the bin has no value).
 struct CursorReading {
     int bin = 1;
     double frequency = 0;

@@ -75,7 +75,7 @@ std::string WizardSaveBytes(CKeloServoDoc& doc, const CollectedSet& set) {
     }
     MemoryFile file;
     CArchive archive(&file, CArchive::store);
-    doc.Serialize(archive);
+    doc.StoreWithoutMotorWords(archive);
     archive.Close();
     return file.bytes;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The wizard's Save: a document file holding the collected values, in the document's own archive
-// layout. The bytes are the document's own store with the wizard's groups in place, so the file is
-// exactly what the document would save with those values; the file is written beside its target
-// and renamed over it, so a failed write leaves an older file whole.
+// layout with the wizard's groups in place. It ends after the MAb block, without the program's motor
+// words, so opening it derives the motor from its Cn030: the motor the wizard chose. The file is
+// written beside its target and renamed over it, so a failed write leaves an older file whole.
 #include <string>
 
 class CKeloServoDoc;

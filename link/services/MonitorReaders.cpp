@@ -165,7 +165,7 @@ CycleStep CMonitorReaders::LifeDataStep() {
         return {true, [this, values] {
                     LifeCycleCounter = 0;
                     if (LifeWindow)
-                        LifeWindow->SetLifeValues(values, LifeRepaintFlag);
+                        LifeWindow->SetLifeValues(values);
                 }};
     };
 }

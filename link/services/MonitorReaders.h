@@ -49,8 +49,8 @@ public:
 class ILifeSink {
 public:
     virtual ~ILifeSink() = default;
-    // The four remaining-life values (0.01 %); repaint asks the window to redraw at once.
-    virtual void SetLifeValues(const std::array<int, LifeItemCount>& values, bool repaint) = 0;
+    // The four remaining-life values (0.01 %); a window that exists draws them at once.
+    virtual void SetLifeValues(const std::array<int, LifeItemCount>& values) = 0;
 };
 
 class IMonitorListSink {
@@ -83,7 +83,6 @@ public:
     int AlarmReadRequest = 0;   // set by the alarm commands, cleared once the history was read
     int ContactReadRequest = 0; // set when the diagnostics window opens, cleared here
     int LifeCycleCounter = 0;   // cycles since the life data were last read
-    bool LifeRepaintFlag = false;
     IAlarmSink* AlarmWindow = nullptr;
     IDiagnosticsSink* DiagnosticsWindow = nullptr;
     ILifeSink* LifeWindow = nullptr;

@@ -52,10 +52,10 @@ void CMonitorLifeDialog::Register() {
     Slot<ILifeSink>(m_readers.LifeWindow, this);
 }
 
-void CMonitorLifeDialog::SetLifeValues(const std::array<int, LifeItemCount>& values, bool repaint) {
+void CMonitorLifeDialog::SetLifeValues(const std::array<int, LifeItemCount>& values) {
     static_assert(LifeItemCount == LifeGaugeCount);
     m_values = values;
-    if (repaint && m_hWnd)
+    if (m_hWnd)
         Invalidate(FALSE);
 }
 

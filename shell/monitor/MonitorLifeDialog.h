@@ -20,8 +20,8 @@ public:
     // Sizes the window to its gauges and puts each label under its gauge.
     BOOL OnInitDialog() override;
 
-    // ILifeSink: the four values; repaint asks for the gauges to be drawn again at once.
-    void SetLifeValues(const std::array<int, LifeItemCount>& values, bool repaint) override;
+    // ILifeSink: the four values, drawn at once when the window exists.
+    void SetLifeValues(const std::array<int, LifeItemCount>& values) override;
     const std::array<int, LifeGaugeCount>& Values() const { return m_values; }
 
     // Draws the four gauges in client coordinates (the paint handler's work; also usable on an image).

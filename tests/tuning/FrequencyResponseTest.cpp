@@ -4,6 +4,8 @@
 
 #include "tuning/BodePlot.h"
 
+#include "framework/core/Format.h"
+
 #include <gtest/gtest.h>
 
 #include <fftw3.h>
@@ -178,9 +180,9 @@ TEST(BodeAxis, EndsSegmentsAndRoundTrip) {
     EXPECT_NEAR(AxisPositionToFrequency(FrequencyToAxisPosition(50, ts), ts), 50, 0.5);
 }
 
-// A cursor reads one bin: the frequency shown is that bin's, beside its own gain and phase, and
-// a bin without a value reads none.
-TEST(BodeCursor, ReadsFrequencyGainAndPhaseOfOneBin) {
+// A cursor reads the frequency where it stands beside the gain and phase of the nearest bin; a bin
+// without a value reads none. On the grid lines the bins lie up to half a bin (4.9 Hz) away.
+TEST(BodeCursor, ReadsItsOwnFrequencyBesideTheNearestBin) {
     const float ts = 0.0001f;
     FrequencyResponseResult response;
     for (int k = 1; k <= AnalysisPoints; ++k) {
@@ -189,16 +191,23 @@ TEST(BodeCursor, ReadsFrequencyGainAndPhaseOfOneBin) {
         response.gainDefined[static_cast<size_t>(k)] = response.phaseDefined[static_cast<size_t>(k)] =
             k != 42;
     }
-    for (double f : {300.0, 1000.0, 2500.0}) {
-        const CursorReading reading = ReadCursor(response, BodeColumn(f, ts), ts);
-        EXPECT_EQ(reading.bin, CursorBin(reading.frequency, ts)) << f;
-        EXPECT_NEAR(reading.frequency, f, 1 / (ts * 1024.0)) << f;
-        EXPECT_EQ(reading.gain, -reading.bin) << f;
-        EXPECT_EQ(reading.phase, reading.bin * 0.5) << f;
+    struct Case {
+        double grid;
+        const char* shown; // the readout of a cursor on that grid line
+        int bin;
+    };
+    // Half a pixel of the axis is some 0.6 % of the frequency.
+    for (const Case& c : {Case{50, "50.3", 6}, Case{300, "300.1", 32}, Case{1000, "1000.0", 103}}) {
+        const CursorReading reading = ReadCursor(response, BodeColumn(c.grid, ts), ts);
+        EXPECT_EQ(Format("%.1f", reading.frequency), c.shown) << c.grid;
+        EXPECT_NEAR(reading.frequency, c.grid, c.grid * 0.007) << c.grid;
+        EXPECT_EQ(reading.bin, c.bin) << c.grid;
+        EXPECT_EQ(reading.gain, -c.bin) << c.grid;
+        EXPECT_EQ(reading.phase, c.bin * 0.5) << c.grid;
     }
     const CursorReading left = ReadCursor(response, -40, ts);
     EXPECT_EQ(left.bin, 1);
-    EXPECT_EQ(left.frequency, 0.0);
+    EXPECT_EQ(Format("%.1f", left.frequency), "0.0");
     const int column42 = BodeColumn(BinFrequency(42, ts), ts);
     const CursorReading empty = ReadCursor(response, column42, ts);
     ASSERT_EQ(empty.bin, 42);

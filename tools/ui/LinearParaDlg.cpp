@@ -377,6 +377,10 @@ void CLinearParaDlg::TakeValues(int type) {
         r.voltageLevel = f.voltageIndex + 1;
         r.encoderCode = RecordEncoderIndexToCode(f.encoderIndex);
         m_encoderFactory = m_recordPage.ComboIndex(IDC_RECORD_FACTORY);
+        // The CRC belongs to the values just taken, whichever way they leave the page (Write, Save,
+        // Cancel, another motor type): a kept or saved record never carries the CRC of older ones.
+        r.crc = SelfBuiltMotorRecordCrc(PackSelfBuiltMotorRecord(r));
+        m_recordPage.SetDlgItemText(IDC_RECORD_CRC, Hex(r.crc, "%.4X"));
     }
 }
 
@@ -389,10 +393,6 @@ BOOL CLinearParaDlg::ValidateAndPack(bool show) {
     else
         failures = RangeFailures(RecordTexts());
     TakeValues(m_motorType);
-    if (m_motorType == 2) {
-        m_record.crc = SelfBuiltMotorRecordCrc(PackSelfBuiltMotorRecord(m_record));
-        m_recordPage.SetDlgItemText(IDC_RECORD_CRC, Hex(m_record.crc, "%.4X"));
-    }
     if (failures.empty())
         return FALSE;
     if (show)

@@ -60,8 +60,9 @@ private:
     void ShowPage(int type);
     void ReadDrive();
     void ReadDocument();
-    void ShowValues();         // members -> the three pages' controls
-    void TakeValues(int type); // a page's controls -> members (what parses)
+    void ShowValues(); // members -> the three pages' controls
+    // A page's controls -> members (what parses); the record page's CRC follows its values.
+    void TakeValues(int type);
     RotaryFields RotaryTexts() const;
     LinearFields LinearTexts() const;
     RecordFields RecordTexts() const;

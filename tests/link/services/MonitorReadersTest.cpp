@@ -29,13 +29,11 @@ struct DiagnosticsSink : IDiagnosticsSink {
 };
 
 struct LifeSink : ILifeSink {
-    void SetLifeValues(const std::array<int, LifeItemCount>& v, bool r) override {
+    void SetLifeValues(const std::array<int, LifeItemCount>& v) override {
         values = v;
-        repaint = r;
         ++shown;
     }
     std::array<int, LifeItemCount> values{};
-    bool repaint = false;
     int shown = 0;
 };
 
@@ -205,14 +203,12 @@ TEST_F(Readers, LifeData) {
     LifeSink sink;
     readers.LifeWindow = &sink;
     readers.LifeCycleCounter = 75;
-    readers.LifeRepaintFlag = true;
     drive.SetRegister(0x0647, 10000);
     drive.SetRegister(0x0648, 2999);
     drive.SetRegister(0x0649, 0xFFFF);
     drive.SetRegister(0x064A, 49);
     ASSERT_EQ(readers.RefreshLifeData(), 1);
     EXPECT_EQ(sink.values, (std::array<int, 4>{10000, 2999, 65535, 49}));
-    EXPECT_TRUE(sink.repaint);
     EXPECT_EQ(readers.LifeCycleCounter, 0);
     EXPECT_EQ(Requests(),
               (std::vector<std::string>{Maker("R10647"), Maker("R10648"), Maker("R10649"), Maker("R1064A")}));

@@ -16,7 +16,7 @@ struct FakeMonitorWindows : IAlarmSink, IDiagnosticsSink, ILifeSink, IMonitorLis
     void SetDiagnostics(const DiagnosticsFrame&) override { log.push_back("diagnostics"); }
     void ShowIoLabels() override {}
     void ShowIoStates() override {}
-    void SetLifeValues(const std::array<int, LifeItemCount>&, bool) override { log.push_back("life"); }
+    void SetLifeValues(const std::array<int, LifeItemCount>&) override { log.push_back("life"); }
     int RowItemIndex(int row) const override { return row == 0 ? 1001 : 0; }
     bool RowEnabled(int row) const override { return row == 0; }
     void SetRowTexts(const std::array<std::string, MonitorRowCount>&) override { log.push_back("list"); }

@@ -315,7 +315,9 @@ TEST_F(SaveWrite, AWriteWithoutALinkIsRefusedAtOnce) {
     EXPECT_EQ(messages->Shown()[0].text, "Communicate Error!");
 }
 
-TEST_F(SaveWrite, SavedFileIsTheDocumentsOwnSaveAndOpensAgain) {
+// The file is what the document saves with the wizard's values, without the name list and ending
+// after the MAb block: the motor words of the program stay out, the motor comes from Cn030.
+TEST_F(SaveWrite, SavedFileIsTheDocumentsOwnSaveUpToTheMotorWordsAndOpensAgain) {
     Offline();
     doc->Value(DocCn, 1) = 1;
     CSetupWizardDialog& w = Open();
@@ -355,7 +357,10 @@ TEST_F(SaveWrite, SavedFileIsTheDocumentsOwnSaveAndOpensAgain) {
     for (int n = 1; n <= 18; ++n)
         same.Value(DoconS, n) = doc->Default(DoconS, n);
     ASSERT_TRUE(same.OnSaveDocument(reference));
-    EXPECT_EQ(saved, Bytes(reference));
+    // The document's save ends with the count 10 and the ten motor words.
+    const std::string whole = Bytes(reference);
+    ASSERT_GT(whole.size(), 44u);
+    EXPECT_EQ(saved, whole.substr(0, whole.size() - 44));
 
     CKeloServoDoc opened(&host);
     ASSERT_TRUE(opened.OnOpenDocument(path));

@@ -209,7 +209,6 @@ TEST_F(MonitorWindows, LifeWindowDrawsTheGaugesOfTheValuesRead) {
     drive.SetRegister(0x0648, 2999);
     drive.SetRegister(0x0649, 999);
     drive.SetRegister(0x064A, 49);
-    readers.LifeRepaintFlag = true;
     ASSERT_EQ(readers.RefreshLifeData(), 1);
     EXPECT_EQ(window->Values(), (std::array<int, 4>{10000, 2999, 999, 49}));
     ui::Screenshot(*window, "life-monitor");

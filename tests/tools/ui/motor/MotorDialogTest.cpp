@@ -3,6 +3,7 @@
 // after Cancel, and the .par file.
 #include "MotorFixture.h"
 
+#include "framework/core/Format.h"
 #include "resources/ids/motortools.h"
 #include "tests/support/PrivateHome.h"
 #include "tools/MotorParFile.h"
@@ -259,6 +260,69 @@ TEST_F(MotorDialog, EncoderRecordIsVerifiedAndRememberedAfterCancel) {
     EXPECT_EQ(RememberedEncoderRecord.values.productSeries, 13398);
 }
 
+// However the edited record leaves its page, the CRC kept, shown and saved with it is its own: a
+// version changed, then Cancel, another motor type, or a .par saved from another motor type.
+TEST_F(MotorDialog, TheRecordsCrcFollowsItsValuesOnEveryWayOut) {
+    DriveHoldsAMotor();
+    ScratchFolder folder("kelo-motor-crc");
+    const auto crcOf = [](const EncoderRecordValues& v) {
+        return static_cast<int>(SelfBuiltMotorRecordCrc(PackSelfBuiltMotorRecord(v)));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(CLinearParaDlg&)> leave;
+        bool saves;
+    };
+    const Case cases[] = {
+        {"cancel", [](CLinearParaDlg& d) { ui::Press(d, IDCANCEL); }, false},
+        {"rotary, then cancel",
+         [](CLinearParaDlg& d) {
+             ui::Press(d, IDC_MOTOR_ROTARY);
+             ui::Press(d, IDCANCEL);
+         },
+         false},
+        {"rotary, then save",
+         [](CLinearParaDlg& d) {
+             ui::Press(d, IDC_MOTOR_ROTARY);
+             ui::Press(d, IDC_MOTOR_SAVE);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RememberedEncoderRecord = {};
+        messages->Clear();
+        const std::string path = folder / (std::string(c.name) + ".par");
+        if (c.saves)
+            messages->AnswerFile(path);
+        std::string before;
+        Run(4, [&](CLinearParaDlg& d) {
+            ui::Press(d, IDC_MOTOR_RECORD);
+            before = ui::Text(d.m_recordPage, IDC_RECORD_CRC);
+            ASSERT_NE(ui::Text(d.m_recordPage, IDC_RECORD_VERSION), "7");
+            ui::Type(d.m_recordPage, IDC_RECORD_VERSION, "7");
+            c.leave(d);
+        });
+        ASSERT_TRUE(Shown().empty()) << Shown()[0];
+        ASSERT_TRUE(RememberedEncoderRecord.valid);
+        const EncoderRecordValues kept = RememberedEncoderRecord.values;
+        EXPECT_EQ(kept.version, 7);
+        EXPECT_EQ(kept.crc, crcOf(kept));
+        EXPECT_NE(Format("%.4X", kept.crc), before) << "the version changed the record";
+        Run(4, [&](CLinearParaDlg& d) {
+            EXPECT_EQ(ui::Text(d.m_recordPage, IDC_RECORD_VERSION), "7");
+            EXPECT_EQ(ui::Text(d.m_recordPage, IDC_RECORD_CRC), Format("%.4X", kept.crc));
+            ui::Press(d, IDCANCEL);
+        });
+        if (c.saves) {
+            const ParReadResult file = ReadParFile(path);
+            ASSERT_TRUE(file.ok && file.RecordRead()) << file.error;
+            EXPECT_EQ(file.values[ParRecordFirstSlot - 1 + 5], 7) << "the version slot";
+            EXPECT_EQ(file.values[ParRecordFirstSlot - 1 + 6], kept.crc) << "the CRC slot";
+        }
+    }
+}
+
 TEST_F(MotorDialog, EncoderRecordWrittenWholeEndsInWriteFinish) {
     messages->Answer(IDYES);
     Run(4, [&](CLinearParaDlg& d) {
@@ -281,6 +345,7 @@ TEST_F(MotorDialog, ParFileSavesAndOpensAllThreePages) {
         for (int id : ids)
             values[id] = ui::Text(page, id);
         values[-1] = ui::SelectedText(page, IDC_MOTOR_ENCODER);
+        values[-2] = ui::SelectedText(page, IDC_RECORD_VOLTAGE);
         return values;
     };
     const auto rotaryIds = {
