@@ -10,6 +10,7 @@
 
 #include "trace/GraphPlotRules.h"
 #include "trace/GraphServices.h"
+#include "trace/RecordSetUp.h"
 #include "trace/ThreadStop.h"
 #include "trace/TraceCaptions.h"
 #include "trace/TraceRecords.h"
@@ -408,12 +409,19 @@ void CBOXDlg::OnTraceSetting() {
     dialog.TriggerPosition = drive.triggerPosition;
     if (dialog.DoModal() != IDOK)
         return;
+    // A record still described by the set-up confirmed stays, with its scales and cursors.
+    const bool keepRecord =
+        CanSaveRecord() &&
+        MakeRecordSetUp(0, 0, ChannelSignal, ChannelReverse,
+                        {TriggerSource, TriggerLevel, TriggerEdge, TriggerPosition}, SampleInterval,
+                        PointCount, static_cast<int>(SamplePeriodRaw)) ==
+            MakeRecordSetUp(
+                0, 0, dialog.ChannelSignal, dialog.ReverseCheck,
+                {dialog.TriggerSource, dialog.TriggerLevel, dialog.TriggerEdge, dialog.TriggerPosition},
+                dialog.SampleInterval, dialog.PointsPerLine, dialog.SamplePeriodRaw);
 
     OwnerView.SetBoxCapture(0);
     OwnerView.SetAlternateTraceRead(0);
-    RecordPointCount = BoxRecordSamples;
-    for (int i = 5; i <= 8; ++i)
-        SampleVectors[static_cast<size_t>(i)].resize(static_cast<size_t>(RecordPointCount), 0);
     for (size_t k = 0; k < 4; ++k)
         ChannelReverse[k] = dialog.ReverseCheck[k] != 0 ? 1 : 0;
     BoxKeptSettings& kept = OwnerView.KeptSettings();
@@ -428,6 +436,18 @@ void CBOXDlg::OnTraceSetting() {
     kept.samplePeriodRaw = dialog.SamplePeriodRaw;
     kept.sampleInterval = dialog.SampleInterval;
     OwnerView.SetSettingsKept();
+    if (keepRecord) {
+        DioFunctionWords = kept.dioWords;
+        RebuildChannelLegends();
+        RefreshTriggerDescription();
+        ChannelColorIndex = kept.colorIndices;
+        ApplyChannelColours();
+        Invalidate(FALSE);
+        return;
+    }
+    RecordPointCount = BoxRecordSamples;
+    for (int i = 5; i <= 8; ++i)
+        SampleVectors[static_cast<size_t>(i)].resize(static_cast<size_t>(RecordPointCount), 0);
     ShowSetUp(kept, {}, true);
 }
 

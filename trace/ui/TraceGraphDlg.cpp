@@ -330,6 +330,21 @@ void CTraceGraphDlg::LayoutControls(int flag) {
 
 // ---- Set-up ---------------------------------------------------------------------------------
 
+// The set-up the record shown was made with, and the one the dialog confirmed.
+RecordSetUp CTraceGraphDlg::ShownRecordSetUp() const {
+    return MakeRecordSetUp(
+        TraceMode, plot_.channelCountMode, plot_.sources, ChannelReverse,
+        {shown_.triggerSource, shown_.triggerLevel, shown_.triggerEdge, shown_.triggerPosition},
+        plot_.interval, plot_.points, 0);
+}
+
+RecordSetUp CTraceGraphDlg::DialogRecordSetUp(const CTraceSetupDlg& dialog) {
+    return MakeRecordSetUp(
+        dialog.traceMode, dialog.channelCountMode, dialog.codes, dialog.reverse,
+        {dialog.triggerSource, dialog.triggerLevel, dialog.triggerEdge, dialog.triggerPosition},
+        dialog.interval, dialog.points, 0);
+}
+
 int CTraceGraphDlg::TimeDisplayDivisor() const {
     return TimeDisplayDivisorOf(TraceMode, DriveSoftwareVersionOf(view_.Document()), SeriesCode);
 }
@@ -1085,8 +1100,11 @@ void CTraceGraphDlg::OnTraceSetting() {
         TimeDisplayDivisorOf(TraceModeMonitor, DriveSoftwareVersionOf(doc), SeriesCode) == 10 ? 1 : 10;
     if (dialog.DoModal() != IDOK)
         return;
-    // The parameters read with the last trace no longer describe the new set-up.
-    shown_.snapshot = {};
+    // A record still described by the set-up confirmed stays, with its scales, cursors and the
+    // parameters read with it.
+    const bool keepRecord = CanSave() && ShownRecordSetUp() == DialogRecordSetUp(dialog);
+    if (!keepRecord)
+        shown_.snapshot = {}; // the parameters read with the last trace describe another set-up
 
     const int previousMode = TraceMode;
     const int previousCount = plot_.channelCountMode;
@@ -1106,6 +1124,21 @@ void CTraceGraphDlg::OnTraceSetting() {
     settings.interval = dialog.interval;
     for (size_t ch = 0; ch < 8; ++ch)
         ChannelReverse[ch] = dialog.reverse[ch] != 0 ? 1 : 0;
+    if (keepRecord) {
+        settings.scaleSelections = plot_.scaleSelection;
+        shown_.colourIndices = dialog.colourIndices;
+        shown_.colours = dialog.colours;
+        shown_.dioCodes = dialog.dioCodes;
+        BuildLegendNames();
+        ShowTriggerSummary();
+        for (const auto& ids : {TraceChannelLabels, TraceChannelCaptions})
+            for (int id : ids)
+                if (CWnd* item = GetDlgItem(id))
+                    item->Invalidate(TRUE);
+        SaveTraceIni(ProgramFolderFile("trace.ini"), settings);
+        Invalidate(TRUE);
+        return;
+    }
     const bool keepScales = fixedCheck_ != 0 && previousMode == dialog.traceMode;
     const auto keptSelections = plot_.scaleSelection;
     if (!keepScales)

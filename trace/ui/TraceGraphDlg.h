@@ -18,6 +18,7 @@
 #include "trace/DisplayRing.h"
 #include "trace/GraphServices.h"
 #include "trace/ParameterSnapshot.h"
+#include "trace/RecordSetUp.h"
 #include "trace/RecordingFile.h"
 #include "trace/ThreadStop.h"
 #include "trace/TraceDataFile.h"
@@ -40,6 +41,7 @@
 
 class CComboBox;
 class CTraceReadDlg;
+class CTraceSetupDlg;
 
 // The plot's room (width and height gaps) in the zoom-one client, against which resizing scales.
 extern int InitialPlotGapX;
@@ -136,6 +138,9 @@ public:
     // Moves the trace set-up of the view into the window (sources, time base, scales); keepScales
     // ("Fixed") leaves every channel's scale and offset as they are.
     void RestoreDisplaySetup(bool keepScales = false);
+    // The set-up the record shown was made with, and the one a Trace Setting dialog confirmed.
+    RecordSetUp ShownRecordSetUp() const;
+    static RecordSetUp DialogRecordSetUp(const CTraceSetupDlg& dialog);
 
 protected:
     void PostNcDestroy() override;

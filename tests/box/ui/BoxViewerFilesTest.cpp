@@ -4,6 +4,8 @@
 // link was found.
 #include "BoxViewerFixture.h"
 
+#include "box/ui/BOXSetupDlg.h"
+
 #include "tests/framework/ui/UiTestSupport.h"
 #include "tests/support/Screenshot.h"
 
@@ -177,6 +179,96 @@ TEST_F(BoxViewerFiles, ARecordSavedAndOpenedAgainShowsWhatItShowed) {
     EXPECT_TRUE(MessageTexts().empty());
     EXPECT_EQ(Shown(*viewer), shown);
     ui::Screenshot(*viewer, "box-record-opened-again");
+}
+
+// Trace Setting's OK with the set-up the record shown was made with keeps that record, its scales,
+// cursors and readouts, and what a save writes; it sends the drive nothing. A set-up that differs
+// in what the record depends on empties the record for the one it will make.
+TEST_F(BoxViewerFiles, TraceSettingOkKeepsTheRecordItsSetUpStillDescribes) {
+    const auto item = [](CDialog& dialog, int code) {
+        return BoxDataTypeItemOf(BoxDataTypeList(static_cast<CBOXSetupDlg&>(dialog).DioFunctionWords), code);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(CDialog&)> change;
+        bool keeps;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", [](CDialog&) {}, true},
+        {"Enable ticked", [](CDialog& d) { ui::SetChecked(d, IDC_BS_ENABLE, true); }, true},
+        {"a line colour", [](CDialog& d) { ui::Choose(d, IDC_BS_COLOR2, 6); }, true},
+        {"a channel's signal", [&](CDialog& d) { ui::Choose(d, IDC_BS_TYPE2, item(d, 23)); }, false},
+        {"a channel's sign", [](CDialog& d) { ui::SetChecked(d, IDC_BS_REVERSE1, true); }, false},
+        {"the interval",
+         [](CDialog& d) {
+             ui::SetChecked(d, IDC_BS_ENABLE, true);
+             ui::Type(d, IDC_BS_INTERVAL, "51");
+         },
+         false},
+        {"the trigger source",
+         [&](CDialog& d) {
+             ui::SetChecked(d, IDC_BS_ENABLE, true);
+             ui::Choose(d, IDC_BS_TRIGGER_SOURCE, item(d, 21));
+         },
+         false},
+    };
+    Open();
+    for (size_t n = 0; n < cases.size(); ++n) {
+        const Case& c = cases[n];
+        SCOPED_TRACE(c.what);
+        ChannelReverse.fill(0);
+        ConfirmSettings({21, 22, 0, 0});
+        RecordOnDrive();
+        ui::Press(*viewer, IDC_BOX_START);
+        RunRecordRead();
+        ui::SetChecked(*viewer, IDC_BOX_CURSOR, true);
+        ui::Choose(*viewer, IDC_BOX_SCALE1, 9);
+        ui::Choose(*viewer, IDC_BOX_SCALE2, 11);
+        ui::Choose(*viewer, IDC_BOX_TIME_BASE, 2);
+        const auto shown = Shown(*viewer);
+        ASSERT_TRUE(ui::Enabled(*viewer, IDC_BOX_SAVE));
+        const std::string before = home_->Path("before" + std::to_string(n) + ".trd");
+        messages->AnswerFile(before);
+        ui::Press(*viewer, IDC_BOX_SAVE_AS);
+        const std::string caption = viewer->GetWindowText(); // names the file saved
+        drive->ClearLog();
+
+        ui::ModalScript script({{IDD_BOX_SET, [&](CDialog& dialog) {
+                                     c.change(dialog);
+                                     ui::Press(dialog, IDOK);
+                                 }}});
+        ui::Press(*viewer, IDC_BOX_TRACE_SETTING);
+        ASSERT_EQ(script.Opened(), std::vector<UINT>{IDD_BOX_SET});
+        ASSERT_TRUE(MessageTexts().empty());
+        for (const std::string& request : Requests())
+            EXPECT_NE(request.substr(0, 1), "W") << request;
+        if (!c.keeps) {
+            EXPECT_FALSE(ui::Enabled(*viewer, IDC_BOX_SAVE));
+            for (int id : {IDC_BOX_SCALE1, IDC_BOX_SCALE2, IDC_BOX_SCALE3, IDC_BOX_SCALE4})
+                EXPECT_EQ(ui::SelectedText(*viewer, id), "AUTO");
+            continue;
+        }
+        EXPECT_EQ(Shown(*viewer), shown);
+        EXPECT_EQ(viewer->GetWindowText(), caption);
+        EXPECT_TRUE(ui::Enabled(*viewer, IDC_BOX_SAVE));
+        const std::string after = home_->Path("after" + std::to_string(n) + ".trd");
+        messages->AnswerFile(after);
+        ui::Press(*viewer, IDC_BOX_SAVE_AS);
+        TraceRecording saved, again;
+        ASSERT_TRUE(ReadTraceFile(before, TraceFileForm::Box, saved).ok);
+        ASSERT_TRUE(ReadTraceFile(after, TraceFileForm::Box, again).ok);
+        EXPECT_TRUE(std::equal(view.kept.colorIndices.begin(), view.kept.colorIndices.end(),
+                               again.colorIndices.begin()))
+            << "the colours chosen";
+        EXPECT_TRUE(std::equal(view.kept.dioWords.begin(), view.kept.dioWords.end(), again.dioCodes.begin()))
+            << "the names of the drive's input and output functions";
+        again.colorIndices = saved.colorIndices;
+        again.colors = saved.colors;
+        again.dioCodes = saved.dioCodes;
+        EXPECT_EQ(EncodeTraceFile(again, TraceFileForm::Box), EncodeTraceFile(saved, TraceFileForm::Box));
+        if (n == 2)
+            ui::Screenshot(*viewer, "box-record-kept-after-set-up-ok");
+    }
 }
 
 // Closed and opened again after a recording was shown, the viewer's lists show the scales they

@@ -335,7 +335,11 @@ TEST_F(TraceChannelOffsets, FixedKeepsScalesAndOffsetsThroughTheSetup) {
     ui::Press(*window, TraceOffsetDownButtons[0]);
     ASSERT_EQ(window->Offset(0), 6000);
     ui::SetChecked(*window, IDC_TG_FIXED, true);
-    ui::ModalScript script({{IDD_TRACE_SETUP, [](CDialog& d) { ui::Press(d, IDOK); }}});
+    // A set-up of another interval: the record shown goes, the scales stay.
+    ui::ModalScript script({{IDD_TRACE_SETUP, [](CDialog& d) {
+                                 ui::Type(d, IDC_TS_INTERVAL, "2");
+                                 ui::Press(d, IDOK);
+                             }}});
     ui::Press(*window, IDC_TG_SETTING);
     ASSERT_EQ(script.Opened(), std::vector<UINT>{IDD_TRACE_SETUP});
     EXPECT_EQ(window->Scale(0), 1000);
@@ -344,7 +348,7 @@ TEST_F(TraceChannelOffsets, FixedKeepsScalesAndOffsetsThroughTheSetup) {
     ExpectThumbAtOffset(0, "after the set-up with Fixed");
 
     ui::SetChecked(*window, IDC_TG_FIXED, false);
-    ui::Press(*window, IDC_TG_SETTING);
+    ui::Press(*window, IDC_TG_SETTING); // interval 2 again: no record shown to keep
     EXPECT_EQ(window->Offset(0), 5 * window->Scale(0)) << "without Fixed the zero goes to the middle";
     ExpectThumbAtOffset(0, "after the set-up without Fixed");
 }

@@ -284,6 +284,84 @@ TEST_F(TraceSetup, OkKeepsTheUnitChoiceAndTheHiddenChannelsWhileTheCountStays) {
     EXPECT_EQ(window->SelectedChannel(), 0);
 }
 
+// OK with the set-up the record shown was made with keeps that record, its scales, cursors and
+// readouts, and what a save writes; a set-up that differs in what the record depends on empties the
+// record for the one it will make.
+TEST_F(TraceSetup, OkKeepsTheRecordItsSetUpStillDescribes) {
+    struct Case {
+        const char* what;
+        std::function<void(CTraceSetupDlg&)> change;
+        bool keeps;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", [](CTraceSetupDlg&) {}, true},
+        {"a line colour", [](CTraceSetupDlg& d) { ui::Choose(d, TraceSetupColourCombos[1], 6); }, true},
+        {"a channel's source", [](CTraceSetupDlg& d) { ui::Choose(d, TraceSetupSourceCombos[1], 0); }, false},
+        {"a channel's sign", [](CTraceSetupDlg& d) { ui::SetChecked(d, TraceSetupReverseChecks[0], true); },
+         false},
+        {"the interval", [](CTraceSetupDlg& d) { ui::Type(d, IDC_TS_INTERVAL, "2"); }, false},
+    };
+    const std::vector<int> texts = {IDC_TG_READOUT_A, IDC_TG_READOUT_B,      IDC_TG_READOUT_BA,
+                                    IDC_TG_TIME_UNIT, IDC_TG_TRIGGER_METHOD, IDC_TG_TRIGGER_LEVEL};
+    const auto shownNow = [&] {
+        std::vector<std::string> shown{window->GetWindowText()};
+        for (int id : texts)
+            shown.push_back(ui::Text(*window, id));
+        for (int id : {TraceScaleCombos[0], TraceScaleCombos[1], TraceScaleCombos[2], IDC_TG_TIME_BASE})
+            shown.push_back(ui::SelectedText(*window, id));
+        return shown;
+    };
+    for (size_t n = 0; n < cases.size(); ++n) {
+        const Case& c = cases[n];
+        SCOPED_TRACE(c.what);
+        ChannelReverse.fill(0);
+        OpenWithSingleRecord({1, 2, 0, 0, 0, 0, 0, 0});
+        ASSERT_FALSE(HasFatalFailure());
+        ui::SetChecked(*window, IDC_TG_CURSOR_SHOW, true);
+        ui::Choose(*window, TraceScaleCombos[0], 9);
+        ui::Choose(*window, TraceScaleCombos[1], 11);
+        ui::Choose(*window, IDC_TG_TIME_BASE, 2);
+        const std::string before = home_->Path("before" + std::to_string(n) + ".trd");
+        messages->AnswerFile(before);
+        ui::Press(*window, IDC_TG_SAVE_AS);
+        ASSERT_TRUE(messages->Shown().empty());
+        const auto shown = shownNow();
+        drive->ClearLog();
+
+        RunSetup([&](CTraceSetupDlg& d) {
+            c.change(d);
+            ui::Press(d, IDOK);
+        });
+        ASSERT_TRUE(messages->Shown().empty());
+        for (const std::string& request : drive->RequestLog())
+            EXPECT_NE(request.substr(0, 1), "W") << request;
+        EXPECT_EQ(ui::Enabled(*window, IDC_TG_SAVE), c.keeps);
+        if (c.keeps) {
+            EXPECT_EQ(shownNow(), shown);
+            const std::string after = home_->Path("after" + std::to_string(n) + ".trd");
+            messages->AnswerFile(after);
+            ui::Press(*window, IDC_TG_SAVE_AS);
+            TraceRecording saved, again;
+            ASSERT_TRUE(ReadTraceFile(before, TraceFileForm::Trace, saved).ok);
+            ASSERT_TRUE(ReadTraceFile(after, TraceFileForm::Trace, again).ok);
+            EXPECT_TRUE(std::equal(again.colorIndices.begin(), again.colorIndices.begin() + 4,
+                                   view.settings.colorIndices.begin()))
+                << "the colours chosen";
+            EXPECT_TRUE(std::equal(view.settings.dioCodes.begin(), view.settings.dioCodes.end(),
+                                   again.dioCodes.begin()))
+                << "the names of the drive's input and output functions";
+            again.colorIndices = saved.colorIndices;
+            again.colors = saved.colors;
+            again.dioCodes = saved.dioCodes;
+            EXPECT_EQ(EncodeTraceFile(again, TraceFileForm::Trace),
+                      EncodeTraceFile(saved, TraceFileForm::Trace));
+            if (n == 1)
+                ui::Screenshot(*window, "trace-record-kept-after-set-up-ok");
+        }
+        CloseForNextCase();
+    }
+}
+
 // START keeps the set-up in trace.ini with the scales chosen in the window, so the next session
 // shows the records at those scales.
 TEST_F(TraceSetup, StartKeepsTheChosenScalesInTheSettingsFile) {
