@@ -73,43 +73,7 @@ protected:
 };
 
 TEST_F(WideDriveValues, StrokeFieldsShowTheDriveWholeAndParameterWriteRefusesIt) {
-    struct Case {
-        int address;
-        uint16_t raw;
-        int edit;
-        const char* shown;
-        const char* label;
-    };
-    const Case cases[] = {
-        {jogreg::CurrentStopTime, 0xFFFF, IDC_JOG_STOP_TIME, "65535", "Program Jog Stroke Stop Time"},
-        {jogreg::CurrentAccelerationTime, 0xFFFF, IDC_JOG_ACCEL_TIME, "65535",
-         "Program Jog Stroke Acceleration and Deceleration Time"},
-        {jogreg::CurrentMovingSpeed, 0xFFFF, IDC_JOG_SPEED, "65535", "Program Jog Stroke Moving Speed"},
-        {jogreg::CurrentMovingSpeed, 0x9C40, IDC_JOG_SPEED, "40000", "Program Jog Stroke Moving Speed"},
-        {jogreg::CurrentMovingDistance, 0xFFFF, IDC_JOG_DISTANCE, "65535",
-         "Program Jog Stroke Moving Distance"},
-        {jogreg::CurrentMovingDistance, 12000, IDC_JOG_DISTANCE, "12000",
-         "Program Jog Stroke Moving Distance"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.shown);
-        const int before = drive->GetRegister(static_cast<uint16_t>(c.address));
-        drive->SetRegister(static_cast<uint16_t>(c.address), c.raw);
-        CUn45JogDlg* stroke = Open<CUn45JogDlg>(true);
-        EXPECT_EQ(ui::Text(*stroke, c.edit), c.shown);
-        if (c.address == jogreg::CurrentMovingDistance && c.raw == 12000)
-            ui::Screenshot(*stroke, "stroke-wide-distance");
-        if (c.edit != IDC_JOG_SPEED)
-            ui::Type(*stroke, IDC_JOG_SPEED, "300"); // a valid speed typed, as the user did
-        drive->ClearLog();
-        messages->Clear();
-        ui::Press(*stroke, IDC_JOG_PARAMETER_WRITE);
-        EXPECT_EQ(LastMessage(), std::string(c.label) + "\nOver Range!!\n\n");
-        for (int address :
-             {jogreg::StopTime, jogreg::AccelerationTime, jogreg::MovingSpeed, jogreg::MovingDistance})
-            EXPECT_FALSE(AnyWriteTo(address)) << "nothing written, no value cut";
-        drive->SetRegister(static_cast<uint16_t>(c.address), static_cast<uint16_t>(before));
-    }
+    ExpectWideStrokeShownWholeAndRefused([this] { return Open<CUn45JogDlg>(true); });
 }
 
 TEST_F(WideDriveValues, AutoGainConditionsShowTheDriveWholeAndParameterWriteRefusesThem) {
@@ -148,15 +112,17 @@ TEST_F(WideDriveValues, FilterRowsShowTheDriveWholeAndTheirWritesSendOrRefuseIt)
     struct Window {
         const FilterTable& table;
         std::function<CDialog*()> open;
+        const char* screenshot;
     };
     const Window windows[] = {
-        {NotchTable(), [this] { return Open<CNotchDlg>(); }},
-        {LowFrequencyTable(), [this] { return Open<CLowfreDlg>(); }},
+        {NotchTable(), [this] { return Open<CNotchDlg>(); }, "notch-widest-values"},
+        {LowFrequencyTable(), [this] { return Open<CLowfreDlg>(); }, "low-frequency-widest-values"},
     };
     for (const Window& w : windows) {
         for (const FilterRow& row : w.table.rows)
             drive->SetRegister(ParamCodeRegisterAddress(row.code).value_or(0), WidestWord(row.code).first);
         CDialog* filter = w.open();
+        ui::Screenshot(*filter, w.screenshot);
         for (const FilterRow& row : w.table.rows) {
             SCOPED_TRACE(row.code);
             const auto [raw, text] = WidestWord(row.code);
