@@ -3,9 +3,9 @@
 // value or refuses it with the window's range message, never a value cut to the field.
 #include "tests/tuning/ui/jog/JogWindowFixture.h"
 
-#include "catalogue/ParamCode.h"
 #include "catalogue/RegisterMap.h"
 #include "resources/ids/tuningwindows.h"
+#include "tests/support/DriveParameters.h"
 #include "tests/support/Screenshot.h"
 #include "tuning/AutoGainSteps.h"
 #include "tuning/FilterRows.h"
@@ -16,14 +16,6 @@
 #include "tuning/ui/Un45JogDlg.h"
 
 namespace {
-
-// The widest word of a parameter's register as text: the most negative for a signed word.
-std::pair<uint16_t, std::string> WidestWord(const std::string& code) {
-    const bool isUnsigned =
-        IsUnsignedParameter(ParamGroupLetter(code), ParamNumber(code), ParamIndexFromCode(code));
-    return isUnsigned ? std::pair<uint16_t, std::string>{0xFFFF, "65535"}
-                      : std::pair<uint16_t, std::string>{0x8000, "-32768"};
-}
 
 class WideDriveValues : public JogWindowFixture {
 protected:
@@ -120,12 +112,13 @@ TEST_F(WideDriveValues, FilterRowsShowTheDriveWholeAndTheirWritesSendOrRefuseIt)
     };
     for (const Window& w : windows) {
         for (const FilterRow& row : w.table.rows)
-            drive->SetRegister(ParamCodeRegisterAddress(row.code).value_or(0), WidestWord(row.code).first);
+            ASSERT_TRUE(SetDriveParameter(*drive, row.code, WidestDriveValue(row.code))) << row.code;
         CDialog* filter = w.open();
         ui::Screenshot(*filter, w.screenshot);
         for (const FilterRow& row : w.table.rows) {
             SCOPED_TRACE(row.code);
-            const auto [raw, text] = WidestWord(row.code);
+            const int widest = WidestDriveValue(row.code);
+            const std::string text = std::to_string(widest);
             EXPECT_EQ(ui::Text(*filter, row.set), text);
             EXPECT_EQ(ui::Text(*filter, row.current), text);
             if (!filter->GetDlgItem(row.write)->IsWindowVisible())
@@ -140,7 +133,8 @@ TEST_F(WideDriveValues, FilterRowsShowTheDriveWholeAndTheirWritesSendOrRefuseIt)
             } else {
                 EXPECT_EQ(LastMessage(), "<none>");
                 const auto log = Requests();
-                EXPECT_NE(std::find(log.begin(), log.end(), W1(address, raw)), log.end()) << "sent as read";
+                EXPECT_NE(std::find(log.begin(), log.end(), W1(address, widest)), log.end())
+                    << "sent as read";
             }
         }
     }
