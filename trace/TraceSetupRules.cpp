@@ -52,7 +52,8 @@ TriggerLevelRange TriggerRangeFor(int source, bool monitor, bool linearMotor, bo
         r.clampLevel = true;
         return r;
     case 36:
-        set(0, highVoltage ? 1000 : 500, 3, highVoltage ? "[v]  (0~1000)" : "[v]  (0~500)");
+        // Four characters where the range reaches 1000: three left its top untypable.
+        set(0, highVoltage ? 1000 : 500, highVoltage ? 4 : 3, highVoltage ? "[v]  (0~1000)" : "[v]  (0~500)");
         return r;
     default:
         break;

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QValidator>
 
 #include <climits>
 
@@ -16,7 +17,54 @@ constexpr int kLargestLimit = 0x7FFFFFFE;
 // Programmatic changes notify once, after the text is in place, whatever Qt signals on the way.
 struct EditState : QObject {
     int suppress = 0;
+    QString shown; // the text before the change being validated
 };
+
+// The text limit binds what the user types, pastes or drops, as the platform's edit does: text the
+// program puts in stays whole however long it is, so a drive value is never cut on its way to the
+// screen (and back). An insertion is trimmed to the room left; deleting is always allowed.
+class LimitValidator : public QValidator {
+public:
+    LimitValidator(EditState* state, QObject* parent) : QValidator(parent), state_(state) {}
+    void SetLimit(int limit) { limit_ = limit; }
+    int Limit() const { return limit_; }
+
+    State validate(QString& input, int& pos) const override {
+        const QString& before = state_->shown;
+        if (state_->suppress || input.size() <= limit_ || input.size() < before.size() || input == before)
+            return Acceptable;
+        const qsizetype common = std::min(input.size(), before.size());
+        qsizetype prefix = 0;
+        while (prefix < common && input[prefix] == before[prefix])
+            ++prefix;
+        qsizetype suffix = 0;
+        while (suffix < common - prefix &&
+               input[input.size() - 1 - suffix] == before[before.size() - 1 - suffix])
+            ++suffix;
+        const qsizetype room = limit_ - (prefix + suffix);
+        if (room <= 0)
+            return Invalid;
+        input = input.left(prefix + room) + input.right(suffix);
+        pos = static_cast<int>(prefix + room);
+        return Acceptable;
+    }
+
+private:
+    EditState* state_;
+    int limit_ = kLargestLimit;
+};
+
+LimitValidator* LimitOf(QLineEdit* line) {
+    return line ? const_cast<LimitValidator*>(dynamic_cast<const LimitValidator*>(line->validator()))
+                : nullptr;
+}
+
+void ApplyLimit(QLineEdit* line, WPARAM maxChars) {
+    if (LimitValidator* limit = LimitOf(line))
+        limit->SetLimit(maxChars == 0 || maxChars > static_cast<WPARAM>(kLargestLimit)
+                            ? kLargestLimit
+                            : static_cast<int>(maxChars));
+}
 
 void Notify(QWidget* widget) {
     if (CWnd* w = CWnd::FromWidget(widget))
@@ -47,6 +95,7 @@ void CEdit::CreateWidget(CWnd* wrapper, DWORD style, DWORD exStyle, const CRect&
         auto* edit = new QLineEdit(parentWidget);
         edit->setReadOnly(style & ES_READONLY);
         edit->setMaxLength(kLargestLimit);
+        edit->setValidator(new LimitValidator(state, edit));
         if (style & ES_PASSWORD)
             edit->setEchoMode(QLineEdit::Password);
         const DWORD align = style & ES_ALIGNMASK;
@@ -56,6 +105,7 @@ void CEdit::CreateWidget(CWnd* wrapper, DWORD style, DWORD exStyle, const CRect&
         if (!(exStyle & WS_EX_CLIENTEDGE) && !(style & WS_BORDER))
             edit->setFrame(false);
         QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, state](const QString& text) {
+            state->shown = text;
             if (state->suppress)
                 return;
             // Letter case and digits-only styles apply to typed text as the platform's edit does.
@@ -134,10 +184,7 @@ void CEdit::CreateWidget(CWnd* wrapper, DWORD style, DWORD exStyle, const CRect&
             *result = 0;
             return true;
         case EM_LIMITTEXT:
-            if (line)
-                line->setMaxLength(wParam == 0 || wParam > static_cast<WPARAM>(kLargestLimit)
-                                       ? kLargestLimit
-                                       : static_cast<int>(wParam));
+            ApplyLimit(line, wParam);
             *result = 0;
             return true;
         default:
@@ -164,16 +211,12 @@ QPlainTextEdit* Multi(const CWnd* w) {
 } // namespace
 
 void CEdit::SetLimitText(UINT maxChars) {
-    const int limit = maxChars == 0 || maxChars > static_cast<UINT>(kLargestLimit)
-                          ? kLargestLimit
-                          : static_cast<int>(maxChars);
-    if (QLineEdit* line = Line(this))
-        line->setMaxLength(limit);
+    ApplyLimit(Line(this), maxChars);
 }
 
 UINT CEdit::GetLimitText() const {
-    QLineEdit* line = Line(this);
-    return line ? static_cast<UINT>(line->maxLength()) : static_cast<UINT>(kLargestLimit);
+    const LimitValidator* limit = LimitOf(Line(this));
+    return static_cast<UINT>(limit ? limit->Limit() : kLargestLimit);
 }
 
 void CEdit::SetSel(int start, int end, BOOL) {

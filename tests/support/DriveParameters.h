@@ -6,7 +6,19 @@
 #include "sim/SimDrive.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
+
+// The value of a parameter whose register(s) hold the widest text they can: the most negative for
+// a signed word or a 32-bit value, 65535 for an unsigned word.
+inline int WidestDriveValue(const std::string& code) {
+    const char letter = ParamGroupLetter(code);
+    const int number = ParamNumber(code);
+    const int index = ParamIndexFromCode(code);
+    if (IsDoubleWordParameter(letter, number, index))
+        return std::numeric_limits<std::int32_t>::min();
+    return IsUnsignedParameter(letter, number, index) ? 0xFFFF : -0x8000;
+}
 
 // False when the parameter has no register.
 inline bool SetDriveParameter(CSimDrive& drive, const std::string& code, int value) {

@@ -31,6 +31,9 @@ const MessageMap* CPTZButton::GetMessageMap() const {
 void CPTZButton::OnLButtonDown(UINT, CPoint) {
     auto* dialog = dynamic_cast<CJogDlg*>(GetParent());
     if (dialog && !pressed_ && dialog->UpdateData(TRUE)) {
+        // A refused speed takes the press: the button neither runs nor stays down behind the box.
+        if (!dialog->SpeedMayRun())
+            return;
         const int speed = std::abs(dialog->m_speed);
         // A run that did not go out has no stop to send at the release.
         pressed_ = dialog->StartRun(m_kind == 1 ? speed : -speed);
@@ -139,6 +142,19 @@ void CJogDlg::ShowSpeedText() {
 
 void CJogDlg::ShowServoText() {
     GetDlgItem(IDC_JM_SERVO)->SetWindowText(LoadResString(m_servoJog ? IDS_JM_CANCEL_SON : IDS_JM_ENTER_SON));
+}
+
+bool CJogDlg::SpeedMayRun() {
+    // Typing keeps the speed within the rated speed, but the drive's own value is shown as it is and
+    // may lie beyond: run it and 32768 would even reach the drive as -32768, the other way round.
+    if (std::abs(m_speed) <= RatedSpeed)
+        return true;
+    ShowMessage(LoadResString(IDS_JM_SPEED_LABEL) + " " + RangeText(0, RatedSpeed) + "\n" +
+                    LoadResString(IDS_TW_OVER_RANGE),
+                LoadResString(IDS_JM_CAPTION), MB_OK | MB_ICONSTOP);
+    m_speedEdit.SetFocus();
+    m_speedEdit.SetSel(0, -1);
+    return false;
 }
 
 bool CJogDlg::StartRun(int speed) {

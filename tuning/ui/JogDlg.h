@@ -59,6 +59,8 @@ public:
     // WM_MOTIONS_TAKEN_BACK: the drive took the jog servo's taking-back, the window shows it off.
     LRESULT OnMotionsTakenBack(WPARAM, LPARAM names);
 
+    // False, with the range message, for a speed beyond the rated speed (the drive's, not typed).
+    bool SpeedMayRun();
     // The run of a press (signed speed; false when it did not go out) and its stop.
     bool StartRun(int speed);
     void StopRun();

@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr int OnC40Index = 1640; // the "on" groups are told apart by the index's hundreds: 16 is onC
+
 struct StrokeField {
     int edit;
     int spin;
@@ -270,7 +272,8 @@ void CJogRunDialog::ReadStroke() {
     const std::optional<int> direction = services_.ReadDriveRegister(jogreg::CurrentDirection);
     m_stopTime = stopTime.value_or(0);
     m_accelTime = accelTime.value_or(0);
-    m_speed = speed ? ConvertRawParameterValue('o', 40, static_cast<std::int16_t>(*speed), 0) : 0;
+    // The speed is onC40, an unsigned word: 0x9C40 is 40000, not a negative speed.
+    m_speed = speed ? ConvertRawParameterValue('o', 40, static_cast<std::int16_t>(*speed), OnC40Index) : 0;
     m_distance = distance.value_or(0);
     unread_[0] = !stopTime;
     unread_[1] = !accelTime;
@@ -376,7 +379,8 @@ void CJogRunDialog::WriteVerified(int address, int value, int labelId, std::stri
 void CJogRunDialog::WriteStroke(std::string& failures) {
     WriteVerified(jogreg::StopTime, m_stopTime, IDS_JOG_LABEL_STOP_TIME, failures);
     WriteVerified(jogreg::AccelerationTime, m_accelTime, IDS_JOG_LABEL_ACCEL_TIME, failures);
-    WriteVerified(jogreg::MovingSpeed, MaskUnsignedParameter('o', m_speed, 0), IDS_JOG_LABEL_SPEED, failures);
+    WriteVerified(jogreg::MovingSpeed, MaskUnsignedParameter('o', m_speed, OnC40Index), IDS_JOG_LABEL_SPEED,
+                  failures);
     WriteVerified(jogreg::MovingDistance, m_distance, IDS_JOG_LABEL_DISTANCE, failures);
     // The mode word's other digits come from this exchange's read; no read (or no pattern), no write.
     const std::optional<int> word = services_.ReadDriveRegister(jogreg::JogModeWord);

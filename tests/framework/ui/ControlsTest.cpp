@@ -13,8 +13,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -191,6 +193,56 @@ TEST_F(ControlsTest, ATabClickAsksFirstAndARefusalKeepsTheTab) {
     click();
     EXPECT_EQ(owner.asked, 2);
     EXPECT_EQ(tab.GetCurSel(), 1);
+}
+
+TEST_F(ControlsTest, TheTextLimitBindsWhatTheUserEntersNeverTextSetByCode) {
+    struct Case {
+        const char* shown;  // put in by code
+        bool selectAll;     // the user selects everything first
+        const char* typed;  // keys the user presses ('\b' is Backspace)
+        const char* pasted; // then pasted, when not empty
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"12000", false, "", "", "12000"},     // a value wider than the field shows whole
+        {"", false, "12345", "", "1234"},      // typing stops at the limit
+        {"12", false, "", "34567", "1234"},    // a paste is cut to the room left
+        {"12000", false, "5", "", "12000"},    // no room: the key is refused
+        {"12000", false, "\b", "", "1200"},    // deleting from a wide value is allowed
+        {"12000", true, "7", "", "7"},         // replacing the whole of it is too
+        {"12000", true, "", "987654", "9876"}, // and a paste over it is cut to the limit
+    };
+    auto* line = qobject_cast<QLineEdit*>(panel.edit.GetWidget());
+    ASSERT_NE(line, nullptr);
+    for (bool byMessage : {false, true}) {
+        if (byMessage)
+            panel.edit.SendMessage(EM_LIMITTEXT, 4); // as data exchange sets it
+        else
+            panel.edit.LimitText(4);
+        EXPECT_EQ(panel.edit.GetLimitText(), 4u);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.shown) + " / " + c.typed + " / " + c.pasted);
+            panel.edit.SetWindowText(c.shown);
+            EXPECT_EQ(panel.edit.GetWindowText(), c.shown);
+            if (c.selectAll)
+                line->selectAll();
+            else
+                line->end(false);
+            for (const char* k = c.typed; *k; ++k) {
+                QKeyEvent key(QEvent::KeyPress, *k == '\b' ? Qt::Key_Backspace : static_cast<int>(*k),
+                              Qt::NoModifier, *k == '\b' ? QString() : QString(QChar(*k)));
+                QApplication::sendEvent(line, &key);
+            }
+            if (*c.pasted) {
+                QApplication::clipboard()->setText(c.pasted);
+                QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QString());
+                QApplication::sendEvent(line, &paste);
+            }
+            EXPECT_EQ(panel.edit.GetWindowText(), c.expected);
+        }
+    }
+    panel.edit.LimitText(0);
+    EXPECT_EQ(panel.edit.GetLimitText(), 0x7FFFFFFEu) << "0 lifts the limit";
 }
 
 TEST_F(ControlsTest, TrackbarHasMovedWhenItsScrollMessageArrives) {

@@ -4,6 +4,7 @@
 
 #include "tests/controls/ControlsTestSupport.h"
 #include "tests/support/DialogDriver.h"
+#include "tests/support/DriveParameters.h"
 #include "tests/support/Screenshot.h"
 
 #include "catalogue/RegisterMap.h"
@@ -311,6 +312,26 @@ TEST_F(PositionWindow, HomingWriteSetsTheHomingDigit) {
     ui::Press(home, IDC_HM_WRITE);
     EXPECT_FALSE(Sent(Write("Pn317", 0x0200)));
     EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Write Failed!"}));
+}
+
+TEST_F(PositionWindow, HomingFieldsShowTheDriveWholeAndWriteRefusesWhatIsOutOfRange) {
+    const std::pair<const char*, int> fields[] = {
+        {"Pn355", IDC_HM_MODE}, {"Pn318", IDC_HM_HIGH_SPEED}, {"Pn319", IDC_HM_LOW_SPEED}};
+    for (const auto& [code, edit] : fields) {
+        SCOPED_TRACE(code);
+        SetDrive("Pn355", 3);
+        SetDrive("Pn318", 1000);
+        SetDrive("Pn319", 50);
+        SetDrive(code, WidestDriveValue(code));
+        CHomeDlg& home = OpenHoming();
+        EXPECT_EQ(ui::Text(home, edit), std::to_string(WidestDriveValue(code)));
+        messages->Clear();
+        drive->ClearLog();
+        ui::Press(home, IDC_HM_WRITE);
+        EXPECT_EQ(MessageTexts(), (std::vector<std::string>{std::string(code) + " Over Range!!\n\n"}));
+        EXPECT_TRUE(Requests().empty()) << "nothing written, no value cut";
+        window->DestroyWindow();
+    }
 }
 
 TEST_F(PositionWindow, HomingServoOffWithoutALinkSaysSoAndKeepsTheStop) {

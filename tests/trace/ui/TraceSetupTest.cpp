@@ -19,6 +19,7 @@
 #include "controls/ColorTable.h"
 #include "framework/core/ChannelColours.h"
 #include "framework/ui/ComboBox.h"
+#include "framework/ui/Edit.h"
 
 #include <QImage>
 #include <QWidget>
@@ -401,6 +402,39 @@ TEST_F(TraceSetup, TheBusVoltageLevelReachesAThousandVoltsWhereTheSeriesMeasures
             ui::Press(d, IDOK);
         });
         EXPECT_EQ(view.settings.triggerLevel, c.level) << c.range;
+    }
+    FeatureStatusWord = featureBefore;
+}
+
+// A level as wide as its source's range, kept from an earlier set-up: the level field shows it
+// whole and OK keeps it (a field cut to its limit took the cut text as the user's), and the user
+// can type the range's top.
+TEST_F(TraceSetup, ALevelAsWideAsItsRangeShowsWholeAndOkKeepsIt) {
+    const int featureBefore = FeatureStatusWord;
+    FeatureStatusWord = 1; // the series measures up to 1000 V
+    struct Case {
+        int source, level;
+        const char* shown;
+    };
+    for (const Case c : {Case{36, 1000, "1000"}, Case{5, -32768, "-32768"}, Case{1, -10000, "-10000"}}) {
+        SCOPED_TRACE(c.shown);
+        UseSetup(TraceModeSingle, true, {c.source, 0, 0, 0, 0, 0, 0, 0}, 1250);
+        view.settings.triggerSource = 1;
+        view.settings.triggerLevel = c.level;
+        ASSERT_NE(Open(), nullptr);
+        RunSetup([&](CTraceSetupDlg& d) {
+            EXPECT_EQ(ui::Text(d, IDC_TS_LEVEL), c.shown);
+            EXPECT_EQ(ui::Text(d, IDC_TS_INTERVAL), "1250");
+            ui::Press(d, IDOK);
+        });
+        EXPECT_EQ(view.settings.triggerLevel, c.level);
+        EXPECT_EQ(view.settings.interval, 1250);
+        RunSetup([&](CTraceSetupDlg& d) {
+            auto* level = static_cast<CEdit*>(d.GetDlgItem(IDC_TS_LEVEL));
+            EXPECT_GE(level->GetLimitText(), std::string(c.shown).size()) << "the user can type it too";
+            ui::Press(d, IDCANCEL);
+        });
+        CloseForNextCase();
     }
     FeatureStatusWord = featureBefore;
 }

@@ -3,6 +3,7 @@
 #include "AnalysisFixture.h"
 
 #include "catalogue/RegisterMap.h"
+#include "framework/core/ResourceModule.h"
 #include "resources/ids/tuning.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/DriveParameters.h"
@@ -87,6 +88,25 @@ TEST_F(NotchFilterSet, RangesInTableOrder) {
             EXPECT_EQ(writes(), 0) << c.message;
             EXPECT_NE(result, IDOK);
         }
+    }
+}
+
+TEST_F(NotchFilterSet, EachFieldAtItsWidestDriveValueShowsItWholeAndOkRefusesIt) {
+    for (int i = 0; i < NotchFieldCount; ++i) {
+        const NotchField& field = NotchFields[static_cast<size_t>(i)];
+        SCOPED_TRACE(field.code);
+        const int widest = WidestDriveValue(field.code);
+        ASSERT_TRUE(SetDriveParameter(*drive, field.code, widest));
+        drive->ClearLog();
+        messages->Clear();
+        Session([&](CFarFilterSetupDlg& dialog) {
+            EXPECT_EQ(ui::Text(dialog, IDC_FAR_FIRST_CURRENT + i), std::to_string(widest));
+            EXPECT_EQ(ui::Text(dialog, IDC_FAR_FIRST_EDIT + i), std::to_string(widest));
+            ui::Press(dialog, IDOK);
+        });
+        EXPECT_EQ(Shown(), std::vector<std::string>{LoadResString(IDS_FAR_RANGE_FIRST + i)});
+        EXPECT_EQ(writes(), 0) << "nothing written, no value cut";
+        ASSERT_TRUE(SetDriveParameter(*drive, field.code, field.minimum + i + 1));
     }
 }
 

@@ -83,6 +83,10 @@ TEST_F(ProgramJogWindow, ParameterWriteVerifiesEachSettingAndPutsPatternTwoIntoT
     EXPECT_FALSE(ui::Enabled(*window, IDC_JOG_STOP));
 }
 
+TEST_F(ProgramJogWindow, StrokeValuesWiderThanTheirFieldsShowWholeAndAreRefused) {
+    ExpectWideStrokeShownWholeAndRefused([this] { return Open(); });
+}
+
 TEST_F(ProgramJogWindow, RefusalsWriteNoGuessedModeWord) {
     struct Case {
         const char* name;

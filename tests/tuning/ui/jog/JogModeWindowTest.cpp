@@ -762,6 +762,49 @@ TEST_F(JogModeWindow, NegativeSpeedTextAndTooFastSpeed) {
     EXPECT_EQ(ui::Text(*window, IDC_JM_SPEED), "4000");
 }
 
+// The drive's own speed is shown whole, however wide; a press runs it only within the rated speed,
+// else it says so and the motor stays at rest (32768 would reach the drive as -32768).
+TEST_F(JogModeWindow, ADriveSpeedBeyondTheRatedSpeedIsShownWholeAndNotRun) {
+    StartLinked();
+    RatedSpeed = 3000;
+    struct Case {
+        int driveSpeed;
+        const char* shown;
+        double runs; // the drive's jog speed while CW is held; 0 when refused
+    };
+    const Case cases[] = {
+        {3000, "3000", 3000.0}, {-3000, "-3000", 3000.0}, {4000, "4000", 0.0}, {-32768, "-32768", 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        if (window && !life.expired())
+            window->SendMessage(WM_COMMAND, IDCANCEL);
+        Deliver();
+        ServoOnFlag = 0;
+        drive.SetRegisterSigned(0x0201, c.driveSpeed);
+        ASSERT_NE(OpenJog(), nullptr);
+        EXPECT_EQ(ui::Text(*window, IDC_JM_SPEED), c.shown);
+        if (c.driveSpeed == -32768)
+            ui::Screenshot(*window, "jog-widest-speed");
+        ui::Press(*window, IDC_JM_SERVO);
+        Deliver();
+        messages.Clear();
+        Press(window->m_cw);
+        Deliver();
+        EXPECT_EQ(jog->SpeedCommand(), c.runs);
+        if (c.runs == 0.0) {
+            EXPECT_EQ(drive.GetRegisterSigned(0x0201), 0) << "the servo's speed 0, nothing run";
+            EXPECT_EQ(messages.Shown().size(), 1u);
+            EXPECT_EQ(messages.Shown().empty() ? "" : messages.Shown().back().text,
+                      "Operate speed set (0~3000)\nOver Range!!\n\n");
+        } else {
+            EXPECT_TRUE(messages.Shown().empty());
+        }
+        window->m_cw.SendMessage(WM_LBUTTONUP, 0, 0);
+        Deliver();
+        EXPECT_EQ(jog->SpeedCommand(), 0.0);
+    }
+}
+
 TEST_F(JogModeWindow, TitleBarCloseReleasesTheJogServoExactlyOnce) {
     StartLinked();
     drive.SetRegisterSigned(0x0201, 300);

@@ -7,14 +7,18 @@
 #include "framework/ui/Wnd.h"
 #include "link/LinkState.h"
 #include "link/services/RegisterServices.h"
+#include "resources/ids/tuningwindows.h"
 #include "sim/SimJog.h"
 #include "sim/SimMachine.h"
 #include "sim/SimProtocol.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/LinkedWindowFixture.h"
+#include "tests/support/Screenshot.h"
+#include "tuning/JogRun.h"
 #include "tuning/ui/TuningViewLink.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +74,49 @@ protected:
     }
     std::string LastMessage() const {
         return messages->Shown().empty() ? std::string("<none>") : messages->Shown().back().text;
+    }
+    // A stroke window (opened by `open`, closed here) with one stroke register at a time at a value
+    // wider than its field: the field shows it whole, and Parameter Write, after a valid speed is
+    // typed, refuses it by its label and writes nothing (a value cut to the field would pass).
+    void ExpectWideStrokeShownWholeAndRefused(const std::function<CDialog*()>& open) {
+        struct Case {
+            int address;
+            uint16_t raw;
+            int edit;
+            const char* shown;
+            const char* label;
+        };
+        const Case cases[] = {
+            {jogreg::CurrentStopTime, 0xFFFF, IDC_JOG_STOP_TIME, "65535", "Program Jog Stroke Stop Time"},
+            {jogreg::CurrentAccelerationTime, 0xFFFF, IDC_JOG_ACCEL_TIME, "65535",
+             "Program Jog Stroke Acceleration and Deceleration Time"},
+            {jogreg::CurrentMovingSpeed, 0xFFFF, IDC_JOG_SPEED, "65535", "Program Jog Stroke Moving Speed"},
+            {jogreg::CurrentMovingSpeed, 0x9C40, IDC_JOG_SPEED, "40000", "Program Jog Stroke Moving Speed"},
+            {jogreg::CurrentMovingDistance, 0xFFFF, IDC_JOG_DISTANCE, "65535",
+             "Program Jog Stroke Moving Distance"},
+            {jogreg::CurrentMovingDistance, 12000, IDC_JOG_DISTANCE, "12000",
+             "Program Jog Stroke Moving Distance"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.shown);
+            const int before = drive->GetRegister(static_cast<uint16_t>(c.address));
+            drive->SetRegister(static_cast<uint16_t>(c.address), c.raw);
+            CDialog* stroke = open();
+            EXPECT_EQ(ui::Text(*stroke, c.edit), c.shown);
+            if (c.raw == 12000)
+                ui::Screenshot(*stroke, "stroke-wide-distance");
+            if (c.edit != IDC_JOG_SPEED)
+                ui::Type(*stroke, IDC_JOG_SPEED, "300");
+            drive->ClearLog();
+            messages->Clear();
+            ui::Press(*stroke, IDC_JOG_PARAMETER_WRITE);
+            EXPECT_EQ(LastMessage(), std::string(c.label) + "\nOver Range!!\n\n");
+            for (int address :
+                 {jogreg::StopTime, jogreg::AccelerationTime, jogreg::MovingSpeed, jogreg::MovingDistance})
+                EXPECT_FALSE(AnyWriteTo(address)) << "nothing written, no value cut";
+            stroke->DestroyWindow();
+            drive->SetRegister(static_cast<uint16_t>(c.address), static_cast<uint16_t>(before));
+        }
     }
 
     std::unique_ptr<CSimMachine> machine;
