@@ -538,10 +538,10 @@ void CParaEditDlg::SetRowChanged(std::string_view code, bool changed) {
         ClearCellMarks(row, kColumnValue);
 }
 
-void CParaEditDlg::CheckRow(std::string_view code) {
+void CParaEditDlg::SetRowCheck(std::string_view code, bool checked) {
     const int row = FindRow(code);
     if (row >= 0)
-        m_list.SetCheck(row, true);
+        m_list.SetCheck(row, checked);
 }
 
 void CParaEditDlg::ApplyEditedValue(std::string_view code, int value) {
@@ -942,11 +942,13 @@ BOOL CParaEditDlg::ReadAllParameters() {
 
     bool plainOver = false;
     bool newerOver = false;
+    // The ticks as the rows show them now, so that dropping an edit's tick keeps the user's others.
+    StoreCheckMarks();
     for (const auto& [code, value] : values) {
         const bool inRange = IsValueInRange(code, value);
         // Marks of rows not shown too: a table filled later (another tab, the editor opened again)
         // shows them.
-        m_marks.Set(ParamMarkTables::Changed, code, 0);
+        m_marks.DropEdit(code);
         m_marks.Set(ParamMarkTables::OverRange, code, inRange ? 0 : 1);
         if (!inRange) {
             (IsNewerGroupCode(code) ? newerOver : plainOver) = true;
@@ -961,7 +963,7 @@ BOOL CParaEditDlg::ReadAllParameters() {
     // The qn mirrors now hold values read.
     for (int n = 1; n <= 7; ++n) {
         const std::string qn = ParamCodeFromIndex(ParamIndexOf(Groupqn, n));
-        m_marks.Set(ParamMarkTables::Changed, qn, 0);
+        m_marks.DropEdit(qn);
         m_marks.Set(ParamMarkTables::OverRange, qn, IsValueInRange(qn, doc->Value(Docqn, n)) ? 0 : 1);
     }
     doc->InitSeriesDefaults();
@@ -975,6 +977,7 @@ BOOL CParaEditDlg::ReadAllParameters() {
             continue; // a row not read keeps its text and marks, as one not written does
         SetCellText(row, kColumnValue, FormatParamValue(code, value, context));
         ShowRowMarks(row, code);
+        m_list.SetCheck(row, m_marks.Get(ParamMarkTables::Check, code) != 0);
     }
     doc->SetModifiedFlag(true);
     pass.End();
@@ -1043,7 +1046,8 @@ BOOL CParaEditDlg::ReadCheckedParameters(int rowCount) {
             pass.ShowFailure(OverRangeDetail(code, value, hex));
         SetCellText(row, kColumnValue, FormatParamValue(code, value, context));
         StoreReadValue(code, value, false);
-        m_marks.Set(ParamMarkTables::Changed, code, 0);
+        if (m_marks.DropEdit(code))
+            m_list.SetCheck(row, false);
         m_marks.Set(ParamMarkTables::OverRange, code, inRange ? 0 : 1);
         ShowRowMarks(row, code);
         if (HasTwinGroup(code)) {
@@ -1219,16 +1223,7 @@ void CParaEditDlg::SetCheckedToDefault(int rowCount) {
         m_marks.Set(ParamMarkTables::Changed, code, 1);
         SetValueCell(row, code, value);
         MarkCellChanged(row, kColumnValue);
-        const std::string twin = QnTripleTwin(code);
-        if (twin.empty())
-            continue;
-        SetDocumentValue(twin, value);
-        m_marks.Set(ParamMarkTables::Changed, twin, 1);
-        const int twinRow = FindRow(twin);
-        if (twinRow >= 0) {
-            SetValueCell(twinRow, twin, value);
-            MarkCellChanged(twinRow, kColumnValue);
-        }
+        twins_.DefaultToTwins(code, value);
     }
     doc->SetModifiedFlag(true);
 }

@@ -126,7 +126,7 @@ private:
     ParamMarkTables& Marks() override { return m_marks; }
     void ShowRowValue(std::string_view code, int value) override;
     void SetRowChanged(std::string_view code, bool changed) override;
-    void CheckRow(std::string_view code) override;
+    void SetRowCheck(std::string_view code, bool checked) override;
 
     void OnTabChange(NMHDR* header, LRESULT* result);
     void OnListDoubleClick(NMHDR* header, LRESULT* result);
