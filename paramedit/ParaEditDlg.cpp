@@ -19,6 +19,7 @@
 #include "paramedit/ParaEditState.h"
 #include "paramedit/ParamPassRules.h"
 #include "paramedit/ParamTransfer.h"
+#include "paramedit/ParameterChangedFlags.h"
 #include "paramedit/TransferProgress.h"
 #include "resources/ids/mainframe.h"
 #include "resources/ids/paraedit.h"
@@ -182,6 +183,9 @@ BOOL CParaEditDlg::OnInitDialog() {
     m_firstRead = 1;
     for (int i = 0; i < 4; ++i)
         m_legend[i].LoadBitmap(kLegendBitmaps[i], 0xFFFFFF);
+    // What the tools changed while no editor was open; a read of the drive that follows takes the
+    // marks off again.
+    TakeToolChanges();
     ReadAllParameters();
     // Opened without a link (a new document, the start-up before its connect): the first tick
     // after the link comes up reads everything, as every later new link does.
@@ -415,6 +419,28 @@ void CParaEditDlg::RefreshRows() {
 void CParaEditDlg::StoreCheckMarks() {
     for (int row = 0; row < m_list.GetItemCount(); ++row)
         m_marks.Set(ParamMarkTables::Check, RowCode(row), m_list.GetCheck(row) ? 1 : 0);
+}
+
+void CParaEditDlg::TakeToolChanges() {
+    ParameterChangedFlags& flags = ChangedParameters();
+    if (!flags.Any() || !Doc())
+        return;
+    // The ticks as the rows show them now: the rows are filled again from the table.
+    StoreCheckMarks();
+    for (int index = 0; index < ParameterChangedFlags::Size; ++index) {
+        const std::string code = ParameterChangedFlags::CodeOf(index);
+        int value = 0;
+        if (code.empty() || !GetParamValue(code, value))
+            continue;
+        if (flags.IsSetIndex(index)) {
+            m_marks.Set(ParamMarkTables::Changed, code, 1);
+        } else if (flags.IsOnDriveIndex(index)) {
+            m_marks.DropEdit(code);
+            m_marks.Set(ParamMarkTables::OverRange, code, IsValueInRange(code, value) ? 0 : 1);
+        }
+    }
+    flags.ClearAll();
+    FillRows();
 }
 
 BOOL CParaEditDlg::RefreshHnRows() {
@@ -708,6 +734,9 @@ void CParaEditDlg::OnTimer(UINT_PTR id) {
     }
     if (id != ParaEditReadTimer || !Doc())
         return;
+    // A tool window (modal or beside the editor) changed values in the document; offline too.
+    if (!PassOnTheLine())
+        TakeToolChanges();
     // A link gone is noted whatever holds the view: the boxes of a loss and Port Set may hold it the
     // whole time the drive is unlinked, and the next link must still be read.
     if (!ConnectedFlag) {
