@@ -19,6 +19,7 @@
 #include "paramedit/ParaEditState.h"
 #include "paramedit/ParamPassRules.h"
 #include "paramedit/ParamTransfer.h"
+#include "paramedit/ParameterChangedFlags.h"
 #include "paramedit/TransferProgress.h"
 #include "resources/ids/mainframe.h"
 #include "resources/ids/paraedit.h"
@@ -182,6 +183,9 @@ BOOL CParaEditDlg::OnInitDialog() {
     m_firstRead = 1;
     for (int i = 0; i < 4; ++i)
         m_legend[i].LoadBitmap(kLegendBitmaps[i], 0xFFFFFF);
+    // What the tools changed while no editor was open; a read of the drive that follows takes the
+    // marks off again.
+    TakeToolChanges();
     ReadAllParameters();
     // Opened without a link (a new document, the start-up before its connect): the first tick
     // after the link comes up reads everything, as every later new link does.
@@ -417,6 +421,28 @@ void CParaEditDlg::StoreCheckMarks() {
         m_marks.Set(ParamMarkTables::Check, RowCode(row), m_list.GetCheck(row) ? 1 : 0);
 }
 
+void CParaEditDlg::TakeToolChanges() {
+    ParameterChangedFlags& flags = ChangedParameters();
+    if (!flags.Any() || !Doc())
+        return;
+    // The ticks as the rows show them now: the rows are filled again from the table.
+    StoreCheckMarks();
+    for (int index = 0; index < ParameterChangedFlags::Size; ++index) {
+        const std::string code = ParameterChangedFlags::CodeOf(index);
+        int value = 0;
+        if (code.empty() || !GetParamValue(code, value))
+            continue;
+        if (flags.IsSetIndex(index)) {
+            m_marks.Set(ParamMarkTables::Changed, code, 1);
+        } else if (flags.IsOnDriveIndex(index)) {
+            m_marks.DropEdit(code);
+            m_marks.Set(ParamMarkTables::OverRange, code, IsValueInRange(code, value) ? 0 : 1);
+        }
+    }
+    flags.ClearAll();
+    FillRows();
+}
+
 BOOL CParaEditDlg::RefreshHnRows() {
     std::vector<std::string> codes;
     for (int row = 0; row < m_list.GetItemCount(); ++row)
@@ -538,10 +564,10 @@ void CParaEditDlg::SetRowChanged(std::string_view code, bool changed) {
         ClearCellMarks(row, kColumnValue);
 }
 
-void CParaEditDlg::CheckRow(std::string_view code) {
+void CParaEditDlg::SetRowCheck(std::string_view code, bool checked) {
     const int row = FindRow(code);
     if (row >= 0)
-        m_list.SetCheck(row, true);
+        m_list.SetCheck(row, checked);
 }
 
 void CParaEditDlg::ApplyEditedValue(std::string_view code, int value) {
@@ -708,6 +734,9 @@ void CParaEditDlg::OnTimer(UINT_PTR id) {
     }
     if (id != ParaEditReadTimer || !Doc())
         return;
+    // A tool window (modal or beside the editor) changed values in the document; offline too.
+    if (!PassOnTheLine())
+        TakeToolChanges();
     // A link gone is noted whatever holds the view: the boxes of a loss and Port Set may hold it the
     // whole time the drive is unlinked, and the next link must still be read.
     if (!ConnectedFlag) {
@@ -942,11 +971,13 @@ BOOL CParaEditDlg::ReadAllParameters() {
 
     bool plainOver = false;
     bool newerOver = false;
+    // The ticks as the rows show them now, so that dropping an edit's tick keeps the user's others.
+    StoreCheckMarks();
     for (const auto& [code, value] : values) {
         const bool inRange = IsValueInRange(code, value);
         // Marks of rows not shown too: a table filled later (another tab, the editor opened again)
         // shows them.
-        m_marks.Set(ParamMarkTables::Changed, code, 0);
+        m_marks.DropEdit(code);
         m_marks.Set(ParamMarkTables::OverRange, code, inRange ? 0 : 1);
         if (!inRange) {
             (IsNewerGroupCode(code) ? newerOver : plainOver) = true;
@@ -961,7 +992,7 @@ BOOL CParaEditDlg::ReadAllParameters() {
     // The qn mirrors now hold values read.
     for (int n = 1; n <= 7; ++n) {
         const std::string qn = ParamCodeFromIndex(ParamIndexOf(Groupqn, n));
-        m_marks.Set(ParamMarkTables::Changed, qn, 0);
+        m_marks.DropEdit(qn);
         m_marks.Set(ParamMarkTables::OverRange, qn, IsValueInRange(qn, doc->Value(Docqn, n)) ? 0 : 1);
     }
     doc->InitSeriesDefaults();
@@ -975,6 +1006,7 @@ BOOL CParaEditDlg::ReadAllParameters() {
             continue; // a row not read keeps its text and marks, as one not written does
         SetCellText(row, kColumnValue, FormatParamValue(code, value, context));
         ShowRowMarks(row, code);
+        m_list.SetCheck(row, m_marks.Get(ParamMarkTables::Check, code) != 0);
     }
     doc->SetModifiedFlag(true);
     pass.End();
@@ -1043,7 +1075,8 @@ BOOL CParaEditDlg::ReadCheckedParameters(int rowCount) {
             pass.ShowFailure(OverRangeDetail(code, value, hex));
         SetCellText(row, kColumnValue, FormatParamValue(code, value, context));
         StoreReadValue(code, value, false);
-        m_marks.Set(ParamMarkTables::Changed, code, 0);
+        if (m_marks.DropEdit(code))
+            m_list.SetCheck(row, false);
         m_marks.Set(ParamMarkTables::OverRange, code, inRange ? 0 : 1);
         ShowRowMarks(row, code);
         if (HasTwinGroup(code)) {
@@ -1219,16 +1252,7 @@ void CParaEditDlg::SetCheckedToDefault(int rowCount) {
         m_marks.Set(ParamMarkTables::Changed, code, 1);
         SetValueCell(row, code, value);
         MarkCellChanged(row, kColumnValue);
-        const std::string twin = QnTripleTwin(code);
-        if (twin.empty())
-            continue;
-        SetDocumentValue(twin, value);
-        m_marks.Set(ParamMarkTables::Changed, twin, 1);
-        const int twinRow = FindRow(twin);
-        if (twinRow >= 0) {
-            SetValueCell(twinRow, twin, value);
-            MarkCellChanged(twinRow, kColumnValue);
-        }
+        twins_.DefaultToTwins(code, value);
     }
     doc->SetModifiedFlag(true);
 }

@@ -86,6 +86,10 @@ public:
     void RefreshRowUnit(std::string_view code);
     void StoreCheckMarks();
     BOOL RefreshHnRows();
+    // Takes over the values the setup wizard and the notch window changed in the document
+    // (ChangedParameters): an edit still to be written shows green (the ticks stay the user's
+    // choice); a value that is the drive's loses any edit mark. The rows show the values at once.
+    void TakeToolChanges();
 
     // --- Handlers -----------------------------------------------------------------------------------
     void OnEdit();
@@ -126,7 +130,7 @@ private:
     ParamMarkTables& Marks() override { return m_marks; }
     void ShowRowValue(std::string_view code, int value) override;
     void SetRowChanged(std::string_view code, bool changed) override;
-    void CheckRow(std::string_view code) override;
+    void SetRowCheck(std::string_view code, bool checked) override;
 
     void OnTabChange(NMHDR* header, LRESULT* result);
     void OnListDoubleClick(NMHDR* header, LRESULT* result);

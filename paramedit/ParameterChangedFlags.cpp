@@ -29,6 +29,17 @@ int ParameterChangedFlags::IndexOf(std::string_view code) {
     return -1;
 }
 
+std::string ParameterChangedFlags::CodeOf(int index) {
+    for (const FlagGroup& flagGroup : FlagGroups) {
+        const int number = index - flagGroup.base + 1;
+        if (number >= 1 && number <= 99) {
+            const std::string code = ParamCodeFromIndex(ParamIndexOf(flagGroup.group, number));
+            return IndexOf(code) == index ? code : std::string();
+        }
+    }
+    return {};
+}
+
 void ParameterChangedFlags::Set(std::string_view code, bool changed) {
     SetIndex(IndexOf(code), changed);
 }
@@ -37,14 +48,29 @@ bool ParameterChangedFlags::IsSet(std::string_view code) const {
     return IsSetIndex(IndexOf(code));
 }
 
+void ParameterChangedFlags::SetOnDrive(std::string_view code) {
+    const int index = IndexOf(code);
+    if (index >= 0 && index < Size) {
+        flags_[static_cast<size_t>(index)] = OnDrive;
+    }
+}
+
+bool ParameterChangedFlags::IsOnDrive(std::string_view code) const {
+    return IsOnDriveIndex(IndexOf(code));
+}
+
 void ParameterChangedFlags::SetIndex(int index, bool changed) {
     if (index >= 0 && index < Size) {
-        flags_[static_cast<size_t>(index)] = changed ? 1 : 0;
+        flags_[static_cast<size_t>(index)] = changed ? Edited : 0;
     }
 }
 
 bool ParameterChangedFlags::IsSetIndex(int index) const {
-    return index >= 0 && index < Size && flags_[static_cast<size_t>(index)] != 0;
+    return index >= 0 && index < Size && flags_[static_cast<size_t>(index)] == Edited;
+}
+
+bool ParameterChangedFlags::IsOnDriveIndex(int index) const {
+    return index >= 0 && index < Size && flags_[static_cast<size_t>(index)] == OnDrive;
 }
 
 bool ParameterChangedFlags::Any() const {

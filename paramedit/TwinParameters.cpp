@@ -184,13 +184,21 @@ void ParamMarkTables::Clear() {
     *this = ParamMarkTables{};
 }
 
+bool ParamMarkTables::DropEdit(std::string_view code) {
+    if (!Get(Changed, code))
+        return false;
+    Set(Changed, code, 0);
+    Set(Check, code, 0);
+    return true;
+}
+
 // Rules ------------------------------------------------------------------------------------------
 
 void TwinRules::ApplyEditedValue(std::string_view code, int value) {
     const auto showEdited = [this](std::string_view c, int v) {
         host_.ShowRowValue(c, v);
         host_.SetRowChanged(c, true);
-        host_.CheckRow(c);
+        host_.SetRowCheck(c, true);
     };
     showEdited(code, value);
     if (host_.HasDocument()) {
@@ -238,15 +246,26 @@ void TwinRules::PropagateFromTnTwin(int tnNumber, int value) {
 }
 
 void TwinRules::CopyValueToTwins(std::string_view code, int value) {
+    GiveToTwins(code, value, false);
+}
+
+void TwinRules::DefaultToTwins(std::string_view code, int value) {
+    GiveToTwins(code, value, true);
+}
+
+void TwinRules::GiveToTwins(std::string_view code, int value, bool awaitingWrite) {
     if (!host_.HasDocument())
         return;
     for (const std::string& twin : TwinsOf(code)) {
-        // The row shows the twin's own value, which differs from the read one for a digit twin.
+        // The row shows the twin's own value, which differs from the given one for a digit twin.
         const int v = TwinTransferValue(code, twin, value, host_.DocumentValue(twin));
         host_.SetDocumentValue(twin, v);
-        host_.Marks().Set(ParamMarkTables::Changed, twin, 0);
+        if (awaitingWrite)
+            host_.Marks().Set(ParamMarkTables::Changed, twin, 1);
+        else if (host_.Marks().DropEdit(twin))
+            host_.SetRowCheck(twin, false);
         host_.ShowRowValue(twin, v);
-        host_.SetRowChanged(twin, false);
+        host_.SetRowChanged(twin, awaitingWrite);
     }
 }
 

@@ -61,6 +61,10 @@ struct ParamMarkTables {
     // over-range mark and the reverse.
     void Set(Table table, std::string_view code, int mark);
     void Clear(); // every mark of the three tables
+    // The code now holds the drive's value: no edit of it awaits Write, so its green mark goes, and
+    // with it the tick the edit set (a tick the user set on an unedited row is a choice and stays).
+    // Returns whether an edit was dropped.
+    bool DropEdit(std::string_view code);
 
     bool operator==(const ParamMarkTables&) const = default;
 
@@ -82,7 +86,7 @@ public:
     // Row effects; each does nothing when the code has no row in the table.
     virtual void ShowRowValue(std::string_view code, int value) = 0;     // the Value cell's text
     virtual void SetRowChanged(std::string_view code, bool changed) = 0; // green, or cleared
-    virtual void CheckRow(std::string_view code) = 0;
+    virtual void SetRowCheck(std::string_view code, bool checked) = 0;
 };
 
 class TwinRules {
@@ -97,13 +101,18 @@ public:
     int PropagateToTnTwin(int index, int value);
     // An edited tn value to its source code.
     void PropagateFromTnTwin(int tnNumber, int value);
-    // A value read from the drive to all twins of the code: document values, cleared changed marks,
-    // row values.
+    // A value read from the drive to all twins of the code: document values, dropped edits (their
+    // green and their ticks), row values.
     void CopyValueToTwins(std::string_view code, int value);
+    // A default set for the code to all its twins: document values, green marks, row values.
+    void DefaultToTwins(std::string_view code, int value);
     // Sets or clears the changed marks of the code's twins.
     void MarkTwinRows(std::string_view code, int mark);
 
 private:
+    // The value that came to the code by a read (awaitingWrite false) or a default (true).
+    void GiveToTwins(std::string_view code, int value, bool awaitingWrite);
+
     TwinHost& host_;
 };
 

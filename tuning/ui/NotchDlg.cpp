@@ -68,7 +68,11 @@ void CNotchDlg::OnParameterSet() {
             if (!value || *value == values_[i])
                 continue;
             *value = values_[i];
-            ChangedParameters().Set(table_.rows[i].code);
+            // A value this window last saw on the drive (read or written) is no edit still to write.
+            if (onDrive_[i] == values_[i])
+                ChangedParameters().SetOnDrive(table_.rows[i].code);
+            else
+                ChangedParameters().Set(table_.rows[i].code);
             changed = true;
         }
     ShowMessage(LoadResString(IDS_NF_FILLED), GetWindowText(), MB_OK | MB_ICONINFORMATION);

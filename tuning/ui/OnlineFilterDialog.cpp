@@ -14,7 +14,7 @@
 
 COnlineFilterDialog::COnlineFilterDialog(UINT templateId, ITuningViewLink& view, const FilterTable& table)
     : CDialog(templateId, nullptr), table_(table), view_(view), values_(table.rows.size(), 0),
-      opening_(table.rows.size()) {}
+      opening_(table.rows.size()), onDrive_(table.rows.size()) {}
 
 const MessageMap* COnlineFilterDialog::GetMessageMap() const {
     static const MessageMap map(
@@ -76,6 +76,8 @@ void COnlineFilterDialog::ReadRows(bool opening) {
         const FilterRow& row = table_.rows[i];
         // A failed read shows that it failed, never some other exchange's value.
         GetDlgItem(row.current)->SetWindowText(read[i] ? Format("%d", *read[i]) : std::string("----"));
+        if (read[i])
+            onDrive_[i] = read[i];
         if (!opening)
             continue;
         opening_[i] = read[i];
@@ -152,8 +154,11 @@ bool COnlineFilterDialog::WriteRow(int index) {
         return false;
     CRegisterServices& services = view_.Services();
     CBusyHold busy(services);
-    return services.WriteDriveParameter(table_.rows[static_cast<size_t>(index)].code,
-                                        values_[static_cast<size_t>(index)]) != 0;
+    const auto i = static_cast<size_t>(index);
+    if (services.WriteDriveParameter(table_.rows[i].code, values_[i]) == 0)
+        return false;
+    onDrive_[i] = values_[i];
+    return true;
 }
 
 void COnlineFilterDialog::ShowOriginals() {

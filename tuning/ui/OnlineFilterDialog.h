@@ -42,6 +42,8 @@ protected:
     std::vector<int> values_;
     // The Set values as the user last typed them, the drive's values read at opening.
     std::vector<std::optional<int>> opening_;
+    // What the drive held at the last read or write of each row; unknown until one succeeded.
+    std::vector<std::optional<int>> onDrive_;
 
 private:
     void OnSetChange(UINT setId);

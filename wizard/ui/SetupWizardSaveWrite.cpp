@@ -159,11 +159,14 @@ bool CSetupWizardDialog::WriteToDrive(bool fillIn) {
         done += "\n\n" + LoadResString(IDS_PE_RESTART_NOTICE);
     ShowMessage(done, LoadResString(IDS_PE_WRITE_MESSAGE), MB_OK | MB_ICONEXCLAMATION);
     if (fillIn) {
-        for (const WizardEntry& entry : list)
+        ChangedParameters().ClearAll();
+        for (const WizardEntry& entry : list) {
             if (int* value = doc_->FindValue(entry.code))
                 *value = entry.value;
+            // Written: the parameter editor shows these as the drive's values, not as edits.
+            ChangedParameters().SetOnDrive(entry.code);
+        }
         ParaEditKept.selectAll = 0;
-        ChangedParameters().ClearAll();
         if (nav_.UnsavedChanges)
             doc_->SetModifiedFlag(true);
     }

@@ -138,11 +138,14 @@ struct MarkCase {
     // The marks the rows show after the path, after a change of tab and after the editor is closed
     // and opened again without reading.
     std::vector<std::pair<std::string, Mark>> marks;
+    // Those of the rows above that show a tick for Write, at the same moments.
+    std::vector<std::string> ticked;
 };
 
 } // namespace
 
-class EditorMarks : public EditorFixture, public ::testing::WithParamInterface<MarkCase> {
+// The editor opened on a drive, with the row services the mark tests share.
+class MarkedEditor : public EditorFixture {
 protected:
     Mark Shown(const std::string& code) {
         if (Row(code) < 0)
@@ -151,12 +154,6 @@ protected:
         return back == ParaEditChangedBack     ? Mark::Green
                : back == ParaEditOverRangeBack ? Mark::Red
                                                : Mark::None;
-    }
-    std::vector<std::pair<std::string, Mark>> ShownMarks() {
-        std::vector<std::pair<std::string, Mark>> shown;
-        for (const auto& [code, mark] : GetParam().marks)
-            shown.emplace_back(code, Shown(code));
-        return shown;
     }
     // Goes to the tab that lists every group with a click on it.
     void ShowEveryGroup() {
@@ -184,6 +181,23 @@ protected:
             messages->Answer(IDNO); // not saved first
         Open();
         ShowEveryGroup();
+    }
+};
+
+class EditorMarks : public MarkedEditor, public ::testing::WithParamInterface<MarkCase> {
+protected:
+    std::vector<std::pair<std::string, Mark>> ShownMarks() {
+        std::vector<std::pair<std::string, Mark>> shown;
+        for (const auto& [code, mark] : GetParam().marks)
+            shown.emplace_back(code, Shown(code));
+        return shown;
+    }
+    std::vector<std::string> ShownTicks() {
+        std::vector<std::string> ticked;
+        for (const auto& [code, mark] : GetParam().marks)
+            if (Row(code) >= 0 && editor->m_list.GetCheck(Row(code)))
+                ticked.push_back(code);
+        return ticked;
     }
 };
 
@@ -240,40 +254,118 @@ TEST_P(EditorMarks, FollowWhatTheyMark) {
         break;
     }
     EXPECT_EQ(ShownMarks(), GetParam().marks) << "after the path";
+    EXPECT_EQ(ShownTicks(), GetParam().ticked) << "after the path";
     editor->m_list.EnsureVisible(Row(GetParam().marks.front().first), false);
     ui::Screenshot(*editor, std::string("editor-marks-") + GetParam().name);
     ShowAnotherTab();
     ShowEveryGroup();
     EXPECT_EQ(ShownMarks(), GetParam().marks) << "after a change of tab";
+    EXPECT_EQ(ShownTicks(), GetParam().ticked) << "after a change of tab";
     Reopen(false);
     EXPECT_EQ(ShownMarks(), GetParam().marks) << "in the editor opened again";
+    EXPECT_EQ(ShownTicks(), GetParam().ticked) << "in the editor opened again";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, EditorMarks,
     ::testing::Values(
-        MarkCase{MarkPath::EditOverRed, "EditOverRed", {{"Cn025", Mark::Green}, {"tn855", Mark::Green}}},
+        MarkCase{MarkPath::EditOverRed,
+                 "EditOverRed",
+                 {{"Cn025", Mark::Green}, {"tn855", Mark::Green}},
+                 {"Cn025", "tn855"}},
+        // A write leaves the rows it sent ticked.
         MarkCase{MarkPath::RigidityThenWrite,
                  "RigidityThenWrite",
                  {{"Pn310", Mark::None},
                   {"qn505", Mark::None},
                   {"tn862", Mark::None},
                   {"Sn211", Mark::None},
-                  {"Cn026", Mark::None}}},
-        MarkCase{
-            MarkPath::SetToDefault,
-            "SetToDefault",
-            {{"Cn025", Mark::Green}, {"Sn212", Mark::Green}, {"qn502", Mark::Green}, {"Sn211", Mark::Red}}},
-        MarkCase{MarkPath::EditThenWrite, "EditThenWrite", {{"Cn025", Mark::None}, {"tn855", Mark::None}}},
+                  {"Cn026", Mark::None}},
+                 {"Pn310", "qn505", "tn862", "Sn211", "Cn026"}},
+        MarkCase{MarkPath::SetToDefault,
+                 "SetToDefault",
+                 {{"Cn025", Mark::Green},
+                  {"tn855", Mark::Green},
+                  {"Sn212", Mark::Green},
+                  {"qn502", Mark::Green},
+                  {"tn859", Mark::Green},
+                  {"Sn211", Mark::Red}},
+                 {"Cn025", "Sn212"}},
+        MarkCase{MarkPath::EditThenWrite,
+                 "EditThenWrite",
+                 {{"Cn025", Mark::None}, {"tn855", Mark::None}},
+                 {"Cn025", "tn855"}},
         MarkCase{MarkPath::EditThenReadChecked,
                  "EditThenReadChecked",
                  // The twins take the values read, inside their own wider ranges.
-                 {{"Cn025", Mark::Red}, {"tn855", Mark::None}, {"Sn212", Mark::Red}, {"qn502", Mark::None}}},
-        MarkCase{MarkPath::EditThenReopenWithoutRead,
-                 "EditThenReopenWithoutRead",
-                 {{"Sn212", Mark::Green}, {"qn502", Mark::Green}, {"Cn025", Mark::Red}}},
+                 {{"Cn025", Mark::Red}, {"tn855", Mark::None}, {"Sn212", Mark::Red}, {"qn502", Mark::None}},
+                 {}},
         MarkCase{
-            MarkPath::EditThenReopenWithRead,
-            "EditThenReopenWithRead",
-            {{"Sn212", Mark::None}, {"qn502", Mark::None}, {"tn859", Mark::None}, {"Cn025", Mark::Red}}}),
+            MarkPath::EditThenReopenWithoutRead,
+            "EditThenReopenWithoutRead",
+            {{"Sn212", Mark::Green}, {"qn502", Mark::Green}, {"tn859", Mark::Green}, {"Cn025", Mark::Red}},
+            {"Sn212", "qn502", "tn859"}},
+        MarkCase{MarkPath::EditThenReopenWithRead,
+                 "EditThenReopenWithRead",
+                 {{"Sn212", Mark::None}, {"qn502", Mark::None}, {"tn859", Mark::None}, {"Cn025", Mark::Red}},
+                 {}}),
     [](const ::testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+enum class TwinPath { Edit, SetToDefault, ReadChecked };
+
+} // namespace
+
+using EditorTwins = MarkedEditor;
+
+// Each path that changes one code of a twin set, taken from each code of the set: afterwards every
+// code of the set holds the one value, in the document and in its row.
+TEST_F(EditorTwins, HoldOneValueAfterEveryPath) {
+    LoadDriveDefaults();
+    messages->Answer(IDYES); // read
+    Open();
+    const std::vector<std::vector<std::string>> sets = {
+        {"Cn025", "tn855"}, {"Cn034", "tn857"}, {"Sn212", "qn502", "tn859"}, {"Pn311", "qn506", "tn863"}};
+    for (const std::vector<std::string>& set : sets) {
+        for (const std::string& code : set) {
+            for (TwinPath path : {TwinPath::Edit, TwinPath::SetToDefault, TwinPath::ReadChecked}) {
+                SCOPED_TRACE(code + " path " + std::to_string(static_cast<int>(path)));
+                const int byDefault = *doc->FindDefault(code);
+                // Two values in range and away from the default: one the set starts from, one the
+                // path brings.
+                std::vector<int> values;
+                for (int v : {*doc->FindMinimum(code), *doc->FindMinimum(code) + 1, *doc->FindMaximum(code),
+                              *doc->FindMaximum(code) - 1})
+                    if (v != byDefault && std::find(values.begin(), values.end(), v) == values.end())
+                        values.push_back(v);
+                ASSERT_GE(values.size(), 2u);
+                for (const std::string& member : set)
+                    Value(member) = values[0];
+                ShowEveryGroup(); // the rows show the values
+                int expected = values[1];
+                switch (path) {
+                case TwinPath::Edit:
+                    EnterValue(code, values[1]);
+                    break;
+                case TwinPath::SetToDefault:
+                    CheckOnly({code});
+                    messages->Answer(IDOK);
+                    Click(IDC_PE_SET_DEFAULT);
+                    expected = byDefault;
+                    break;
+                case TwinPath::ReadChecked:
+                    ASSERT_TRUE(SetDriveParameter(*drive, code, values[1]));
+                    CheckOnly({code});
+                    Click(IDC_PE_READ);
+                    break;
+                }
+                ASSERT_EQ(Value(code), expected);
+                for (const std::string& member : set) {
+                    EXPECT_EQ(Value(member), expected) << member;
+                    EXPECT_EQ(Cell(member, 2), Cell(code, 2)) << member;
+                }
+            }
+        }
+    }
+}

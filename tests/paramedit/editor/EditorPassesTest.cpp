@@ -387,9 +387,12 @@ TEST_F(EditorPasses, ReadCheckedMarksAValueOverItsRange) {
     EXPECT_EQ(ValueBack("Sn211"), ParaEditOverRangeBack);
     EXPECT_EQ(Value("qn501"), 32767) << "the twins follow a read value";
 
-    // Read back in range, it loses the red, also when the rows are filled again.
+    // Read back in range, it loses the red, also when the rows are filled again. (The read took the
+    // edit's tick off with its green: the row is ticked again for this read.)
+    EXPECT_FALSE(editor->m_list.GetCheck(Row("Sn211")));
     messages->Clear();
     drive->SetRegister(Register("Sn211"), 40);
+    CheckOnly({"Sn211"});
     Click(IDC_PE_READ);
     EXPECT_TRUE(messages->Shown().empty());
     EXPECT_NE(ValueBack("Sn211"), ParaEditOverRangeBack);

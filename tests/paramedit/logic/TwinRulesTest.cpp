@@ -26,9 +26,13 @@ public:
         if (rows.count(std::string(code)))
             green[std::string(code)] = changed;
     }
-    void CheckRow(std::string_view code) override {
-        if (rows.count(std::string(code)))
+    void SetRowCheck(std::string_view code, bool check) override {
+        if (!rows.count(std::string(code)))
+            return;
+        if (check)
             checked.insert(std::string(code));
+        else
+            checked.erase(std::string(code));
     }
 
     bool document = true;
@@ -135,20 +139,30 @@ TEST(TwinRules, TnEditsAndDigitTwins) {
 
 TEST(TwinRules, ReadValueClearsTheTwinsMarks) {
     FakeTwinHost host;
-    host.rows = {"qn506", "tn863", "tn841"};
-    host.marks.Set(ParamMarkTables::Changed, "qn506", 1);
-    host.marks.Set(ParamMarkTables::Changed, "tn863", 1);
+    host.rows = {"qn506", "tn863", "tn841", "tn859"};
+    // qn506 and tn863 were edited (green, ticked by the edit); tn859 was ticked by the user alone.
+    for (const char* code : {"qn506", "tn863"}) {
+        host.marks.Set(ParamMarkTables::Changed, code, 1);
+        host.marks.Set(ParamMarkTables::Check, code, 1);
+        host.SetRowCheck(code, true);
+    }
+    host.marks.Set(ParamMarkTables::Check, "tn859", 1);
+    host.SetRowCheck("tn859", true);
     host.values["onS08"] = 0x0456;
     TwinRules rules(host);
 
     rules.CopyValueToTwins("Pn311", 12);
+    rules.CopyValueToTwins("Sn212", 30);
     for (const char* code : {"qn506", "tn863"}) {
         EXPECT_EQ(host.DocumentValue(code), 12) << code;
         EXPECT_EQ(host.marks.Get(ParamMarkTables::Changed, code), 0) << code;
+        EXPECT_EQ(host.marks.Get(ParamMarkTables::Check, code), 0) << code;
         EXPECT_EQ(host.cells[code], 12) << code;
         EXPECT_FALSE(host.green[code]) << code;
     }
-    EXPECT_TRUE(host.checked.empty()) << "a read checks no rows";
+    EXPECT_EQ(host.checked, std::set<std::string>{"tn859"})
+        << "a read drops the ticks of the edits it replaced and sets none";
+    EXPECT_EQ(host.marks.Get(ParamMarkTables::Check, "tn859"), 1);
 
     rules.CopyValueToTwins("onS08", 0x0459);
     EXPECT_EQ(host.DocumentValue("tn841"), 9);
