@@ -409,6 +409,7 @@ void CTraceGraphDlg::RestoreDisplaySetup(bool keepScales) {
     for (size_t c = 0; c < 4; ++c)
         if (s.cursorColorUsed[c] != 0)
             cursorColours_[c] = s.cursorColors[c];
+    RepaintChannelLabels();
     BuildLegendNames();
     ShowTriggerSummary();
     for (int id : {IDC_TG_TIME_BASE, IDC_TG_TIME_SCROLL})
@@ -668,8 +669,15 @@ void CTraceGraphDlg::ShowStopped() {
     if (run_.Autosave().load())
         for (int id : {IDC_TG_AUTOSAVE_PATH, IDC_TG_AUTOSAVE_FILES, IDC_TG_AUTOSAVE_UPDATE})
             EnableItem(id, TRUE);
-    SaveTraceIni(ProgramFolderFile("trace.ini"), view_.Settings());
+    SaveSettings();
     UpdateData(FALSE);
+}
+
+void CTraceGraphDlg::SaveSettings() {
+    // The scales of an opened recording are the file's: the set-up keeps its own for its next record.
+    if (!recordFromFile_)
+        view_.Settings().scaleSelections = plot_.scaleSelection;
+    SaveTraceIni(ProgramFolderFile("trace.ini"), view_.Settings());
 }
 
 void CTraceGraphDlg::KeepRecordShown() {
@@ -703,8 +711,9 @@ void CTraceGraphDlg::OnClose() {
         // the view's one message, and a disarm the drive could not take is left to the keeper.
         run_.EndRun(TraceRun::RunEnd::Stopped);
     }
-    for (size_t ch = 0; ch < 4; ++ch)
-        view_.Settings().scaleSelections[ch] = plot_.scaleSelection[ch];
+    // The window opens again with the scales the user chose since the file was last written.
+    if (view_.Settings().valid != 0)
+        SaveSettings();
     view_.TraceWindowClosed(this);
     DestroyWindow();
 }
@@ -1002,6 +1011,7 @@ void CTraceGraphDlg::TakeRecording(const TraceRecording& r, const std::string& p
     if (const auto refused = ::TakeRecording(r, path, plot_, display_, shown_, TracePointCount, colours))
         ShowMessage(*refused);
     SetWindowText(recordingFile_.Name(path));
+    RepaintChannelLabels();
     BuildLegendNames();
     ShowTriggerSummary();
     ResetTimeAxis();
@@ -1123,7 +1133,7 @@ void CTraceGraphDlg::OnTraceSetting() {
     held_ = {};
     plot_.DropSnap();
     CursorAxisChanged();
-    SaveTraceIni(ProgramFolderFile("trace.ini"), settings);
+    SaveSettings();
     Invalidate(TRUE);
 }
 
@@ -1158,10 +1168,15 @@ void CTraceGraphDlg::OnChannelLabel(UINT id) {
     const bool was = labelHighlight_[static_cast<size_t>(ch)] != 0;
     labelHighlight_.fill(0);
     labelHighlight_[static_cast<size_t>(ch)] = was ? 0 : 1;
+    RepaintChannelLabels();
+    Invalidate(FALSE);
+}
+
+// The labels take their colours as they paint: each change of a channel's colour paints them anew.
+void CTraceGraphDlg::RepaintChannelLabels() {
     for (int label : TraceChannelLabels)
         if (CWnd* item = GetDlgItem(label))
             item->Invalidate(TRUE);
-    Invalidate(FALSE);
 }
 
 void CTraceGraphDlg::OnUnitSelect() {

@@ -224,6 +224,8 @@ private:
     // The record shown made the one the files, cursors and AUTO scales use, so the window shows,
     // saves and scales it alike whichever way the run ended.
     void RunEnded(bool stopped) override;
+    void SaveSettings() override;
+    void RepaintChannelLabels();
     void ResetStartButton();
     void WriteNumberedRecording(bool atStop);
 
