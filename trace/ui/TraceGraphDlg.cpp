@@ -253,8 +253,9 @@ BOOL CTraceGraphDlg::OnInitDialog() {
     CRect workArea;
     if (SystemParametersInfo(SPI_GETWORKAREA, 0, &workArea, 0))
         FitToScreenHeight(workArea.Height());
-    // The window manager is told the sizes OnSizing keeps to, so its maximise keeps to them as well.
-    SetFrameSizeLimits(SmallestFrame, LargestFrame);
+    // The window manager is told the smallest size OnSizing keeps to; maximised, the window fills
+    // the work area (a drag of its edges keeps to the largest).
+    SetFrameSizeLimits(SmallestFrame);
 
     run_.Autosave().store(false);
     autosaveCheck_ = FALSE;
@@ -825,6 +826,9 @@ void CTraceGraphDlg::OnSize(UINT type, int cx, int cy) {
     const bool hasChildren = !GetChildren().empty();
     if (hasChildren)
         LayoutControls(0);
+    // The right channel columns stand beside the plot's right edge, as in the window's normal size:
+    // a window wider than its plot (maximised on a wide screen) keeps the room right of them.
+    int columnsShift = 0;
     CWnd* rightButton = GetDlgItem(TraceOffsetUpButtons[2]);
     CWnd* scrollBar = GetDlgItem(IDC_TG_TIME_SCROLL);
     if (rightButton != nullptr && scrollBar != nullptr) {
@@ -836,12 +840,19 @@ void CTraceGraphDlg::OnSize(UINT type, int cx, int cy) {
         const int gapX = right.left - recordedLabelRect_.right;
         const int gapY = bar.top - recordedLabelRect_.top;
         // The recorded gaps come from our own template: guard against a layout that leaves no room.
-        float zoom = PlotScaleForGaps(gapX, InitialPlotGapX, 150, gapY, InitialPlotGapY, 100).value_or(1.0f);
+        const std::optional<float> fitted =
+            PlotScaleForGaps(gapX, InitialPlotGapX, 150, gapY, InitialPlotGapY, 100);
+        float zoom = fitted.value_or(1.0f);
         if (!std::isfinite(zoom) || zoom <= 0.1f)
             zoom = 0.1f;
         if (zoom != PlotZoom)
             plot_.ResizeCursors(GridCellPixels * PlotZoom, GridCellPixels * zoom);
         PlotZoom = zoom;
+        // The columns keep the zoom-one distance to the plot's right edge; the plot is as wide as
+        // high, so where the height limits it the room it takes is less than the gap.
+        const auto plotWidth = [](float z) { return static_cast<int>(10.0f * GridCellPixels * z); };
+        if (fitted)
+            columnsShift = std::min(0, InitialPlotGapX + plotWidth(zoom) - plotWidth(1.0f) - gapX);
     }
     MoveSecondLabelRow();
     if (scroller_.GetDisplaySize() == CSize(0, 0))
@@ -849,7 +860,24 @@ void CTraceGraphDlg::OnSize(UINT type, int cx, int cy) {
     scroller_.OnSize(type, cx, cy);
     if (hasChildren)
         LayoutControls(0);
+    MoveRightColumnsBy(columnsShift);
     Invalidate(FALSE);
+}
+
+void CTraceGraphDlg::MoveRightColumnsBy(int dx) {
+    if (dx == 0)
+        return;
+    for (const size_t ch : {2u, 3u, 6u, 7u})
+        for (const auto* ids :
+             {&TraceChannelLabels, &TraceChannelShowChecks, &TraceOffsetUpButtons, &TraceOffsetSliders,
+              &TraceOffsetDownButtons, &TraceOffsetZeroButtons, &TraceOffsetResetButtons})
+            if (CWnd* control = GetDlgItem((*ids)[ch])) {
+                CRect rect;
+                control->GetWindowRect(&rect);
+                ScreenToClient(&rect);
+                rect.OffsetRect(dx, 0);
+                control->MoveWindow(rect, FALSE);
+            }
 }
 
 void CTraceGraphDlg::OnSizing(UINT side, CRect* rect) {
