@@ -20,6 +20,14 @@ bool Load(CBitmap& bitmap, UINT id) {
     return image && !image->bytes.empty() && bitmap.LoadFromBytes(image->bytes.data(), image->bytes.size());
 }
 
+// A picture made for another shape would be squeezed past reading.
+bool ShapesDiffer(const QImage& image, const CRect& r) {
+    const double pictureShape = static_cast<double>(image.width()) / std::max(1, image.height());
+    const double buttonShape = static_cast<double>(r.Width()) / std::max(1, r.Height());
+    return std::max(pictureShape, buttonShape) >
+           CBitmapButton::kMostShapeStretch * std::min(pictureShape, buttonShape);
+}
+
 } // namespace
 
 BOOL CBitmapButton::LoadBitmaps(UINT normal, UINT selected, UINT focus, UINT disabled) {
@@ -69,13 +77,8 @@ void CBitmapButton::DrawItem(LPDRAWITEMSTRUCT item) {
         painter->drawImage(QPoint(r.left, r.top), image);
         return;
     }
-    // A picture made for another shape would be squeezed past reading: such a button shows its own
-    // caption on a plain button face instead.
-    const double pictureShape = static_cast<double>(image.width()) / std::max(1, image.height());
-    const double buttonShape = static_cast<double>(r.Width()) / std::max(1, r.Height());
-    if (QWidget* widget = GetWidget();
-        widget &&
-        std::max(pictureShape, buttonShape) > kMostShapeStretch * std::min(pictureShape, buttonShape)) {
+    // Such a button shows its own caption on a plain button face instead.
+    if (QWidget* widget = GetWidget(); widget && ShapesDiffer(image, r)) {
         QStyleOptionButton option;
         option.initFrom(widget);
         option.rect = QRect(r.left, r.top, r.Width(), r.Height());
@@ -91,4 +94,14 @@ void CBitmapButton::DrawItem(LPDRAWITEMSTRUCT item) {
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->drawImage(QRect(r.left, r.top, r.Width(), r.Height()), image);
     painter->restore();
+}
+
+bool CBitmapButton::ShowsCaption() const {
+    if (!m_hWnd || !m_bitmap.IsCreated())
+        return false;
+    CRect client;
+    GetClientRect(&client);
+    const QImage& image = m_bitmap.Image();
+    return image.size() != QSize(client.Width(), client.Height()) && !client.IsRectEmpty() &&
+           ShapesDiffer(image, client);
 }

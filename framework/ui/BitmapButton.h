@@ -14,6 +14,8 @@ public:
     // Sizes the button to its normal bitmap.
     void SizeToContent();
     void DrawItem(LPDRAWITEMSTRUCT item) override;
+    // Whether the button shows its caption on a plain face, its picture being of quite another shape.
+    bool ShowsCaption() const;
     // How far a picture's width-to-height shape may be stretched to fill its button.
     static constexpr double kMostShapeStretch = 1.5;
 

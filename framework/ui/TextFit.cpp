@@ -1,5 +1,6 @@
 #include "framework/ui/TextFit.h"
 
+#include "framework/ui/BitmapButton.h"
 #include "framework/ui/WndInternal.h"
 
 #include <QApplication>
@@ -152,9 +153,13 @@ std::vector<ControlText> MeasureControlTexts(const CWnd& control) {
     std::vector<ControlText> texts;
     if (!widget)
         return texts;
-    if (const auto* push = qobject_cast<const QPushButton*>(widget))
-        texts.push_back(PushButtonText(push));
-    else if (const auto* check = qobject_cast<const QCheckBox*>(widget))
+    if (const auto* push = qobject_cast<const QPushButton*>(widget)) {
+        // An owner-drawn button shows what its owner paints, not its caption; a picture button
+        // shows its caption only in place of a picture that does not suit it.
+        const auto* picture = dynamic_cast<const CBitmapButton*>(&control);
+        if ((control.GetStyle() & BS_TYPEMASK) != BS_OWNERDRAW || (picture && picture->ShowsCaption()))
+            texts.push_back(PushButtonText(push));
+    } else if (const auto* check = qobject_cast<const QCheckBox*>(widget))
         texts.push_back(IndicatorButtonText(check, QStyle::SE_CheckBoxContents));
     else if (const auto* radio = qobject_cast<const QRadioButton*>(widget))
         texts.push_back(IndicatorButtonText(radio, QStyle::SE_RadioButtonContents));

@@ -25,7 +25,8 @@ struct ControlText {
 // The texts a control shows (its window text; for a combo box also every item of its list) with
 // extent and room. A static or edit whose text is empty is measured as one empty line, so that a
 // field filled later is known to hold a line of its font. Empty for a control without a text of its
-// own (lists, pictures, windows of program classes).
+// own (lists, pictures, windows of program classes) and for an owner-drawn button, whose owner
+// paints it, unless it is a picture button showing its caption in place of its picture.
 std::vector<ControlText> MeasureControlTexts(const CWnd& control);
 
 // The picture a static shows (its bitmap or icon, named "picture" in `text`) against the room the

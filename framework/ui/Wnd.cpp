@@ -173,13 +173,15 @@ constexpr const char* kFrameSizeLimits = "keloFrameSizeLimits";
 
 // The window manager keeps a window's client between the limits less the frame it draws around it
 // (none until it framed the window), so a maximised window takes no more than the frame's maximum.
+// An empty maximum is none.
 void ApplyFrameSizeLimits(QWidget* widget) {
     const QVariantList limits = widget->property(kFrameSizeLimits).toList();
     if (limits.size() != 2)
         return;
     const QSize frame = widget->frameGeometry().size() - widget->size();
     const QSize minimum = (limits[0].toSize() - frame).expandedTo(QSize(0, 0));
-    const QSize maximum = (limits[1].toSize() - frame).expandedTo(minimum);
+    const QSize maximum = limits[1].toSize().isEmpty() ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)
+                                                       : (limits[1].toSize() - frame).expandedTo(minimum);
     if (widget->minimumSize() != minimum)
         widget->setMinimumSize(minimum);
     if (widget->maximumSize() != maximum)
@@ -372,7 +374,10 @@ bool WndBridge::eventFilter(QObject* watched, QEvent* event) {
         auto* resize = static_cast<QResizeEvent*>(event);
         CRect client;
         wnd->GetClientRect(&client);
-        if (widget->isWindow() && !inSizing && MapHandles(wnd, WM_SIZING) && resize->oldSize().isValid()) {
+        // A window the window manager maximised is not being dragged: it takes the size it is given.
+        const bool dragged = !(widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+        if (widget->isWindow() && !inSizing && dragged && MapHandles(wnd, WM_SIZING) &&
+            resize->oldSize().isValid()) {
             // Offer the new frame to WM_SIZING; a handler that enforces a minimum changes it.
             CRect frame;
             wnd->GetWindowRect(&frame);

@@ -165,8 +165,8 @@ public:
     void GetWindowRect(CRect* rect) const; // screen coordinates
     void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
     // A top-level window's frame is kept between these sizes, the window manager told so (its size
-    // hints): a maximised window takes no more than maximum.
-    void SetFrameSizeLimits(CSize minimum, CSize maximum);
+    // hints): a maximised window takes no more than maximum. An empty maximum is none.
+    void SetFrameSizeLimits(CSize minimum, CSize maximum = {});
     void MoveWindow(const CRect& rect, BOOL repaint = TRUE) {
         MoveWindow(rect.left, rect.top, rect.Width(), rect.Height(), repaint);
     }

@@ -2,8 +2,11 @@
 // expected rectangles derived from the trace window's layout table file.
 #include "layout/LayoutControls.h"
 #include "layout/TraceLayoutTable.h"
+#include "resources/ids/trace.h"
 #include "tests/layout/LayoutTableText.h"
 
+#include "framework/core/ResourceModule.h"
+#include "framework/core/ResourceTypes.h"
 #include "framework/ui/App.h"
 #include "framework/ui/Wnd.h"
 
@@ -31,6 +34,28 @@ TEST(LayoutTable, TraceTableMatchesItsTableFile) {
         ASSERT_NE(it, listed.end()) << entry.controlId << " is not in the table file";
         EXPECT_EQ(entry.horizontal, it->second.horizontal) << entry.controlId;
         EXPECT_EQ(entry.vertical, it->second.vertical) << entry.controlId;
+    }
+}
+
+// The template gives each listed control the caption the table file names, so the texts a user
+// reads, and those the window inventory gives, are the system's own. A button that shows a picture
+// and a field the window fills have no caption of their own to compare.
+TEST(LayoutTable, TraceTemplateGivesEveryListedControlItsCaption) {
+    const auto listed = ReadLayoutTableFile(kTraceTableFile);
+    std::string error;
+    const auto module = CResourceModule::LoadLibrary(kResourceLibraryName, &error);
+    ASSERT_NE(module, nullptr) << error;
+    const DialogTemplate* dialog = module->Dialog(IDD_TRACE_GRAPH);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->caption, "Wave Trace");
+    std::map<int, std::string> texts;
+    for (const DialogControlTemplate& control : dialog->controls)
+        texts[control.id] = control.text;
+    for (const auto& [id, row] : listed) {
+        ASSERT_TRUE(texts.count(id)) << id << " is not in the template";
+        if (row.kind != "icon button" && row.kind != "sunken text") {
+            EXPECT_EQ(texts[id], row.caption) << id << " (" << row.kind << ")";
+        }
     }
 }
 

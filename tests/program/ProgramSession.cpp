@@ -362,7 +362,7 @@ struct ProgramSession::State {
     pid_t windowManager = -1;
 };
 
-ProgramSession::ProgramSession() : state_(std::make_unique<State>()) {
+ProgramSession::ProgramSession(int screenWidth, int screenHeight) : state_(std::make_unique<State>()) {
     State& s = *state_;
     if (!s.folder.Ok())
         return;
@@ -373,8 +373,10 @@ ProgramSession::ProgramSession() : state_(std::make_unique<State>()) {
     if (pipe2(numbers, O_CLOEXEC) != 0)
         return;
     const int xlog = open(s.folder.Path("xvfb.log").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    s.xvfb = Spawn({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                   Environment({}), xlog, xlog, numbers[1]);
+    s.xvfb =
+        Spawn({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0",
+               std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + "x24", "-nolisten", "tcp"},
+              Environment({}), xlog, xlog, numbers[1]);
     close(numbers[1]);
     if (xlog >= 0)
         close(xlog);
@@ -791,6 +793,33 @@ void ProgramSession::Screenshot(const std::string& moment) {
         End(pid, 1000);
 }
 
+ProgramSession::ScreenImage ProgramSession::ScreenPixels() {
+    ScreenImage image;
+    if (!Ok())
+        return image;
+    const std::string path = state_->folder.Path("screen.ppm");
+    const pid_t pid =
+        Spawn({"/usr/bin/import", "-display", state_->display, "-window", "root", "-depth", "8", path},
+              Environment(state_->environment), -1, -1, -1, state_->xvfb);
+    if (pid <= 0 || !Reap(pid, 10000)) {
+        if (pid > 0)
+            End(pid, 1000);
+        return image;
+    }
+    // A binary portable pixmap: "P6", width, height, the largest value (255), one blank, the pixels.
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int largest = 0;
+    in >> magic >> image.width >> image.height >> largest;
+    in.get();
+    if (magic != "P6" || largest != 255 || image.width <= 0 || image.height <= 0)
+        return {};
+    image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+    if (!in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size())))
+        return {};
+    return image;
+}
+
 bool ProgramSession::KillDisplay() {
     // Not reaped here: the process id stays the server's until the session ends, so its end never
     // signals another process that took the number.
@@ -931,8 +960,16 @@ bool ProgramSession::ActivateWindow(const std::string& title) {
 }
 
 bool ProgramSession::MaximiseWindow(const std::string& title) {
+    return SetMaximised(title, true);
+}
+
+bool ProgramSession::RestoreWindow(const std::string& title) {
+    return SetMaximised(title, false);
+}
+
+bool ProgramSession::SetMaximised(const std::string& title, bool maximised) {
     xcb_connection_t* x = xcb_connect(state_->display.c_str(), nullptr);
-    std::array<uint32_t, 3> data{1, 0, 0}; // _NET_WM_STATE_ADD
+    std::array<uint32_t, 3> data{maximised ? 1u : 0u, 0, 0}; // _NET_WM_STATE_ADD or _REMOVE
     bool named = false;
     if (!xcb_connection_has_error(x)) {
         const char* names[] = {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"};

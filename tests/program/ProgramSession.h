@@ -117,7 +117,8 @@ std::function<bool(const DriveLogLine&)> Request(const std::string& request,
 
 class ProgramSession {
 public:
-    ProgramSession();  // the display, the home; a failure shows in Ok()
+    // The display (a screen of that size), the home; a failure shows in Ok().
+    explicit ProgramSession(int screenWidth = 1280, int screenHeight = 1024);
     ~ProgramSession(); // ends the program, the drives and the display, in that order
     ProgramSession(const ProgramSession&) = delete;
     ProgramSession& operator=(const ProgramSession&) = delete;
@@ -197,6 +198,7 @@ private:
                  const char* action);
     std::optional<MenuItem> WaitForItem(const std::string& text, int ms);
     // A client message to the window manager about the managed window whose title matches.
+    bool SetMaximised(const std::string& title, bool maximised);
     bool SendToManagedWindow(const std::string& title, const char* message,
                              const std::array<uint32_t, 3>& data);
 
@@ -226,6 +228,15 @@ public:
     // Maximises the managed window whose title matches, as its title bar's maximise button has the
     // window manager do (_NET_WM_STATE); false when there is none.
     bool MaximiseWindow(const std::string& title);
+    // Gives the maximised window back its normal size, as the maximise button pressed again does.
+    bool RestoreWindow(const std::string& title);
+    // The screen as it shows now, one RGB triple a pixel, rows from the top; empty when not taken.
+    struct ScreenImage {
+        int width = 0, height = 0;
+        std::vector<unsigned char> rgb;
+        const unsigned char* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+    };
+    ScreenImage ScreenPixels();
     // A click at a point of the window (screen coordinates, as `window` was listed).
     bool PressAt(const Window& window, int x, int y);
 };

@@ -1,11 +1,13 @@
-// The trace window under a desktop window manager: maximised from its title bar, it stays whole on
-// the screen and within the sizes it keeps itself to, so its bottom controls stay in reach.
+// The trace window under a desktop window manager: maximised from its title bar, it fills the work
+// area, whole on the screen, its plot reaching the channel columns at its right; restored, it is back
+// at its normal size and place.
 #include "tests/program/ProgramSession.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -17,9 +19,9 @@ using namespace program;
 
 namespace {
 
-// The screen of the session's display.
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 1024;
+// The screen of the session's display: a desktop's, wider than the window's largest drag size.
+constexpr int kScreenWidth = 1600;
+constexpr int kScreenHeight = 1000;
 
 std::string Output(const std::string& command) {
     std::string text;
@@ -39,6 +41,9 @@ struct Frame {
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
 };
+void PrintTo(const Frame& frame, std::ostream* out) {
+    *out << frame.Width() << " x " << frame.Height() << " at " << frame.left << ", " << frame.top;
+}
 
 std::optional<Frame> FrameOf(const std::string& display, const std::string& title) {
     std::map<std::string, long> values;
@@ -58,10 +63,20 @@ std::optional<Frame> FrameOf(const std::string& display, const std::string& titl
     if (equals == std::string::npos ||
         std::sscanf(extents.c_str() + equals + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom) != 4)
         return std::nullopt;
-    const int x = static_cast<int>(values["X"]);
-    const int y = static_cast<int>(values["Y"]);
-    return Frame{x - left, y - top, x + static_cast<int>(values["WIDTH"]) + right,
-                 y + static_cast<int>(values["HEIGHT"]) + bottom};
+    // Where the window is on the screen: xdotool counts the frame's extents into it twice.
+    const std::string info = Output("DISPLAY=" + display + " /usr/bin/xwininfo -id " +
+                                    std::to_string(values["WINDOW"]) + " 2>/dev/null");
+    const auto absolute = [&](const std::string& axis) -> std::optional<int> {
+        const std::string key = "Absolute upper-left " + axis + ":";
+        const auto at = info.find(key);
+        return at == std::string::npos ? std::nullopt
+                                       : std::optional<int>(std::atoi(info.c_str() + at + key.size()));
+    };
+    const std::optional<int> x = absolute("X"), y = absolute("Y");
+    if (!x || !y)
+        return std::nullopt;
+    return Frame{*x - left, *y - top, *x + static_cast<int>(values["WIDTH"]) + right,
+                 *y + static_cast<int>(values["HEIGHT"]) + bottom};
 }
 
 // The frame once the window manager and the program have settled on it (the same twice running).
@@ -77,8 +92,54 @@ std::optional<Frame> SettledFrame(const std::string& display, const std::string&
     return last;
 }
 
+// The settled frame once it is another than `before` (the window manager acted), or the last seen.
+std::optional<Frame> SettledFrameOtherThan(const std::string& display, const std::string& title,
+                                           const Frame& before) {
+    std::optional<Frame> frame;
+    for (int i = 0; i < 20 && (!frame || *frame == before); ++i)
+        frame = SettledFrame(display, title);
+    return frame;
+}
+
+// The work area the window manager gives maximised windows (_NET_WORKAREA of the first desktop).
+std::optional<Frame> WorkArea(const std::string& display) {
+    const std::string area = Output("DISPLAY=" + display + " /usr/bin/xprop -root _NET_WORKAREA 2>/dev/null");
+    int x = 0, y = 0, width = 0, height = 0;
+    const auto equals = area.find('=');
+    if (equals == std::string::npos ||
+        std::sscanf(area.c_str() + equals + 1, " %d, %d, %d, %d", &x, &y, &width, &height) != 4)
+        return std::nullopt;
+    return Frame{x, y, x + width, y + height};
+}
+
+// The plot's bottom line as the screen shows it inside the frame: the longest row of white pixels
+// with the plot's black above it, broken only where the grid's lines and ticks meet it.
+struct Line {
+    int left = 0, right = 0, y = 0;
+};
+std::optional<Line> PlotBottomLine(const ProgramSession::ScreenImage& screen, const Frame& frame) {
+    const auto is = [&](int x, int y, unsigned char value) {
+        const unsigned char* p = screen.At(x, y);
+        return p[0] == value && p[1] == value && p[2] == value;
+    };
+    const int right = std::min(frame.right, screen.width);
+    std::optional<Line> longest;
+    for (int y = std::max(1, frame.top); y < std::min(frame.bottom, screen.height); ++y)
+        for (int x = std::max(0, frame.left); x < right;) {
+            int end = x, black = 0;
+            for (; end < right && is(end, y, 255); ++end)
+                black += is(end, y - 1, 0);
+            const int length = end - x;
+            if (length > 100 && black > length * 9 / 10 &&
+                (!longest || length > longest->right - longest->left))
+                longest = Line{x, end, y};
+            x = end + 1;
+        }
+    return longest;
+}
+
 struct TraceWindowSize : testing::Test {
-    ProgramSession session;
+    ProgramSession session{kScreenWidth, kScreenHeight};
 
     void TearDown() override {
         if (HasFailure())
@@ -88,7 +149,7 @@ struct TraceWindowSize : testing::Test {
 
 } // namespace
 
-TEST_F(TraceWindowSize, AMaximisedTraceWindowStaysWholeOnTheScreen) {
+TEST_F(TraceWindowSize, AMaximisedTraceWindowFillsTheScreenAndRestoredIsBackAsItWas) {
     ASSERT_TRUE(session.Ok()) << "no X display";
     ASSERT_TRUE(session.StartWindowManager()) << "openbox did not start";
     ASSERT_TRUE(session.StartConnectedProgram("ttySIM0")) << "the drive or KeloServo did not start";
@@ -99,28 +160,49 @@ TEST_F(TraceWindowSize, AMaximisedTraceWindowStaysWholeOnTheScreen) {
            " /usr/bin/xdotool search --onlyvisible --name '^Wave Trace$' windowmove 60 240 2>/dev/null");
     const std::optional<Frame> opened = SettledFrame(session.Display(), "^Wave Trace$");
     ASSERT_TRUE(opened) << "no geometry of the trace window";
+    // The plot's bottom line on the screen and the gap from its right end to the right channel columns.
+    struct PlotSeen {
+        int width = 0, gap = 0;
+    };
+    const auto plotSeen = [&](const Frame& frame) -> std::optional<PlotSeen> {
+        const std::optional<Window> window = session.WaitForWindow("^Wave Trace$");
+        const std::optional<Line> line = PlotBottomLine(session.ScreenPixels(), frame);
+        const Control* column = window ? window->Find(1434) : nullptr;
+        EXPECT_TRUE(line) << "no plot on the screen";
+        EXPECT_NE(column, nullptr) << "no right channel column";
+        if (!line || column == nullptr)
+            return std::nullopt;
+        return PlotSeen{line->right - line->left, column->rect.x - line->right};
+    };
+    const std::optional<PlotSeen> normal = plotSeen(*opened);
+    ASSERT_TRUE(normal);
 
     ASSERT_TRUE(session.MaximiseWindow("^Wave Trace$"));
-    std::optional<Frame> maximised;
-    for (int i = 0; i < 20 && (!maximised || *maximised == *opened); ++i)
-        maximised = SettledFrame(session.Display(), "^Wave Trace$");
+    const std::optional<Frame> maximised = SettledFrameOtherThan(session.Display(), "^Wave Trace$", *opened);
     ASSERT_TRUE(maximised);
     session.Screenshot("maximised");
-    SCOPED_TRACE(testing::Message() << "maximised: " << maximised->Width() << " x " << maximised->Height()
-                                    << " at " << maximised->left << ", " << maximised->top);
-    EXPECT_NE(*maximised, *opened) << "the window manager did not maximise the window";
-    EXPECT_GE(maximised->left, 0);
-    EXPECT_GE(maximised->top, 0);
-    EXPECT_LE(maximised->right, kScreenWidth) << "the frame runs past the screen's right edge";
-    EXPECT_LE(maximised->bottom, kScreenHeight) << "the frame runs past the screen's foot";
-    EXPECT_LE(maximised->Width(), 1180);
-    EXPECT_LE(maximised->Height(), 850);
-    EXPECT_GE(maximised->Width(), 880);
-    EXPECT_GE(maximised->Height(), 650);
-    // Zoom Out, the lower scale lists and the time bar are on the screen and answer the mouse.
+    const std::optional<Frame> workArea = WorkArea(session.Display());
+    ASSERT_TRUE(workArea);
+    EXPECT_EQ(*maximised, *workArea) << "maximised, the window does not fill the work area";
+    const std::optional<PlotSeen> large = plotSeen(*maximised);
+    ASSERT_TRUE(large);
+    EXPECT_GT(large->width, normal->width * 3 / 2) << "the plot did not grow with the window";
+    EXPECT_NEAR(large->gap, normal->gap, 2) << "the plot stops short of the channel columns";
+    // Zoom Out is on the screen and answers the mouse.
     const std::optional<Window> window = session.WaitForWindow("^Wave Trace$");
     ASSERT_TRUE(window);
     const Control* zoomOut = window->Find("Zoom Out");
     ASSERT_NE(zoomOut, nullptr);
-    EXPECT_LE(zoomOut->rect.y + zoomOut->rect.height, kScreenHeight) << "Zoom Out is off the screen";
+    EXPECT_LE(zoomOut->rect.y + zoomOut->rect.height, workArea->bottom) << "Zoom Out is off the screen";
+
+    ASSERT_TRUE(session.RestoreWindow("^Wave Trace$"));
+    const std::optional<Frame> restored =
+        SettledFrameOtherThan(session.Display(), "^Wave Trace$", *maximised);
+    ASSERT_TRUE(restored);
+    session.Screenshot("restored");
+    EXPECT_EQ(*restored, *opened) << "restored, the window is not back at its normal size and place";
+    const std::optional<PlotSeen> back = plotSeen(*restored);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width, normal->width);
+    EXPECT_EQ(back->gap, normal->gap);
 }

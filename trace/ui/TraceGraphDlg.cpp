@@ -253,8 +253,9 @@ BOOL CTraceGraphDlg::OnInitDialog() {
     CRect workArea;
     if (SystemParametersInfo(SPI_GETWORKAREA, 0, &workArea, 0))
         FitToScreenHeight(workArea.Height());
-    // The window manager is told the sizes OnSizing keeps to, so its maximise keeps to them as well.
-    SetFrameSizeLimits(SmallestFrame, LargestFrame);
+    // The window manager is told the smallest size OnSizing keeps to; maximised, the window fills
+    // the work area (a drag of its edges keeps to the largest).
+    SetFrameSizeLimits(SmallestFrame);
 
     run_.Autosave().store(false);
     autosaveCheck_ = FALSE;
@@ -424,6 +425,7 @@ void CTraceGraphDlg::RestoreDisplaySetup(bool keepScales) {
     for (size_t c = 0; c < 4; ++c)
         if (s.cursorColorUsed[c] != 0)
             cursorColours_[c] = s.cursorColors[c];
+    RepaintChannelLabels();
     BuildLegendNames();
     ShowTriggerSummary();
     for (int id : {IDC_TG_TIME_BASE, IDC_TG_TIME_SCROLL})
@@ -684,8 +686,15 @@ void CTraceGraphDlg::ShowStopped() {
     if (run_.Autosave().load())
         for (int id : {IDC_TG_AUTOSAVE_PATH, IDC_TG_AUTOSAVE_FILES, IDC_TG_AUTOSAVE_UPDATE})
             EnableItem(id, TRUE);
-    SaveTraceIni(ProgramFolderFile("trace.ini"), view_.Settings());
+    SaveSettings();
     UpdateData(FALSE);
+}
+
+void CTraceGraphDlg::SaveSettings() {
+    // The scales of an opened recording are the file's: the set-up keeps its own for its next record.
+    if (!recordFromFile_)
+        view_.Settings().scaleSelections = plot_.scaleSelection;
+    SaveTraceIni(ProgramFolderFile("trace.ini"), view_.Settings());
 }
 
 void CTraceGraphDlg::KeepRecordShown() {
@@ -719,8 +728,9 @@ void CTraceGraphDlg::OnClose() {
         // the view's one message, and a disarm the drive could not take is left to the keeper.
         run_.EndRun(TraceRun::RunEnd::Stopped);
     }
-    for (size_t ch = 0; ch < 4; ++ch)
-        view_.Settings().scaleSelections[ch] = plot_.scaleSelection[ch];
+    // The window opens again with the scales the user chose since the file was last written.
+    if (view_.Settings().valid != 0)
+        SaveSettings();
     view_.TraceWindowClosed(this);
     DestroyWindow();
 }
@@ -832,6 +842,9 @@ void CTraceGraphDlg::OnSize(UINT type, int cx, int cy) {
     const bool hasChildren = !GetChildren().empty();
     if (hasChildren)
         LayoutControls(0);
+    // The right channel columns stand beside the plot's right edge, as in the window's normal size:
+    // a window wider than its plot (maximised on a wide screen) keeps the room right of them.
+    int columnsShift = 0;
     CWnd* rightButton = GetDlgItem(TraceOffsetUpButtons[2]);
     CWnd* scrollBar = GetDlgItem(IDC_TG_TIME_SCROLL);
     if (rightButton != nullptr && scrollBar != nullptr) {
@@ -843,12 +856,19 @@ void CTraceGraphDlg::OnSize(UINT type, int cx, int cy) {
         const int gapX = right.left - recordedLabelRect_.right;
         const int gapY = bar.top - recordedLabelRect_.top;
         // The recorded gaps come from our own template: guard against a layout that leaves no room.
-        float zoom = PlotScaleForGaps(gapX, InitialPlotGapX, 150, gapY, InitialPlotGapY, 100).value_or(1.0f);
+        const std::optional<float> fitted =
+            PlotScaleForGaps(gapX, InitialPlotGapX, 150, gapY, InitialPlotGapY, 100);
+        float zoom = fitted.value_or(1.0f);
         if (!std::isfinite(zoom) || zoom <= 0.1f)
             zoom = 0.1f;
         if (zoom != PlotZoom)
             plot_.ResizeCursors(GridCellPixels * PlotZoom, GridCellPixels * zoom);
         PlotZoom = zoom;
+        // The columns keep the zoom-one distance to the plot's right edge; the plot is as wide as
+        // high, so where the height limits it the room it takes is less than the gap.
+        const auto plotWidth = [](float z) { return static_cast<int>(10.0f * GridCellPixels * z); };
+        if (fitted)
+            columnsShift = std::min(0, InitialPlotGapX + plotWidth(zoom) - plotWidth(1.0f) - gapX);
     }
     MoveSecondLabelRow();
     if (scroller_.GetDisplaySize() == CSize(0, 0))
@@ -856,7 +876,24 @@ void CTraceGraphDlg::OnSize(UINT type, int cx, int cy) {
     scroller_.OnSize(type, cx, cy);
     if (hasChildren)
         LayoutControls(0);
+    MoveRightColumnsBy(columnsShift);
     Invalidate(FALSE);
+}
+
+void CTraceGraphDlg::MoveRightColumnsBy(int dx) {
+    if (dx == 0)
+        return;
+    for (const size_t ch : {2u, 3u, 6u, 7u})
+        for (const auto* ids :
+             {&TraceChannelLabels, &TraceChannelShowChecks, &TraceOffsetUpButtons, &TraceOffsetSliders,
+              &TraceOffsetDownButtons, &TraceOffsetZeroButtons, &TraceOffsetResetButtons})
+            if (CWnd* control = GetDlgItem((*ids)[ch])) {
+                CRect rect;
+                control->GetWindowRect(&rect);
+                ScreenToClient(&rect);
+                rect.OffsetRect(dx, 0);
+                control->MoveWindow(rect, FALSE);
+            }
 }
 
 void CTraceGraphDlg::OnSizing(UINT side, CRect* rect) {
@@ -1023,6 +1060,7 @@ void CTraceGraphDlg::TakeRecording(const TraceRecording& r, const std::string& p
     if (const auto refused = ::TakeRecording(r, path, plot_, display_, shown_, TracePointCount, colours))
         ShowMessage(*refused);
     SetWindowText(recordingFile_.Name(path));
+    RepaintChannelLabels();
     BuildLegendNames();
     ShowTriggerSummary();
     ResetTimeAxis();
@@ -1162,7 +1200,7 @@ void CTraceGraphDlg::OnTraceSetting() {
     held_ = {};
     plot_.DropSnap();
     CursorAxisChanged();
-    SaveTraceIni(ProgramFolderFile("trace.ini"), settings);
+    SaveSettings();
     Invalidate(TRUE);
 }
 
@@ -1197,10 +1235,15 @@ void CTraceGraphDlg::OnChannelLabel(UINT id) {
     const bool was = labelHighlight_[static_cast<size_t>(ch)] != 0;
     labelHighlight_.fill(0);
     labelHighlight_[static_cast<size_t>(ch)] = was ? 0 : 1;
+    RepaintChannelLabels();
+    Invalidate(FALSE);
+}
+
+// The labels take their colours as they paint: each change of a channel's colour paints them anew.
+void CTraceGraphDlg::RepaintChannelLabels() {
     for (int label : TraceChannelLabels)
         if (CWnd* item = GetDlgItem(label))
             item->Invalidate(TRUE);
-    Invalidate(FALSE);
 }
 
 void CTraceGraphDlg::OnUnitSelect() {

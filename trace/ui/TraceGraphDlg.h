@@ -80,7 +80,8 @@ public:
     // plot's pixel geometry was laid out for. The template's own size follows the font's dialog units,
     // so the window opens no smaller than this and resizing scales the plot against it.
     static constexpr CSize ZoomOneClient{996, 646};
-    // The window's frame stays between these sizes, maximised too.
+    // A drag of the window's edges keeps its frame between these sizes; maximised, it fills the
+    // work area.
     static constexpr CSize SmallestFrame{880, 650};
     static constexpr CSize LargestFrame{1180, 850};
     // A screen (work area) lower than LowScreenHeight gets the smallest window, centred.
@@ -231,6 +232,8 @@ private:
     // The record shown made the one the files, cursors and AUTO scales use, so the window shows,
     // saves and scales it alike whichever way the run ended.
     void RunEnded(bool stopped) override;
+    void SaveSettings() override;
+    void RepaintChannelLabels();
     void ResetStartButton();
     void WriteNumberedRecording(bool atStop);
 
@@ -257,6 +260,8 @@ private:
     // Grows a window whose template the font made smaller than ZoomOneClient up to it.
     void OpenNoSmallerThanZoomOne();
     void MoveSecondLabelRow();
+    // Moves the four right channel columns sideways.
+    void MoveRightColumnsBy(int dx);
     void UpdateScrollRange();
     // The time bar as the view model has it.
     void SyncScrollBar();

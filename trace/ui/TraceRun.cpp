@@ -13,7 +13,6 @@
 #include "trace/AcquisitionStore.h"
 #include "trace/GraphServices.h"
 #include "trace/TraceArming.h"
-#include "trace/TraceIni.h"
 #include "trace/TraceRegisters.h"
 
 #include <algorithm>
@@ -78,7 +77,7 @@ void TraceRun::ToggleRedisplay() {
     PendingSampleCount = 0;
     shows_.ShowRecord();
     window_.SetTimer(TraceStartTimer, 100);
-    SaveTraceIni(ProgramFolderFile("trace.ini"), view_.Settings());
+    shows_.SaveSettings();
 }
 
 void TraceRun::SetRunning(bool running) {
@@ -128,7 +127,7 @@ void TraceRun::Arm(CInternalCode& link) {
         // A long unattended recording is not cut by the machine going to sleep.
         keepAwake_->Begin();
         window_.SetTimer(TraceStartTimer, 100);
-        SaveTraceIni(ProgramFolderFile("trace.ini"), view_.Settings());
+        shows_.SaveSettings();
         return;
     case ArmingFailure::Silent:
         SetRunning(false);

@@ -55,6 +55,8 @@ public:
     virtual void EndRedisplay() = 0;
     // The run has ended (stopped false: its thread did not confirm the stop and is kept).
     virtual void RunEnded(bool stopped) = 0;
+    // trace.ini takes the set-up with the scales the window shows.
+    virtual void SaveSettings() = 0;
 };
 
 class TraceRun {

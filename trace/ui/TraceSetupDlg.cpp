@@ -40,8 +40,8 @@ const MessageMap* CTraceSetupDlg::GetMessageMap() const {
     static const MessageMap map(
         CDialog::GetMessageMap(),
         {
-            msg::ControlRange(CBN_SELCHANGE, 2009, 2012, &T::OnSourceChange),
-            msg::ControlRange(CBN_SELCHANGE, 6173, 6179, &T::OnSourceChange),
+            msg::ControlRange(CBN_SELCHANGE, 2009, 2016, &T::OnChannelListChange),
+            msg::ControlRange(CBN_SELCHANGE, 6173, 6180, &T::OnChannelListChange),
             msg::ControlRange(STN_CLICKED, TraceSetupSwatches.front(), TraceSetupSwatches.back(),
                               &T::OnSwatchClick),
             msg::Control(CBN_SELCHANGE, IDC_TS_MODE, &T::OnModeChange),
@@ -147,6 +147,14 @@ void CTraceSetupDlg::SelectSource(int channel) {
     Combo(*this, TraceSetupSourceCombos[static_cast<size_t>(channel)])->SetCurSel(entry);
 }
 
+// The source and colour lists share their ranges of numbers.
+void CTraceSetupDlg::OnChannelListChange(UINT id) {
+    if (ChannelOfSourceCombo(id) >= 0)
+        OnSourceChange(id);
+    else
+        TakeColourCombos(); // the swatch beside the list shows the colour at once
+}
+
 void CTraceSetupDlg::OnSourceChange(UINT id) {
     const int ch = ChannelOfSourceCombo(id);
     if (ch < 0)
@@ -164,8 +172,8 @@ void CTraceSetupDlg::OnSourceChange(UINT id) {
     UpdateTriggerLevelRange();
 }
 
-// The colour combos' choice is read here, at OK and before the picker opens: a combo moved to
-// another colour wins over a colour picked on the swatch.
+// The colour combos' choice is read here, as a list changes, at OK and before the picker opens: a
+// combo moved to another colour wins over a colour picked on the swatch.
 void CTraceSetupDlg::TakeColourCombos() {
     for (size_t ch = 0; ch < 8; ++ch) {
         const int selected = colourCombos_[ch].GetCurSel();

@@ -49,6 +49,7 @@ public:
 private:
     void FillChannelSourceList(int channel);
     void SelectSource(int channel);
+    void OnChannelListChange(UINT id);
     void OnSourceChange(UINT id);
     void TakeColourCombos();
     void OnSwatchClick(UINT id);

@@ -2,10 +2,12 @@
 #include "ShellUiFixture.h"
 
 #include "framework/core/ResourceModule.h"
+#include "framework/ui/BitmapButton.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/DC.h"
 #include "framework/ui/Dialog.h"
 #include "framework/ui/TextFit.h"
+#include "resources/ids/trace.h"
 #include "tests/support/LabelFit.h"
 #include "tests/support/WindowTestHome.h"
 
@@ -183,6 +185,36 @@ TEST(TextFit, WalkFindsOwnerDrawnTextsCut) {
             })) << Lines(faults);
         else
             EXPECT_TRUE(faults.empty()) << Lines(faults);
+        dialog.DestroyWindow();
+    }
+}
+
+// A picture button shows its picture, so a long caption is no text of its own to fit; given a picture
+// of quite another shape it shows the caption on a plain face, and that caption must fit.
+TEST(TextFit, APictureButtonsCaptionCountsOnlyWhereItIsShown) {
+    const auto module = ProgramResources();
+    ASSERT_TRUE(module);
+    ScopedResourceModule current(module);
+    struct Case {
+        int cx, cy; // dialog units; the picture is about 59 x 28 pixels
+        bool cut;
+    };
+    for (const Case c : {Case{39, 17, false}, Case{14, 40, true}}) {
+        const std::string script =
+            "1 DIALOG 0, 0, 200, 100\nFONT 8, \"MS Shell Dlg\"\nBEGIN\n"
+            "CONTROL \"Online Parameter Editing\", 10, \"BUTTON\", BS_OWNERDRAW, 4, 4, " +
+            std::to_string(c.cx) + ", " + std::to_string(c.cy) + "\nEND\n";
+        std::string error;
+        const auto layout = CResourceModule::FromScript(script, "picture.rc", nullptr, &error);
+        ASSERT_TRUE(layout) << error;
+        CDialog dialog;
+        ASSERT_TRUE(dialog.CreateIndirect(*layout->Dialog(1)));
+        CBitmapButton button;
+        ASSERT_TRUE(button.SubclassDlgItem(10, &dialog));
+        ASSERT_TRUE(button.LoadBitmaps(IDB_TRACE_ONLINE_NORMAL));
+        dialog.ShowWindow(SW_SHOW);
+        const std::vector<std::string> faults = ui::TextLayoutFaults(dialog);
+        EXPECT_EQ(!faults.empty(), c.cut) << c.cx << "x" << c.cy << ":\n" << Lines(faults);
         dialog.DestroyWindow();
     }
 }

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 using namespace tracetest;
 
@@ -161,9 +162,22 @@ TEST_F(TraceWindow, ResizingFollowsItsLayoutTableAndRestores) {
     window->MoveWindow(frame.left, frame.top, frame.Width() + 100, frame.Height() + 50);
     Pump();
     const auto grown = rects();
+    // The right channel columns stand as far from the plot's right edge as before: they travel with
+    // the plot, which grows as far as the height lets it, not with the window's edge.
+    std::set<int> rightColumns;
+    for (const size_t ch : {2u, 3u, 6u, 7u})
+        for (const auto& ids :
+             {TraceChannelLabels, TraceChannelShowChecks, TraceOffsetUpButtons, TraceOffsetSliders,
+              TraceOffsetDownButtons, TraceOffsetZeroButtons, TraceOffsetResetButtons})
+            rightColumns.insert(ids[ch]);
+    const int plotGrowth =
+        static_cast<int>(10.0f * GridCellPixels * PlotZoom) - static_cast<int>(10.0f * GridCellPixels);
+    EXPECT_LT(plotGrowth, 100) << "the plot is as wide as high: a window grown more across leaves it short";
     for (const auto& [id, modes] : written) {
         CRect expected = before.at(id);
-        if (modes.horizontal == AxisMode::Move)
+        if (rightColumns.count(id))
+            expected.OffsetRect(plotGrowth, 0);
+        else if (modes.horizontal == AxisMode::Move)
             expected.OffsetRect(100, 0);
         else if (modes.horizontal == AxisMode::Stretch)
             expected.right += 100;

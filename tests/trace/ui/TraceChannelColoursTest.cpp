@@ -1,0 +1,110 @@
+// The channels' colours as the screen shows them: the channel labels take a recording's colours as
+// it opens, and Trace Setting's swatch takes the colour chosen in its list at once.
+#include "tests/trace/ui/TraceWindowFixture.h"
+
+#include "resources/ids/trace.h"
+#include "tests/support/DialogDriver.h"
+#include "tests/support/Screenshot.h"
+#include "trace/GraphServices.h"
+#include "trace/TraceDataFile.h"
+#include "trace/ui/TraceSetupDlg.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// How many pixels of a control, as its window shows it on the screen (the window's backing store,
+// not a new paint), are of the colour (red, green and blue each within 24 of it).
+int PixelsShownOfColour(CWnd& window, int id, COLORREF colour) {
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QWidget* top = window.GetWidget()->window();
+    QWidget* control = window.GetDlgItem(id)->GetWidget();
+    const QImage image = QGuiApplication::primaryScreen()->grabWindow(top->winId()).toImage();
+    const QRect area(control->mapTo(top, QPoint(0, 0)), control->size());
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (std::abs(qRed(pixel) - GetRValue(colour)) <= 24 &&
+                std::abs(qGreen(pixel) - GetGValue(colour)) <= 24 &&
+                std::abs(qBlue(pixel) - GetBValue(colour)) <= 24)
+                ++count;
+        }
+    return count;
+}
+
+using TraceChannelColours = TraceWindowWithRecord;
+
+// Each label stands on its channel's colour: after Open of a recording in other colours, every
+// label shows the file's colour and none keeps the window's.
+TEST_F(TraceChannelColours, TheLabelsTakeTheColoursOfARecordingAsItOpens) {
+    for (size_t ch = 0; ch < 8; ++ch)
+        ASSERT_GT(
+            PixelsShownOfColour(*window, TraceChannelLabels[ch], window->ChannelColour(static_cast<int>(ch))),
+            40)
+            << "label " << ch + 1 << " before";
+    const std::array<COLORREF, 8> before = {window->ChannelColour(0), window->ChannelColour(1),
+                                            window->ChannelColour(2), window->ChannelColour(3),
+                                            window->ChannelColour(4), window->ChannelColour(5),
+                                            window->ChannelColour(6), window->ChannelColour(7)};
+    const std::string path = home_->Path("other-colours.trd");
+    messages->AnswerFile(path);
+    ui::Press(*window, IDC_TG_SAVE_AS);
+    TraceRecording recording;
+    ASSERT_TRUE(ReadTraceFile(path, TraceFileForm::Trace, recording).ok);
+    recording.colorIndices = {6, 7, 8, 10, 11, 13, 1, 3};
+    for (size_t ch = 0; ch < 8; ++ch)
+        recording.colors[ch] = ChannelColor(static_cast<unsigned>(recording.colorIndices[ch]));
+    ASSERT_TRUE(SaveTraceFile(path, recording, TraceFileForm::Trace, TraceCsvTable{}));
+    messages->AnswerFile(path);
+    ui::Press(*window, IDC_TG_OPEN);
+    ASSERT_TRUE(messages->Shown().empty()) << messages->Shown()[0].text;
+    ui::Screenshot(*window, "trace-labels-of-an-opened-recording");
+    for (size_t ch = 0; ch < 8; ++ch) {
+        const COLORREF now = recording.colors[ch];
+        ASSERT_EQ(window->ChannelColour(static_cast<int>(ch)), now);
+        EXPECT_GT(PixelsShownOfColour(*window, TraceChannelLabels[ch], now), 40) << "label " << ch + 1;
+        if (before[ch] != now) {
+            EXPECT_EQ(PixelsShownOfColour(*window, TraceChannelLabels[ch], before[ch]), 0)
+                << "label " << ch + 1;
+        }
+    }
+}
+
+// A colour chosen in a channel's list shows in the swatch beside it while the dialog is open, for
+// each channel; OK then draws the curves' labels in it.
+TEST_F(TraceChannelColours, TheSwatchShowsTheColourChosenInItsList) {
+    const std::array<int, 8> chosen = {9, 4, 13, 2, 0, 14, 6, 11};
+    ui::ModalScript script({{IDD_TRACE_SETUP, [&](CDialog& d) {
+                                 for (size_t ch = 0; ch < 8; ++ch) {
+                                     const COLORREF was = static_cast<CTraceSetupDlg&>(d).colours[ch];
+                                     const COLORREF colour = ChannelColor(static_cast<unsigned>(chosen[ch]));
+                                     ASSERT_NE(was, colour);
+                                     ui::Choose(d, TraceSetupColourCombos[ch], chosen[ch]);
+                                     EXPECT_GT(PixelsShownOfColour(d, TraceSetupSwatches[ch], colour), 40)
+                                         << "swatch " << ch + 1;
+                                     EXPECT_EQ(PixelsShownOfColour(d, TraceSetupSwatches[ch], was), 0)
+                                         << "swatch " << ch + 1;
+                                 }
+                                 ui::Screenshot(d, "trace-setting-swatches-chosen");
+                                 ui::Press(d, IDOK);
+                             }}});
+    ui::Press(*window, IDC_TG_SETTING);
+    ASSERT_EQ(script.Opened(), std::vector<UINT>{IDD_TRACE_SETUP});
+    for (size_t ch = 0; ch < 8; ++ch)
+        EXPECT_GT(PixelsShownOfColour(*window, TraceChannelLabels[ch],
+                                      ChannelColor(static_cast<unsigned>(chosen[ch]))),
+                  40)
+            << "label " << ch + 1;
+}
+
+} // namespace
