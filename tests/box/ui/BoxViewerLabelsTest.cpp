@@ -8,13 +8,12 @@
 #include "tests/support/DialogDriver.h"
 #include "tests/support/LabelFit.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/ShownPixels.h"
 #include "trace/TraceDataFile.h"
 #include "trace/TraceRegisters.h"
 
 #include <QCoreApplication>
-#include <QImage>
 #include <QPixmap>
-#include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -160,24 +159,9 @@ TEST_F(BoxViewerLabels, ACycleRecordShowsItsCaptureTimeUnderThePlot) {
     EXPECT_TRUE(captureTimes().empty()) << "the file's record has no capture time";
 }
 
-// How many pixels of a control, as the window shows it, have the colour (each of red, green and
-// blue within 48 of it): the strokes of a label's text drawn in that colour.
+// The strokes of a label's text drawn in a colour: its pixels within 48 of it.
 int PixelsOfColour(CBOXDlg& viewer, int id, COLORREF colour) {
-    QCoreApplication::processEvents();
-    QWidget* window = viewer.GetWidget();
-    QWidget* control = viewer.GetDlgItem(id)->GetWidget();
-    const QImage image = window->screen()->grabWindow(window->winId()).toImage();
-    const QRect area(control->mapTo(window, QPoint(0, 0)), control->size());
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
-            if (std::abs(qRed(pixel) - GetRValue(colour)) <= 48 &&
-                std::abs(qGreen(pixel) - GetGValue(colour)) <= 48 &&
-                std::abs(qBlue(pixel) - GetBValue(colour)) <= 48)
-                ++count;
-        }
-    return count;
+    return ui::PixelsShownOfColour(viewer, id, colour, 48);
 }
 
 // "Data1" to "Data4" are written in the colours of their channels: those the view kept as the

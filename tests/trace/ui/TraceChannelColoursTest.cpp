@@ -5,41 +5,20 @@
 #include "resources/ids/trace.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/ShownPixels.h"
 #include "trace/GraphServices.h"
 #include "trace/TraceDataFile.h"
 #include "trace/ui/TraceSetupDlg.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QImage>
-#include <QScreen>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
 
-// How many pixels of a control, as its window shows it on the screen (the window's backing store,
-// not a new paint), are of the colour (red, green and blue each within 24 of it).
+// A label or swatch in a channel's colour: its pixels within 24 of it.
 int PixelsShownOfColour(CWnd& window, int id, COLORREF colour) {
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QWidget* top = window.GetWidget()->window();
-    QWidget* control = window.GetDlgItem(id)->GetWidget();
-    const QImage image = QGuiApplication::primaryScreen()->grabWindow(top->winId()).toImage();
-    const QRect area(control->mapTo(top, QPoint(0, 0)), control->size());
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
-            if (std::abs(qRed(pixel) - GetRValue(colour)) <= 24 &&
-                std::abs(qGreen(pixel) - GetGValue(colour)) <= 24 &&
-                std::abs(qBlue(pixel) - GetBValue(colour)) <= 24)
-                ++count;
-        }
-    return count;
+    return ui::PixelsShownOfColour(window, id, colour, 24);
 }
 
 using TraceChannelColours = TraceWindowWithRecord;
