@@ -1,5 +1,6 @@
 #include "tools/FixedPoint.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -50,4 +51,21 @@ std::string FixedPointShownText(int value, int decimals, const char* format) {
     char text[64];
     std::snprintf(text, sizeof text, format, value / scale);
     return text;
+}
+
+int FixedPointPlaces(std::string_view mask) {
+    return static_cast<int>(std::count(mask.begin(), mask.end(), '#'));
+}
+
+int FixedPointDecimals(std::string_view mask) {
+    const std::size_t point = mask.find('.');
+    return point == std::string_view::npos ? 0 : FixedPointPlaces(mask.substr(point));
+}
+
+std::string FixedPointMaskFor(std::string_view mask, int value) {
+    const int places = FixedPointPlaces(mask);
+    const int needed = value < 0 ? 0 : static_cast<int>(std::to_string(value).size());
+    if (needed <= places)
+        return std::string(mask);
+    return std::string(static_cast<std::size_t>(needed - places), '#') + std::string(mask);
 }

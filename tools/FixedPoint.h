@@ -16,3 +16,11 @@ std::string FixedPointEditText(int value, int digits);
 
 // The value shown beside a field: value / 10^decimals printed with `format` ("%6.3f").
 std::string FixedPointShownText(int value, int decimals, const char* format);
+
+// The mask that shows `value` (times 10^decimals) whole: `mask` ("######.###") with as many more
+// whole places as the value needs, so the widest 32-bit value reads "2147483.647". No mask holds a
+// negative value: it keeps `mask`.
+std::string FixedPointMaskFor(std::string_view mask, int value);
+// The digit places of a mask (the length of its FixedPointEditText) and those after its point.
+int FixedPointPlaces(std::string_view mask);
+int FixedPointDecimals(std::string_view mask);

@@ -37,16 +37,37 @@ int PathEntryFirstNumber(int entry) {
     return 400 + 3 * entry - 2;
 }
 
-int ClampRevolutions(int value) {
-    return std::clamp(value, -MaxRevolutions, MaxRevolutions);
+PathFieldRange PathEntryRange(PathEntryField field, int maxSpeed) {
+    switch (field) {
+    case PathEntryField::Revolutions:
+        return {-MaxRevolutions, MaxRevolutions};
+    case PathEntryField::Pulses:
+        return {-MaxPulses, MaxPulses};
+    case PathEntryField::Speed:
+        break;
+    }
+    return {0, std::max(maxSpeed, 0)};
 }
 
-int ClampPulses(int value) {
-    return std::clamp(value, -MaxPulses, MaxPulses);
+std::vector<PathEntryField> PathEntryOutOfRange(const PathEntry& entry, int maxSpeed) {
+    const std::pair<PathEntryField, int> fields[] = {{PathEntryField::Revolutions, entry.revolutions},
+                                                     {PathEntryField::Pulses, entry.pulses},
+                                                     {PathEntryField::Speed, entry.speed}};
+    std::vector<PathEntryField> out;
+    for (const auto& [field, value] : fields) {
+        const PathFieldRange range = PathEntryRange(field, maxSpeed);
+        if (value < range.low || value > range.high)
+            out.push_back(field);
+    }
+    return out;
 }
 
-int ClampSpeed(int value, int maxSpeed) {
-    return std::clamp(value, 0, std::max(maxSpeed, 0));
+std::string PathEntryRangeText(int entry, PathEntryField field, int value, int maxSpeed) {
+    const char* name = field == PathEntryField::Revolutions ? "Rotation Number(REV)"
+                       : field == PathEntryField::Pulses    ? "Pulse Number(PULSE)"
+                                                            : "Move Speed(RPM)";
+    const PathFieldRange range = PathEntryRange(field, maxSpeed);
+    return Format("Entry %d %s %d [ %d~%d ]", entry, name, value, range.low, range.high);
 }
 
 int PathModeWord(int positionMode, int pholdSelect) {

@@ -6,6 +6,7 @@
 #include "tools/VirtualInputs.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 // Pn381: single run or cyclic; hex digit 2 must be non-zero before a run may start.
@@ -30,8 +31,22 @@ inline constexpr int MaxSmoothingMs = 10000;
 // The parameter number (401..496) of the first word of entry k (1..32): revolutions, then pulses and
 // speed at the next two numbers.
 int PathEntryFirstNumber(int entry);
-int ClampRevolutions(int value);
-int ClampPulses(int value);
-int ClampSpeed(int value, int maxSpeed);
+
+// One entry's three words, and the range of each (the speed's maximum is the document's of Pn403).
+struct PathEntry {
+    int revolutions = 0;
+    int pulses = 0;
+    int speed = 0;
+};
+enum class PathEntryField { Revolutions, Pulses, Speed };
+struct PathFieldRange {
+    int low;
+    int high;
+};
+PathFieldRange PathEntryRange(PathEntryField field, int maxSpeed);
+// The entry's fields outside their ranges, in the row's order.
+std::vector<PathEntryField> PathEntryOutOfRange(const PathEntry& entry, int maxSpeed);
+// "Entry 2 Move Speed(RPM) 5000 [ 0~3000 ]": what a refusal names.
+std::string PathEntryRangeText(int entry, PathEntryField field, int value, int maxSpeed);
 // Pn316 from the dialog: PHOLD select in hex digit 1, position mode in digit 0, the upper digits 0.
 int PathModeWord(int positionMode, int pholdSelect);

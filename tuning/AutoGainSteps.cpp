@@ -104,13 +104,20 @@ int TuningAnswer(int word, int answer) {
 }
 
 const AutoGainResult AutoGainResults[AutoGainResultCount] = {
-    {"Cn025", 0x001C, ResultFormat::Tenth}, {"qn501", 0x0401, ResultFormat::Whole},
-    {"qn502", 0x0402, ResultFormat::Whole}, {"qn505", 0x0405, ResultFormat::Whole},
-    {"Cn034", 0x0025, ResultFormat::Whole}, {"Cn013", 0x000E, ResultFormat::Whole},
-    {"Cn066", 0x0045, ResultFormat::Whole}, {" ", 0x0A06, ResultFormat::Validity},
-    {" ", 0x0A07, ResultFormat::Whole},     {"Pn339", 0x0330, ResultFormat::Tenth},
-    {"Pn340", 0x0331, ResultFormat::Whole}, {"", 0x0A08, ResultFormat::Validity},
-    {"", 0x0A09, ResultFormat::Whole},      {"", 0x0A0A, ResultFormat::Whole},
+    {"Cn025", 0x001C, ResultFormat::Tenth},
+    {"qn501", 0x0401, ResultFormat::Whole},
+    {"qn502", 0x0402, ResultFormat::Whole},
+    {"qn505", 0x0405, ResultFormat::Whole},
+    {"Cn034", 0x0025, ResultFormat::Whole},
+    {"Cn013", 0x000E, ResultFormat::Whole},
+    {"Cn066", 0x0045, ResultFormat::Whole},
+    {"Speed reference control", 0x0A06, ResultFormat::Validity},
+    {"Speed reference control gain", 0x0A07, ResultFormat::Whole},
+    {"Pn339", 0x0330, ResultFormat::Tenth},
+    {"Pn340", 0x0331, ResultFormat::Whole},
+    {"Friction compensation control", 0x0A08, ResultFormat::Validity},
+    {"Friction compensation limit", 0x0A09, ResultFormat::Whole},
+    {"Friction compensation gain", 0x0A0A, ResultFormat::Whole},
 };
 
 std::string FormatAutoGainResult(ResultFormat format, int value) {

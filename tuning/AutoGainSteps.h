@@ -96,7 +96,7 @@ int TuningAnswer(int word, int answer);
 // The fourteen tuned values the result pages and the confirmation list show, in the list's row order.
 enum class ResultFormat { Tenth, Whole, Validity };
 struct AutoGainResult {
-    const char* parameter; // the list's parameter cell
+    const char* parameter; // the list's parameter cell: the result page's label of the value
     int address;
     ResultFormat format;
 };

@@ -162,11 +162,12 @@ TEST(PositionPathProgram, TableRules) {
     EXPECT_EQ(PathEntryFirstNumber(16), 446);
     EXPECT_EQ(PathEntryFirstNumber(17), 449);
     EXPECT_EQ(PathEntryFirstNumber(32), 494);
-    EXPECT_EQ(ClampRevolutions(16001), 16000);
-    EXPECT_EQ(ClampRevolutions(-20000), -16000);
-    EXPECT_EQ(ClampPulses(-8388609), -8388608);
-    EXPECT_EQ(ClampSpeed(5000, 3000), 3000);
-    EXPECT_EQ(ClampSpeed(-1, 3000), 0);
+    using F = PathEntryField;
+    EXPECT_EQ(PathEntryOutOfRange({16000, -8388608, 3000}, 3000), std::vector<F>{});
+    EXPECT_EQ(PathEntryOutOfRange({16001, 0, 0}, 3000), std::vector<F>{F::Revolutions});
+    EXPECT_EQ(PathEntryOutOfRange({-20000, -8388609, 5000}, 3000),
+              (std::vector<F>{F::Revolutions, F::Pulses, F::Speed}));
+    EXPECT_EQ(PathEntryOutOfRange({0, 0, -1}, 3000), std::vector<F>{F::Speed});
     EXPECT_EQ(PathModeWord(1, 0), 0x0001);
     EXPECT_EQ(PathModeWord(0, 1), 0x0010);
 }

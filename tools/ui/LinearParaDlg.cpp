@@ -35,14 +35,10 @@ std::optional<int> Whole(const CWnd& page, int id) {
     return ParseInt(page.GetDlgItemText(id));
 }
 
-std::optional<int> Fixed(const CWnd& page, int id, int decimals) {
-    return ParseFixedPoint(page.GetDlgItemText(id), decimals);
-}
-
-MotorConstants ConstantTexts(const CWnd& page, int first) {
+MotorConstants ConstantTexts(const CMotorPage& page, int first) {
     MotorConstants constants;
     for (int i = 0; i < 6; ++i)
-        constants[static_cast<size_t>(i)] = Fixed(page, first + i, 3);
+        constants[static_cast<size_t>(i)] = page.ScaledValue(first + i);
     return constants;
 }
 
@@ -259,12 +255,11 @@ void CLinearParaDlg::ShowValues() {
     linear.SetDlgItemText(IDC_MOTOR_ID, Decimal(m_linearMotorId));
     linear.SetDlgItemText(IDC_MOTOR_RATED_SPEED, Decimal(m_linearSpeed));
     linear.SetDlgItemText(IDC_MOTOR_MAX_CURRENT, Decimal(m_linearMaxCurrent));
-    linear.SetDlgItemText(IDC_MOTOR_POLE_PITCH, FixedPointEditText(m_polePitch, 5));
-    linear.SetDlgItemText(IDC_MOTOR_RESOLUTION, FixedPointEditText(m_resolution, 7));
+    linear.ShowScaled(IDC_MOTOR_POLE_PITCH, m_polePitch);
+    linear.ShowScaled(IDC_MOTOR_RESOLUTION, m_resolution);
     for (CMotorPage* page : {&rotary, &linear}) {
         for (int i = 0; i < 6; ++i)
-            page->SetDlgItemText(IDC_MOTOR_RATED_CURRENT + i,
-                                 FixedPointEditText(m_constants[static_cast<size_t>(i)], 9));
+            page->ShowScaled(IDC_MOTOR_RATED_CURRENT + i, m_constants[static_cast<size_t>(i)]);
         // The DC voltage combos stay empty and disabled: the index a file holds only goes back with it.
         page->SetComboIndex(IDC_MOTOR_DC_VOLTAGE, m_voltageIndex);
     }
@@ -284,7 +279,7 @@ void CLinearParaDlg::ShowValues() {
         record.SetDlgItemText(id, Decimal(value));
     const int constants[6] = {r.ratedCurrent, r.resistance, r.inductance, r.ke, r.kt, r.jm};
     for (int i = 0; i < 6; ++i)
-        record.SetDlgItemText(IDC_RECORD_CURRENT + i, FixedPointEditText(constants[i], 9));
+        record.ShowScaled(IDC_RECORD_CURRENT + i, constants[i]);
     record.SetDlgItemText(IDC_RECORD_CRC, Hex(r.crc, "%.4X"));
     record.SetComboIndex(IDC_RECORD_VOLTAGE, RecordVoltageIndex(r.voltageLevel));
     record.SetComboIndex(IDC_MOTOR_ENCODER, BoundedIndex(RecordEncoderCodeToIndex(r.encoderCode), 5));
@@ -292,7 +287,7 @@ void CLinearParaDlg::ShowValues() {
 }
 
 RotaryFields CLinearParaDlg::RotaryTexts() const {
-    const CWnd& page = m_rotaryPage;
+    const CMotorPage& page = m_rotaryPage;
     RotaryFields f;
     f.motorId = Whole(page, IDC_MOTOR_ID);
     f.ratedSpeed = Whole(page, IDC_MOTOR_RATED_SPEED);
@@ -305,19 +300,19 @@ RotaryFields CLinearParaDlg::RotaryTexts() const {
 }
 
 LinearFields CLinearParaDlg::LinearTexts() const {
-    const CWnd& page = m_linearPage;
+    const CMotorPage& page = m_linearPage;
     LinearFields f;
     f.motorId = Whole(page, IDC_MOTOR_ID);
     f.ratedSpeed = Whole(page, IDC_MOTOR_RATED_SPEED);
     f.constants = ConstantTexts(page, IDC_MOTOR_RATED_CURRENT);
     f.maxCurrent = Whole(page, IDC_MOTOR_MAX_CURRENT);
-    f.polePitch = Fixed(page, IDC_MOTOR_POLE_PITCH, 1);
-    f.resolution = Fixed(page, IDC_MOTOR_RESOLUTION, 2);
+    f.polePitch = page.ScaledValue(IDC_MOTOR_POLE_PITCH);
+    f.resolution = page.ScaledValue(IDC_MOTOR_RESOLUTION);
     return f;
 }
 
 RecordFields CLinearParaDlg::RecordTexts() const {
-    const CWnd& page = m_recordPage;
+    const CMotorPage& page = m_recordPage;
     RecordFields f;
     f.manufacturer = Whole(page, IDC_RECORD_MANUFACTURER);
     f.productSeries = Whole(page, IDC_RECORD_SERIES);

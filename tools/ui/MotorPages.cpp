@@ -4,6 +4,7 @@
 #include "framework/core/WindowStyles.h"
 #include "framework/ui/ComboBox.h"
 #include "resources/ids/motortools.h"
+#include "tools/FixedPoint.h"
 
 namespace {
 
@@ -38,9 +39,32 @@ BOOL CMotorPage::OnInitDialog() {
     for (const auto& [id, mask] : maskedFields_) {
         auto edit = std::make_unique<CQTRMaskedDOTEdit>(mask);
         if (edit->SubclassDlgItem(static_cast<UINT>(id), this))
-            edits_.push_back(std::move(edit));
+            edits_[id] = std::move(edit);
     }
     return TRUE;
+}
+
+std::string CMotorPage::UsualMask(int id) const {
+    for (const auto& [field, mask] : maskedFields_)
+        if (field == id)
+            return mask;
+    return {};
+}
+
+void CMotorPage::ShowScaled(int id, int value) {
+    const std::string usual = UsualMask(id);
+    const std::string mask = FixedPointMaskFor(usual, value);
+    if (const auto edit = edits_.find(id); edit != edits_.end())
+        edit->second->SetMask(mask);
+    SetDlgItemText(id, FixedPointEditText(value, FixedPointPlaces(mask)));
+    shown_[id] = {GetDlgItemText(id), value};
+}
+
+std::optional<int> CMotorPage::ScaledValue(int id) const {
+    const std::string text = GetDlgItemText(id);
+    if (const auto shown = shown_.find(id); shown != shown_.end() && shown->second.text == text)
+        return shown->second.value;
+    return ParseFixedPoint(text, FixedPointDecimals(UsualMask(id)));
 }
 
 int CMotorPage::ComboIndex(int id) const {

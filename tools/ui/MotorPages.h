@@ -6,7 +6,9 @@
 #include "controls/QTRMaskedDOTEdit.h"
 #include "framework/ui/Dialog.h"
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,12 +25,27 @@ public:
     int ComboIndex(int id) const;
     void SetComboIndex(int id, int index);
 
+    // Shows a value held times 10^decimals in masked field `id`. The field's mask widens as far as
+    // the value needs, so no value is shown cut; a negative one, which no mask holds, leaves the
+    // field empty. While the user leaves the field as shown it gives the value back exactly.
+    void ShowScaled(int id, int value);
+    // The held value of masked field `id`: the one shown while the field is untouched, else what its
+    // text reads (nothing for a text that is no number or too wide for an int).
+    std::optional<int> ScaledValue(int id) const;
+
 protected:
     CMotorPage(UINT templateId, std::vector<std::pair<int, std::string>> maskedFields);
 
 private:
+    std::string UsualMask(int id) const;
+
     std::vector<std::pair<int, std::string>> maskedFields_;
-    std::vector<std::unique_ptr<CQTRMaskedDOTEdit>> edits_;
+    std::map<int, std::unique_ptr<CQTRMaskedDOTEdit>> edits_;
+    struct Shown {
+        std::string text;
+        int value;
+    };
+    std::map<int, Shown> shown_;
 };
 
 class CRotateDlg : public CMotorPage {

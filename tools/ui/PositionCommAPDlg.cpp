@@ -99,6 +99,29 @@ void CPositionCommAPDlg::OnOK() {
         ShowMessage(LoadResString(IDS_PC_SMOOTHING_NAME) + " " + LoadResString(OverRangeText));
         return;
     }
+    // A cell outside its range (one the drive held so) is named and nothing is stored: OK never
+    // writes a value other than the one the user sees.
+    CPositionCommPage1* pages[2] = {&m_page1, &m_page2};
+    std::string misfits;
+    int firstTab = -1, firstControl = 0;
+    for (int tab = 0; tab < 2; ++tab)
+        for (const CPositionCommPage1::Misfit& misfit : pages[tab]->OutOfRange()) {
+            misfits += misfit.text + "\n";
+            if (firstTab < 0) {
+                firstTab = tab;
+                firstControl = misfit.control;
+            }
+        }
+    if (firstTab >= 0) {
+        m_tab.SetCurSel(firstTab);
+        OnTabChange(nullptr, nullptr);
+        if (auto* cell = dynamic_cast<CEdit*>(pages[firstTab]->GetDlgItem(firstControl))) {
+            cell->SetFocus();
+            cell->SetSel(0, -1);
+        }
+        ShowMessage(misfits + LoadResString(OverRangeText));
+        return;
+    }
     m_page1.Store();
     m_page2.Store();
     EndDialog(IDOK);

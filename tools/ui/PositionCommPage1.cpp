@@ -109,11 +109,29 @@ void CPositionCommPage1::Store() {
     for (int r = 0; r < Rows; ++r) {
         const size_t i = static_cast<size_t>(r);
         const int first = PathEntryFirstNumber(firstEntry_ + r);
-        const std::pair<int, int> words[] = {{first, ClampRevolutions(m_revolutions[i])},
-                                             {first + 1, ClampPulses(m_pulses[i])},
-                                             {first + 2, ClampSpeed(m_speed[i], MaxSpeed())}};
+        const std::pair<int, int> words[] = {
+            {first, m_revolutions[i]}, {first + 1, m_pulses[i]}, {first + 2, m_speed[i]}};
         for (const auto& [number, value] : words)
             if (int* slot = doc_.FindValue(Format("Pn%d", number)))
                 *slot = value;
     }
+}
+
+std::vector<CPositionCommPage1::Misfit> CPositionCommPage1::OutOfRange() const {
+    std::vector<Misfit> misfits;
+    const int maxSpeed = MaxSpeed();
+    for (int r = 0; r < Rows; ++r) {
+        const size_t i = static_cast<size_t>(r);
+        const PathEntry entry{m_revolutions[i], m_pulses[i], m_speed[i]};
+        for (const PathEntryField field : PathEntryOutOfRange(entry, maxSpeed)) {
+            const int control = field == PathEntryField::Revolutions ? IDC_PC_REVOLUTIONS_FIRST + r
+                                : field == PathEntryField::Pulses    ? IDC_PC_PULSES_FIRST + r
+                                                                     : IDC_PC_SPEED_FIRST + r;
+            const int value = field == PathEntryField::Revolutions ? entry.revolutions
+                              : field == PathEntryField::Pulses    ? entry.pulses
+                                                                   : entry.speed;
+            misfits.push_back({control, PathEntryRangeText(firstEntry_ + r, field, value, maxSpeed)});
+        }
+    }
+    return misfits;
 }

@@ -1,16 +1,25 @@
 #pragma once
 // CPositionCommPage1 / CPositionCommPage2: the two pages of the internal position command table,
 // entries 1-16 and 17-32. Each row holds an entry's revolutions, pulses and move speed; typed values
-// outside their ranges are put back while typing and clamped again when the dialog's OK stores the
-// entries into the document.
+// outside their ranges are put back while typing. What the drive held is shown whole, even outside
+// the ranges: the dialog's OK names such a cell and stores nothing until it is mended.
 #include "controls/QTRIntegerEdit.h"
 #include "framework/ui/Dialog.h"
 #include "framework/ui/SpinButtonCtrl.h"
 #include "tools/PathProgram.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 class CKeloServoDoc;
+
+// A cell of the table: the widest value a drive word holds fits it whole (its typing limit is set
+// apart).
+class CPathEntryEdit : public CQTRIntegerEdit {
+public:
+    CPathEntryEdit() : CQTRIntegerEdit(10) {}
+};
 
 class CPositionCommPage1 : public CDialog {
 public:
@@ -18,19 +27,26 @@ public:
     const MessageMap* GetMessageMap() const override;
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
-    // The entries into the document, clamped to their ranges.
+    // The entries into the document, as they stand (the dialog checked their ranges).
     void Store();
+    // The cells outside their ranges, in the page's order: the control and what to tell of it.
+    struct Misfit {
+        int control;
+        std::string text;
+    };
+    std::vector<Misfit> OutOfRange() const;
 
     static constexpr int Rows = PathEntriesPerPage;
     std::array<int, Rows> m_revolutions{};
     std::array<int, Rows> m_pulses{};
     std::array<int, Rows> m_speed{};
-    std::array<CQTRIntegerEdit, Rows> m_revolutionEdits;
-    std::array<CQTRIntegerEdit, Rows> m_pulseEdits;
+    std::array<CPathEntryEdit, Rows> m_revolutionEdits;
+    std::array<CPathEntryEdit, Rows> m_pulseEdits;
 
 protected:
     void OnEntryChange(UINT id);
-    void OnOK() override { Store(); }
+    // Enter in a cell stores nothing: only the dialog's OK does, after its range check.
+    void OnOK() override {}
     void OnCancel() override {}
 
 private:

@@ -110,9 +110,18 @@ void CJOGRigidityDlg::OnOK() {
         return;
     }
     ShowAdjusted();
-    CRegisterServices& services = view_.Services();
     const std::pair<const char*, int> writes[] = {
         {"qn501", m_adjusted501}, {"qn502", m_adjusted502}, {"qn505", m_adjusted505}};
+    // A proposal wider than its register would reach the drive as its low word: none is sent.
+    std::string misfits;
+    for (const auto& [code, value] : writes)
+        if (const std::optional<std::string> misfit = RegisterMisfit(code, value))
+            misfits += *misfit + "\n";
+    if (!misfits.empty()) {
+        ShowMessage(misfits + "Nothing was written.", std::string(), MB_OK | MB_ICONSTOP);
+        return;
+    }
+    CRegisterServices& services = view_.Services();
     std::string failed;
     {
         CBusyHold busy(services);

@@ -40,9 +40,12 @@ void CWarningDlg::RefillList() {
     CRect area;
     m_list.GetClientRect(&area);
     const int width = area.Width();
-    m_list.InsertColumn(0, " Parameter", LVCFMT_LEFT, width / 3);
-    m_list.InsertColumn(1, "Parameters to be written", LVCFMT_LEFT, width / 3);
-    m_list.InsertColumn(2, "Existing parameters", LVCFMT_LEFT, width - 2 * (width / 3) - 2);
+    // The names (titles of up to thirty characters) take more room than the values.
+    const int names = width * 2 / 5;
+    const int values = (width - names) / 2;
+    m_list.InsertColumn(0, " Parameter", LVCFMT_LEFT, names);
+    m_list.InsertColumn(1, "Parameters to be written", LVCFMT_LEFT, values);
+    m_list.InsertColumn(2, "Existing parameters", LVCFMT_LEFT, width - names - values - 2);
     for (int row = 0; row < RowCount; ++row) {
         const auto& cells = m_table[static_cast<size_t>(row)];
         m_list.InsertItem(row, cells[0]);

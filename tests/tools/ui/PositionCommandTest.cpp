@@ -25,6 +25,7 @@
 #include <QMenuBar>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -244,15 +245,20 @@ TEST_F(PositionCommands, PathProgrammingReadsEditsAndWrites) {
         ui::Press(programming, IDC_PC_RELATIVE);
         ui::Press(programming, IDC_PC_PHOLD_RESUME);
         ui::Press(programming, IDOK);
+        // 5000 above the maximum is named, not saved as another value.
+        EXPECT_TRUE(IsWindow(dialog.GetSafeHwnd()));
+        ui::Type(page, IDC_PC_SPEED_FIRST + 1, "3000");
+        ui::Press(programming, IDOK);
     };
     View()->SendMessage(WM_COMMAND, ID_POSITION_PROGRAMMING);
     EXPECT_EQ(Drive("Pn316"), 0x0001);
     EXPECT_EQ(static_cast<int16_t>(Drive("Pn401")), -16000);
-    EXPECT_EQ(Drive("Pn406"), 3000) << "5000 above the maximum is saved as 3000";
-    ASSERT_EQ(messages.Shown().size(), 1u);
-    EXPECT_EQ(messages.Shown()[0].text, "Write successfully!!\n\nPlease restart the Servo drive! ! \n(After "
+    EXPECT_EQ(Drive("Pn406"), 3000);
+    ASSERT_EQ(messages.Shown().size(), 2u);
+    EXPECT_EQ(messages.Shown()[0].text, "Entry 2 Move Speed(RPM) 5000 [ 0~3000 ]\nOver Range!!\n\n");
+    EXPECT_EQ(messages.Shown()[1].text, "Write successfully!!\n\nPlease restart the Servo drive! ! \n(After "
                                         "turning off the power, re-enter the power.)");
-    EXPECT_EQ(messages.Shown()[0].caption, "Write Message");
+    EXPECT_EQ(messages.Shown()[1].caption, "Write Message");
 
     // A speed alone needs no restart.
     messages.Clear();
@@ -284,6 +290,71 @@ TEST_F(PositionCommands, PathProgrammingReadsEditsAndWrites) {
     const std::vector<std::string> log = Requests();
     EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& r) { return r[0] == 'W'; }))
         << "Cancel writes nothing";
+}
+
+// The drive's widest entry words show whole, and OK never writes a value other than the one shown:
+// a cell outside its range is named and nothing is written until the user mends it.
+TEST_F(PositionCommands, PathProgrammingShowsTheWidestWordsWholeAndAnUntouchedOkWritesNothing) {
+    StartLinked();
+    SetDrive("Pn401", 32767);
+    SetDrive("Pn402", INT_MAX);
+    SetDrive("Pn403", 100);
+    SetDrive("Pn404", -32768);
+    SetDrive("Pn405", INT_MIN);
+    SetDrive("Pn406", 5000);
+    *View()->GetDoc()->FindMaximum("Pn403") = 3000;
+    const std::string refusal = "Entry 1 Rotation Number(REV) 32767 [ -16000~16000 ]\n"
+                                "Entry 1 Pulse Number(PULSE) 2147483647 [ -8388608~8388608 ]\n"
+                                "Entry 2 Rotation Number(REV) -32768 [ -16000~16000 ]\n"
+                                "Entry 2 Pulse Number(PULSE) -2147483648 [ -8388608~8388608 ]\n"
+                                "Entry 2 Move Speed(RPM) 5000 [ 0~3000 ]\n"
+                                "Over Range!!\n\n";
+    otherModal = [&](CDialog& dialog) {
+        auto& programming = dynamic_cast<CPositionCommAPDlg&>(dialog);
+        CPositionCommPage1& page = programming.m_page1;
+        EXPECT_EQ(ui::Text(page, IDC_PC_REVOLUTIONS_FIRST), "32767");
+        EXPECT_EQ(ui::Text(page, IDC_PC_PULSES_FIRST), "2147483647");
+        EXPECT_EQ(ui::Text(page, IDC_PC_REVOLUTIONS_FIRST + 1), "-32768");
+        EXPECT_EQ(ui::Text(page, IDC_PC_PULSES_FIRST + 1), "-2147483648");
+        EXPECT_EQ(ui::Text(page, IDC_PC_SPEED_FIRST + 1), "5000");
+        ui::Screenshot(programming, "position-programming-widest");
+        drive.ClearLog();
+        ui::ChooseTab(programming, IDC_PC_TAB, 1);
+        ui::Press(programming, IDOK);
+        EXPECT_TRUE(page.IsWindowVisible()) << "the page of the first named cell comes up";
+        EXPECT_EQ(Texts(), std::vector<std::string>{refusal});
+        // Told what is out of range, the user leaves (an OK that went through ended the window).
+        if (!Texts().empty())
+            ui::Press(programming, IDCANCEL);
+    };
+    View()->SendMessage(WM_COMMAND, ID_POSITION_PROGRAMMING);
+    const std::vector<std::string> log = Requests();
+    EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& r) { return r[0] == 'W'; }));
+    EXPECT_EQ(Drive("Pn402"), INT_MAX);
+    EXPECT_EQ(Drive("Pn405"), INT_MIN);
+
+    // Mended cell by cell, OK writes exactly what the cells show.
+    messages.Clear();
+    otherModal = [&](CDialog& dialog) {
+        auto& programming = dynamic_cast<CPositionCommAPDlg&>(dialog);
+        CPositionCommPage1& page = programming.m_page1;
+        const std::pair<int, const char*> mended[] = {{IDC_PC_REVOLUTIONS_FIRST, "16000"},
+                                                      {IDC_PC_PULSES_FIRST, "8388608"},
+                                                      {IDC_PC_REVOLUTIONS_FIRST + 1, "-5"},
+                                                      {IDC_PC_PULSES_FIRST + 1, "-8388608"},
+                                                      {IDC_PC_SPEED_FIRST + 1, "3000"}};
+        for (const auto& [id, text] : mended)
+            ui::Type(page, id, text);
+        ui::Press(programming, IDOK);
+    };
+    View()->SendMessage(WM_COMMAND, ID_POSITION_PROGRAMMING);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Write successfully!!"});
+    EXPECT_EQ(static_cast<int16_t>(Drive("Pn401")), 16000);
+    EXPECT_EQ(Drive("Pn402"), 8388608);
+    EXPECT_EQ(Drive("Pn403"), 100);
+    EXPECT_EQ(static_cast<int16_t>(Drive("Pn404")), -5);
+    EXPECT_EQ(Drive("Pn405"), -8388608);
+    EXPECT_EQ(Drive("Pn406"), 3000);
 }
 
 // Both pages of the programming window read whole: the column heads clear of the frame around them.

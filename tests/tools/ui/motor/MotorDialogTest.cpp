@@ -6,11 +6,13 @@
 #include "framework/core/Format.h"
 #include "resources/ids/motortools.h"
 #include "tests/support/PrivateHome.h"
+#include "tests/support/Screenshot.h"
 #include "tools/MotorParFile.h"
 #include "tools/ui/LinearParaDlg.h"
 
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -524,6 +526,60 @@ TEST_F(MotorDialog, ParFilesThatCannotBeUsedChangeNothing) {
     EXPECT_NE(Shown()[1].find("empty"), std::string::npos) << Shown()[1];
     EXPECT_NE(Shown()[2].find("could not be saved"), std::string::npos) << Shown()[2];
     EXPECT_FALSE(std::ifstream(folder / "motor.txt").good());
+}
+
+// The constants' fields hold the widest values their 32-bit words can: a value wider than the usual
+// mask shows whole, a negative one (no mask holds a sign) leaves its field empty, and either stays
+// what it was until the user types over it. Write and Save then name what is out of range rather
+// than send or keep a value cut to the field.
+TEST_F(MotorDialog, WideAndNegativeConstantsAreShownWholeOrNamedNeverCut) {
+    DriveHoldsAMotor();
+    drive->SetRegister32(0x1005, 0x7FFFFFFFu);
+    drive->SetRegister32(0x1007, static_cast<uint32_t>(-1500));
+    Run(4, [&](CLinearParaDlg& d) {
+        CWnd& rotary = d.m_rotaryPage;
+        EXPECT_EQ(ui::Text(rotary, IDC_MOTOR_NOW_CURRENT), "2147483.647");
+        EXPECT_EQ(ui::Text(rotary, IDC_MOTOR_RATED_CURRENT), "2147483.647");
+        EXPECT_EQ(ui::Text(rotary, IDC_MOTOR_NOW_CURRENT + 1), "-1.500");
+        EXPECT_EQ(ui::Text(rotary, IDC_MOTOR_RATED_CURRENT + 1), "");
+        EXPECT_EQ(ui::Text(rotary, IDC_MOTOR_RATED_CURRENT + 2), "000002.200") << "the usual mask";
+        ui::Screenshot(d, "self-built-motor-widest");
+        ui::Press(d, IDC_MOTOR_LINEAR);
+        ui::Press(d, IDC_MOTOR_ROTARY);
+        EXPECT_EQ(ui::Text(rotary, IDC_MOTOR_RATED_CURRENT), "2147483.647");
+        EXPECT_EQ(ui::Text(rotary, IDC_MOTOR_RATED_CURRENT + 1), "") << "not 000000.000";
+        drive->ClearLog();
+        ui::Press(d, IDC_MOTOR_WRITE);
+    });
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Rated Current\nMotor Rated Resistance\nOver Range!!\n\n\n"});
+    EXPECT_FALSE(AnyWrite());
+
+    ScratchFolder folder("kelo-motor-par");
+    const std::string path = folder / "wide.par";
+    ParSlots words = {3000, 1000, 1000, 1000, 1000, 1000, 1000, 300, 325, 50, 1, 5, 0, 2, 120};
+    for (const int slot : {2, 6, 9, 10})
+        words[static_cast<size_t>(slot - 1)] = 0x7FFFFFFF;
+    ASSERT_EQ(WriteParFile(path, words), "");
+    std::ifstream before(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+    messages->Clear();
+    messages->AnswerFile(path);
+    Run(4, [&](CLinearParaDlg& d) {
+        ui::Press(d, IDC_MOTOR_LINEAR);
+        ui::Press(d, IDC_MOTOR_OPEN);
+        CWnd& linear = d.m_linearPage;
+        EXPECT_EQ(ui::Text(linear, IDC_MOTOR_RATED_CURRENT), "2147483.647");
+        EXPECT_EQ(ui::Text(linear, IDC_MOTOR_RATED_CURRENT + 4), "2147483.647");
+        EXPECT_EQ(ui::Text(linear, IDC_MOTOR_POLE_PITCH), "214748364.7");
+        EXPECT_EQ(ui::Text(linear, IDC_MOTOR_RESOLUTION), "21474836.47");
+        ui::Screenshot(d, "self-built-motor-wide-file");
+        ui::Press(d, IDC_MOTOR_SAVE);
+    });
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Rated Current\nConstant of Kt\nPole Pitch of Linear Motor\n"
+                                                "Resolution of Linear Motor\nOver Range!!\n\n\n"});
+    EXPECT_EQ(messages->FileRequests().size(), 1u) << "Save asked for no file";
+    std::ifstream after(path, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), bytes);
 }
 
 } // namespace
