@@ -9,6 +9,10 @@
 std::string BoxTimeReadoutText(float time);
 std::string ValueReadoutText(float value);
 
+// The name of a signal code as the legends, the trigger method and the CSV titles give it; a code
+// below 0 names no signal (a recording may hold any word) and is given as the number it is.
+std::string BoxSignalName(int code, const std::array<int, 24>& dioWords);
+
 // "name [unit]" for word signals (code 0 and 21 up), the bare name for bit signals.
 std::string BoxChannelLegend(int code, const std::array<int, 24>& dioWords, int modelCode);
 

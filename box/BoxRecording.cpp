@@ -2,6 +2,8 @@
 
 #include "box/BoxRecording.h"
 
+#include "box/BoxReadouts.h"
+
 #include "catalogue/DocumentGlobals.h"
 #include "trace/GraphServices.h"
 #include "trace/TraceCaptions.h"
@@ -64,7 +66,7 @@ TraceCsvTable BoxCsvTableOf(const TraceRecording& recording, const std::array<in
     for (int c = 0; c < 4; ++c) {
         const int code = recording.sources[static_cast<size_t>(c)];
         titles.push_back(
-            CsvColumnTitle(c + 1, ChannelSignalName(code, dioWords), ChannelUnitName(code, modelCode)));
+            CsvColumnTitle(c + 1, BoxSignalName(code, dioWords), ChannelUnitName(code, modelCode)));
     }
     // Sample i at its own time from the record's start, as the axis shows it (not the scroll origin);
     // rows never read stay out.
@@ -102,6 +104,9 @@ void TakeBoxRecording(CBoxViewModel& v, const TraceRecording& r, bool openOnly) 
             TraceSampleBuffers[k][i] = list[i];
             display.push_back(list[i]);
         }
+        // The curve starts at the record's own first sample, as a record read starts it: another
+        // record's (or none's 0) drew a line into it at the plot's left edge.
+        v.FirstSampleValue[k] = display.empty() ? 0 : display.front();
     }
     if (!openOnly && (v.TriggerSource < 0 || v.TriggerSource > 16))
         v.TriggerSource = v.TriggerLevel = 0;

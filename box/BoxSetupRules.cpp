@@ -48,6 +48,11 @@ int BoxDataTypeItemOf(const std::vector<BoxDataTypeItem>& list, int code) {
     return 0;
 }
 
+std::string BoxEdgeText(int edge) {
+    static const char* const names[BoxEdgeCount] = {"Rise", "Fall", "Rise/Fall"};
+    return IsListedEdge(edge) ? names[edge] : Format("%d", edge);
+}
+
 BoxLevelRule BoxTriggerLevelRule(int source, int maxSpeed, bool wideBusVoltage) {
     BoxLevelRule rule;
     const auto ranged = [&](int low, int high, int chars, const std::string& unit) {

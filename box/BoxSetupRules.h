@@ -24,6 +24,14 @@ std::vector<BoxDataTypeItem> BoxDataTypeList(const std::array<int, 24>& dioWords
 // The item of a list whose code is code; 0 ("None") when none is.
 int BoxDataTypeItemOf(const std::vector<BoxDataTypeItem>& list, int code);
 
+// The trigger edges the set-up's list offers and the viewer names: 0 "Rise", 1 "Fall", 2
+// "Rise/Fall". The edge register may hold any other value; it is shown as the number it is.
+constexpr int BoxEdgeCount = 3;
+inline bool IsListedEdge(int edge) {
+    return edge >= 0 && edge < BoxEdgeCount;
+}
+std::string BoxEdgeText(int edge);
+
 // What a trigger source allows for its level and which controls it enables.
 struct BoxLevelRule {
     std::optional<int> levelMin; // unset: keep the previous minimum

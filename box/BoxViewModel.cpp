@@ -443,24 +443,60 @@ void CBoxViewModel::UpdateCursorPixels() {
     if (TimePerDivision > 0.0f) {
         CursorAX = XOfTime(CursorATime);
         CursorBX = XOfTime(CursorBTime);
+        placedFrom_[0] = TimePlace(false);
+        placedFrom_[1] = TimePlace(true);
     }
-    const size_t c = static_cast<size_t>(std::clamp(SelectedChannel, 0, 3));
+    const size_t c = static_cast<size_t>(ReadingChannel());
     const float valuePixel = static_cast<float>(ChannelScale[c]) / p;
     CursorAY = NearestPixel((static_cast<float>(ChannelTop[c]) - CursorAValue) / valuePixel);
     CursorBY = NearestPixel((static_cast<float>(ChannelTop[c]) - CursorBValue) / valuePixel);
     const float limit = 10.0f * PixelsPerDivision * PlotScale;
-    for (int* y : {&CursorAY, &CursorBY}) {
-        if (*y <= 4)
-            *y = 5;
-        else if (static_cast<float>(*y) > limit)
-            *y = Trunc(limit - 5.0f);
+    for (int cursor = 0; cursor < 2; ++cursor) {
+        int& y = cursor == 0 ? CursorAY : CursorBY;
+        // A line kept inside the plot stands elsewhere than its reading: it reads where it stands.
+        const bool inside = y > 4 && static_cast<float>(y) <= limit;
+        if (y <= 4)
+            y = 5;
+        else if (static_cast<float>(y) > limit)
+            y = Trunc(limit - 5.0f);
+        placedFrom_[static_cast<size_t>(2 + cursor)] =
+            inside ? std::optional<ReadingPlace>(ValuePlace(cursor == 1)) : std::nullopt;
     }
+}
+
+CBoxViewModel::ReadingPlace CBoxViewModel::TimePlace(bool cursorB) const {
+    return {.pixel = cursorB ? CursorBX : CursorAX,
+            .origin = TimeOrigin,
+            .perDivision = TimePerDivision,
+            .plotScale = PlotScale};
+}
+
+CBoxViewModel::ReadingPlace CBoxViewModel::ValuePlace(bool cursorB) const {
+    const size_t c = static_cast<size_t>(ReadingChannel());
+    return {.pixel = cursorB ? CursorBY : CursorAY,
+            .channel = static_cast<int>(c),
+            .top = ChannelTop[c],
+            .scale = ChannelScale[c],
+            .plotScale = PlotScale};
+}
+
+float CBoxViewModel::CursorTimeReading(bool cursorB) const {
+    if (placedFrom_[cursorB ? 1 : 0] == TimePlace(cursorB))
+        return cursorB ? CursorBTime : CursorATime;
+    return TimeAt(cursorB ? CursorBX : CursorAX);
+}
+
+float CBoxViewModel::CursorValueReading(bool cursorB, const std::vector<int32_t>& samples) const {
+    const int index = cursorB ? CursorBIndex : CursorAIndex;
+    if (index < 0 && placedFrom_[cursorB ? 3 : 2] == ValuePlace(cursorB))
+        return cursorB ? CursorBValue : CursorAValue;
+    return ValueReading(cursorB ? CursorBY : CursorAY, index, samples);
 }
 
 float CBoxViewModel::ValueReading(int y, int index, const std::vector<int32_t>& samples) const {
     if (index >= 0 && static_cast<size_t>(index) < samples.size())
         return static_cast<float>(samples[static_cast<size_t>(index)]);
-    const size_t c = SelectedChannel >= 0 && SelectedChannel <= 2 ? static_cast<size_t>(SelectedChannel) : 3;
+    const size_t c = static_cast<size_t>(ReadingChannel());
     return static_cast<float>(ChannelTop[c]) -
            static_cast<float>(y) * (static_cast<float>(ChannelScale[c]) / DivisionPx());
 }

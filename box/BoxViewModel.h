@@ -231,6 +231,12 @@ struct CBoxViewModel {
     void UpdateCursorPixels();
     // A value reading of the selected channel; samples are that channel's saved samples.
     float ValueReading(int y, int index, const std::vector<int32_t>& samples) const;
+    // The reading a cursor shows: the one its line was placed from (an opened recording's, a resized
+    // plot's) while the line stands there on the same axes, else the one its place gives (its pixel,
+    // or the sample a value cursor is snapped to). A saved reading between two pixel rows (a cursor
+    // snapped onto a curve) is so shown as it was saved, not as the row nearest it reads.
+    float CursorTimeReading(bool cursorB) const;
+    float CursorValueReading(bool cursorB, const std::vector<int32_t>& samples) const;
     // Which cursor lines a left click at grid (gx, gy) picks: time A, time B, value A, value B.
     std::array<bool, 4> PickCursors(int gx, int gy) const;
     // Double click at grid (gx, gy): snaps the value cursors on the nearest channel's curve.
@@ -240,4 +246,17 @@ struct CBoxViewModel {
         CursorsSnapped = false;
         CursorAIndex = CursorBIndex = -1;
     }
+
+private:
+    // What a cursor's reading depends on: its pixel and the axis that pixel is read on.
+    struct ReadingPlace {
+        int pixel = 0, channel = 0, top = 0, scale = 0;
+        float origin = 0.0f, perDivision = 0.0f, plotScale = 0.0f;
+        bool operator==(const ReadingPlace&) const = default;
+    };
+    ReadingPlace TimePlace(bool cursorB) const;
+    ReadingPlace ValuePlace(bool cursorB) const;
+    int ReadingChannel() const { return SelectedChannel >= 0 && SelectedChannel <= 2 ? SelectedChannel : 3; }
+    // Where UpdateCursorPixels put time A, time B, value A and value B from their readings.
+    std::array<std::optional<ReadingPlace>, 4> placedFrom_;
 };

@@ -923,12 +923,12 @@ void CBOXDlg::ShowTimeReadouts() {
 }
 
 void CBOXDlg::ComputeTimeReadoutA() {
-    CursorATime = TimeAt(CursorAX);
+    CursorATime = CursorTimeReading(false);
     ShowTimeReadoutA();
 }
 
 void CBOXDlg::ComputeTimeReadoutB() {
-    CursorBTime = TimeAt(CursorBX);
+    CursorBTime = CursorTimeReading(true);
     ShowTimeReadoutB();
 }
 
@@ -959,12 +959,12 @@ const std::vector<int32_t>& CBOXDlg::SelectedChannelSamples() const {
 }
 
 void CBOXDlg::ComputeValueReadoutA() {
-    CursorAValue = ValueReading(CursorAY, CursorAIndex, SelectedChannelSamples());
+    CursorAValue = CursorValueReading(false, SelectedChannelSamples());
     GetDlgItem(IDC_BOX_VALUE_A)->SetWindowText(ValueReadoutText(CursorAValue));
 }
 
 void CBOXDlg::ComputeValueReadoutB() {
-    CursorBValue = ValueReading(CursorBY, CursorBIndex, SelectedChannelSamples());
+    CursorBValue = CursorValueReading(true, SelectedChannelSamples());
     GetDlgItem(IDC_BOX_VALUE_B)->SetWindowText(ValueReadoutText(CursorBValue));
 }
 

@@ -59,7 +59,7 @@ void CBOXSetupDlg::DoDataExchange(CDataExchange* dx) {
     for (size_t k = 0; k < 4; ++k)
         DDX_Control(dx, ColorCombos[k], m_colors[k]);
     DDX_Text(dx, IDC_BS_INTERVAL_RANGE, RangeText);
-    DDX_CBIndex(dx, IDC_BS_EDGE, TriggerEdge);
+    ExchangeEdge(dx->m_bSaveAndValidate != 0);
     DDX_Text(dx, IDC_BS_POSITION, PositionText);
     DDX_Text(dx, IDC_BS_INTERVAL, IntervalText);
     DDX_Text(dx, IDC_BS_LEVEL, LevelText);
@@ -102,17 +102,31 @@ BOOL CBOXSetupDlg::OnInitDialog() {
     SamplePeriodRaw = SampleInterval * 10000;
     RefreshIntervalTexts();
     FillDataTypeCombo(IDC_BS_TRIGGER_SOURCE);
-    static_cast<CComboBox*>(GetDlgItem(IDC_BS_TRIGGER_SOURCE))
-        ->SetCurSel(BoxDataTypeItemOf(items_, TriggerSource));
+    auto* sources = static_cast<CComboBox*>(GetDlgItem(IDC_BS_TRIGGER_SOURCE));
+    // A source the list does not name is shown as the drive holds it, as one more item (choosing it
+    // again keeps it); "None" would say there is no trigger while the drive keeps its own.
+    const bool listed = std::any_of(items_.begin(), items_.end(),
+                                    [&](const BoxDataTypeItem& item) { return item.code == TriggerSource; });
+    if (!listed) {
+        CodeList.push_back(TriggerSource);
+        sources->SetCurSel(sources->AddString(Format("%d", TriggerSource)));
+    } else {
+        sources->SetCurSel(BoxDataTypeItemOf(items_, TriggerSource));
+    }
     LevelText = Format("%d", TriggerLevel);
     m_level.LimitText(4);
     m_levelSpin.SetBuddy(&m_level);
     PositionText = Format("%d", TriggerPosition);
     m_position.SetWindowText(PositionText);
+    // An edge the list does not name is shown as the drive holds it, as one more item.
+    heldEdge_ = TriggerEdge;
+    if (!IsListedEdge(heldEdge_))
+        static_cast<CComboBox*>(GetDlgItem(IDC_BS_EDGE))->AddString(Format("%d", heldEdge_));
+    ExchangeEdge(false);
     // A failed read leaves the enable as the viewer found it (never another register's value).
     if (const std::optional<int> enabled = services_.ReadDriveRegister(BoxEnableRegister))
         RecorderEnable = *enabled != 0 ? 1 : 0;
-    ApplyTriggerSourceRules();
+    ApplyTriggerSourceRules(false);
     RefreshControlStates();
     refreshing_ = false;
     return TRUE;
@@ -150,7 +164,7 @@ void CBOXSetupDlg::OnTriggerSourceChange() {
     ApplyTriggerSourceRules();
 }
 
-void CBOXSetupDlg::ApplyTriggerSourceRules() {
+void CBOXSetupDlg::ApplyTriggerSourceRules(bool sourceChosen) {
     CKeloServoDoc* doc = services_.Document;
     const bool wide = doc && SeriesHasFeature(doc->Context());
     const BoxLevelRule rule = BoxTriggerLevelRule(TriggerSource, RatedSpeed, wide);
@@ -160,7 +174,8 @@ void CBOXSetupDlg::ApplyTriggerSourceRules() {
     if (rule.textLimit > 0)
         m_level.LimitText(rule.textLimit);
     GetDlgItem(IDC_BS_LEVEL_UNIT)->SetWindowText(rule.unitText);
-    if (BoxLevelForcedToZero(rule, TriggerLevel))
+    // The level the drive holds is shown as it is; a source the user chooses starts where its rule says.
+    if (sourceChosen && BoxLevelForcedToZero(rule, TriggerLevel))
         TriggerLevel = 0;
     m_level.EnableWindow(rule.levelEnabled);
     m_levelSpin.EnableWindow(rule.levelEnabled);
@@ -279,6 +294,33 @@ bool CBOXSetupDlg::IntervalAccepted() {
     return false;
 }
 
+void CBOXSetupDlg::ExchangeEdge(bool save) {
+    auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_BS_EDGE));
+    if (!list)
+        return;
+    const int heldItem = BoxEdgeCount; // the drive's own value, when the list shows it
+    if (save) {
+        const int selected = list->GetCurSel();
+        TriggerEdge = IsListedEdge(selected) ? selected : heldEdge_;
+    } else {
+        list->SetCurSel(IsListedEdge(TriggerEdge)     ? TriggerEdge
+                        : list->GetCount() > heldItem ? heldItem
+                                                      : -1);
+    }
+}
+
+bool CBOXSetupDlg::EdgeAccepted() {
+    // An edge the user can choose goes to the drive only as one the list names; a list the trigger
+    // source leaves off passes on what the drive holds.
+    CWnd* list = GetDlgItem(IDC_BS_EDGE);
+    if (IsListedEdge(TriggerEdge) || !list->IsWindowEnabled())
+        return true;
+    list->SetFocus();
+    ShowMessage(LoadResString(61551) + Format(LoadResString(IDS_BOX_EDGE_RANGE).c_str(), TriggerEdge), "",
+                MB_OK);
+    return false;
+}
+
 bool CBOXSetupDlg::WriteSettings() {
     UpdateData(TRUE);
     if (!services_.Document)
@@ -287,11 +329,13 @@ bool CBOXSetupDlg::WriteSettings() {
     if (!IntervalAccepted())
         return false;
     const bool enable = RecorderEnable != 0;
+    if (enable && !EdgeAccepted())
+        return false;
     if (enable && HasSecondWideType(ChannelSignal)) {
         ShowMessage(LoadResString(IDS_BOX_SECOND_WIDE), "", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    const BoxRecorderSettings settings{TriggerSource, TriggerPosition, TriggerLevel, std::max(TriggerEdge, 0),
+    const BoxRecorderSettings settings{TriggerSource, TriggerPosition, TriggerLevel, TriggerEdge,
                                        SampleInterval};
     CBusyHold busy(services_);
     for (const BoxWriteStep& step : BoxWritePlan(settings, enable)) {
@@ -321,6 +365,8 @@ void CBOXSetupDlg::OnOK() {
     if (!IntervalAccepted())
         return;
     UpdateData(TRUE);
+    if (!EdgeAccepted())
+        return;
     // The colours as the lists show them now (a colour set without a choice included).
     for (int id : ColorCombos)
         OnChannelColorChange(static_cast<UINT>(id));

@@ -27,7 +27,9 @@ public:
     // Write: the checks, then the requests of the plan; stops at the first that fails and says so.
     // True when every request was taken (the recorder is armed, or disarmed with "Enable" off).
     bool WriteSettings();
-    void ApplyTriggerSourceRules();
+    // sourceChosen: the user chose the source (its level rule may reset the level); at opening the
+    // drive's level stays as it is.
+    void ApplyTriggerSourceRules(bool sourceChosen = true);
     BOOL RefreshControlStates();
 
     std::vector<int> CodeList;
@@ -42,7 +44,8 @@ public:
     std::array<int, 4> ChannelColorIndex{0, 2, 3, 4};
     std::array<COLORREF, 4> ChannelColorValue{0x0000FF, 0x00FFFF, 0xFF0000, 0xFF00FF};
     std::array<int, 4> ChannelSignal{};
-    int TriggerEdge = -1;
+    // 0 rise, 1 fall, 2 both; any other value is the drive's, kept until the user chooses.
+    int TriggerEdge = 0;
     std::array<int, 4> ReverseCheck{};
     int RecorderEnable = 0;
     std::string RangeText;
@@ -64,12 +67,19 @@ private:
     void OnWrite() { WriteSettings(); }
     // The interval check of Write and OK: false (after the message) when outside 1..1250.
     bool IntervalAccepted();
+    // The edge check of Write (with "Enable" on) and OK: false (after the message naming the edge)
+    // when the list is in use and holds an edge it does not name.
+    bool EdgeAccepted();
+    // The edge list from TriggerEdge, or (save) TriggerEdge from the list: an item past "Rise/Fall"
+    // (or none) stands for the drive's own value.
+    void ExchangeEdge(bool save);
     void RefreshIntervalTexts();
     // Puts an edit back to text after a refused keystroke.
     void UndoKeystroke(int editId, const std::string& text);
     int SelectedCode(int comboId);
 
     CRegisterServices& services_;
+    int heldEdge_ = 0; // the edge as the drive held it when the dialog opened
     std::vector<BoxDataTypeItem> items_;
     // Text changes before and during the set-up are the dialog's own, not the user's.
     bool refreshing_ = true;

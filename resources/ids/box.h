@@ -127,3 +127,4 @@ inline constexpr int IDS_BOX_SECOND_WIDE = 19002;
 inline constexpr int IDS_BOX_AUTOSAVE_GONE = 19003;
 inline constexpr int IDS_BOX_TRACE_RECORDING = 19004;
 inline constexpr int IDS_BOX_FILE_CUT = 19005;
+inline constexpr int IDS_BOX_EDGE_RANGE = 19006;

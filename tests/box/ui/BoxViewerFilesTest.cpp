@@ -15,6 +15,10 @@
 #include "resources/ids/mainframe.h"
 #include "trace/TraceDataFile.h"
 
+#include <QCoreApplication>
+#include <QImage>
+#include <QWidget>
+
 #include <algorithm>
 #include <climits>
 #include <filesystem>
@@ -123,62 +127,175 @@ std::vector<std::pair<int, std::string>> Shown(CBOXDlg& viewer) {
     return shown;
 }
 
-// A record read from the drive, every choice a user can make moved off its default (a channel
-// chosen for the readouts, another one's offset stepped so it is drawn on top, scales, time base,
-// cursors), saved, another record shown, and opened again: the window shows what it showed.
-// Trace Setting then Cancel between them changes nothing a save writes.
+// The plot's picture as the window shows it: curves, cursor lines, labels and legends.
+QImage ShownPicture(CBOXDlg& viewer, const CRect& picture) {
+    QCoreApplication::processEvents();
+    return viewer.GetWidget()
+        ->grab(QRect(picture.left, picture.top, picture.Width(), picture.Height()))
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// How a recording comes back into a viewer.
+enum class Reopen {
+    FreshWindow,
+    WindowWithAnotherSetUp,
+    ThenTraceSettingCancel,
+    ThenTraceSettingOk,
+    ClosedAndReopened
+};
+
+// Records made from the simulated drive with the user's choices moved off their defaults (a channel
+// chosen for the readouts, another one's offset stepped so it is drawn on top, scales, time base),
+// scrolled, cursors dragged or snapped onto a curve, or zoomed, and saved. Each is opened in a fresh
+// window, in one holding another set-up, then through Trace Setting's Cancel and OK, and after the
+// window was closed and opened again: every readout, list and choice shows what it showed when it was
+// saved (a zoomed one as Zoom Out then shows it), and the plot draws the same picture; a save after
+// Trace Setting's Cancel writes the same file.
 TEST_F(BoxViewerFiles, ARecordSavedAndOpenedAgainShowsWhatItShowed) {
-    Open();
-    ConfirmSettings({21, 22, 2, 32});
-    RecordOnDrive();
-    ui::Press(*viewer, IDC_BOX_START);
-    RunRecordRead();
-    ui::SetChecked(*viewer, IDC_BOX_CURSOR, true);
-    ui::Choose(*viewer, IDC_BOX_SCALE1, 9);
-    ui::Choose(*viewer, IDC_BOX_SCALE2, 6);
-    ui::Choose(*viewer, IDC_BOX_SCALE3, 1); // a bit's "1" (its "AUTO" opens as "1", drawn the same)
-    ui::Choose(*viewer, IDC_BOX_TIME_BASE, 2);
-    ui::Press(*viewer, IDC_BOX_CHANNEL2);
-    ui::Press(*viewer, IDC_BOX_UP4); // channel 4 goes on top; the readouts stay channel 2's
-    ui::Press(*viewer, IDC_BOX_UP4);
-    const auto shown = Shown(*viewer);
-    ASSERT_TRUE(ui::Checked(*viewer, IDC_BOX_CHANNEL2));
-    ASSERT_NE(ui::Text(*viewer, IDC_BOX_VALUE_UNIT), "[ ]");
-    const std::string path = home_->Path("shown.trd");
-    messages->AnswerFile(path);
-    ui::Press(*viewer, IDC_BOX_SAVE_AS);
-    TraceRecording saved;
-    ASSERT_TRUE(ReadTraceFile(path, TraceFileForm::Box, saved).ok);
+    struct Variant {
+        const char* what;
+        std::function<void()> act;
+        bool zoomed, comparePicture;
+    };
+    const auto choices = [this] {
+        ui::Choose(*viewer, IDC_BOX_SCALE1, 9);
+        ui::Choose(*viewer, IDC_BOX_SCALE2, 6);
+        ui::Choose(*viewer, IDC_BOX_SCALE3, 1); // a bit's "1" (its "AUTO" opens as "1", drawn the same)
+        ui::Choose(*viewer, IDC_BOX_TIME_BASE, 2);
+        ui::Press(*viewer, IDC_BOX_CHANNEL2);
+        ui::Press(*viewer, IDC_BOX_UP4); // channel 4 goes on top; the readouts stay channel 2's
+        ui::Press(*viewer, IDC_BOX_UP4);
+    };
+    const auto gridPoint = [this](int gx, int gy) {
+        const CPoint corner = PictureRect().TopLeft();
+        return CPoint(corner.x + GridMarginLeft + gx, corner.y + GridMarginTop + gy);
+    };
+    const std::vector<Variant> variants = {
+        {"choices off their defaults", choices, false, true},
+        {"scrolled, cursors dragged",
+         [&] {
+             choices();
+             viewer->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_LINEDOWN, 0),
+                                 reinterpret_cast<LPARAM>(viewer->GetDlgItem(IDC_BOX_TIME_SCROLL)));
+             const int d = static_cast<int>(viewer->DivisionPx());
+             ui::Drag(*viewer, gridPoint(viewer->CursorAX, viewer->CursorAY),
+                      gridPoint(3 * d + 7, 6 * d + 5));
+         },
+         false, true},
+        {"cursors snapped onto a curve",
+         [&] {
+             choices();
+             QCoreApplication::processEvents();
+             viewer->GetWidget()->grab(); // the paint lists the points drawn
+             const auto& points = viewer->PlotPoints[0];
+             const int gx = static_cast<int>(2.5f * viewer->DivisionPx());
+             const auto at = std::find_if(points.begin(), points.end(), [&](const PlottedPoint& p) {
+                 return p.x >= gx + viewer->ScrollPixels();
+             });
+             ASSERT_NE(at, points.end());
+             ui::DoubleClick(*viewer, gridPoint(gx, at->y));
+             ASSERT_TRUE(viewer->CursorsSnapped);
+             ASSERT_GE(viewer->CursorAIndex, 0);
+         },
+         false, false},
+        {"zoomed",
+         [&] {
+             choices();
+             ui::Press(*viewer, IDC_BOX_ZOOM_IN);
+             ASSERT_TRUE(viewer->Zoomed);
+         },
+         true, false},
+    };
+    const Reopen paths[] = {Reopen::FreshWindow, Reopen::WindowWithAnotherSetUp,
+                            Reopen::ThenTraceSettingCancel, Reopen::ThenTraceSettingOk,
+                            Reopen::ClosedAndReopened};
+    const char* const pathNames[] = {"in a fresh window", "in a window holding another set-up",
+                                     "then Trace Setting, Cancel", "then Trace Setting, OK",
+                                     "after the window was closed and opened again"};
+    for (size_t v = 0; v < variants.size(); ++v) {
+        const Variant& variant = variants[v];
+        SCOPED_TRACE(variant.what);
+        if (IsOpen())
+            viewer->SendMessage(WM_CLOSE, 0, 0);
+        view.keptFlag = false;
+        Open();
+        ConfirmSettings({21, 22, 2, 32});
+        RecordOnDrive();
+        ui::Press(*viewer, IDC_BOX_START);
+        RunRecordRead();
+        ui::SetChecked(*viewer, IDC_BOX_CURSOR, true);
+        ASSERT_NO_FATAL_FAILURE(variant.act());
+        // What the readouts show of the record as saved (a zoomed one saves them as they stand).
+        std::vector<std::pair<int, std::string>> readouts;
+        for (int id : {IDC_BOX_VALUE_A, IDC_BOX_VALUE_B, IDC_BOX_VALUE_DIFF, IDC_BOX_TIME_A, IDC_BOX_TIME_B,
+                       IDC_BOX_TIME_DIFF})
+            readouts.emplace_back(id, ui::Text(*viewer, id));
+        ASSERT_NE(ui::Text(*viewer, IDC_BOX_VALUE_UNIT), "[ ]");
+        const std::string path = home_->Path("shown" + std::to_string(v) + ".trd");
+        messages->AnswerFile(path);
+        ui::Press(*viewer, IDC_BOX_SAVE_AS);
+        TraceRecording saved;
+        ASSERT_TRUE(ReadTraceFile(path, TraceFileForm::Box, saved).ok);
+        if (variant.zoomed)
+            ui::Press(*viewer, IDC_BOX_ZOOM_OUT);
+        auto shown = Shown(*viewer);
+        for (auto& [id, text] : shown)
+            for (const auto& [readout, saw] : readouts)
+                if (id == readout)
+                    text = saw; // Zoom Out reads the unzoomed pixels; the file keeps what was shown
+        const QImage picture = ShownPicture(*viewer, PictureRect());
 
-    // The drive's recorder set otherwise; Trace Setting shows it and is cancelled.
-    for (auto [address, value] : {std::pair{0x1526, 22}, {0x1529, 2500}, {0x1527, 1250}, {0x1528, 2}})
-        ASSERT_EQ(view.services.WriteDriveRegister(address, value), 1);
-    {
-        ui::ModalScript cancel({{IDD_BOX_SET, [](CDialog&) {}}});
-        ui::Press(*viewer, IDC_BOX_TRACE_SETTING);
-        ASSERT_EQ(cancel.Opened(), std::vector<UINT>{IDD_BOX_SET});
+        for (size_t n = 0; n < std::size(paths); ++n) {
+            const Reopen how = paths[n];
+            SCOPED_TRACE(pathNames[n]);
+            if (how == Reopen::FreshWindow || how == Reopen::ClosedAndReopened) {
+                viewer->SendMessage(WM_CLOSE, 0, 0);
+                ASSERT_FALSE(IsOpen());
+                view.keptFlag = how == Reopen::ClosedAndReopened;
+                Open();
+                ui::SetChecked(*viewer, IDC_BOX_CURSOR, true);
+            }
+            if (how == Reopen::WindowWithAnotherSetUp)
+                ConfirmSettings({23, 21, 0, 5});
+            messages->Clear();
+            messages->AnswerFile(path);
+            ui::Press(*viewer, IDC_BOX_OPEN);
+            ASSERT_TRUE(MessageTexts().empty());
+            if (how == Reopen::ThenTraceSettingCancel || how == Reopen::ThenTraceSettingOk) {
+                ui::ModalScript script({{IDD_BOX_SET, [&](CDialog& dialog) {
+                                             ui::Press(dialog,
+                                                       how == Reopen::ThenTraceSettingOk ? IDOK : IDCANCEL);
+                                         }}});
+                ui::Press(*viewer, IDC_BOX_TRACE_SETTING);
+                ASSERT_EQ(script.Opened(), std::vector<UINT>{IDD_BOX_SET});
+            }
+            EXPECT_EQ(Shown(*viewer), shown);
+            // A zoomed one opens unzoomed, its cursor lines where its readings lie in that view. A
+            // snapped one's cross stands on the pixel nearest its reading (the curve's own pixel is
+            // the one below it when the value lies in a pixel's lower half), and a recording keeps
+            // only the front curve of the drawing order.
+            if (variant.comparePicture) {
+                EXPECT_TRUE(ShownPicture(*viewer, PictureRect()) == picture)
+                    << "the plot draws another picture";
+            }
+            if (how == Reopen::ThenTraceSettingCancel) {
+                const std::string again = home_->Path("again.trd");
+                messages->AnswerFile(again);
+                ui::Press(*viewer, IDC_BOX_SAVE_AS);
+                TraceRecording cancelled;
+                ASSERT_TRUE(ReadTraceFile(again, TraceFileForm::Box, cancelled).ok);
+                // The offsets a zoomed save writes are the zoomed view's (readers take them from the
+                // top values); all else is the unzoomed view's.
+                if (variant.zoomed)
+                    cancelled.sliderPositions = saved.sliderPositions;
+                EXPECT_TRUE(EncodeTraceFile(cancelled, TraceFileForm::Box) ==
+                            EncodeTraceFile(saved, TraceFileForm::Box))
+                    << "Cancel changed what a save writes";
+            }
+        }
+        ui::Screenshot(*viewer, std::string("box-record-opened-again-") + std::to_string(v));
     }
-    EXPECT_EQ(Shown(*viewer), shown) << "after Trace Setting's Cancel";
-    const std::string again = home_->Path("again.trd");
-    messages->AnswerFile(again);
-    ui::Press(*viewer, IDC_BOX_SAVE_AS);
-    TraceRecording cancelled;
-    ASSERT_TRUE(ReadTraceFile(again, TraceFileForm::Box, cancelled).ok);
-    EXPECT_EQ(EncodeTraceFile(cancelled, TraceFileForm::Box), EncodeTraceFile(saved, TraceFileForm::Box))
-        << "Cancel changed what a save writes";
-
-    // Another record, then the file.
-    TraceRecording other = RecordOf(7);
-    const std::string otherPath = home_->Path("other.trd");
-    ASSERT_TRUE(SaveTraceFile(otherPath, other, TraceFileForm::Box, TraceCsvTable{}));
-    messages->AnswerFile(otherPath);
-    ui::Press(*viewer, IDC_BOX_OPEN);
-    ASSERT_NE(Shown(*viewer), shown);
-    messages->AnswerFile(path);
-    ui::Press(*viewer, IDC_BOX_OPEN);
-    EXPECT_TRUE(MessageTexts().empty());
-    EXPECT_EQ(Shown(*viewer), shown);
-    ui::Screenshot(*viewer, "box-record-opened-again");
 }
 
 // Trace Setting's OK with the set-up the record shown was made with keeps that record, its scales,
