@@ -11,7 +11,6 @@
 #include "framework/core/ResourceModule.h"
 #include "framework/ui/Button.h"
 #include "link/LinkState.h"
-#include "link/SerialExt.h"
 #include "link/services/RegisterServices.h"
 #include "link/services/TransferPass.h"
 #include "paramedit/ChangeDlg.h"
@@ -1051,7 +1050,6 @@ BOOL CParaEditDlg::ReadCheckedParameters(int rowCount) {
             continue;
         }
         pass.Step(2);
-        const unsigned unanswered = services.Port().UnfinishedExchanges();
         values[static_cast<size_t>(row)] = transfer.Read(code, false);
         if (pass.OwnerGone())
             return FALSE; // closed meanwhile: nothing of this window is touched any more
@@ -1060,7 +1058,7 @@ BOOL CParaEditDlg::ReadCheckedParameters(int rowCount) {
             // A row the drive refused is told and the pass goes on with the next one. A read left
             // unanswered (or a lost link) ends the pass: on a silent line every row after it would
             // wait out its own time-out for a box of its own. The rows read so far are kept.
-            if (!ConnectedFlag || services.Port().UnfinishedExchanges() != unanswered) {
+            if (!ConnectedFlag || transfer.Unanswered()) {
                 pass.Fail(reading);
                 if (pass.OwnerGone())
                     return FALSE;

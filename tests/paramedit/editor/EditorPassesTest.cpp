@@ -535,6 +535,31 @@ TEST_P(ModbusRead, ADamagedReplyFailsOnlyItsRow) {
               3);
 }
 
+// A read the drive leaves unanswered ends the pass with one box, as on the maker line.
+TEST_P(ModbusRead, AnUnansweredReadEndsThePass) {
+    OpenQuiet();
+    ModbusMode = 1;
+    ModbusAsciiFlag = GetParam();
+    Value("Cn026") = 66;
+    ChooseTab("Cn0");
+    drive->SetRegister(Register("Cn003"), 12);
+    CheckOnly({"Cn003", "Cn025", "Cn026"});
+    drive->AddFault({.kind = SimFaultKind::Silent, .address = Register("Cn025")});
+    drive->ClearLog();
+    Click(IDC_PE_READ);
+
+    ASSERT_EQ(messages->Shown().size(), 1u);
+    EXPECT_EQ(messages->Shown()[0].text, "Error:\n\nReading parameters...");
+    EXPECT_EQ(Value("Cn003"), 12);
+    EXPECT_EQ(Value("Cn026"), 66) << "a row not read keeps its value";
+    const auto log = drive->Log();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const SimLogEntry& e) { return e.kind == SimRequestKind::ModbusRead; }),
+              2)
+        << "nothing is sent after the unanswered read";
+    EXPECT_EQ(view.services.ViewBusyFlag, 0);
+}
+
 // One Modbus register cannot hold a 32-bit value: such a parameter is not read, it keeps its value
 // and marks, the user is told which ones, and the rows after it are read all the same.
 TEST_P(ModbusRead, GoesPastParametersWithoutARegisterAndNamesThem) {

@@ -9,6 +9,7 @@
 #include "resources/ids/monitor.h"
 #include "shell/ShellGlobals.h"
 #include "shell/monitor/MonUnAPDlg.h"
+#include "tests/support/Screenshot.h"
 
 #include <fstream>
 #include <sstream>
@@ -133,6 +134,7 @@ TEST_F(UnListWindow, ARowWhoseReadFailsShowsItWasNotRead) {
     ASSERT_EQ(readers.RefreshMonitorDisplay(), 1) << "a refusal keeps the link";
     EXPECT_EQ(window->GetDlgItemText(IDC_UNLIST_VALUE_FIRST), "----");
     EXPECT_EQ(window->GetDlgItemText(IDC_UNLIST_VALUE_FIRST + 1), "12.34") << "the other rows are read";
+    ui::Screenshot(*window, "status-list-row-not-read");
 
     drive.ClearFaults();
     drive.SetRegister(0x0603, 250);
