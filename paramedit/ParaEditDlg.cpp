@@ -1035,6 +1035,7 @@ BOOL CParaEditDlg::ReadCheckedParameters(int rowCount) {
     const std::string reading = Text(IDS_PE_READING);
     std::vector<std::optional<int>> values(static_cast<size_t>(std::max(rowCount, 0)));
     std::vector<std::string> notRead;
+    bool lost = false;
     pass.OpenProgress(IDD_PROGRESS_PARAEDIT, 3 * CheckedRowCount(rowCount), Text(IDS_PE_READ_CAPTION));
     ParamTransfer transfer(services, pass);
     for (int row = 0; row < rowCount; ++row) {
@@ -1053,10 +1054,19 @@ BOOL CParaEditDlg::ReadCheckedParameters(int rowCount) {
         if (pass.OwnerGone())
             return FALSE; // closed meanwhile: nothing of this window is touched any more
         pass.Step();
-        // A row not read is told and the pass goes on with the next one (after a lost link each
-        // fails at once, sending nothing).
-        if (!values[static_cast<size_t>(row)])
+        if (!values[static_cast<size_t>(row)]) {
+            // A row the drive refused is told and the pass goes on with the next one. A read left
+            // unanswered (or a lost link) ends the pass: on a silent line every row after it would
+            // wait out its own time-out for a box of its own. The rows read so far are kept.
+            if (!ConnectedFlag || transfer.Unanswered()) {
+                pass.Fail(reading);
+                if (pass.OwnerGone())
+                    return FALSE;
+                lost = true;
+                break;
+            }
             pass.ShowFailure(reading);
+        }
         if (!pass.Pump())
             return FALSE;
     }
@@ -1090,7 +1100,7 @@ BOOL CParaEditDlg::ReadCheckedParameters(int rowCount) {
     doc->SetModifiedFlag(true);
     pass.End();
     ShowNotRead(notRead);
-    return TRUE;
+    return lost ? FALSE : TRUE; // a pass cut short reads nothing more
 }
 
 void CParaEditDlg::ShowNotRead(const std::vector<std::string>& codes) {

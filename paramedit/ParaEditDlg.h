@@ -56,6 +56,8 @@ public:
 
     // --- Passes -------------------------------------------------------------------------------------
     BOOL ReadAllParameters();
+    // FALSE without a link, or when a read left unanswered ended the pass (the rows read before it
+    // are stored).
     BOOL ReadCheckedParameters(int rowCount);
     // After a read pass: the parameters it could not ask for in this link mode (their values stay
     // the old ones).

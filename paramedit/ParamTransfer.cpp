@@ -53,8 +53,10 @@ std::optional<int> ParamTransfer::ReadWordMaker(int address) {
     char request[kBufferSize] = {};
     char reply[kBufferSize] = {};
     CInternalCode::BuildReadWord(request, static_cast<std::uint16_t>(address));
-    if (services_.SendCommand(request, kMakerReadLength, reply, kMakerReadReply) != ReplyRead)
+    if (services_.SendCommand(request, kMakerReadLength, reply, kMakerReadReply) != ReplyRead) {
+        unanswered_ = reply[0] != '!';
         return std::nullopt;
+    }
     const int word = HexWordValue(std::string_view(reply + 1, 4));
     if (word < 0)
         return std::nullopt;
@@ -65,7 +67,10 @@ std::optional<int> ParamTransfer::ReadWordModbus(int address) {
     if (!ConnectedFlag || !BeforeRequest())
         return std::nullopt;
     std::uint16_t word = 0;
-    if (services_.ReadHoldingRegisters(StationNumber, address, 1, ModbusAsciiFlag, &word) != ModbusGood)
+    const int result = services_.ReadHoldingRegisters(StationNumber, address, 1, ModbusAsciiFlag, &word);
+    if (result == ModbusNoReply)
+        unanswered_ = true;
+    if (result != ModbusGood)
         return std::nullopt;
     return word;
 }
@@ -78,6 +83,7 @@ bool ParamTransfer::WriteModbus(int address, int value) {
 
 std::optional<int> ParamTransfer::Read(std::string_view code, bool readAll) {
     requestSent_ = false;
+    unanswered_ = false;
     const Ref p = RefOf(code);
     if (!ConnectedFlag || p.index <= 0)
         return std::nullopt;

@@ -21,6 +21,9 @@ public:
     // Reads the parameter's value; nothing when it was not read (or there is no link). readAll
     // applies the read-all rule for the three values read through the register services.
     std::optional<int> Read(std::string_view code, bool readAll);
+    // The last Read failed on a request the drive did not answer (a refusal or a damaged Modbus
+    // reply is an answer: the line lives).
+    bool Unanswered() const { return unanswered_; }
 
     enum class WriteStatus { Written, Failed, NoAddress };
     struct WriteResult {
@@ -40,4 +43,5 @@ private:
     CRegisterServices& services_;
     CTransferPass& pass_;
     bool requestSent_ = false; // by the present Read or Write
+    bool unanswered_ = false;  // by the present Read
 };

@@ -40,6 +40,16 @@ int RunStepHere(const CycleStep& step) {
     return read.good ? 1 : 0;
 }
 
+void CMonitorReaders::NewLink() {
+    AlarmReadRequest = 1;
+    ContactReadRequest = 1;
+}
+
+void CMonitorReaders::FollowCurrentAlarm(int code) {
+    if (AlarmWindow && code != AlarmHistory[0])
+        AlarmReadRequest = 1;
+}
+
 int CMonitorReaders::ReadAlarmHistory() {
     return RunStepHere(AlarmHistoryStep(false));
 }
@@ -201,9 +211,13 @@ CycleStep CMonitorReaders::MonitorDisplayStep() {
                         int* value = DocumentSlot(services_.Document, items[row]);
                         if (!items[row] || !value || MonitorListWindow->RowItemIndex(row) != items[row])
                             continue;
-                        // A failed read leaves the row at the value it had.
-                        if (values[row])
-                            *value = *values[row];
+                        // A read the drive refused or left unanswered shows as not read: the value
+                        // the row had may be of an earlier read, or of another drive.
+                        if (!values[row]) {
+                            texts[row] = MonitorNotReadText;
+                            continue;
+                        }
+                        *value = *values[row];
                         texts[row] = MonitorRowText(items[row], *value);
                     }
                     if (ConnectedFlag)

@@ -92,6 +92,13 @@ public:
     std::array<int, AlarmHistoryCount> AlarmHistory{};
     std::array<int, DiagnosticsItemCount> DnValues{};
 
+    // A new link, perhaps to another drive: what the windows read only when asked (the alarm
+    // history, the contact group behind the terminal labels) is read anew on the next cycle.
+    void NewLink();
+    // The current alarm as the status refresh read it: an open alarm window whose current alarm
+    // differs has the history read again.
+    void FollowCurrentAlarm(int code);
+
     // A01..A10 when AlarmReadRequest is set: 1 when done or nothing was asked, 0 on a failed read
     // (the request stays set, so the next cycle starts again from A01).
     int ReadAlarmHistory();
@@ -99,8 +106,8 @@ public:
     int RefreshDiagnosticsDisplay();
     // The four life registers; 0 at the first failed read.
     int RefreshLifeData();
-    // Every enabled row with a code; a row whose read failed keeps its previous value. 0 only when
-    // the link was lost meanwhile.
+    // Every enabled row with a code; a row whose read failed shows "----" (the document keeps its
+    // value). 0 only when the link was lost meanwhile.
     int RefreshMonitorDisplay();
 
     // The refreshes above as steps. Off the user-interface thread the alarm history and the contact

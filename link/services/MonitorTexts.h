@@ -33,3 +33,5 @@ std::string AlarmNumberText(int code);
 // Un09 and Un11 as "%.4d" with a '.' before the last two digits ("12.34", "00.05"); the hex items
 // as "%04X"; everything else "%d".
 std::string MonitorRowText(int index, int value);
+// A status list row whose read failed.
+inline constexpr const char* MonitorNotReadText = "----";

@@ -396,6 +396,11 @@ void CKeloServoView::Connect() {
             // An open life window still shows what the last link read, perhaps of another drive: the
             // new link's first cycle reads its own, not the 75th.
             Readers.LifeCycleCounter = LifeCyclePeriod;
+            // The alarm window and the terminal labels, too, read the new link's own, and an open
+            // JOG window shows this drive's jog speed.
+            Readers.NewLink();
+            if (JogWindow)
+                FillJogSpeed();
         }
         if (!ConnectedFlag)
             RefreshAllPanes();
@@ -982,6 +987,7 @@ CycleStep CKeloServoView::StatusStep() {
                         RegisterC12Nibble = *w.c12 & 0xF;
                     if (w.alarm) {
                         CurrentAlarmCode = *w.alarm;
+                        Readers.FollowCurrentAlarm(*w.alarm);
                         RefreshPanes({PaneMessage});
                     }
                     if (w.firstType) {

@@ -359,21 +359,34 @@ TEST_F(EditorPasses, ReadCheckedKeepsARowThatWasNotRead) {
     EXPECT_EQ(view.services.ViewBusyFlag, 0);
 }
 
-TEST_F(EditorPasses, ReadCheckedGoesOnPastALostLink) {
-    // Each row after the loss fails at once with its own message; nothing more goes out.
+class ReadCheckedLoss : public EditorPasses, public ::testing::WithParamInterface<MidPassFault> {};
+
+// A read the drive leaves unanswered ends the pass with one box: on a silent line each row after it
+// would wait out its own time-out for a box of its own. The rows read before it keep their values.
+TEST_P(ReadCheckedLoss, EndsThePassWithOneBox) {
     OpenQuiet();
+    Value("Cn026") = 66;
     ChooseTab("Cn0");
-    const auto before = Snapshot();
     CheckOnly({"Cn003", "Cn025", "Cn026"});
-    drive->AddFault({.kind = SimFaultKind::DropLink, .address = Register("Cn003")});
+    drive->SetRegister(Register("Cn003"), 12);
+    drive->SetRegister(Register("Cn026"), 3);
+    drive->AddFault({.kind = GetParam().kind, .address = Register("Cn025")});
     Click(IDC_PE_READ);
-    ASSERT_EQ(messages->Shown().size(), 3u);
-    for (const auto& shown : messages->Shown())
-        EXPECT_EQ(shown.text, "Error:\n\nReading parameters...");
-    EXPECT_EQ(Requests(), (std::vector<std::string>{ReadWord(Register("Cn003"))}));
-    EXPECT_EQ(Snapshot(), before);
+    ASSERT_EQ(messages->Shown().size(), 1u);
+    EXPECT_EQ(messages->Shown()[0].text, "Error:\n\nReading parameters...");
+    EXPECT_EQ(Requests(),
+              (std::vector<std::string>{ReadWord(Register("Cn003")), ReadWord(Register("Cn025"))}))
+        << "nothing is sent after the lost read";
+    EXPECT_EQ(Cell("Cn003", 2), "12");
+    EXPECT_EQ(Value("Cn026"), 66) << "a row not read keeps its value";
+    EXPECT_EQ(Cell("Cn026", 2), "66");
     EXPECT_EQ(view.services.ViewBusyFlag, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, ReadCheckedLoss,
+                         ::testing::Values(MidPassFault{"LinkLost", SimFaultKind::DropLink, false},
+                                           MidPassFault{"SilentLine", SimFaultKind::Silent, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorPasses, ReadCheckedMarksAValueOverItsRange) {
     OpenQuiet();
@@ -520,6 +533,31 @@ TEST_P(ModbusRead, ADamagedReplyFailsOnlyItsRow) {
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                             [](const SimLogEntry& e) { return e.kind == SimRequestKind::ModbusRead; }),
               3);
+}
+
+// A read the drive leaves unanswered ends the pass with one box, as on the maker line.
+TEST_P(ModbusRead, AnUnansweredReadEndsThePass) {
+    OpenQuiet();
+    ModbusMode = 1;
+    ModbusAsciiFlag = GetParam();
+    Value("Cn026") = 66;
+    ChooseTab("Cn0");
+    drive->SetRegister(Register("Cn003"), 12);
+    CheckOnly({"Cn003", "Cn025", "Cn026"});
+    drive->AddFault({.kind = SimFaultKind::Silent, .address = Register("Cn025")});
+    drive->ClearLog();
+    Click(IDC_PE_READ);
+
+    ASSERT_EQ(messages->Shown().size(), 1u);
+    EXPECT_EQ(messages->Shown()[0].text, "Error:\n\nReading parameters...");
+    EXPECT_EQ(Value("Cn003"), 12);
+    EXPECT_EQ(Value("Cn026"), 66) << "a row not read keeps its value";
+    const auto log = drive->Log();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const SimLogEntry& e) { return e.kind == SimRequestKind::ModbusRead; }),
+              2)
+        << "nothing is sent after the unanswered read";
+    EXPECT_EQ(view.services.ViewBusyFlag, 0);
 }
 
 // One Modbus register cannot hold a 32-bit value: such a parameter is not read, it keeps its value

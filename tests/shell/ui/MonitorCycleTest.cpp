@@ -9,9 +9,10 @@
 namespace {
 
 struct FakeMonitorWindows : IAlarmSink, IDiagnosticsSink, ILifeSink, IMonitorListSink {
-    void ShowAlarmHistory(const std::array<int, AlarmHistoryCount>&,
+    void ShowAlarmHistory(const std::array<int, AlarmHistoryCount>& codes,
                           const std::array<std::string, AlarmHistoryCount>&) override {
         log.push_back("alarm");
+        alarmCodes = codes;
     }
     void SetDiagnostics(const DiagnosticsFrame&) override { log.push_back("diagnostics"); }
     void ShowIoLabels() override {}
@@ -21,6 +22,7 @@ struct FakeMonitorWindows : IAlarmSink, IDiagnosticsSink, ILifeSink, IMonitorLis
     bool RowEnabled(int row) const override { return row == 0; }
     void SetRowTexts(const std::array<std::string, MonitorRowCount>&) override { log.push_back("list"); }
     std::vector<std::string> log;
+    std::array<int, AlarmHistoryCount> alarmCodes{};
 };
 
 struct ShellMonitorCycle : ShellUiFixture {
@@ -94,6 +96,39 @@ TEST_F(ShellMonitorCycle, WithoutTheTraceWindowEveryReaderRunsEveryTick) {
     withLife.push_back("life");
     EXPECT_EQ(TickLog(), withLife);
     EXPECT_EQ(TickLog(), all);
+}
+
+// The alarm window follows the drive it is linked to: a current alarm other than the one it shows has
+// the history read again, and so has a new link (perhaps to another drive); otherwise it is read once.
+TEST_F(ShellMonitorCycle, TheAlarmHistoryIsReadAgainForANewCurrentAlarmAndANewLink) {
+    const auto historyReads = [this] {
+        const std::vector<std::string> requests = Requests();
+        return std::count(requests.begin(), requests.end(), Read1(0x1201));
+    };
+    View()->Readers.AlarmReadRequest = 1;
+    Tick();
+    ASSERT_EQ(windows.alarmCodes[0], 0);
+    drive.ClearLog();
+    Tick();
+    EXPECT_EQ(historyReads(), 0) << "an unchanged alarm is not read again";
+
+    drive.SetAlarm(5);
+    Tick();
+    Tick();
+    EXPECT_EQ(windows.alarmCodes[0], 5) << "the window kept the alarm it had shown";
+    EXPECT_EQ(historyReads(), 1);
+
+    // Linked anew: the history the drive holds now is read.
+    drive.SetRegister(0x1201, 11);
+    app->AutoConnect = {true, Entry(), 0};
+    View()->SendMessage(WM_COMMAND, ID_CONNECT); // linked: the Disconnect
+    ASSERT_EQ(ConnectedFlag.load(), 0);
+    app->AutoConnect = {true, Entry(), 0};
+    View()->SendMessage(WM_COMMAND, ID_CONNECT);
+    ASSERT_EQ(ConnectedFlag.load(), 1);
+    Tick();
+    EXPECT_EQ(windows.alarmCodes[1], 11) << "the window kept the history of the earlier link";
+    EXPECT_TRUE(messages.Shown().empty());
 }
 
 TEST_F(ShellMonitorCycle, FailedReaderEndsTheCycleWithTheLostLinkMessage) {

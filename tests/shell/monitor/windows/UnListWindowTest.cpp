@@ -9,6 +9,7 @@
 #include "resources/ids/monitor.h"
 #include "shell/ShellGlobals.h"
 #include "shell/monitor/MonUnAPDlg.h"
+#include "tests/support/Screenshot.h"
 
 #include <fstream>
 #include <sstream>
@@ -114,6 +115,32 @@ TEST_F(UnListWindow, RowsShowTheValuesOfTheRowsSwitchedOn) {
     EXPECT_EQ(state.UnRowEnableFlags[5], 0);
     EXPECT_EQ(state.MonitorUnSet[4], 4);
     EXPECT_EQ(state.MonitorUnCodes[6], "Un-97");
+}
+
+// A row whose read the drive refuses shows "----", not the value an earlier read left (perhaps of
+// another drive); the next good read shows the value again.
+TEST_F(UnListWindow, ARowWhoseReadFailsShowsItWasNotRead) {
+    CMonUnAPDlg* window = Open();
+    Choose(*window, 0, "Un-03");
+    Choose(*window, 1, "Un-09");
+    Click(*window, IDC_UNLIST_CHECK_FIRST);
+    Click(*window, IDC_UNLIST_CHECK_FIRST + 1);
+    drive.SetRegister(0x0603, 100); // Un03
+    drive.SetRegister(0x060B, 1234);
+    ASSERT_EQ(readers.RefreshMonitorDisplay(), 1);
+    ASSERT_EQ(window->GetDlgItemText(IDC_UNLIST_VALUE_FIRST), "100");
+
+    drive.AddFault({.kind = SimFaultKind::Refuse, .address = 0x0603});
+    ASSERT_EQ(readers.RefreshMonitorDisplay(), 1) << "a refusal keeps the link";
+    EXPECT_EQ(window->GetDlgItemText(IDC_UNLIST_VALUE_FIRST), "----");
+    EXPECT_EQ(window->GetDlgItemText(IDC_UNLIST_VALUE_FIRST + 1), "12.34") << "the other rows are read";
+    ui::Screenshot(*window, "status-list-row-not-read");
+
+    drive.ClearFaults();
+    drive.SetRegister(0x0603, 250);
+    ASSERT_EQ(readers.RefreshMonitorDisplay(), 1);
+    EXPECT_EQ(window->GetDlgItemText(IDC_UNLIST_VALUE_FIRST), "250");
+    Click(*window, IDCANCEL);
 }
 
 TEST_F(UnListWindow, SelectionFileSavesAndRestoresTheRows) {
