@@ -86,6 +86,8 @@ inline void PressKeys(QWidget* widget, const std::string& keys) {
         } else if (c == '\x7f') {
             key = Qt::Key_Delete;
             text.clear();
+        } else if (c == '\r') {
+            key = Qt::Key_Return;
         } else if (c == '\x01') {
             key = Qt::Key_A;
             modifiers = Qt::ControlModifier;
