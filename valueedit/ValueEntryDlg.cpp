@@ -114,6 +114,11 @@ void CValueEntryDlg::OnDecimalTextChanged() {
         return;
     const std::string text = GetDlgItemText(IDC_VE_VALUE);
     if (variant_ == Variant::Cn005 || variant_ == Variant::AlarmMask) {
+        // An emptied entry or a sign alone is a number on its way: OK judges it if it stays so.
+        if (text.empty() || text == "-") {
+            takenText_ = text;
+            return;
+        }
         // The exchange's own integer check reports a text that is no number; the value stays.
         CDataExchange dx(this, TRUE);
         int typed = m_Value;

@@ -74,6 +74,8 @@ TEST_F(ValueEntryTyping, BothEndsOfEveryRangeAreTypedAsAPersonTypesThem) {
         {"Cn010", -1000000, -1, "-1000000", -1000000},
         {"Pn302", -2147483647, 2147483647, "-2147483647", -2147483647},
         {"Pn302", -2147483647, 2147483647, "2147483647", 2147483647},
+        {"Cn005", 16, 2097152, "16", 16},
+        {"Cn005", 16, 2097152, "2097152", 2097152},
     };
     // How the entry is readied: its value selected whole, or emptied by Backspace.
     const struct {
