@@ -487,14 +487,15 @@ void CKeloServoDoc::InitDependentDefaults() {
     set(DocPn3, 54, 0, MotorEncoderResolution);
 }
 
-std::optional<std::string> CKeloServoDoc::EmptyRange() const {
+std::vector<std::pair<std::string, ParamLimits>> CKeloServoDoc::EmptyRanges() const {
+    std::vector<std::pair<std::string, ParamLimits>> empty;
     for (int g = 0; g < DocGroupCount; ++g) {
         const auto group = static_cast<DocGroup>(g);
         for (int n = 1; n <= DocGroupSize(group); ++n)
             if (Minimum(group, n) > Maximum(group, n))
-                return DocParamCode(group, n);
+                empty.emplace_back(DocParamCode(group, n), ParamLimits{Minimum(group, n), Maximum(group, n)});
     }
-    return std::nullopt;
+    return empty;
 }
 
 std::optional<ParamLimits> FixedParamLimits(std::string_view code) {

@@ -19,6 +19,14 @@
 namespace {
 
 constexpr int Row28Words = 10;
+// The series codes a program holds (-1: none yet); a file's series word outside them is damage.
+constexpr int SeriesCodeMin = -1;
+constexpr int SeriesCodeMax = 0xFF;
+
+// A version text as a program writes it: a line of printable characters.
+bool IsVersionText(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
 
 // Leading decimal digits of a text, clamped so a long run cannot overflow.
 int LeadingNumber(const std::string& text) {
@@ -107,15 +115,6 @@ public:
         }
     }
 
-    // Motor words that leave a parameter no value at all (its minimum above its maximum: a rated
-    // speed too low for the speed limits, a reverse torque limit above 0) are no motor's either:
-    // every value typed and the defaults themselves would be out of range. `limits` holds the
-    // limits built from the words.
-    void CheckLimitsHold(const CKeloServoDoc& limits) const {
-        if (const std::optional<std::string> code = limits.EmptyRange())
-            Fail(CArchiveException::badFormat, "the motor words leave " + *code + " no range");
-    }
-
 private:
     [[noreturn]] void Fail(CArchiveException::Cause cause, const std::string& what) const {
         throw CArchiveException(cause, "Document archive \"" + ar_.GetFile()->GetFilePath() + "\": " + what);
@@ -159,6 +158,13 @@ constexpr DocGroup fileGroupsMain[] = {DocCn, DocTn, DocSn, DocPn3, Docqn, DocHn
 constexpr DocGroup fileGroupsNewer[] = {DoconT, DoconS, Docond, DoconC, Docono, DoconA, DoconE};
 
 } // namespace
+
+std::string NoRangeMessage(const std::vector<std::pair<std::string, ParamLimits>>& empty) {
+    std::string text = NoRangeText;
+    for (const auto& [code, limits] : empty)
+        text += code + " (" + std::to_string(limits.minimum) + "~" + std::to_string(limits.maximum) + ")\n";
+    return text + NoRangeEndText;
+}
 
 int VersionTextStamp(const std::string& versionText) {
     const std::size_t dot = versionText.rfind('.');
@@ -287,11 +293,6 @@ void CKeloServoDoc::LoadArchive(CArchive& ar) {
             DriveCapacityIndex = row28[5];
             RatedSpeed = row28[6];
             DriveControlMode = row28[7];
-            // The limits are built from these words whenever the defaults are, here or later (a
-            // motor changed while connected is rebuilt by the editor): check what they would be.
-            CKeloServoDoc limits(*this);
-            limits.InitDependentDefaults();
-            in.CheckLimitsHold(limits);
         }
         if (host_->IsConnected() && ModelCode != modelBefore) {
             ShowMessage(MotorTypeChangedText);
@@ -368,6 +369,10 @@ DocumentOpenCheck CheckDocumentOpen(const std::string& path, int seriesCode, boo
         return {DocumentOpenCheck::Refuse, UnexpectedFormatText};
     }
     file.Abort();
+    // A file damaged at its head is no file of another series: its version text is no text, or
+    // its series is no series code.
+    if (!IsVersionText(version) || series < SeriesCodeMin || series > SeriesCodeMax)
+        return {DocumentOpenCheck::Refuse, UnexpectedFormatText};
 
     if (version.size() > 4 && version.compare(0, 4, DocumentMagic) != 0) {
         if (documentGiven)
@@ -417,6 +422,10 @@ bool CKeloServoDoc::OnOpenDocument(const std::string& path) {
         ShowMessage(UnexpectedFormatText, std::string(), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
+    // Motor words a drive gave (a reverse torque limit above 0, a rated speed of 0) can leave
+    // parameters no value: the file is the program's own and opens, and the user is told which.
+    if (const auto empty = EmptyRanges(); !empty.empty())
+        ShowMessage(NoRangeMessage(empty), std::string(), MB_OK | MB_ICONEXCLAMATION);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "catalogue/DocumentHost.h"
 #include "catalogue/MotorTables.h"
 #include "catalogue/ParamCode.h"
+#include "catalogue/ParamLimits.h"
 
 #include <array>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <string_view>
 
 class CArchive;
+#include <utility>
 #include <vector>
 
 // Groups of the document in the order of its default table.
@@ -110,8 +112,9 @@ public:
     void SetDriveDependentDefaults();
     void SetDioDefaultsByControlMode();
     void InitDependentDefaults();
-    // The code of the first parameter whose limits leave it no value (minimum above maximum).
-    std::optional<std::string> EmptyRange() const;
+    // The parameters whose limits leave them no value (minimum above maximum), in catalogue order,
+    // with those limits.
+    std::vector<std::pair<std::string, ParamLimits>> EmptyRanges() const;
 
     // New document. The framework step of the shell runs before it.
     bool OnNewDocument();

@@ -1,23 +1,12 @@
 #include "controls/Beep.h"
 
-#include <QApplication>
+#include "framework/ui/Edit.h"
 
-namespace {
-std::function<void(unsigned)>& Hook() {
-    static std::function<void(unsigned)> hook;
-    return hook;
-}
-} // namespace
-
+// One sound for every refused input, the edits' own and the controls': one seam for tests to hear.
 void ControlBeep(unsigned type) {
-    if (Hook())
-        Hook()(type);
-    else
-        QApplication::beep();
+    RefusedInputSound(type);
 }
 
 std::function<void(unsigned)> SetControlBeepHook(std::function<void(unsigned)> hook) {
-    std::function<void(unsigned)> old = std::move(Hook());
-    Hook() = std::move(hook);
-    return old;
+    return SetRefusedInputSoundHook(std::move(hook));
 }

@@ -82,11 +82,29 @@ void CDtextEditCell::OnChar(UINT c, UINT, UINT) {
             SendMessage(WM_KILLFOCUS); // the focus could not move (no active window): end all the same
         return;
     }
-    if (HexCharToInt(static_cast<char>(c)) >= 0 && c < 0x80) {
+    if (c < 0x80 && Takes(static_cast<char>(c))) {
         Default();
         return;
     }
     ControlBeep(MB_ICONEXCLAMATION);
+}
+
+bool CDtextEditCell::Decimal() const {
+    return list_ && list_->IsDecimalColumn(column_);
+}
+
+// In the decimal column the sign stands first, once, and nothing goes before it.
+bool CDtextEditCell::Takes(char c) const {
+    if (!Decimal())
+        return HexCharToInt(c) >= 0;
+    if (c != '-' && (c < '0' || c > '9'))
+        return false;
+    int start = 0, end = 0;
+    GetSel(start, end);
+    const std::string text = GetWindowText();
+    const bool signAfter =
+        static_cast<std::size_t>(end) < text.size() && text[static_cast<std::size_t>(end)] == '-';
+    return c == '-' ? start == 0 && !signAfter : !(start == 0 && signAfter);
 }
 
 void CDtextEditCell::OnKeyDown(UINT key, UINT, UINT) {
@@ -130,12 +148,13 @@ void CDtextEditCell::OnKeyDown(UINT key, UINT, UINT) {
 }
 
 void CDtextEditCell::OnPaste() {
-    // Only hexadecimal digits may enter the cell, pasted or typed.
-    std::string digits;
+    // Only what may be typed enters the cell, character by character as if typed.
+    std::string taken;
     for (char c : GetClipboardText())
-        if (HexCharToInt(c) >= 0)
-            digits += c;
-    ReplaceSel(digits, TRUE);
+        if (Decimal() ? (c >= '0' && c <= '9') || (c == '-' && taken.empty() && Takes(c))
+                      : HexCharToInt(c) >= 0)
+            taken += c;
+    ReplaceSel(taken, TRUE);
 }
 
 UINT CDtextEditCell::OnGetDlgCode() {

@@ -1,7 +1,8 @@
 #pragma once
-// CDtextEditCell: the in-place editor of one CDtextListCtrl cell. It takes hexadecimal digits (others
-// beep), follows its text into the cell while the user types, moves to the row above or below with
-// the arrow keys, and on leaving hands the text back to the list (and the row value for column 2).
+// CDtextEditCell: the in-place editor of one CDtextListCtrl cell. It takes hexadecimal digits, or in
+// the list's decimal column a '-' first and decimal digits (others beep), follows its text into the
+// cell while the user types, moves to the row above or below with the arrow keys, and on leaving
+// hands the text back to the list (and the row value for column 2).
 // It deletes itself when its window is destroyed.
 #include "framework/ui/Edit.h"
 
@@ -35,6 +36,9 @@ protected:
 private:
     // The list's parent learns the cell's text (none when cancelled).
     void SendEndEdit();
+    // Whether the character may enter the text at the current selection.
+    bool Takes(char c) const;
+    bool Decimal() const;
     CDtextListCtrl* list_;
     int item_;
     int column_;

@@ -149,8 +149,9 @@ CDtextEditCell* CDtextListCtrl::EditSubItem(int item, int column) {
         delete editor;
         return nullptr;
     }
-    if (cellTextLimit_ > 0)
-        editor->LimitText(cellTextLimit_);
+    const UINT limit = IsDecimalColumn(column) ? decimalTextLimit_ : cellTextLimit_;
+    if (limit > 0)
+        editor->LimitText(limit);
     // Taking the focus ends the editor that was open, which forgets itself first.
     editor->Start();
     editor_ = editor;

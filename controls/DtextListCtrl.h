@@ -1,6 +1,7 @@
 #pragma once
 // CDtextListCtrl: a report list whose cells are edited in place by a CDtextEditCell laid over the cell
-// (hexadecimal digits, arrow keys move between rows). It keeps ten 16-bit row values that the editor
+// (hexadecimal digits, or a signed decimal number in the column chosen for it; arrow keys move
+// between rows). It keeps ten 16-bit row values that the editor
 // updates when the value column (2) is edited, and passes mouse clicks to its parent, which chooses
 // the cell to edit with HitTestEx and EditSubItem.
 #include "framework/ui/ListCtrl.h"
@@ -47,6 +48,13 @@ public:
     // The most characters an editor takes (0: no limit). Set on the editor as it is created, before
     // it selects its text: setting it later would leave the caret at the end with nothing selected.
     void SetCellTextLimit(UINT chars) { cellTextLimit_ = chars; }
+    // A column whose editor takes a signed decimal number (a '-' first, then decimal digits) of at
+    // most `chars` characters instead of hexadecimal digits; -1: none.
+    void SetDecimalColumn(int column, UINT chars) {
+        decimalColumn_ = column;
+        decimalTextLimit_ = chars;
+    }
+    bool IsDecimalColumn(int column) const { return column >= 0 && column == decimalColumn_; }
 
     // Row values (0 for rows beyond the table).
     int GetRowValue(int row) const;
@@ -73,6 +81,8 @@ private:
     bool forwarding_ = false;
     int narrowColumn_ = 0;
     UINT cellTextLimit_ = 0;
+    int decimalColumn_ = -1;
+    UINT decimalTextLimit_ = 0;
     std::array<int, kRowValueCount> rowValues_{};
     // Owned by the viewport, which may go first; the list removes it when it goes itself, since the
     // filter points back at the list.

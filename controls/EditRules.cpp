@@ -186,8 +186,11 @@ bool MaskedEditBehavior::CommonChar(EditChar c, MaskPlace& at) {
     }
     int start = 0, end = 0;
     host_->GetSel(start, end);
-    if (start >= length && c != kEditBackspace)
-        return true; // the text cannot grow past the mask
+    if (start >= length && c != kEditBackspace) {
+        if (IsPrintable(c))
+            host_->Refuse(); // the text cannot grow past the mask
+        return true;
+    }
     const int textLength = Len(host_->Text());
     if (c == kEditBackspace) {
         // Inside the text Backspace acts as Delete, which only removes from the end.
@@ -206,7 +209,9 @@ bool MaskedEditBehavior::CommonChar(EditChar c, MaskPlace& at) {
     if (place != U'#' && IsDecimal(c) && c != place) {
         // A digit typed on a literal: fill in the literals and type it at the next digit place.
         const std::size_t next = mask_.find(U'#', static_cast<std::size_t>(start) + 1);
-        if (next != EditText::npos && host_->AcceptsChar(c)) {
+        if (next == EditText::npos)
+            host_->Refuse();
+        else if (host_->AcceptsChar(c)) {
             host_->SetSel(start, static_cast<int>(next));
             host_->ReplaceSel(
                 mask_.substr(static_cast<std::size_t>(start), next - static_cast<std::size_t>(start)));
@@ -224,14 +229,22 @@ void MaskedEditBehavior::OnCharHex(EditChar c) {
         return;
     const auto [start, end, length, textLength, place] = at;
     if (place == U'#') {
-        if (!IsHex(c) || !host_->AcceptsChar(c))
+        if (!IsHex(c)) {
+            host_->Refuse();
+            return;
+        }
+        if (!host_->AcceptsChar(c))
             return;
         if (start == end && textLength == length)
             host_->SetSel(start, start + 1); // overwrite the character under the caret
         host_->ReplaceSel(EditText(1, c));
         return;
     }
-    if (c == place && host_->AcceptsChar(c)) {
+    if (c != place) {
+        host_->Refuse();
+        return;
+    }
+    if (host_->AcceptsChar(c)) {
         if (start < textLength)
             host_->SetSel(start, start + 1); // step over the literal already there
         host_->ReplaceSel(EditText(1, c));
@@ -247,8 +260,10 @@ void MaskedEditBehavior::OnCharDot(EditChar c) {
         if (c == U'.') {
             // A point typed early pads the whole part with zeros up to the mask's own point.
             const std::size_t point = mask_.find(U'.');
-            if (point == EditText::npos || static_cast<std::size_t>(start) >= point)
+            if (point == EditText::npos || static_cast<std::size_t>(start) >= point) {
+                host_->Refuse();
                 return;
+            }
             const int count = static_cast<int>(point) - start;
             int caret = start;
             for (int k = 0; k < count; ++k) {
@@ -263,7 +278,11 @@ void MaskedEditBehavior::OnCharDot(EditChar c) {
             host_->SendChar(U'.');
             return;
         }
-        if (!IsDecimal(c) || !host_->AcceptsChar(c))
+        if (!IsDecimal(c)) {
+            host_->Refuse();
+            return;
+        }
+        if (!host_->AcceptsChar(c))
             return;
         if (start < textLength) {
             host_->SendKeyDown(kEditKeyDelete);
@@ -277,7 +296,11 @@ void MaskedEditBehavior::OnCharDot(EditChar c) {
         }
         return;
     }
-    if (c == place && host_->AcceptsChar(c)) {
+    if (c != place) {
+        host_->Refuse();
+        return;
+    }
+    if (host_->AcceptsChar(c)) {
         if (start < textLength)
             host_->SetSel(start, textLength < length ? start : start + 1);
         host_->ReplaceSel(EditText(1, c));
@@ -395,6 +418,8 @@ void NumericEditBehavior::OnChar(EditChar c) {
             host_->SetSel(start, prefixLength);
             host_->ReplaceSel(prefix_.substr(static_cast<std::size_t>(start)));
             host_->DefaultChar(c);
+        } else if (IsPrintable(c)) {
+            host_->Refuse();
         }
         return;
     }
@@ -430,8 +455,10 @@ void NumericEditBehavior::OnChar(EditChar c) {
         }
         enter = true;
     } else if (!isDigit) {
-        if (IsPrintable(c))
+        if (IsPrintable(c)) {
+            host_->Refuse(); // a letter, a sign not allowed, a point in a whole number
             return;
+        }
         reformat = true;
         enter = true;
     }
@@ -439,8 +466,10 @@ void NumericEditBehavior::OnChar(EditChar c) {
     if (!enter) {
         if (point < 0 || start <= point) {
             const int separators = CountSeparators(text);
-            if (start == prefixLength + maxWhole_ + separators + (hasSign ? 1 : 0))
+            if (start == prefixLength + maxWhole_ + separators + (hasSign ? 1 : 0)) {
+                host_->Refuse();
                 return;
+            }
             const std::size_t reducedPoint = reduced.find(chars_.decimalPoint);
             const EditText wholePart = reduced.substr(0, reducedPoint);
             int wholeDigits = 0;
@@ -460,7 +489,11 @@ void NumericEditBehavior::OnChar(EditChar c) {
             const int decimals =
                 reducedPoint == EditText::npos ? 0 : Len(reduced) - static_cast<int>(reducedPoint) - 1;
             if (decimals >= maxDecimals_) {
-                if (start > point + maxDecimals_ || !host_->AcceptsChar(c))
+                if (start > point + maxDecimals_) {
+                    host_->Refuse();
+                    return;
+                }
+                if (!host_->AcceptsChar(c))
                     return;
                 host_->SetSel(start, start + 1);
                 host_->ReplaceSel(EditText(1, c));

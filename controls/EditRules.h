@@ -45,6 +45,8 @@ public:
     }
     // Asked before any character is entered.
     virtual bool AcceptsChar(EditChar) { return true; }
+    // A typed character the rule does not take: the user is told at once (the window beeps).
+    virtual void Refuse() {}
 };
 
 // The characters a numeric field writes and reads.

@@ -1,6 +1,8 @@
 #include "controls/QTREdit.h"
 
+#include "controls/Beep.h"
 #include "controls/HexText.h"
+#include "framework/core/MessageSeam.h"
 #include "framework/ui/DC.h"
 
 namespace {
@@ -36,6 +38,7 @@ public:
     void SendKeyDown(unsigned key) override { e.SendMessage(WM_KEYDOWN, key, 1); }
     void SendChar(EditChar c) override { e.SendMessage(WM_CHAR, static_cast<WPARAM>(c), 1); }
     bool AcceptsChar(EditChar c) override { return e.AcceptsChar(static_cast<UINT>(c)); }
+    void Refuse() override { ControlBeep(MB_ICONEXCLAMATION); }
 
 private:
     CQTREdit& e;

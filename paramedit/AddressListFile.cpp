@@ -154,6 +154,15 @@ std::string InvalidAddressValueText(int row, bool hex) {
     return Format("The value of row %d is not a %s number!", row, hex ? "hexadecimal" : "decimal");
 }
 
+bool AddressValueFits(int value) {
+    return value >= AddressValueMin && value <= AddressValueMax;
+}
+
+std::string AddressValueOutOfRangeText(int row, bool hex) {
+    return Format("The value of row %d is out of range!\n\n(%s)", row,
+                  hex ? "0000~FFFF" : Format("%d~%d", AddressValueMin, AddressValueMax).c_str());
+}
+
 std::string AddressCellText(int address) {
     return Format("%.4X", static_cast<unsigned>(address));
 }

@@ -55,6 +55,14 @@ bool ParseAddressValues(const std::array<std::string, AddressRowCount>& cells, b
                         std::array<int, AddressRowCount>& values, int* badRow = nullptr);
 // The message for a Value cell that could not be read.
 std::string InvalidAddressValueText(int row, bool hex);
+// A register holds a 16-bit word: typed whole (up to 65535) or as a signed number (down to -32768,
+// in HEX mode the eight digits FFFF8000 to FFFFFFFF a read shows). Anything else would reach the
+// drive cut to its low 16 bits.
+constexpr int AddressValueMin = -32768;
+constexpr int AddressValueMax = 65535;
+bool AddressValueFits(int value);
+// The message for a Value cell outside that range, with the range.
+std::string AddressValueOutOfRangeText(int row, bool hex);
 
 // Cell texts: an address always "%.4X", a value "%.4X" in HEX mode and "%d" in DEX mode.
 std::string AddressCellText(int address);

@@ -16,6 +16,9 @@ namespace {
 constexpr int kReadTextId = 61889;
 constexpr int kStopTextId = 63363;
 constexpr int kCellLimit = 4;
+// A DEX value: a sign and five digits ("-32768", "65535").
+constexpr int kDecimalCellLimit = 6;
+constexpr int kValueColumn = 3;
 
 } // namespace
 
@@ -55,6 +58,7 @@ BOOL CParaCustomDlg::OnInitDialog() {
         header->EnableWindow(false);
     m_list.SetNarrowColumn(1);
     m_list.SetCellTextLimit(kCellLimit);
+    ShowNumberBase();
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES);
     CRect client;
     m_list.GetClientRect(&client);
@@ -127,6 +131,12 @@ bool CParaCustomDlg::ParseValues() {
         ShowMessage(InvalidAddressValueText(badRow, Hex()), std::string(), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
+    for (std::size_t row = 0; row < values.size(); ++row)
+        if (!AddressValueFits(values[row])) {
+            ShowMessage(AddressValueOutOfRangeText(static_cast<int>(row) + 1, Hex()), std::string(),
+                        MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
     m_value = values;
     return true;
 }
@@ -187,7 +197,14 @@ void CParaCustomDlg::OnWrite() {
 
 void CParaCustomDlg::OnNumberBase(UINT) {
     UpdateData(TRUE);
+    ShowNumberBase();
     ShowValues();
+}
+
+// The Value cells are typed in the chosen base: four hexadecimal digits, or a signed decimal number
+// wide enough for every word a register holds.
+void CParaCustomDlg::ShowNumberBase() {
+    m_list.SetDecimalColumn(Hex() ? -1 : kValueColumn, kDecimalCellLimit);
 }
 
 void CParaCustomDlg::OnSave() {

@@ -66,6 +66,8 @@ private:
     // The Value cells as numbers; false after telling the user which cell is not one.
     bool ParseValues();
     bool Hex() const { return m_numberBase == 1; }
+    // The Value column's editor follows the number base.
+    void ShowNumberBase();
 
     CRegisterServices& services_;
     std::function<bool()> hasDocument_;

@@ -10,6 +10,8 @@
 #include "valueedit/EditorEnvironment.h"
 #include "valueedit/ValueText.h"
 
+#include <algorithm>
+
 CValueEntryDlg::CValueEntryDlg(Variant variant, UINT templateId) : CDialog(templateId), variant_(variant) {}
 
 CEditValueDialog::CEditValueDialog() : CValueEntryDlg(Variant::Generic, IDD_VE_VALUE) {}
@@ -41,6 +43,7 @@ int CValueEntryDlg::EntryId() const {
 }
 
 void CValueEntryDlg::ShowEntry(int id, const std::string& text) {
+    takenText_ = text;
     ++updating_;
     SetDlgItemText(id, text);
     --updating_;
@@ -111,6 +114,11 @@ void CValueEntryDlg::OnDecimalTextChanged() {
         return;
     const std::string text = GetDlgItemText(IDC_VE_VALUE);
     if (variant_ == Variant::Cn005 || variant_ == Variant::AlarmMask) {
+        // An emptied entry or a sign alone is a number on its way: OK judges it if it stays so.
+        if (text.empty() || text == "-") {
+            takenText_ = text;
+            return;
+        }
         // The exchange's own integer check reports a text that is no number; the value stays.
         CDataExchange dx(this, TRUE);
         int typed = m_Value;
@@ -119,16 +127,34 @@ void CValueEntryDlg::OnDecimalTextChanged() {
         } catch (const CUserException&) {
             return;
         }
-        if (typed > m_Max)
-            ShowEntry(IDC_VE_VALUE, FormatEntry(mode_, m_Value));
-        else
+        if (typed > m_Max) {
+            RefuseTyped(IDC_VE_VALUE);
+        } else {
             m_Value = typed;
+            takenText_ = text;
+        }
         return;
     }
     const TypedValue typed = TypeDecimal(text, m_Value, m_Min, m_Max);
     m_Value = typed.value;
     if (typed.revert)
-        ShowEntry(IDC_VE_VALUE, FormatEntry(mode_, m_Value));
+        RefuseTyped(IDC_VE_VALUE);
+    else
+        takenText_ = text;
+}
+
+// The key that took the entry out of range is undone and the user told at once, as OK tells it;
+// the caret stays where the key found it.
+void CValueEntryDlg::RefuseTyped(int id) {
+    auto* edit = dynamic_cast<CEdit*>(GetDlgItem(id));
+    int start = 0, end = 0;
+    if (edit)
+        edit->GetSel(start, end);
+    const std::string taken = takenText_;
+    ShowEntry(id, taken);
+    if (edit)
+        edit->SetSel(std::max(0, start - 1), std::max(0, start - 1));
+    ShowMessage(LoadResString(IDS_VE_OUT_OF_RANGE), std::string(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CValueEntryDlg::OnHexTextChanged() {
@@ -136,13 +162,18 @@ void CValueEntryDlg::OnHexTextChanged() {
         return;
     const std::string text = hexEdit_.GetWindowText();
     const std::string cleaned = StripHexPrefix(text);
-    if (cleaned != text)
-        ShowEntry(IDC_VE_HEX, cleaned);
+    if (cleaned != text) {
+        ++updating_;
+        SetDlgItemText(IDC_VE_HEX, cleaned);
+        --updating_;
+    }
     const TypedValue typed = variant_ == Variant::AlarmMask ? TypeHexAlarmMask(cleaned, m_Value, m_Max)
                                                             : TypeHexGeneric(cleaned, mode_, m_Value, m_Max);
     m_Value = typed.value;
     if (typed.revert)
-        ShowEntry(IDC_VE_HEX, FormatEntry(mode_, m_Value));
+        RefuseTyped(IDC_VE_HEX);
+    else
+        takenText_ = cleaned;
     spin_.SetPos32(m_Value);
     ShowBits();
 }

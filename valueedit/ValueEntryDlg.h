@@ -38,6 +38,8 @@ protected:
     // The entry the user works in (1044 or 1113).
     int EntryId() const;
     void ShowEntry(int id, const std::string& text);
+    // Puts the value back into the entry after a typed key took it out of range, and says so.
+    void RefuseTyped(int id);
     // The alarm mask's bits, overridden by CEditCn054Dialog.
     virtual void ShowBits() {}
     bool HexMode() const { return mode_ != EntryMode::Decimal; }
@@ -46,8 +48,9 @@ protected:
     EntryMode mode_ = EntryMode::Decimal;
     CQTRHEXEdit hexEdit_;
     CSpinButtonCtrl spin_;
-    bool ready_ = false; // handlers stay quiet until the controls are set up
-    int updating_ = 0;   // text written by the handlers themselves
+    bool ready_ = false;    // handlers stay quiet until the controls are set up
+    int updating_ = 0;      // text written by the handlers themselves
+    std::string takenText_; // the entry's text as the last key the rule took left it
 };
 
 // The generic editor of every parameter without a special one.

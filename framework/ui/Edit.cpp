@@ -1,7 +1,9 @@
 #include "framework/ui/Edit.h"
 
+#include "framework/core/MessageSeam.h"
 #include "framework/ui/WndInternal.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -14,6 +16,11 @@ namespace {
 
 constexpr int kLargestLimit = 0x7FFFFFFE;
 
+std::function<void(unsigned)>& SoundHook() {
+    static std::function<void(unsigned)> hook;
+    return hook;
+}
+
 // Programmatic changes notify once, after the text is in place, whatever Qt signals on the way.
 struct EditState : QObject {
     int suppress = 0;
@@ -22,7 +29,8 @@ struct EditState : QObject {
 
 // The text limit binds what the user types, pastes or drops, as the platform's edit does: text the
 // program puts in stays whole however long it is, so a drive value is never cut on its way to the
-// screen (and back). An insertion is trimmed to the room left; deleting is always allowed.
+// screen (and back). An insertion is trimmed to the room left, and what it loses is told by the
+// refusal sound; deleting is always allowed.
 class LimitValidator : public QValidator {
 public:
     LimitValidator(EditState* state, QObject* parent) : QValidator(parent), state_(state) {}
@@ -42,6 +50,7 @@ public:
                input[input.size() - 1 - suffix] == before[before.size() - 1 - suffix])
             ++suffix;
         const qsizetype room = limit_ - (prefix + suffix);
+        RefusedInputSound(MB_ICONEXCLAMATION);
         if (room <= 0)
             return Invalid;
         input = input.left(prefix + room) + input.right(suffix);
@@ -72,6 +81,19 @@ void Notify(QWidget* widget) {
 }
 
 } // namespace
+
+void RefusedInputSound(unsigned type) {
+    if (SoundHook())
+        SoundHook()(type);
+    else
+        QApplication::beep();
+}
+
+std::function<void(unsigned)> SetRefusedInputSoundHook(std::function<void(unsigned)> hook) {
+    std::function<void(unsigned)> old = std::move(SoundHook());
+    SoundHook() = std::move(hook);
+    return old;
+}
 
 void CEdit::CreateWidget(CWnd* wrapper, DWORD style, DWORD exStyle, const CRect& rect, CWnd* parent, int id) {
     QWidget* parentWidget = parent ? parent->GetWidget() : nullptr;

@@ -5,6 +5,15 @@
 // WM_PASTE and WM_CUT handlers first, so a derived class filters input by not calling the default.
 #include "framework/ui/Wnd.h"
 
+#include <functional>
+
+// The warning sound of input an edit refuses (a key past the text limit, a character its rule does
+// not take), in the kind of a message box icon (MB_ICONEXCLAMATION, ...): the user hears at once
+// that the key did nothing.
+void RefusedInputSound(unsigned type);
+// Replaces the sound (tests count it); an empty function restores the real one. Returns the old one.
+std::function<void(unsigned)> SetRefusedInputSoundHook(std::function<void(unsigned)> hook);
+
 class CEdit : public CWnd {
 public:
     BOOL Create(DWORD style, const CRect& rect, CWnd* parent, UINT id);

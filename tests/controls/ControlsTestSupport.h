@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QWidget>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -69,4 +71,32 @@ protected:
 // The widget as it paints now.
 inline QImage Grab(CWnd& window) {
     return window.GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Keys pressed as the keyboard delivers them, through the application's key routing, to `widget`:
+// every character of `keys` is its own key ('\b' Backspace, '\x7f' Delete, '\x01' Ctrl+A, which
+// selects everything).
+inline void PressKeys(QWidget* widget, const std::string& keys) {
+    for (char c : keys) {
+        int key = c;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        QString text(QChar(static_cast<char16_t>(static_cast<unsigned char>(c))));
+        if (c == '\b') {
+            key = Qt::Key_Backspace;
+        } else if (c == '\x7f') {
+            key = Qt::Key_Delete;
+            text.clear();
+        } else if (c == '\r') {
+            key = Qt::Key_Return;
+        } else if (c == '\x01') {
+            key = Qt::Key_A;
+            modifiers = Qt::ControlModifier;
+        } else if (c >= 'a' && c <= 'z') {
+            key = Qt::Key_A + (c - 'a');
+        }
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(widget, &release);
+    }
 }

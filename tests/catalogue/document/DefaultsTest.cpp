@@ -271,7 +271,7 @@ TEST_F(DocumentTest, EveryParameterHasARangeWithTheMotorsOfTheTables) {
             doc.OnNewDocument();
             doc.Value(DocCn, 30) = m.code;
             doc.InitDependentDefaults();
-            EXPECT_EQ(doc.EmptyRange(), std::nullopt) << "series " << series << ", motor " << m.code;
+            EXPECT_TRUE(doc.EmptyRanges().empty()) << "series " << series << ", motor " << m.code;
         }
 }
 

@@ -328,6 +328,12 @@ TEST_F(DocumentTest, RefusedFilesChangeNothing) {
             bytes[at + i] = static_cast<unsigned char>(static_cast<std::uint32_t>(value) >> (8 * i));
         return bytes;
     };
+    // The golden file with one byte of its head (version text, series) replaced.
+    const auto headByte = [&golden](std::size_t at, unsigned char value) {
+        std::vector<unsigned char> bytes = golden;
+        bytes[at] = value;
+        return bytes;
+    };
     struct Case {
         std::string name;
         std::vector<unsigned char> bytes;
@@ -345,11 +351,11 @@ TEST_F(DocumentTest, RefusedFilesChangeNothing) {
         {"encoder.zpf", motorWord(1, -131072), "Unexpected file format."},
         {"reverse-limit.zpf", motorWord(3, -40000), "Unexpected file format."},
         {"motor-code.zpf", motorWord(4, 0x12345), "Unexpected file format."},
-        // Motor words that leave parameters no value (Cn061 300..0, Pn321 1..-1, Cn011 9003..0):
-        // every value typed and the defaults themselves would be out of range.
-        {"rated-speed-zero.zpf", motorWord(6, 0), "Unexpected file format."},
         {"encoder-zero.zpf", motorWord(1, 0), "Unexpected file format."},
-        {"reverse-limit-positive.zpf", motorWord(3, 9003), "Unexpected file format."},
+        // Damaged at the head: a version text that is no text, a series that is no series code.
+        {"version-damaged.zpf", headByte(1, 0x01), "Unexpected file format."},
+        {"version-length-damaged.zpf", headByte(0, 0x40), "Unexpected file format."},
+        {"series-damaged.zpf", headByte(29, 0x40), "Unexpected file format."},
     };
     const int encoderBefore = MotorEncoderResolution;
     const int reverseBefore = ReverseTorqueLimit;
@@ -374,6 +380,32 @@ TEST_F(DocumentTest, RefusedFilesChangeNothing) {
         EXPECT_EQ(RatedSpeed, StartRatedSpeed);
         EXPECT_EQ(MotorEncoderResolution, encoderBefore);
         EXPECT_EQ(ReverseTorqueLimit, reverseBefore);
+    }
+}
+
+// A drive may report motor words that leave parameters no value (a reverse torque limit above 0
+// leaves Cn011 1~0): the file the program saves then opens again as it was, and says which
+// parameters have no valid range.
+TEST_F(DocumentTest, AFileSavedWithMotorWordsThatLeaveNoRangeOpensAgainAndSaysSo) {
+    for (const int reverse : {1, 32767}) {
+        SCOPED_TRACE(reverse);
+        SeriesCode = 4;
+        ReverseTorqueLimit = reverse; // as Connect takes it from the drive
+        CKeloServoDoc doc(&host);
+        doc.OnNewDocument();
+        doc.Value(DocCn, 2) = 1234;
+        ASSERT_TRUE(doc.OnSaveDocument(Scratch("reverse.zpf")));
+
+        ReverseTorqueLimit = -300;
+        messages.Clear();
+        CKeloServoDoc other(&host);
+        ASSERT_TRUE(other.OnOpenDocument(Scratch("reverse.zpf")));
+        EXPECT_EQ(other.Value(DocCn, 2), 1234);
+        EXPECT_EQ(other.Value(DocCn, 11), doc.Value(DocCn, 11));
+        EXPECT_EQ(ReverseTorqueLimit, reverse);
+        const std::string range = " (" + std::to_string(reverse) + "~0)\n";
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{std::string(NoRangeText) + "Cn011" + range +
+                                                           "Cn057" + range + NoRangeEndText});
     }
 }
 

@@ -47,7 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!doc.OnOpenDocument(path))
         return 0;
     FuzzCheck(doc.m_Names.size() <= static_cast<std::size_t>(DocNameListMax), "name list beyond its bound");
-    FuzzCheck(!doc.EmptyRange(), "a loaded document leaves a parameter no range");
 
     const std::string saved = FuzzScratchPath("saved.zpf");
     FuzzCheck(doc.OnSaveDocument(saved), "a loaded document could not be saved");

@@ -2,13 +2,16 @@
 // Read, Write, keep reading on the timer, the number bases and the address list file.
 #include "DialogsFixture.h"
 
+#include "controls/Beep.h"
 #include "controls/DtextEditCell.h"
 #include "framework/core/Format.h"
 #include "framework/ui/Button.h"
 #include "paramedit/AddressListFile.h"
 #include "paramedit/ParaCustomDlg.h"
 #include "resources/ids/paradialogs.h"
+#include "tests/controls/ControlsTestSupport.h"
 #include "tests/framework/ui/UiTestSupport.h"
+#include "tests/support/Screenshot.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -50,10 +53,26 @@ protected:
         QApplication::sendEvent(table->viewport(), &press);
         CDtextEditCell* editor = window->m_list.CurrentEditor();
         ASSERT_NE(editor, nullptr) << "row " << row << " column " << column;
-        EXPECT_EQ(editor->GetLimitText(), 4u);
+        EXPECT_EQ(editor->GetLimitText(), column == 3 && window->m_numberBase == 0 ? 6u : 4u);
         for (char c : text)
             editor->SendMessage(WM_CHAR, static_cast<unsigned char>(c), 1);
         editor->SendMessage(WM_KILLFOCUS);
+    }
+    // Clicks the cell and presses the keys in the editor that opens there (its text selected whole),
+    // then Enter.
+    void PressInCell(int row, int column, const std::string& keys) {
+        CRect cell;
+        window->m_list.GetSubItemRect(row, column, LVIR_BOUNDS, cell);
+        CPoint at(cell.left + 6, cell.CenterPoint().y);
+        window->m_list.ClientToScreen(&at);
+        window->ScreenToClient(&at);
+        ui::MouseEvent(*window, at, QEvent::MouseButtonPress, Qt::LeftButton);
+        ui::MouseEvent(*window, at, QEvent::MouseButtonRelease, Qt::NoButton);
+        CDtextEditCell* editor = window->m_list.CurrentEditor();
+        ASSERT_NE(editor, nullptr) << "row " << row << " column " << column;
+        PressKeys(editor->GetWidget(), keys + "\r");
+        if (window->m_list.CurrentEditor())
+            window->m_list.CurrentEditor()->SendMessage(WM_KILLFOCUS);
     }
     std::string Value(int row) const { return window->m_list.GetItemText(row, 3); }
     void Click(int id) { Press(*window, id); }
@@ -227,6 +246,72 @@ TEST_F(CustomAddressWindow, AddressListRoundTripThroughTheFileDialogs) {
     EXPECT_EQ(window->m_list.GetItemText(0, 2), "001F");
     EXPECT_EQ(Value(0), "42");
     EXPECT_TRUE(messages->Shown().empty());
+}
+
+// Every word a register holds is typed in the base shown, key by key over the cell's text or into
+// the emptied cell, and written as typed.
+TEST_F(CustomAddressWindow, EveryRegisterWordIsTypedInEitherBaseAndWrittenAsTyped) {
+    int beeps = 0;
+    const auto previousSound = SetControlBeepHook([&beeps](unsigned) { ++beeps; });
+    PressInCell(0, 2, Format("%X", a));
+    struct Case {
+        bool hex;
+        const char* keys;
+        const char* shown;
+        uint16_t written;
+    } cases[] = {
+        {false, "65535", "65535", 0xFFFF},       {false, "-32768", "-32768", 0x8000},
+        {false, "\b\b\b\b\b\b-1", "-1", 0xFFFF}, {false, "10000", "10000", 10000},
+        {true, "FFFF", "FFFF", 0xFFFF},          {true, "\b\b\b\b8000", "8000", 0x8000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.hex ? "HEX " : "DEX ") + c.shown);
+        Click(c.hex ? IDC_PD_BASE_HEX : IDC_PD_BASE_DEX);
+        PressInCell(0, 3, c.keys);
+        EXPECT_EQ(Value(0), c.shown);
+        drive->SetRegister(a, 0x1234);
+        Click(IDC_PD_ADDRESS_WRITE);
+        EXPECT_EQ(drive->GetRegister(a), c.written);
+    }
+    Click(IDC_PD_BASE_DEX);
+    PressInCell(1, 3, "-32768");
+    ui::Screenshot(*window, "custom-address-typed");
+    EXPECT_EQ(beeps, 0);
+    EXPECT_TRUE(messages->Shown().empty());
+    SetControlBeepHook(previousSound);
+}
+
+// A key the cell refuses is heard at once, and a value no register holds is refused by Write with
+// its row and the range: nothing reaches the drive cut to another value.
+TEST_F(CustomAddressWindow, RefusedKeysAreHeardAndAValueNoRegisterHoldsIsNeverWritten) {
+    int beeps = 0;
+    const auto previousSound = SetControlBeepHook([&beeps](unsigned) { ++beeps; });
+    PressInCell(0, 2, Format("%X", a));
+    struct Case {
+        const char* keys;
+        const char* shown;
+        int beeps;
+    } cases[] = {
+        {"12-", "12", 1},         // the sign only in front
+        {"1A", "1", 1},           // no hexadecimal digit in DEX
+        {"-327680", "-32768", 1}, // six characters at most
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        beeps = 0;
+        PressInCell(0, 3, c.keys);
+        EXPECT_EQ(Value(0), c.shown);
+        EXPECT_EQ(beeps, c.beeps);
+    }
+    drive->SetRegister(a, 5);
+    drive->ClearLog();
+    PressInCell(0, 3, "70000");
+    Click(IDC_PD_ADDRESS_WRITE);
+    EXPECT_TRUE(Requests().empty());
+    EXPECT_EQ(drive->GetRegister(a), 5);
+    ASSERT_EQ(messages->Shown().size(), 1u);
+    EXPECT_EQ(messages->Shown()[0].text, "The value of row 1 is out of range!\n\n(-32768~65535)");
+    SetControlBeepHook(previousSound);
 }
 
 TEST_F(CustomAddressWindow, UnlinkedReadStillTogglesAndCloseClearsTheViewPointer) {
