@@ -203,7 +203,9 @@ std::optional<MotionCase> MotionOf(ToolWindow window) {
     case ToolPosition:
         return MotionCase{"PositionControl", "^Position Control", &M::PcServoOnA,
                           "refuse:write",    &M::PcServoOnB,      "position run"};
-    case ToolAutoGain: // its run is tied to the window's own sequence: see the stop-per-drive tests
+    // Auto Gain runs a motion, but its end sets the tuning words off (Cn059 = 0, 0x0C25 = 0) rather
+    // than back to what they held: its run on a drive linked since is followed in RunValuesPerDriveTest.
+    case ToolAutoGain:
     case ToolEditor:
     case ToolOnline:
     case ToolAutoOffset:
