@@ -23,10 +23,6 @@ bool RestoreAfterCompletion(CRegisterServices& services, int savedJogSpeed) {
            services.WriteDriveRegister(0x0201, savedJogSpeed);
 }
 
-bool StopAnalysisExcitation(CRegisterServices& services, int savedJogSpeed) {
-    return RestoreAfterCompletion(services, savedJogSpeed) && services.WriteDriveRegister(0x1602, 0);
-}
-
 float AnalysisSampleTime(std::optional<int> sampleFrequency) {
     if (!sampleFrequency || *sampleFrequency == 0)
         return 0.0001f;

@@ -1,8 +1,7 @@
 #pragma once
 // The drive's side of one analysis measurement around the register services' own part of it (the
 // excitation start and the read of the recorded words, StartAnalysisMeasurement and
-// ReadAnalysisData): the restore once the drive reports completion, the stop of a wait the user
-// ended, the sample time and the scale factors.
+// ReadAnalysisData): the restore once the drive reports completion, the sample time and the scale factors.
 //
 // Bounds of our own: the wait for completion ends after CompletionWaitLimit (the window offers
 // Cancel meanwhile), and a refused acknowledgement (0x1604 := 0) re-reads the data at most
@@ -31,10 +30,6 @@ bool IsAlarmActive(CRegisterServices& services);
 
 // 0x170E = 0, 0x1803 = 0, 0x0201 = saved jog speed, in this order; false at the first refusal.
 bool RestoreAfterCompletion(CRegisterServices& services, int savedJogSpeed);
-
-// A wait the user cancelled: the restore writes, then 0x1602 = 0 ends the measurement on the drive.
-// False at the first refusal (the drive may still be exciting).
-bool StopAnalysisExcitation(CRegisterServices& services, int savedJogSpeed);
 
 // Ts from the sampling frequency read from 0x1607: 1 / value, 0.0001 s when the read failed or the
 // drive says 0.

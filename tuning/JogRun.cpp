@@ -46,17 +46,19 @@ JogStartResult StartJogRun(CRegisterServices& services, JogRunState& state,
         return JogStartResult::NotSaved;
     if (owe)
         owe();
-    if (!services.WriteDriveRegister(jogreg::RunModeA, 2) ||
-        !services.WriteDriveRegister(jogreg::RunModeB, 2)) {
+    CRunTakeBack& takeBack = state.takeBack;
+    takeBack.Reset(services.Stops.LinkDevice());
+    if (!takeBack.Write(services, jogreg::RunModeA, 2, state.savedRunModeA) ||
+        !takeBack.Write(services, jogreg::RunModeB, 2, state.savedRunModeB)) {
         RestoreRunRegisters(services, state);
         return JogStartResult::ModeRefused;
     }
-    if (!services.WriteDriveRegister(jogreg::RunCommand, 1)) {
+    if (!takeBack.Write(services, jogreg::RunCommand, 1, 0)) {
         RestoreRunRegisters(services, state);
         return JogStartResult::CommandRefused;
     }
     state.running = true;
-    SetJogModeDigit(services, 1);
+    takeBack.WriteBits(services, jogreg::JogModeWord, 0x000F, 1, 0);
     return JogStartResult::Started;
 }
 

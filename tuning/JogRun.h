@@ -6,6 +6,7 @@
 // Every read-modify-write here uses a read of this exchange: when the read fails nothing is written
 // and the step counts as failed.
 #include "link/services/RegisterServices.h"
+#include "link/services/RunTakeBack.h"
 
 #include <functional>
 #include <string>
@@ -37,6 +38,9 @@ struct JogRunState {
     int savedRunModeA = 0;
     int savedRunModeB = 0;
     std::string savedOn;
+    // What the last start wrote, to be put back: the run stopped first, then the jog mode word's
+    // armed digit cleared, then the run registers.
+    CRunTakeBack takeBack{{jogreg::RunCommand, jogreg::JogModeWord, jogreg::RunModeA, jogreg::RunModeB}};
 };
 
 // Reads 0x1704 and 0x1705 of the linked drive into the state; the saved flag only when both reads
@@ -65,8 +69,10 @@ enum class JogStartResult {
 };
 // Start: alarm check, saves the run registers when they were not saved from this drive (a window
 // that opened on another drive reads them again here), 0x1704 = 0x1705 = 2, 0x170E = 1; when
-// accepted the state is running and digit 0 of the jog mode word is set to 1. `owe` is called once
-// the values to put back are read and before the first write: the stop owed then carries them.
+// accepted the state is running and digit 0 of the jog mode word is set to 1. Every write goes
+// through the state's take-back (started anew here), whose OnChange hears what the start owes from
+// its first write on. `owe` is called once the values to put back are read and before the first
+// write.
 JogStartResult StartJogRun(CRegisterServices& services, JogRunState& state,
                            const std::function<void()>& owe = {});
 

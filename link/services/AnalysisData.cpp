@@ -6,6 +6,7 @@
 #include "link/InternalCode.h"
 #include "link/LinkState.h"
 #include "link/services/RegisterServices.h"
+#include "link/services/RunTakeBack.h"
 
 #include <algorithm>
 #include <string_view>
@@ -62,15 +63,19 @@ int DecodeAnalysisBlock(const char* reply, int block, AnalysisWords& words,
 
 // ---- The register services of the measurement ---------------------------------------------------
 
-std::optional<int> CRegisterServices::StartAnalysisMeasurement(int excitation, int loadTorque) {
+std::optional<int> CRegisterServices::StartAnalysisMeasurement(int excitation, int loadTorque,
+                                                               CRunTakeBack* takeBack) {
     if (!WriteDriveRegister(0x1603, excitation) || !WriteDriveRegister(0x1606, 0) ||
         !WriteDriveRegister(0x1605, 0) || !WriteDriveRegister(0x1601, loadTorque))
         return std::nullopt;
     const std::optional<int> jogSpeed = ReadDriveRegister(0x0201);
     if (!jogSpeed)
         return std::nullopt;
-    if (!WriteDriveRegister(0x0201, 0) || !WriteDriveRegister(0x1803, 1) || !WriteDriveRegister(0x170E, 1) ||
-        !WriteDriveRegister(0x1602, 1))
+    const auto write = [&](int address, int value, int back) {
+        return takeBack ? takeBack->Write(*this, address, value, back)
+                        : WriteDriveRegister(address, value) != 0;
+    };
+    if (!write(0x0201, 0, *jogSpeed) || !write(0x1803, 1, 0) || !write(0x170E, 1, 0) || !write(0x1602, 1, 0))
         return std::nullopt;
     return jogSpeed;
 }

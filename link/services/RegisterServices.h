@@ -30,6 +30,7 @@
 
 class CKeloServoDoc;
 class CLineOwner;
+class CRunTakeBack;
 
 // Bit 0 of register 0x1703 as the status refresh or the servo status tick last read it.
 extern std::atomic<int> ServoOnFlag;
@@ -168,8 +169,10 @@ public:
     // Starts the excitation: 0x1603 = excitation, 0x1606 = 0, 0x1605 = 0, 0x1601 = load torque, the
     // jog speed read from 0x0201, 0x0201 = 0, 0x1803 = 1, 0x170E = 1, 0x1602 = 1, each only after the
     // one before succeeded. The jog speed read (the measurement's end puts it back), or nothing at
-    // the first failure; without a link nothing is sent.
-    std::optional<int> StartAnalysisMeasurement(int excitation, int loadTorque);
+    // the first failure; without a link nothing is sent. The writes from 0x0201 on go through
+    // `takeBack` when given: what a start that failed part-way changed is in it.
+    std::optional<int> StartAnalysisMeasurement(int excitation, int loadTorque,
+                                                CRunTakeBack* takeBack = nullptr);
     // Reads the recorded words (the eight blocks) into `words`, then the sampling frequency, with the
     // display's wait cursor up for the whole read and ended on every way out. Stops at the first
     // failed exchange or bad record. Without a link nothing is sent and nothing shown.

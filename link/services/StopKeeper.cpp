@@ -308,6 +308,10 @@ std::vector<std::string> CStopKeeper::OwedMotions() const {
     return MotionsOf(owed_);
 }
 
+std::vector<StopId> CStopKeeper::OwedStops() const {
+    return StopsOf(owed_, [](const Kept&) { return true; });
+}
+
 std::vector<std::string> CStopKeeper::MotionsOf(const std::vector<Kept>& list,
                                                 const std::function<bool(const Kept&)>& pick) const {
     std::lock_guard lock(mutex_);

@@ -100,6 +100,8 @@ public:
     // Whether this stop is owed or kept: its drive has not taken it.
     bool Holds(const StopId& stop) const;
     std::vector<std::string> OwedMotions() const;
+    // The owed stops, each with the device it is owed to.
+    std::vector<StopId> OwedStops() const;
     // The link was dropped: every owed stop is kept, to go out on the line now (SendKept).
     void LinkDropped();
     // The program ends: every owed stop is kept, to go out in its last round.

@@ -3,6 +3,7 @@
 // act on B at once, while A's stop stays A's.
 #include "resources/ids/tools.h"
 #include "resources/ids/tuningwindows.h"
+#include "tests/program/DriveWrites.h"
 #include "tests/program/OwnerScenario.h"
 
 #include <gtest/gtest.h>
@@ -38,15 +39,6 @@ struct KeptElsewhere : OwnerScenario {
         ASSERT_TRUE(session.Press(*stroke, IDC_JOG_START));
         ReadTheBoxes(1000);
     }
-    bool PcServoShows(const std::string& state) {
-        return session
-            .WaitForWindow("^Position Control",
-                           [&](const Window& w) {
-                               const Control* servo = w.Find(IDC_PS_PC_SVON);
-                               return servo && Shown(servo->text) == state;
-                           })
-            .has_value();
-    }
     // The row still shows A's ON; B's servo is off. The first press asks for off: B already is, so
     // the row shows B's OFF and nothing is written; the second switches B's servo on.
     void PcServoOnB() {
@@ -55,7 +47,7 @@ struct KeptElsewhere : OwnerScenario {
         const double firstPress = Now();
         ASSERT_TRUE(session.Press(*control, IDC_PS_PC_SVON));
         ReadTheBoxes(1000);
-        EXPECT_TRUE(PcServoShows("OFF")) << "PC-SVON does not show B's servo off";
+        EXPECT_TRUE(PcServoShows(session, "OFF")) << "PC-SVON does not show B's servo off";
         for (const DriveLogLine& line : other->Log())
             EXPECT_FALSE(line.time >= firstPress &&
                          (line.request == RunStart || line.request == Maker("W1170E0000")))
@@ -64,7 +56,7 @@ struct KeptElsewhere : OwnerScenario {
         ASSERT_TRUE(control);
         ASSERT_TRUE(session.Press(*control, IDC_PS_PC_SVON));
         ReadTheBoxes(1000);
-        EXPECT_TRUE(PcServoShows("ON")) << "PC-SVON does not show B's servo on";
+        EXPECT_TRUE(PcServoShows(session, "ON")) << "PC-SVON does not show B's servo on";
         session.Screenshot("pc-svon-on-b");
     }
 };

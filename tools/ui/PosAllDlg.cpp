@@ -116,38 +116,48 @@ void CPosAllDlg::OnCancel() {
     CStopKeeper& keeper = link_.Services().Stops;
     const std::array<const char*, 5> pageMotions = {PcServoMotion, VirtualInputMotion, CHomeDlg::StopMotion,
                                                     CMulPosDlg::StopMotion, CMulPosDlg1::StopMotion};
-    const bool owed = std::any_of(pageMotions.begin(), pageMotions.end(),
-                                  [&](const char* motion) { return StopOwed(keeper, motion); });
-    // The stop belongs to the drive the pages drove: where a run is owed, else where the window
-    // opened. A drive linked since, on which nothing was started, gets nothing.
-    std::string ranOn = device_;
-    for (const char* motion : pageMotions)
-        if (const std::string owedOn = keeper.OwedDevice(motion); !owedOn.empty())
-            ranOn = owedOn;
-    const bool elsewhere = !ranOn.empty() && ranOn != keeper.LinkDevice();
-    if (owed || (!elsewhere && (ConnectedFlag || MultiPositionRunFlag || MultiPositionIoRunFlag))) {
-        const bool inputs = MultiPositionIoRunFlag != 0 || StopOwed(keeper, VirtualInputMotion) ||
-                            StopOwed(keeper, CMulPosDlg1::StopMotion);
+    const auto isPageMotion = [&](const std::string& motion) {
+        return std::find(pageMotions.begin(), pageMotions.end(), motion) != pageMotions.end();
+    };
+    // Each drive the pages drove gets its own taking-back: the linked one now, whatever another drive
+    // still owes; one linked before keeps its stop owed there. A drive linked since, on which nothing
+    // was started, gets nothing.
+    const std::string link = keeper.LinkDevice();
+    std::vector<std::string> owedOn;
+    for (const StopId& stop : keeper.OwedStops())
+        if (isPageMotion(stop.motion) && std::find(owedOn.begin(), owedOn.end(), stop.device) == owedOn.end())
+            owedOn.push_back(stop.device);
+    const bool owedHere = std::find(owedOn.begin(), owedOn.end(), link) != owedOn.end();
+    const bool openedHere = device_.empty() || device_ == link;
+    const auto takeBack = [&](const std::string& device, bool runFlags) {
+        const bool inputs = runFlags || keeper.Holds({VirtualInputMotion, device}) ||
+                            keeper.Holds({CMulPosDlg1::StopMotion, device});
         const StopResult result = keeper.Send(
             StopMotion,
             [inputs](CRegisterServices& services) {
                 const bool servoOff = WriteServoOnCommand(services, 0);
                 return (!inputs || WriteMotionInputsOff(services)) && servoOff;
             },
-            {}, ranOn);
-        // One the drive refused leaves the pages' runs owed, and the window open where the user
-        // closed it: the motor may still turn.
-        if (result == StopResult::Refused) {
-            if (!keeper.WindowsMustGo()) {
-                ShowStopRefused();
-                return;
-            }
-        } else {
-            // This stop takes back what the pages owed (kept, it goes out in their place).
+            {}, device);
+        // This stop takes back what the pages owed there (kept, it goes out in their place); one the
+        // drive refused leaves them owed.
+        if (result != StopResult::Refused)
             for (const char* motion : pageMotions)
-                keeper.Settle(motion);
+                keeper.Settle(motion, device);
+        return result;
+    };
+    const bool runFlags = MultiPositionRunFlag != 0 || MultiPositionIoRunFlag != 0;
+    if (owedHere || (openedHere && (ConnectedFlag || runFlags))) {
+        // One the drive refused leaves the window open where the user closed it: the motor may still
+        // turn.
+        if (takeBack(link, MultiPositionIoRunFlag != 0) == StopResult::Refused && !keeper.WindowsMustGo()) {
+            ShowStopRefused();
+            return;
         }
     }
+    for (const std::string& device : owedOn)
+        if (device != link)
+            takeBack(device, false);
     // No run outlives its window: a flag left up would lock the next window's pages out.
     MultiPositionRunFlag = 0;
     MultiPositionIoRunFlag = 0;

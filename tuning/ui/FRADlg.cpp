@@ -181,20 +181,33 @@ void CFRADlg::OnOK() {
 }
 
 BOOL CFRADlg::StartExcitation() {
-    const std::optional<int> saved = services_.StartAnalysisMeasurement(m_excitation, m_loadTorque);
+    // Owed from the start's first write on: a start the drive refuses part-way leaves changed what
+    // it wrote before.
+    m_takeBack.Reset(services_.Stops.LinkDevice());
+    m_takeBack.OnChange = [this](const CStopKeeper::Writes& writes) {
+        services_.Stops.Owe(ExcitationMotion, writes);
+    };
+    const std::optional<int> saved =
+        services_.StartAnalysisMeasurement(m_excitation, m_loadTorque, &m_takeBack);
+    m_takeBack.OnChange = nullptr;
     if (!saved) {
-        ShowFailure(LoadResString(IDS_FRA_SETTING_FAILED));
+        // What it did write goes back now; one that cannot reach the drive is kept, and told.
+        StopResult undone = StopResult::Taken;
+        if (m_takeBack.Empty())
+            services_.Stops.Settle(ExcitationMotion);
+        else
+            undone = StopExcitation();
+        if (undone == StopResult::Taken || undone == StopResult::Refused)
+            ShowFailure(LoadResString(undone == StopResult::Refused ? IDS_FRA_START_UNDONE_REFUSED
+                                                                    : IDS_FRA_SETTING_FAILED));
         return FALSE;
     }
     m_savedJogSpeed = *saved;
-    services_.Stops.Owe(ExcitationMotion, ExcitationStop());
     return TRUE;
 }
 
 CStopKeeper::Writes CFRADlg::ExcitationStop() const {
-    return [saved = m_savedJogSpeed](CRegisterServices& services) {
-        return StopAnalysisExcitation(services, saved);
-    };
+    return m_takeBack.Stop();
 }
 
 StopResult CFRADlg::StopExcitation() {

@@ -9,6 +9,7 @@
 #include "framework/ui/Dialog.h"
 #include "framework/ui/Gdi.h"
 #include "link/services/RegisterServices.h"
+#include "link/services/RunTakeBack.h"
 #include "tuning/AnalysisRecords.h"
 #include "tuning/AnalysisRun.h"
 #include "tuning/FrequencyResponse.h"
@@ -85,8 +86,9 @@ public:
     int m_savedJogSpeed = 0;
     // Ends the excitation and puts back what the start changed, through the view's stop keeper.
     StopResult StopExcitation();
-    // The excitation's stop, with the jog speed its start saved.
+    // The excitation's stop: what its start wrote, put back.
     CStopKeeper::Writes ExcitationStop() const;
+    CRunTakeBack m_takeBack{{0x170E, 0x1803, 0x0201, 0x1602}};
     static constexpr const char* ExcitationMotion = "analysis excitation";
     int m_measurementState = 0;
     bool m_readSucceeded = false;

@@ -82,19 +82,21 @@ void CJogRunDialog::RestoreRunRegisters() {
 void CJogRunDialog::OnStartRun() {
     if (!HasDocument())
         return;
-    // Owed before the start goes out (a start whose reply was damaged may well have begun), with the
-    // run registers of the drive it starts on.
+    // Owed from the start's first write (one whose reply was damaged may well have been carried
+    // out), with the run registers of the drive it starts on: whatever the start wrote so far.
     bool owed = false;
     const std::string device = services_.Stops.LinkDevice();
     CStopKeeper::Writes runStop;
     JogStartResult result;
     {
         CBusyHold busy(services_);
-        result = StartJogRun(services_, run_, [this, &owed, &runStop] {
-            runStop = KeptStop();
-            services_.Stops.Owe(MotionName(), runStop);
+        run_.takeBack.OnChange = [this, &owed, &runStop](const CStopKeeper::Writes& writes) {
+            runStop = writes;
+            services_.Stops.Owe(MotionName(), writes);
             owed = true;
-        });
+        };
+        result = StartJogRun(services_, run_);
+        run_.takeBack.OnChange = nullptr;
     }
     if (result != JogStartResult::Started && owed)
         services_.Stops.Settle(MotionName(), device);
@@ -186,7 +188,9 @@ LRESULT CJogRunDialog::OnMotionsTakenBack(WPARAM, LPARAM names) {
 }
 
 CStopKeeper::Writes CJogRunDialog::KeptStop() const {
-    // Sent later, the stop puts the run registers back itself: this window may be gone by then.
+    // Sent later, the stop puts back itself what the run wrote: this window may be gone by then.
+    if (!run_.takeBack.Empty())
+        return run_.takeBack.Stop();
     return [saved = run_](CRegisterServices& services) {
         const bool stopped = services.WriteDriveRegister(jogreg::RunCommand, 0) != 0;
         return ::WriteSavedRunRegisters(services, saved) && stopped;
