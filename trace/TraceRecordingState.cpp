@@ -98,7 +98,8 @@ std::optional<std::string> TakeRecording(const TraceRecording& r, const std::str
     shown.dioCodes = r.dioCodes;
     shown.snapshot = {r.snapshotValid, r.snapshot1, r.snapshot2, r.snapshot3};
     ClearTraceSampleBuffers(0);
-    const int count = plot.points + 1;
+    // The lists' last entry (index N) stands past the record: the writer fills it with N, no sample.
+    const int count = plot.points;
     for (size_t ch = 0; ch < 8; ++ch) {
         display[ch].Assign(std::max(count, displayLength));
         const auto& samples = r.samples[ch];
@@ -155,9 +156,9 @@ void TakeRecordedView(const TraceRecording& r, CTraceViewModel& plot, int timeDi
 }
 
 TraceRecording NumberedRecording(TraceRecording recording, std::array<std::vector<int32_t>, 8> mirrors,
-                                 size_t recordedChannels) {
-    recording.readFirstRow = 0; // the run's own samples, as many as the recording holds
-    recording.readRows = -1;
+                                 size_t recordedChannels, int rows) {
+    recording.readFirstRow = 0; // the run's own samples, from the recording's first row
+    recording.readRows = rows < recording.pointCount ? std::max(rows, 0) : -1;
     const int count = recording.pointCount + 1;
     for (size_t ch = 0; ch < 8; ++ch) {
         if (ch < recordedChannels) {
@@ -170,4 +171,14 @@ TraceRecording NumberedRecording(TraceRecording recording, std::array<std::vecto
         }
     }
     return recording;
+}
+
+SavedSetUp SavedSetUpOf(const TraceSettings& s, const std::array<COLORREF, 8>& shownColours) {
+    SavedSetUp saved;
+    saved.traceMode = std::max(0, s.traceMode);
+    saved.channelCountMode = s.points == 2048 ? 0 : std::min(s.channelCountMode, 1);
+    saved.interval = std::max(1, s.interval);
+    for (size_t ch = 0; ch < 8; ++ch)
+        saved.colours[ch] = s.colors[ch] != 0 ? s.colors[ch] : shownColours[ch];
+    return saved;
 }

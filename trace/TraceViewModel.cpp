@@ -396,10 +396,14 @@ bool CTraceViewModel::ZoomOut() {
 
 // ---- Cursors ------------------------------------------------------------------------------------
 
-void CTraceViewModel::ShowCursors(bool on, int division) {
+void CTraceViewModel::ShowCursors(bool on, float division) {
     pairABOn = pairCDOn = cursorsShown = on;
-    cursorX = {division, 9 * division};
-    cursorY = {9 * division, division};
+    const int d = static_cast<int>(division);
+    cursorX = {d, 9 * d};
+    cursorY = {9 * d, d};
+    if (on && unshownReadings_)
+        UpdateCursorPixels(*unshownReadings_, division);
+    unshownReadings_.reset();
 }
 
 void CTraceViewModel::ResizeCursors(float fromDivision, float toDivision) {
@@ -467,9 +471,15 @@ void CTraceViewModel::UpdateCursorPixels(const std::array<float, 4>& readings, f
     cursorTime = {readings[0], readings[1]};
     cursorValue = {readings[2], readings[3]};
     held_ = HeldKey();
+    // A recording saved without cursors ever shown holds no readings (all 0).
+    if (cursorsShown || readings == std::array<float, 4>{})
+        unshownReadings_.reset();
+    else
+        unshownReadings_ = readings;
 }
 
 void CTraceViewModel::DropHeldReadings() {
+    unshownReadings_.reset();
     if (!held_)
         return;
     held_.reset();
