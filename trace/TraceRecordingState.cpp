@@ -141,6 +141,22 @@ void TakeRecordedView(const TraceRecording& r, CTraceViewModel& plot, int timeDi
         // A zoomed recording reopens with its zoomed view; Zoom Out goes back to the base view.
         plot.zoomSave = {r.timeDivisionSelection, r.baseTimePerDivision, plot.scale, plot.offset,
                          r.baseLeftTime,          r.baseScroll};
+        // The file keeps the un-zoomed scales of channels 1 to 4 only: those of 5 to 8 are their
+        // lists' steps, and a zoom kept each offset in whole steps.
+        const bool hasAuto = r.traceMode == TraceModeSingle || r.traceMode == TraceModeCycle;
+        for (size_t ch = 4; ch < (r.channelCountMode == 1 ? 8u : 4u); ++ch) {
+            const auto& samples = r.samples[ch];
+            const size_t n = std::min(samples.size(), static_cast<size_t>(std::max(r.pointCount, 0)));
+            const auto [lowest, highest] =
+                std::minmax_element(samples.begin(), samples.begin() + static_cast<long>(n));
+            const int zoomedStep = std::max(1, plot.scale[ch]);
+            const int step =
+                SourceKind(plot.sources[ch]) == 2
+                    ? zoomedStep
+                    : ScaleStepOf(r.scaleSelections[ch], hasAuto, n > 0 ? *lowest : 0, n > 0 ? *highest : 0);
+            plot.zoomSave.scales[ch] = step;
+            plot.zoomSave.offsets[ch] = ClampedInt(static_cast<int64_t>(plot.offset[ch] / zoomedStep) * step);
+        }
         plot.zoomed = true;
         plot.timePerDivision = r.timePerDivision;
         for (size_t ch = 0; ch < 4; ++ch) {

@@ -17,6 +17,10 @@
 #include <utility>
 #include <vector>
 
+// The step of a scale list's entry (hasAuto: the list begins with "AUTO", whose step comes from the
+// record's largest sample between lowest and highest).
+int ScaleStepOf(int selection, bool hasAuto, int32_t lowest, int32_t highest);
+
 class CTraceViewModel {
 public:
     CTraceViewModel();

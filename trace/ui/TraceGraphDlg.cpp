@@ -417,8 +417,10 @@ void CTraceGraphDlg::RestoreDisplaySetup(bool keepScales) {
     shown_.colours = saved.colours;
     for (size_t ch = 0; ch < 8; ++ch) {
         // A channel without a source loses its tick; the others keep the user's.
-        if (plot_.sources[ch] == 0)
+        if (plot_.sources[ch] == 0 && plot_.shown[ch] != 0) {
             plot_.shown[ch] = FALSE;
+            untickedWithoutSource_[ch] = true;
+        }
     }
     for (size_t c = 0; c < 4; ++c)
         if (s.cursorColorUsed[c] != 0)
@@ -446,8 +448,10 @@ void CTraceGraphDlg::RestoreDisplaySetup(bool keepScales) {
     if (!keepScales)
         for (int ch = 0; ch < plot_.ChannelCount(); ++ch) {
             const auto [lowest, highest] = RecordExtremes(ch);
-            plot_.ResetScale(ch, static_cast<CComboBox*>(scaleCombos_[static_cast<size_t>(ch)])->GetCurSel(),
+            auto* combo = static_cast<CComboBox*>(scaleCombos_[static_cast<size_t>(ch)]);
+            plot_.ResetScale(ch, combo->GetCurSel(),
                              TraceMode == TraceModeSingle || TraceMode == TraceModeCycle, lowest, highest);
+            combo->SetCurSel(plot_.scaleSelection[static_cast<size_t>(ch)]); // a digital channel's "1"
         }
     ShowOffsetSliders();
     dataPresent_ = true;
@@ -483,8 +487,10 @@ void CTraceGraphDlg::AutoScaleChannels() {
         const int selection = static_cast<CComboBox*>(scaleCombos_[c])->GetCurSel();
         const auto [lowest, highest] = RecordExtremes(ch);
         plot_.ReapplyScale(ch, selection, hasAuto, lowest, highest);
-        if (selection >= 0)
-            view_.Settings().scaleSelections[c] = selection;
+        if (selection >= 0) {
+            static_cast<CComboBox*>(scaleCombos_[c])->SetCurSel(plot_.scaleSelection[c]);
+            view_.Settings().scaleSelections[c] = plot_.scaleSelection[c];
+        }
     }
     ShowOffsetSliders();
     CursorAxisChanged(); // C and D read the new scales where they stand
@@ -543,6 +549,7 @@ void CTraceGraphDlg::SyncScrollBar() {
 
 void CTraceGraphDlg::OnChannelShown(UINT) {
     UpdateData(TRUE);
+    untickedWithoutSource_.fill(false); // the ticks are the user's now
     Invalidate(FALSE);
 }
 
@@ -1082,6 +1089,13 @@ void CTraceGraphDlg::TakeRecording(const TraceRecording& r, const std::string& p
     TraceMode = r.traceMode;
     if (const auto refused = ::TakeRecording(r, path, plot_, display_, shown_, TracePointCount, colours))
         ShowMessage(*refused);
+    // A channel the set-up left without a source lost its tick for that alone: the recording's
+    // curve on it is shown. One the user unticked stays as the user left it.
+    for (size_t ch = 0; ch < 8; ++ch)
+        if (plot_.sources[ch] != 0 && untickedWithoutSource_[ch]) {
+            plot_.shown[ch] = TRUE;
+            untickedWithoutSource_[ch] = false;
+        }
     SetWindowText(recordingFile_.Name(path));
     RepaintChannelLabels();
     BuildLegendNames();

@@ -313,6 +313,8 @@ private:
     bool dataPresent_ = false;
     // The record shown is a Monitor run's that no save holds yet: the drive cannot give it again.
     bool monitorRecordUnsaved_ = false;
+    // Channels whose tick the set-up took away because it gave them no source.
+    std::array<bool, 8> untickedWithoutSource_{};
     // Asks before a file replaces an unsaved Monitor record: false when it is to stay (Cancel, or a
     // save that did not happen).
     bool MayReplaceShownRecord();
