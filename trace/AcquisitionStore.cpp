@@ -56,3 +56,10 @@ std::array<std::vector<int32_t>, 8> TakeMirrorSamples(int count) {
     }
     return lists;
 }
+
+int MirrorRows(int count, int channels) {
+    size_t rows = static_cast<size_t>(std::max(count, 0));
+    for (int channel = 0; channel < std::clamp(channels, 0, 8); ++channel)
+        rows = std::min(rows, ChannelDeques[MirrorSlot(channel)].size());
+    return static_cast<int>(rows);
+}

@@ -77,6 +77,10 @@ struct HandOverRules {
 // Takes count values off the front of each mirror queue (channels 1..8 of a numbered recording),
 // completed with zeros where a queue runs short. The caller holds LinkMutex.
 std::array<std::vector<int32_t>, 8> TakeMirrorSamples(int count);
+// How many of count values TakeMirrorSamples would take from every one of the first `channels`
+// mirror queues: the rows of a numbered recording that hold the run's samples. The caller holds
+// LinkMutex.
+int MirrorRows(int count, int channels);
 
 // Moves staged rows into ChannelDeques and adds their pending count. The caller holds LinkMutex.
 void AppendStaged(const StagedSamples& staged, const HandOverRules& rules);

@@ -98,7 +98,8 @@ std::optional<std::string> TakeRecording(const TraceRecording& r, const std::str
     shown.dioCodes = r.dioCodes;
     shown.snapshot = {r.snapshotValid, r.snapshot1, r.snapshot2, r.snapshot3};
     ClearTraceSampleBuffers(0);
-    const int count = plot.points + 1;
+    // The lists' last entry (index N) stands past the record: the writer fills it with N, no sample.
+    const int count = plot.points;
     for (size_t ch = 0; ch < 8; ++ch) {
         display[ch].Assign(std::max(count, displayLength));
         const auto& samples = r.samples[ch];
@@ -140,6 +141,22 @@ void TakeRecordedView(const TraceRecording& r, CTraceViewModel& plot, int timeDi
         // A zoomed recording reopens with its zoomed view; Zoom Out goes back to the base view.
         plot.zoomSave = {r.timeDivisionSelection, r.baseTimePerDivision, plot.scale, plot.offset,
                          r.baseLeftTime,          r.baseScroll};
+        // The file keeps the un-zoomed scales of channels 1 to 4 only: those of 5 to 8 are their
+        // lists' steps, and a zoom kept each offset in whole steps.
+        const bool hasAuto = r.traceMode == TraceModeSingle || r.traceMode == TraceModeCycle;
+        for (size_t ch = 4; ch < (r.channelCountMode == 1 ? 8u : 4u); ++ch) {
+            const auto& samples = r.samples[ch];
+            const size_t n = std::min(samples.size(), static_cast<size_t>(std::max(r.pointCount, 0)));
+            const auto [lowest, highest] =
+                std::minmax_element(samples.begin(), samples.begin() + static_cast<long>(n));
+            const int zoomedStep = std::max(1, plot.scale[ch]);
+            const int step =
+                SourceKind(plot.sources[ch]) == 2
+                    ? zoomedStep
+                    : ScaleStepOf(r.scaleSelections[ch], hasAuto, n > 0 ? *lowest : 0, n > 0 ? *highest : 0);
+            plot.zoomSave.scales[ch] = step;
+            plot.zoomSave.offsets[ch] = ClampedInt(static_cast<int64_t>(plot.offset[ch] / zoomedStep) * step);
+        }
         plot.zoomed = true;
         plot.timePerDivision = r.timePerDivision;
         for (size_t ch = 0; ch < 4; ++ch) {
@@ -155,9 +172,9 @@ void TakeRecordedView(const TraceRecording& r, CTraceViewModel& plot, int timeDi
 }
 
 TraceRecording NumberedRecording(TraceRecording recording, std::array<std::vector<int32_t>, 8> mirrors,
-                                 size_t recordedChannels) {
-    recording.readFirstRow = 0; // the run's own samples, as many as the recording holds
-    recording.readRows = -1;
+                                 size_t recordedChannels, int rows) {
+    recording.readFirstRow = 0; // the run's own samples, from the recording's first row
+    recording.readRows = rows < recording.pointCount ? std::max(rows, 0) : -1;
     const int count = recording.pointCount + 1;
     for (size_t ch = 0; ch < 8; ++ch) {
         if (ch < recordedChannels) {
@@ -170,4 +187,14 @@ TraceRecording NumberedRecording(TraceRecording recording, std::array<std::vecto
         }
     }
     return recording;
+}
+
+SavedSetUp SavedSetUpOf(const TraceSettings& s, const std::array<COLORREF, 8>& shownColours) {
+    SavedSetUp saved;
+    saved.traceMode = std::max(0, s.traceMode);
+    saved.channelCountMode = s.points == 2048 ? 0 : std::min(s.channelCountMode, 1);
+    saved.interval = std::max(1, s.interval);
+    for (size_t ch = 0; ch < 8; ++ch)
+        saved.colours[ch] = s.colors[ch] != 0 ? s.colors[ch] : shownColours[ch];
+    return saved;
 }

@@ -5,6 +5,7 @@
 #include "trace/DisplayRing.h"
 #include "trace/ParameterSnapshot.h"
 #include "trace/TraceDataFile.h"
+#include "trace/TraceIni.h"
 #include "trace/TraceViewModel.h"
 
 #include <array>
@@ -57,6 +58,19 @@ void TakeRecordedView(const TraceRecording& recording, CTraceViewModel& plot, in
 // run's own samples, recordedChannels of them from the run's mirror queues (0 where a queue ran
 // short) and the rest from the sample buffers. Channels 5..8 of an eight-channel run come from
 // their queues too: the sample buffers are filled only at STOP, so during a run they would hold
-// zeros, or the last run's samples.
+// zeros, or the last run's samples. rows of them (MirrorRows) hold the run's samples: a run that
+// ended before the recording was full carries where its samples end, as Save does, and the zeros
+// after them are no samples.
 TraceRecording NumberedRecording(TraceRecording recording, std::array<std::vector<int32_t>, 8> mirrors,
-                                 size_t recordedChannels);
+                                 size_t recordedChannels, int rows);
+
+// The set-up the view keeps as the window and the set-up dialog take it: the channel count from the
+// point count (trace.ini does not keep it), the interval at least 1, a colour the file lacks (0) the
+// window's own.
+struct SavedSetUp {
+    int traceMode = 0;
+    int channelCountMode = 1;
+    int interval = 1;
+    std::array<COLORREF, 8> colours{};
+};
+SavedSetUp SavedSetUpOf(const TraceSettings& settings, const std::array<COLORREF, 8>& shownColours);

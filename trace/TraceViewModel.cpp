@@ -69,15 +69,12 @@ void CTraceViewModel::PlaceSliders() {
         PlaceSlider(ch);
 }
 
-namespace {
+namespace {} // namespace
 
-// The step of a scale list entry; AUTO's from the record's largest sample.
 int ScaleStepOf(int selection, bool hasAuto, int32_t lowest, int32_t highest) {
     return std::max(1, hasAuto && selection == 0 ? AutoScaleStep(lowest, highest)
                                                  : GraphScaleStep(selection - (hasAuto ? 1 : 0)));
 }
-
-} // namespace
 
 int CTraceViewModel::ChangeScale(int channel, int selection, bool hasAuto, int32_t lowest, int32_t highest) {
     const size_t c = static_cast<size_t>(channel);
@@ -126,6 +123,9 @@ void CTraceViewModel::TakeScale(int channel, int selection, bool hasAuto, int32_
         return;
     const size_t c = static_cast<size_t>(channel);
     const int oldStep = scale[c];
+    // A digital channel shows its 0 and 1 at AUTO or one unit a division, as its list allows.
+    if (SourceKind(sources[c]) == 2)
+        selection = hasAuto ? std::min(selection, 1) : 0;
     scaleSelection[c] = selection;
     const bool automatic = hasAuto && selection == 0;
     scale[c] = ScaleStepOf(selection, hasAuto, lowest, highest);
@@ -396,10 +396,14 @@ bool CTraceViewModel::ZoomOut() {
 
 // ---- Cursors ------------------------------------------------------------------------------------
 
-void CTraceViewModel::ShowCursors(bool on, int division) {
+void CTraceViewModel::ShowCursors(bool on, float division) {
     pairABOn = pairCDOn = cursorsShown = on;
-    cursorX = {division, 9 * division};
-    cursorY = {9 * division, division};
+    const int d = static_cast<int>(division);
+    cursorX = {d, 9 * d};
+    cursorY = {9 * d, d};
+    if (on && unshownReadings_)
+        UpdateCursorPixels(*unshownReadings_, division);
+    unshownReadings_.reset();
 }
 
 void CTraceViewModel::ResizeCursors(float fromDivision, float toDivision) {
@@ -457,6 +461,15 @@ void CTraceViewModel::UpdateCursorPixels(const std::array<float, 4>& readings, f
             if (readings[k] > 0.0f && x > 0.0f && x < std::floor(plotWidth))
                 cursorX[k] = NearestPixel(x);
         }
+    // A reading kept as a float that its line's pixel gives is that pixel's reading, worked out in
+    // double as the line's own (the float's last digit off the shown hundredths).
+    std::array<double, 2> times = {readings[0], readings[1]};
+    if (TimeBaseUsable())
+        for (size_t k = 0; k < 2; ++k) {
+            const double exact = static_cast<double>(timePerDivision) / division * cursorX[k] + leftTime;
+            if (static_cast<float>(exact) == readings[k])
+                times[k] = exact;
+        }
     const size_t ch = static_cast<size_t>(std::clamp(selectedChannel, 0, 7));
     for (size_t k = 0; k < 2; ++k) {
         const float y = (static_cast<float>(offset[ch]) - readings[2 + k]) /
@@ -464,12 +477,18 @@ void CTraceViewModel::UpdateCursorPixels(const std::array<float, 4>& readings, f
         if (readings[2 + k] != 0.0f && y > 0.0f && y < std::floor(plotWidth))
             cursorY[k] = NearestPixel(y);
     }
-    cursorTime = {readings[0], readings[1]};
+    cursorTime = times;
     cursorValue = {readings[2], readings[3]};
     held_ = HeldKey();
+    // A recording saved without cursors ever shown holds no readings (all 0).
+    if (cursorsShown || readings == std::array<float, 4>{})
+        unshownReadings_.reset();
+    else
+        unshownReadings_ = readings;
 }
 
 void CTraceViewModel::DropHeldReadings() {
+    unshownReadings_.reset();
     if (!held_)
         return;
     held_.reset();

@@ -17,6 +17,10 @@
 #include <utility>
 #include <vector>
 
+// The step of a scale list's entry (hasAuto: the list begins with "AUTO", whose step comes from the
+// record's largest sample between lowest and highest).
+int ScaleStepOf(int selection, bool hasAuto, int32_t lowest, int32_t highest);
+
 class CTraceViewModel {
 public:
     CTraceViewModel();
@@ -152,8 +156,9 @@ public:
     std::array<std::vector<CurvePoint>, 8> curvePoints;
     int selectedChannel = 0;
 
-    // The cursors on or off; they start one division in from each edge.
-    void ShowCursors(bool on, int division);
+    // The cursors on or off; they start one division in from each edge, or where the readings of a
+    // recording opened while they were off lie (a reading the user saved is the one shown).
+    void ShowCursors(bool on, float division);
     // The plot grew or shrank from one division size to another: shown cursors keep their readings
     // (their places scale with the plot), hidden ones go back one division in from each edge.
     void ResizeCursors(float fromDivision, float toDivision);
@@ -192,6 +197,8 @@ private:
     // What a recording's readings were placed against: while it stands, they are the readings.
     std::vector<double> HeldKey() const;
     std::optional<std::vector<double>> held_;
+    // A recording's readings taken while the cursors were off, placed when they come on.
+    std::optional<std::array<float, 4>> unshownReadings_;
     // The channel's slider where its offset stands, within the slider.
     void PlaceSlider(int channel);
     // The whole-range position at the window's position 0.

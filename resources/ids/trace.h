@@ -158,6 +158,7 @@ inline constexpr int IDS_TG_STOP_UNCONFIRMED_CAPTION = 18151;
 inline constexpr int IDS_TG_OPEN_FILTER = 62032;
 inline constexpr int IDS_TG_SAVE_FILTER = 62033;
 inline constexpr int IDS_TG_SAVE_FAILED = 18152;
+inline constexpr int IDS_TG_UNSAVED_MONITOR = 18154;
 
 // ---- Template 151: the trace set-up ----
 inline constexpr int IDC_TS_MODE = 2018;

@@ -398,10 +398,9 @@ void CTraceGraphDlg::RestoreDisplaySetup(bool keepScales) {
     const TraceSettings& s = view_.Settings();
     shown_.dioCodes = s.dioCodes;
     ClearTraceSampleBuffers(300001);
+    const SavedSetUp saved = SavedSetUpOf(s, shown_.colours);
     TraceMode = s.traceMode;
-    plot_.channelCountMode = s.channelCountMode > 1 ? 1 : s.channelCountMode;
-    if (s.points == 2048)
-        plot_.channelCountMode = 0;
+    plot_.channelCountMode = saved.channelCountMode;
     TracePointCount =
         TraceMode == TraceModeMonitor ? MonitorPointCount : (plot_.channelCountMode == 1 ? 1024 : 2048);
     for (DisplayRing& ring : display_)
@@ -415,12 +414,13 @@ void CTraceGraphDlg::RestoreDisplaySetup(bool keepScales) {
     shown_.triggerPosition = s.triggerPosition;
     plot_.scaleSelection = s.scaleSelections;
     shown_.colourIndices = s.colorIndices;
+    shown_.colours = saved.colours;
     for (size_t ch = 0; ch < 8; ++ch) {
-        if (s.colors[ch] != 0)
-            shown_.colours[ch] = s.colors[ch];
         // A channel without a source loses its tick; the others keep the user's.
-        if (plot_.sources[ch] == 0)
+        if (plot_.sources[ch] == 0 && plot_.shown[ch] != 0) {
             plot_.shown[ch] = FALSE;
+            untickedWithoutSource_[ch] = true;
+        }
     }
     for (size_t c = 0; c < 4; ++c)
         if (s.cursorColorUsed[c] != 0)
@@ -448,8 +448,10 @@ void CTraceGraphDlg::RestoreDisplaySetup(bool keepScales) {
     if (!keepScales)
         for (int ch = 0; ch < plot_.ChannelCount(); ++ch) {
             const auto [lowest, highest] = RecordExtremes(ch);
-            plot_.ResetScale(ch, static_cast<CComboBox*>(scaleCombos_[static_cast<size_t>(ch)])->GetCurSel(),
+            auto* combo = static_cast<CComboBox*>(scaleCombos_[static_cast<size_t>(ch)]);
+            plot_.ResetScale(ch, combo->GetCurSel(),
                              TraceMode == TraceModeSingle || TraceMode == TraceModeCycle, lowest, highest);
+            combo->SetCurSel(plot_.scaleSelection[static_cast<size_t>(ch)]); // a digital channel's "1"
         }
     ShowOffsetSliders();
     dataPresent_ = true;
@@ -485,8 +487,10 @@ void CTraceGraphDlg::AutoScaleChannels() {
         const int selection = static_cast<CComboBox*>(scaleCombos_[c])->GetCurSel();
         const auto [lowest, highest] = RecordExtremes(ch);
         plot_.ReapplyScale(ch, selection, hasAuto, lowest, highest);
-        if (selection >= 0)
-            view_.Settings().scaleSelections[c] = selection;
+        if (selection >= 0) {
+            static_cast<CComboBox*>(scaleCombos_[c])->SetCurSel(plot_.scaleSelection[c]);
+            view_.Settings().scaleSelections[c] = plot_.scaleSelection[c];
+        }
     }
     ShowOffsetSliders();
     CursorAxisChanged(); // C and D read the new scales where they stand
@@ -545,6 +549,7 @@ void CTraceGraphDlg::SyncScrollBar() {
 
 void CTraceGraphDlg::OnChannelShown(UINT) {
     UpdateData(TRUE);
+    untickedWithoutSource_.fill(false); // the ticks are the user's now
     Invalidate(FALSE);
 }
 
@@ -671,6 +676,7 @@ void CTraceGraphDlg::EndRedisplay() {
 
 void CTraceGraphDlg::RunEnded(bool stopped) {
     KeepRecordShown();
+    monitorRecordUnsaved_ = TraceMode == TraceModeMonitor && CanSave();
     if (TraceMode == TraceModeMonitor && run_.Autosave().load() && stopped && CanSave())
         WriteNumberedRecording(true);
     ResetStartButton();
@@ -758,17 +764,22 @@ void CTraceGraphDlg::WriteNumberedRecording(bool atStop) {
         NumberedRecordingPath(autosaveFolder_, autosaveName_, autosaveFileNumber_, autosaveSubNumber_);
     TraceRecording recording = CurrentRecording();
     std::array<std::vector<int32_t>, 8> mirrors;
+    const int channels = plot_.channelCountMode == 1 ? 8 : 4;
+    int rows = 0;
     {
         CSingleLock lock(&view_.LinkLock(), true);
+        rows = MirrorRows(recording.pointCount + 1, channels);
         mirrors = TakeMirrorSamples(recording.pointCount + 1);
         if (atStop)
             ClearChannelDeques({11, 12, 13, 14, 15, 16, 17, 18});
     }
     recording =
-        NumberedRecording(std::move(recording), std::move(mirrors), plot_.channelCountMode == 1 ? 8 : 4);
+        NumberedRecording(std::move(recording), std::move(mirrors), static_cast<size_t>(channels), rows);
     std::string error;
     if (!SaveTraceFile(path, recording, TraceFileForm::Trace, TraceCsvTable{}, &error))
         ShowMessage(error);
+    else if (atStop)
+        monitorRecordUnsaved_ = false; // the run's numbered recordings hold it
     if (atStop) {
         ++autosaveFileNumber_;
         autosaveSubNumber_ = 0;
@@ -1027,7 +1038,25 @@ bool CTraceGraphDlg::WriteRecording(const std::string& path) {
     // Only rows that hold samples: a Monitor run shorter than the display leaves zeros at its front,
     // a Single record cut short the rows it never read after the ones it read.
     const TraceCsvTable csv = RecordingCsvTable(recording, std::move(titles), TimeDisplayDivisor());
-    return WriteRecordingOrTell(path, recording, TraceFileForm::Trace, csv);
+    if (!WriteRecordingOrTell(path, recording, TraceFileForm::Trace, csv))
+        return false;
+    monitorRecordUnsaved_ = false;
+    return true;
+}
+
+bool CTraceGraphDlg::MayReplaceShownRecord() {
+    if (!monitorRecordUnsaved_ || !CanSave())
+        return true;
+    switch (
+        ShowMessage(LoadResString(IDS_TG_UNSAVED_MONITOR), std::string(), MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+        return SaveRecording(*this, recordingFile_,
+                             [this](const std::string& path) { return WriteRecording(path); });
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void CTraceGraphDlg::OnSaveAs() {
@@ -1045,7 +1074,7 @@ void CTraceGraphDlg::OnSave() {
 void CTraceGraphDlg::OnOpen() {
     const auto path = AskRecordingToOpen(this);
     TraceRecording recording;
-    if (path && ReadRecordingOrTell(*path, TraceFileForm::Trace, recording))
+    if (path && ReadRecordingOrTell(*path, TraceFileForm::Trace, recording) && MayReplaceShownRecord())
         TakeRecording(recording, *path, RecordingColours::FromIndices);
 }
 
@@ -1055,10 +1084,18 @@ void CTraceGraphDlg::TakeRecording(const TraceRecording& r, const std::string& p
     if (!recordFromFile_)
         view_.Settings().scaleSelections = plot_.scaleSelection;
     recordFromFile_ = true;
+    monitorRecordUnsaved_ = false;
     const int previousMode = TraceMode;
     TraceMode = r.traceMode;
     if (const auto refused = ::TakeRecording(r, path, plot_, display_, shown_, TracePointCount, colours))
         ShowMessage(*refused);
+    // A channel the set-up left without a source lost its tick for that alone: the recording's
+    // curve on it is shown. One the user unticked stays as the user left it.
+    for (size_t ch = 0; ch < 8; ++ch)
+        if (plot_.sources[ch] != 0 && untickedWithoutSource_[ch]) {
+            plot_.shown[ch] = TRUE;
+            untickedWithoutSource_[ch] = false;
+        }
     SetWindowText(recordingFile_.Name(path));
     RepaintChannelLabels();
     BuildLegendNames();
@@ -1112,20 +1149,42 @@ void CTraceGraphDlg::OnTraceSetting() {
     else if (view_.Services().ReadDioContactBlock() == 0)
         return; // the drive's input and output functions could not be read: nothing changes
     TraceSettings& settings = view_.Settings();
+    // The dialog shows the set-up the next START records with, all of it from one place: a
+    // recording opened from a file is not the user's set-up, which START takes again.
+    const bool setUpApart = recordFromFile_ && settings.valid != 0;
     CTraceSetupDlg dialog(this);
-    dialog.traceMode = std::max(0, TraceMode);
-    dialog.channelCountMode = plot_.channelCountMode;
-    dialog.codes = plot_.sources;
-    dialog.colourIndices = shown_.colourIndices;
-    dialog.colours = shown_.colours;
-    dialog.interval = std::max(1, settings.interval);
-    dialog.timeBase = settings.timeBase;
-    dialog.triggerSource = shown_.triggerSource;
-    dialog.triggerLevel = shown_.triggerLevel;
-    dialog.triggerEdge = shown_.triggerEdge;
-    dialog.triggerPosition = shown_.triggerPosition;
+    if (setUpApart) {
+        const SavedSetUp saved = SavedSetUpOf(settings, shown_.colours);
+        dialog.traceMode = saved.traceMode;
+        dialog.channelCountMode = saved.channelCountMode;
+        dialog.codes = settings.sources;
+        dialog.colourIndices = settings.colorIndices;
+        dialog.colours = saved.colours;
+        dialog.interval = saved.interval;
+        dialog.points = settings.points;
+        dialog.timeBase = settings.timeBase;
+        dialog.triggerSource = settings.triggerSource;
+        dialog.triggerLevel = settings.triggerLevel;
+        dialog.triggerEdge = settings.triggerEdge;
+        dialog.triggerPosition = settings.triggerPosition;
+    } else {
+        dialog.traceMode = std::max(0, TraceMode);
+        dialog.channelCountMode = plot_.channelCountMode;
+        dialog.codes = plot_.sources;
+        dialog.colourIndices = shown_.colourIndices;
+        dialog.colours = shown_.colours;
+        // A recording opened before any set-up was accepted is the set-up START takes.
+        dialog.interval = std::max(1, recordFromFile_ ? plot_.interval : settings.interval);
+        dialog.timeBase = recordFromFile_ ? static_cast<int>(plot_.timeBase) : settings.timeBase;
+        dialog.triggerSource = shown_.triggerSource;
+        dialog.triggerLevel = shown_.triggerLevel;
+        dialog.triggerEdge = shown_.triggerEdge;
+        dialog.triggerPosition = shown_.triggerPosition;
+    }
     for (size_t ch = 0; ch < 8; ++ch)
         dialog.reverse[ch] = ChannelReverse[ch];
+    const RecordSetUp setUpBefore = DialogRecordSetUp(dialog);
+    const std::array<COLORREF, 8> coloursBefore = dialog.colours;
     dialog.dioCodes = doc->DioContactFunctions(); // the drive's, refreshed above when linked
     dialog.debugMode = DebugModeFlag != 0;
     // What the drive offers: its software version and the capability word its connect read (0x171E).
@@ -1138,9 +1197,25 @@ void CTraceGraphDlg::OnTraceSetting() {
         TimeDisplayDivisorOf(TraceModeMonitor, DriveSoftwareVersionOf(doc), SeriesCode) == 10 ? 1 : 10;
     if (dialog.DoModal() != IDOK)
         return;
+    // An opened recording stays while the set-up it is shown beside did not change: the set-up
+    // takes the new colours and the drive's function names, the recording keeps its own.
+    if (setUpApart && DialogRecordSetUp(dialog) == setUpBefore) {
+        if (dialog.colours != coloursBefore) {
+            for (size_t ch = 0; ch < 8; ++ch)
+                if (dialog.colours[ch] != coloursBefore[ch])
+                    shown_.colours[ch] = dialog.colours[ch];
+            RepaintChannelLabels();
+        }
+        settings.colorIndices = dialog.colourIndices;
+        settings.colors = dialog.colours;
+        settings.dioCodes = dialog.dioCodes;
+        SaveTraceIni(ProgramFolderFile("trace.ini"), settings);
+        Invalidate(TRUE);
+        return;
+    }
     // A record still described by the set-up confirmed stays, with its scales, cursors and the
     // parameters read with it.
-    const bool keepRecord = CanSave() && ShownRecordSetUp() == DialogRecordSetUp(dialog);
+    const bool keepRecord = !setUpApart && CanSave() && ShownRecordSetUp() == DialogRecordSetUp(dialog);
     if (!keepRecord)
         shown_.snapshot = {}; // the parameters read with the last trace describe another set-up
 
@@ -1272,7 +1347,7 @@ void CTraceGraphDlg::OnOpenAutosaveFile() {
     const auto path = ChosenAutosavePath(*static_cast<CComboBox*>(GetDlgItem(IDC_TG_AUTOSAVE_FILES)),
                                          autosaveFolder_, autosaveName_);
     TraceRecording recording;
-    if (!path || !ReadRecordingOrTell(*path, TraceFileForm::Trace, recording))
+    if (!path || !ReadRecordingOrTell(*path, TraceFileForm::Trace, recording) || !MayReplaceShownRecord())
         return;
     recording.zoomed = 0; // the list opens the un-zoomed view
     TakeRecording(recording, *path, RecordingColours::Kept);

@@ -311,6 +311,13 @@ private:
     // block, a Monitor run ended before its first sample): nothing to save.
     bool CanSave() const { return shown_.recordRows != 0; }
     bool dataPresent_ = false;
+    // The record shown is a Monitor run's that no save holds yet: the drive cannot give it again.
+    bool monitorRecordUnsaved_ = false;
+    // Channels whose tick the set-up took away because it gave them no source.
+    std::array<bool, 8> untickedWithoutSource_{};
+    // Asks before a file replaces an unsaved Monitor record: false when it is to stay (Cancel, or a
+    // save that did not happen).
+    bool MayReplaceShownRecord();
     CTraceViewModel::CursorHold held_; // the cursors the left button holds
     CPoint dragAnchor_;
     bool rubberBand_ = false;

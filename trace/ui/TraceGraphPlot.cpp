@@ -59,9 +59,14 @@ TracePlotLook CTraceGraphDlg::PlotLook() {
     look.dataPresent = dataPresent_;
     look.colours = shown_.colours;
     look.legends = legend_;
+    // The value labels take their "k" or "M" from the scale list's entry; zoomed, the list shows no
+    // choice, and the entry is the one Zoom Out returns to.
     for (size_t ch = 0; ch < 8; ++ch)
-        if (CWnd* combo = scaleCombos_[ch] ? scaleCombos_[ch] : GetDlgItem(TraceScaleCombos[ch]))
-            look.scaleTexts[ch] = combo->GetWindowText();
+        if (auto* combo = static_cast<CComboBox*>(scaleCombos_[ch] ? scaleCombos_[ch]
+                                                                   : GetDlgItem(TraceScaleCombos[ch]))) {
+            const int entry = plot_.zoomed ? plot_.scaleSelection[ch] : combo->GetCurSel();
+            look.scaleTexts[ch] = entry >= 0 && entry < combo->GetCount() ? combo->GetLBText(entry) : "";
+        }
     look.cursorColours = cursorColours_;
     look.cursorDisplayMode = CrossingCursors() ? 0 : 1;
     if (rubberBand_) {
@@ -176,7 +181,7 @@ void CTraceGraphDlg::OnCursorModeChange() {
 
 void CTraceGraphDlg::OnCursorCheck() {
     const bool on = IsDlgButtonChecked(IDC_TG_CURSOR_SHOW) != 0;
-    plot_.ShowCursors(on, static_cast<int>(Division()));
+    plot_.ShowCursors(on, Division());
     for (int id : {IDC_TG_CURSOR_MODE, IDC_TG_VALUE_UNIT_COMBO, IDC_TG_CURSOR1_SWATCH, IDC_TG_CURSOR2_SWATCH,
                    IDC_TG_CURSOR3_SWATCH, IDC_TG_CURSOR4_SWATCH})
         EnableItem(id, on);
@@ -303,12 +308,17 @@ void CTraceGraphDlg::ZoomIn(const ZoomBox* box) {
     Invalidate(FALSE);
 }
 
-// The lists keep their entries (the value labels take their unit from the scale list's text, and
-// Zoom Out returns to them) but take no choice while the view is zoomed.
+// Zoomed, the time base and the scales are the zoom's, which no entry names: the lists show no
+// choice and take none. They keep their entries, to which Zoom Out returns.
 void CTraceGraphDlg::LockListsWhileZoomed() {
-    EnableItem(IDC_TG_TIME_BASE, FALSE);
-    for (int id : TraceScaleCombos)
+    const auto lock = [this](int id) {
+        if (auto* combo = static_cast<CComboBox*>(GetDlgItem(id)))
+            combo->SetCurSel(-1);
         EnableItem(id, FALSE);
+    };
+    lock(IDC_TG_TIME_BASE);
+    for (int id : TraceScaleCombos)
+        lock(id);
 }
 
 void CTraceGraphDlg::OnZoomOut() {
@@ -316,6 +326,9 @@ void CTraceGraphDlg::OnZoomOut() {
         return;
     if (auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_TG_TIME_BASE)))
         combo->SetCurSel(plot_.zoomSave.timeSelection);
+    for (size_t ch = 0; ch < 8; ++ch)
+        if (auto* combo = static_cast<CComboBox*>(scaleCombos_[ch]))
+            combo->SetCurSel(plot_.scaleSelection[ch]);
     EnableItem(IDC_TG_TIME_BASE, TRUE);
     ApplyChannelControlRules();
     EnableItem(IDC_TG_ZOOM_OUT, FALSE);

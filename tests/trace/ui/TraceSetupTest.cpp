@@ -500,7 +500,7 @@ TEST_F(TraceSetup, ATriggerLevelFromAFileThatNoWordHoldsIsRefusedNotCut) {
     ASSERT_EQ(messages->Shown().size(), 1u);
     EXPECT_NE(messages->Shown()[0].text.find("70000"), std::string::npos) << messages->Shown()[0].text;
     EXPECT_EQ(ui::Text(*window, 1071), " 0 rpm");
-    EXPECT_EQ(window->Display(0).Size(), 1025) << "the recording itself is shown";
+    EXPECT_EQ(window->Display(0).Size(), 1024) << "the recording itself is shown: its 1024 samples";
 }
 
 TEST_F(TraceSetup, ColourCombosAndTheSwatchPickerSetTheChannelColours) {
@@ -852,4 +852,30 @@ TEST_F(TraceSetup, ARecordingsCursorReadingsAndFieldsSurviveASave) {
         for (const auto& [field, equal] : same)
             EXPECT_TRUE(equal) << field;
     }
+}
+
+// The trigger level's unit and range stand whole beside the level, for the widest range of each unit.
+TEST_F(TraceSetup, TheTriggerLevelsRangeShowsWhole) {
+    const int modelBefore = ModelCode;
+    struct Case {
+        int source, model;
+        const char* range;
+    };
+    for (const Case c : {Case{1, 0, "[rpm]  (-10000~10000)"}, Case{1, 0x3000, "[mm/s]  (-10000~10000)"},
+                         Case{5, 0, "[pulse]  (-32768~32767)"}, Case{6, 0, "[degree]  (0~359)"}}) {
+        SCOPED_TRACE(c.range);
+        ModelCode = c.model;
+        UseSetup(TraceModeSingle, true, {c.source, 0, 0, 0, 0, 0, 0, 0});
+        view.settings.triggerSource = 1;
+        ASSERT_NE(Open(), nullptr);
+        RunSetup([&](CTraceSetupDlg& d) {
+            EXPECT_EQ(ui::Text(d, IDC_TS_LEVEL_RANGE), c.range);
+            EXPECT_TRUE(ui::TextsFit(d));
+            if (c.source == 1 && c.model == 0)
+                ui::Screenshot(d, "trace-setup-level-range");
+            ui::Press(d, IDCANCEL);
+        });
+        CloseForNextCase();
+    }
+    ModelCode = modelBefore;
 }

@@ -20,8 +20,10 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 struct TraceStandInView : ITraceViewLink {
@@ -157,6 +159,33 @@ protected:
         ASSERT_TRUE(SpinUntil([&] { return !window->Running(); })) << "the stop did not complete";
     }
     std::vector<std::string> Requests() const { return drive->RequestLog(); }
+    // The left button at (x, y) from the plot's corner, as real mouse events: a press, a move with
+    // the button held, or the release.
+    void Mouse(UINT message, int x, int y) {
+        const CPoint o = window->PlotOrigin();
+        const CPoint at(o.x + x, o.y + y);
+        if (message == WM_LBUTTONDOWN)
+            ui::MouseEvent(*window, at, QEvent::MouseButtonPress, Qt::LeftButton);
+        else if (message == WM_LBUTTONUP)
+            ui::MouseEvent(*window, at, QEvent::MouseButtonRelease, Qt::NoButton);
+        else
+            ui::MouseEvent(*window, at, QEvent::MouseMove, Qt::LeftButton);
+    }
+    // Each press at `from` dragged to `to` (from the plot's corner), one after the other.
+    void DragOnPlot(std::initializer_list<std::pair<CPoint, CPoint>> moves) {
+        for (const auto& [from, to] : moves) {
+            Mouse(WM_MOUSEMOVE, from.x, from.y);
+            Mouse(WM_LBUTTONDOWN, from.x, from.y);
+            Mouse(WM_MOUSEMOVE, to.x, to.y);
+            Mouse(WM_LBUTTONUP, to.x, to.y);
+        }
+    }
+    // Open with this file chosen; the window says nothing.
+    void OpenFile(const std::string& path) {
+        messages->AnswerFile(path);
+        ui::Press(*window, IDC_TG_OPEN);
+        ASSERT_TRUE(messages->Shown().empty()) << messages->Shown()[0].text;
+    }
 
     std::unique_ptr<CSimMachine> machine;
     TraceStandInView view;
@@ -172,17 +201,5 @@ protected:
         if (HasFatalFailure())
             return;
         OpenWithSingleRecord({1, 2, 0, 0, 0, 0, 0, 0});
-    }
-    // The left button at (x, y) from the plot's corner, as real mouse events: a press, a move with
-    // the button held, or the release.
-    void Mouse(UINT message, int x, int y) {
-        const CPoint o = window->PlotOrigin();
-        const CPoint at(o.x + x, o.y + y);
-        if (message == WM_LBUTTONDOWN)
-            ui::MouseEvent(*window, at, QEvent::MouseButtonPress, Qt::LeftButton);
-        else if (message == WM_LBUTTONUP)
-            ui::MouseEvent(*window, at, QEvent::MouseButtonRelease, Qt::NoButton);
-        else
-            ui::MouseEvent(*window, at, QEvent::MouseMove, Qt::LeftButton);
     }
 };

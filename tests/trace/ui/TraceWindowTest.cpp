@@ -665,6 +665,7 @@ TEST_F(TraceWindow, SaveAsNamesTheWindowOnlyWhenWrittenAndAZoomedRecordingReopen
     Fire(TraceStartTimer);
     ASSERT_TRUE(FireUntil(TraceSingleTimer, [&] { return !window->Running(); }));
     const std::vector<int32_t> recorded = window->Display(0).ToVector();
+    const std::string scale1 = ui::SelectedText(*window, TraceScaleCombos[0]);
     ui::Press(*window, IDC_TG_ZOOM_IN);
     ASSERT_TRUE(window->Zoomed());
     const float zoomedDivision = window->TimePerDivision();
@@ -693,9 +694,10 @@ TEST_F(TraceWindow, SaveAsNamesTheWindowOnlyWhenWrittenAndAZoomedRecordingReopen
     EXPECT_FLOAT_EQ(window->TimePerDivision(), zoomedDivision);
     EXPECT_TRUE(ui::Enabled(*window, IDC_TG_ZOOM_OUT));
     // The lists wait while zoomed, as after Zoom In, and come back with Zoom Out.
-    const std::string scale1 = ui::SelectedText(*window, TraceScaleCombos[0]);
-    for (int id : {IDC_TG_TIME_BASE, TraceScaleCombos[0], TraceScaleCombos[1]})
+    for (int id : {IDC_TG_TIME_BASE, TraceScaleCombos[0], TraceScaleCombos[1]}) {
         EXPECT_FALSE(ui::Enabled(*window, id)) << id << " while the reopened view is zoomed";
+        EXPECT_EQ(ui::SelectedText(*window, id), "<none>") << id << " while the reopened view is zoomed";
+    }
     ui::Press(*window, IDC_TG_ZOOM_OUT);
     for (int id : {IDC_TG_TIME_BASE, TraceScaleCombos[0], TraceScaleCombos[1]})
         EXPECT_TRUE(ui::Enabled(*window, id)) << id << " after Zoom Out";
