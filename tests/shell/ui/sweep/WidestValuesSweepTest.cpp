@@ -13,6 +13,9 @@
 #include "framework/ui/Button.h"
 #include "framework/ui/Edit.h"
 #include "framework/ui/TabCtrl.h"
+#include "paramedit/AddressListFile.h"
+#include "paramedit/ParaCustomDlg.h"
+#include "resources/ids/paradialogs.h"
 #include "resources/ids/shell.h"
 #include "shell/CommandRules.h"
 #include "tests/support/DialogDriver.h"
@@ -383,10 +386,20 @@ protected:
     // on the first open, until no new register has been read for a while.
     void AwaitReads(const std::set<uint16_t>* expected) {
         if (expected) {
+            // A register read only now and then (on a change the window saw) may not come again:
+            // a quiet spell ends the wait too.
+            size_t known = 0;
+            auto quietSince = std::chrono::steady_clock::now();
             ui::RunEventsUntil(
                 [&] {
                     const std::set<uint16_t> read = ReadSince();
-                    return std::includes(read.begin(), read.end(), expected->begin(), expected->end());
+                    if (read.size() != known) {
+                        known = read.size();
+                        quietSince = std::chrono::steady_clock::now();
+                    }
+                    return std::includes(read.begin(), read.end(), expected->begin(), expected->end()) ||
+                           std::chrono::steady_clock::now() - quietSince >
+                               std::chrono::milliseconds(ScaledMs(1500));
                 },
                 std::chrono::milliseconds(ScaledMs(6000)));
             for (int i = 0; i < 3; ++i)
@@ -682,19 +695,19 @@ TEST_P(WidestValuesSweep, ShowsWholeAndWritesOnlyWhatItHeld) {
         original[static_cast<size_t>(a)] = drive.GetRegister(static_cast<uint16_t>(a));
     drive.ClearLog();
     Seen first;
+    std::set<uint16_t> read; // what the windows read while open, the program's own reads left out
     ASSERT_NO_FATAL_FAILURE(RunCommand(
         row.command.id,
         [&](CWnd& window) {
             AwaitReads(nullptr);
             Record(window, first);
+            for (uint16_t address : ReadSince())
+                if (!own.count(address))
+                    read.insert(address);
         },
         first));
     if (first.titles.empty())
         GTEST_SKIP() << row.command.name << " opens no window (boxes: " << messages.Shown().size() << ")";
-    std::set<uint16_t> read;
-    for (uint16_t address : ReadSince())
-        if (!own.count(address))
-            read.insert(address);
     const auto restore = [&] {
         for (int a = 0; a < 0x10000; ++a)
             if (drive.GetRegister(static_cast<uint16_t>(a)) != original[static_cast<size_t>(a)])
@@ -840,6 +853,46 @@ TEST_P(WidestValuesFiles, ParameterFileShowsWholeAndSavesUntouched) {
     Frame()->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS);
     EXPECT_EQ(ReadBytes(Home("again.zpf")), ReadBytes(Home("widest.zpf")))
         << "saved untouched, the file changed";
+    std::ostringstream out;
+    for (const std::string& finding : findings)
+        out << "\n  " << finding;
+    EXPECT_TRUE(findings.empty()) << findings.size() << " findings:" << out.str();
+}
+
+// An address list holding the widest values opens and shows them whole, is saved again byte for
+// byte, and the drive's widest values read into it show whole too.
+TEST_P(WidestValuesFiles, AddressListShowsWholeAndSavesUntouched) {
+    ASSERT_NO_FATAL_FAILURE(StartLinked());
+    DebugModeFlag = 1; // Project Mode offers the custom address window
+    AddressRows rows;
+    const uint16_t first = 0x0C10; // ten words of the drive's "on" parameters
+    for (int row = 0; row < AddressRowCount; ++row) {
+        const uint16_t address = static_cast<uint16_t>(first + row);
+        rows.address[static_cast<size_t>(row)] = address;
+        rows.value[static_cast<size_t>(row)] = static_cast<int16_t>(FillWord(GetParam(), address));
+        drive.SetRegister(address, FillWord(GetParam(), address));
+    }
+    ASSERT_TRUE(WriteAddressList(Home("widest.adr"), rows));
+    Frame()->SendMessage(WM_COMMAND, ID_CUSTOM_PARAMETER);
+    CParaCustomDlg* window = View()->CustomWindow;
+    ASSERT_NE(window, nullptr);
+    const std::vector<ui::ShownText> before = ui::ShownTexts(*window);
+    messages.AnswerFile(Home("widest.adr"));
+    ui::Press(*window, IDC_PD_ADDRESS_OPEN);
+    const std::string title = window->GetWindowText();
+    JudgeTexts(title + " (widest.adr)", ui::ShownTexts(*window), before, {});
+    for (const std::string& fault : ui::TextLayoutFaults(*window))
+        Finding(title + " (widest.adr)", fault);
+    messages.AnswerFile(Home("again.adr"));
+    ui::Press(*window, IDC_PD_ADDRESS_SAVE);
+    EXPECT_EQ(ReadBytes(Home("again.adr")), ReadBytes(Home("widest.adr")))
+        << "saved untouched, the file changed";
+    const std::vector<ui::ShownText> opened = ui::ShownTexts(*window);
+    ui::Press(*window, IDC_PD_ADDRESS_READ);
+    JudgeTexts(title + " (read)", ui::ShownTexts(*window), before, {});
+    for (const std::string& fault : ui::TextLayoutFaults(*window))
+        Finding(title + " (read)", fault);
+    window->SendMessage(WM_COMMAND, IDCANCEL);
     std::ostringstream out;
     for (const std::string& finding : findings)
         out << "\n  " << finding;
