@@ -280,7 +280,9 @@ const char* KnownFault(const SweepRow& row) {
     case ID_RIGID_ADJUST:
         return typed ? nullptr : "Rigid Adjust's Write sends the gains cut to 16 bits (values83)";
     case ID_POSITION_PROGRAMMING:
-        return typed ? nullptr : "Internal Position Command Programming cuts its pulse cells (values83)";
+        return typed || row.fill == Fill::AllOnes
+                   ? nullptr
+                   : "Internal Position Command Programming cuts its pulse cells (values83)";
     case ID_SELF_BUILT_MOTOR:
         return row.fill == Fill::WidestPositive
                    ? "the self-built motor window's masks cut 32-bit values (values83)"
@@ -453,6 +455,10 @@ protected:
                     QTimer::singleShot(ScaledMs(15000), dialog.GetWidget(),
                                        [&dialog] { dialog.PostMessage(WM_COMMAND, IDCANCEL, 0); });
             }
+            // A note in front of a window goes on to that window by its OK, unchanged.
+            if (depth == 1 && dialog.GetSafeHwnd() && dialog.IsWindowVisible() && ui::Enabled(dialog, IDOK) &&
+                dialog.GetDlgItem(IDOK)->IsWindowVisible() && !ui::OpenMessageBox())
+                ui::Press(dialog, IDOK);
             if (depth == 1 && dialog.GetSafeHwnd())
                 dialog.PostMessage(WM_COMMAND, IDCANCEL, 0);
             --depth;
@@ -682,11 +688,14 @@ TEST_P(WidestValuesSweep, ShowsWholeAndWritesOnlyWhatItHeld) {
     if (!CommandEnabled(static_cast<UINT>(row.command.id)))
         GTEST_SKIP() << row.command.name << " is disabled with a linked drive in Project Mode";
 
-    // The registers the program reads with no window open are its own: the link's and the status
-    // bar's.
+    // The registers the link reads to watch the drive are its own: filled, they would tell of an
+    // alarm or a lost link rather than show a value.
     ASSERT_NO_FATAL_FAILURE(Tick(LinkSupervisionTimer));
-    ASSERT_NO_FATAL_FAILURE(Tick(ServoStatusTimer));
     const std::set<uint16_t> own = ReadSince();
+    std::cout << "[sweep] own:";
+    for (uint16_t address : own)
+        std::cout << " " << NameOf(address);
+    std::cout << std::endl;
 
     // The first open tells which registers the windows read, and what they show at the drive's
     // defaults.
