@@ -136,6 +136,13 @@ std::optional<bool> ViewCommandEnabled(int commandId, const ViewCommandState& st
     return std::nullopt;
 }
 
+std::vector<int> ViewCommandIds() {
+    std::vector<int> ids{ID_CONNECT, ID_DISCONNECT};
+    for (const Rule& rule : kRules)
+        ids.push_back(rule.id);
+    return ids;
+}
+
 int ToolWindowOfCommand(int commandId) {
     for (const Opener& opener : kOpeners)
         if (opener.id == commandId)

@@ -4,6 +4,7 @@
 // together and which commands need a linked drive or Project Mode.
 #include <array>
 #include <optional>
+#include <vector>
 
 // The feature windows the view tracks, one open flag each.
 enum ToolWindow : int {
@@ -43,6 +44,9 @@ struct ViewCommandState {
 // Whether the view enables the command. Empty for a command that has no rule of the view (the
 // framework's own handling then applies).
 std::optional<bool> ViewCommandEnabled(int commandId, const ViewCommandState& state);
+
+// The commands the view has a rule for, in the table's order (for tests that walk every command).
+std::vector<int> ViewCommandIds();
 
 // The feature window a command opens, or -1.
 int ToolWindowOfCommand(int commandId);
