@@ -277,23 +277,13 @@ void PrintTo(const SweepRow& row, std::ostream* out) {
 const char* KnownFault(const SweepRow& row) {
     const bool typed = row.fill == Fill::Typed;
     switch (row.command.id) {
-    case ID_RIGID_ADJUST:
-        return typed ? nullptr : "Rigid Adjust's Write sends the gains cut to 16 bits (values83)";
-    case ID_POSITION_PROGRAMMING:
-        return typed || row.fill == Fill::AllOnes
-                   ? nullptr
-                   : "Internal Position Command Programming cuts its pulse cells (values83)";
-    case ID_SELF_BUILT_MOTOR:
-        return row.fill == Fill::WidestPositive
-                   ? "the self-built motor window's masks cut 32-bit values (values83)"
-                   : nullptr;
     case ID_FILE_NEW:
         return row.fill == Fill::MostNegative
-                   ? "a new document takes onC28 (0x0C1C) = 0x8000 as 32768 (fields)"
+                   ? "a new document takes the reverse limit onC28 (0x0C1C) = 0x8000 as the range 0~32768"
                    : nullptr;
     case ID_ONLINE_NOTCH:
     case ID_ONLINE_LOW_FREQUENCY:
-        return typed ? "a field typed sign first keeps digits it was not given: -32768 shows 0276 (fields)"
+        return typed ? "a field typed sign first keeps digits it was not given: -32768 shows 0276"
                      : nullptr;
     default:
         return nullptr;
@@ -614,6 +604,12 @@ protected:
             std::vector<uint16_t> held(0x10000);
             for (int a = 0; a < 0x10000; ++a)
                 held[static_cast<size_t>(a)] = drive.GetRegister(static_cast<uint16_t>(a));
+            // A value the window shows before the press (a proposal it worked out) is written as
+            // shown: the press asks for exactly that.
+            std::set<std::string> shownDigits;
+            for (const ui::ShownText& t : ui::ShownTexts(window))
+                for (const ui::ShownNumber& n : ui::NumbersIn(t.text))
+                    shownDigits.insert((n.negative ? "-" : "") + n.digits);
             drive.ClearLog();
             messages.Clear();
             boxTexts.clear();
@@ -626,7 +622,8 @@ protected:
             ++presses;
             for (const std::string& request : drive.RequestLog())
                 for (const Write& w : Writes(request)) {
-                    if (w.value == held[w.address])
+                    if (w.value == held[w.address] || shownDigits.count(std::to_string(w.value)) ||
+                        shownDigits.count(std::to_string(static_cast<int16_t>(w.value))))
                         continue;
                     const auto m = Meanings().find(w.address);
                     if (m != Meanings().end() && named.find(m->second.code) != std::string::npos)
