@@ -59,6 +59,18 @@ const std::vector<std::string> StrokeSetUp = {"set 1704 5",   "set 1705 7",   "s
 const std::map<int, int> StrokeSettings = {
     {0x0C25, 0xFFF0}, {0x0C26, 0xFFFF}, {0x0C27, 0xFFFF}, {0x0C28, 0xFFFF}, {0x0C29, 0xFFFF}};
 
+// What Position Control's Set writes: the contact functions that put its virtual inputs in charge.
+const std::map<int, int> VirtualInputSettings = {
+    {0x0502, 0xFFFF}, {0x0503, 0xFFFF}, {0x0504, 0xFFFF}, {0x0505, 0xFFFF}, {0x0506, 0xFFFF},
+    {0x050A, 0xFFFF}, {0x050B, 0xFFFF}, {0x050C, 0xFFFF}, {0x0510, 0xFFFF}, {0x0511, 0xFFFF}};
+
+// What the Wave Trace's START writes of the user's Trace Setting: everything of the recorder but its
+// run (0x1505) and status (0x1503) words, which it arms and must clear.
+const std::map<int, int> TraceSettings = {{0x1501, 0xFFFF}, {0x1502, 0xFFFF}, {0x1504, 0xFFFF},
+                                          {0x1506, 0xFFFF}, {0x1507, 0xFFFF}, {0x1508, 0xFFFF},
+                                          {0x1509, 0xFFFF}, {0x150A, 0xFFFF}, {0x150B, 0xFFFF},
+                                          {0x150C, 0xFFFF}, {0x150D, 0xFFFF}, {0x150E, 0xFFFF}};
+
 const WindowRun Runs[] = {
     {"JogMode",
      "Adjust",
@@ -67,7 +79,11 @@ const WindowRun Runs[] = {
      {"set 0201 100"},
      {{"Enter SON"}, {"CW"}, {"Cancel SON"}},
      {},
-     {}},
+     {},
+     nullptr,
+     "JOG Mode passes over a refused servo-on, jog speed, jog mode or run write without a word "
+     "(CJogMotions::ServoOnNow, WriteJogServoOn, Run), and a refused release stop or servo-off write "
+     "leaves 0x1801/0x1803 = 1 and 0x0201 = 0 after the Connect"},
     {"ProgramJog",
      "Adjust",
      "Program Jog...",
@@ -75,7 +91,9 @@ const WindowRun Runs[] = {
      StrokeSetUp,
      {{"Parameter Write"}, {"Start"}, {"Stop"}},
      {},
-     StrokeSettings},
+     StrokeSettings,
+     "Program Jog silent from its 8th request on (after the stroke settings' reads) leaves the jog mode "
+     "word's run digit 0x0C25 = 0x21 after the Connect (the window's kept put-back)"},
     {"InertiaEstimation",
      "Adjust",
      "Inertia Estimation...",
@@ -91,7 +109,10 @@ const WindowRun Runs[] = {
      {"set 003E 1"},
      {{nullptr, IDC_AG_START}, {nullptr, IDC_AG_STOP}},
      {{"Operate", "Operate"}, {"write parameters", "No"}},
-     {}},
+     // Its taking-back turns the tuning mode (Cn059) off, as documented, whatever it held.
+     {{0x003E, 0xFFFF}},
+     "Auto Gain silent from its 3rd request (the run registers' read, after it wrote its mode word "
+     "0x171A = 0x0010 at the opening) leaves 0x171A = 0x0010 after the Connect: before 0"},
     {"MechanicalAnalysis",
      "Adjust",
      "Mechanical Characteristic Analysis...",
@@ -99,7 +120,11 @@ const WindowRun Runs[] = {
      {},
      {{"Start"}},
      {},
-     {}},
+     // The measurement's settings the user starts it with.
+     {{0x1601, 0xFFFF}, {0x1603, 0xFFFF}},
+     nullptr,
+     "a refused read of the measurement's start (0x1607, the alarm word 0x1712) is passed over in "
+     "silence and the measurement starts all the same"},
     {"PositionControl",
      "Adjust",
      "Position Control...",
@@ -107,7 +132,10 @@ const WindowRun Runs[] = {
      {"set 0001 6"},
      {{"Set"}, {nullptr, IDC_PS_PC_SVON}, {nullptr, IDC_PS_PC_SVON}},
      {{"restart", "No"}},
-     {}},
+     VirtualInputSettings,
+     nullptr,
+     "Position Control opens on a refused read of the control mode (0x0001) without a word, its "
+     "inputs left disabled"},
     {"PoleAlignment",
      "Motor",
      "Encoder Magnetic Pole Alignment...",
@@ -116,7 +144,15 @@ const WindowRun Runs[] = {
      {{"Start"}},
      {},
      {}},
-    {"WaveTrace", "Monitor", "Wave Trace...", "^Wave Trace", {}, {{nullptr, 1066}, {nullptr, 1067}}, {}, {}},
+    // Trace Setting (a box of its own, left with OK) makes START usable; START twice: armed, stopped.
+    {"WaveTrace",
+     "Monitor",
+     "Wave Trace...",
+     "^Wave Trace",
+     {},
+     {{nullptr, 1007}, {nullptr, 1066}, {nullptr, 1066}},
+     {},
+     TraceSettings},
 };
 
 const WindowRun* RunOf(const std::string& item) {
@@ -142,6 +178,17 @@ std::optional<RequestKey> KeyOf(const DriveLogLine& line) {
     key.kind = r[0] == 'W' ? "write" : (r[1] == '5' || r[1] == '9') ? "block" : "read";
     key.address = std::stoi(r.substr(2, 4), nullptr, 16);
     return key;
+}
+// The registers a logged write wrote: one ("W1"), or two address and value pairs ("W2").
+std::vector<int> WrittenAddresses(const DriveLogLine& line) {
+    const std::string& r = line.request;
+    std::vector<int> addresses;
+    if (line.IsControl() || r.size() < 6 || r[0] != 'W')
+        return addresses;
+    addresses.push_back(std::stoi(r.substr(2, 4), nullptr, 16));
+    if (r[1] == '2' && r.size() >= 14)
+        addresses.push_back(std::stoi(r.substr(10, 4), nullptr, 16));
+    return addresses;
 }
 std::string Hex4(int value) {
     char text[8];
@@ -252,7 +299,7 @@ struct Sweep : OwnerScenario {
     // are read. False when the window is gone or the control stayed disabled: the failure ended the
     // user's run there.
     bool PressInRun(const WindowRun& run, const Press& press) {
-        for (int attempt = 0; attempt < 8; ++attempt) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
             ReadBoxes(run, 0);
             std::optional<Window> window = Ready(run, press, 500);
             if (!window) {
@@ -284,7 +331,7 @@ struct Sweep : OwnerScenario {
                                             [&](const Window& w) { return IsBox(run, w); }))
                     session.CloseBox(*any);
             }
-            ReadBoxes(run, 1000);
+            ReadBoxes(run, 500);
             if (session.WaitForNoWindow(run.title, 2000))
                 return;
         }
@@ -311,8 +358,17 @@ struct Sweep : OwnerScenario {
             ADD_FAILURE() << run.item << " stayed disabled";
             return;
         }
-        ReadBoxes(run, 1500); // a note the window opens behind
-        if (!session.WaitForWindow(run.title, 5000))
+        // The window, or a note it opens behind.
+        const std::regex title(run.title);
+        for (int box = 0; box < 3; ++box) {
+            const std::optional<Window> shown = session.WaitForWindow(
+                "", [&](const Window& w) { return IsBox(run, w) || std::regex_search(w.title, title); },
+                5000);
+            if (!shown || !IsBox(run, *shown))
+                break;
+            ReadBoxes(run, 0);
+        }
+        if (!session.WaitForWindow(run.title, 0))
             return;
         done += ", opened";
         for (const Press& press : run.presses) {
@@ -320,9 +376,9 @@ struct Sweep : OwnerScenario {
                 break;
             done += ", " + (press.text ? std::string(press.text) : std::to_string(press.id));
         }
-        ReadBoxes(run, 1000);
+        ReadBoxes(run, 300);
         CloseWindow(run);
-        ReadBoxes(run, 1000);
+        ReadBoxes(run, 300);
         done += ", closed";
     }
 
@@ -381,8 +437,8 @@ TEST_P(WritingWindowSweep, EveryFailureLeavesTheDriveAsItWasAndTheUserTold) {
         if (!key || line.time < cleanFrom || background.count(*key))
             continue;
         targets.push_back({*key, seen[*key]++, line.request});
-        if (key->kind == "write")
-            written.insert(key->address);
+        for (int address : WrittenAddresses(line))
+            written.insert(address);
     }
     ASSERT_FALSE(written.empty()) << run.item << " wrote nothing to the drive on a clean run";
 
@@ -393,8 +449,9 @@ TEST_P(WritingWindowSweep, EveryFailureLeavesTheDriveAsItWasAndTheUserTold) {
         const Image after = Dump();
         std::set<int> touched = written;
         for (const DriveLogLine& line : drive->Log())
-            if (const auto key = KeyOf(line); key && line.time >= from && key->kind == "write")
-                touched.insert(key->address);
+            if (line.time >= from)
+                for (int address : WrittenAddresses(line))
+                    touched.insert(address);
         for (int address : touched) {
             const auto own = run.onPurpose.find(address);
             const int ignored = own == run.onPurpose.end() ? 0 : own->second;
@@ -432,11 +489,17 @@ TEST_P(WritingWindowSweep, EveryFailureLeavesTheDriveAsItWasAndTheUserTold) {
         told.clear();
         RunWindow(run);
         const bool hit =
-            drive->WaitFor([&](const DriveLogLine& l) { return l.time >= from && l.faulted; }, 0).has_value();
+            drive
+                ->WaitFor(
+                    [&](const DriveLogLine& l) {
+                        return l.time >= from && !l.IsControl() && (l.faulted || l.fate != "answered");
+                    },
+                    0)
+                .has_value();
         // The line back: the drive answers again, and the user reads what the program says.
         ASSERT_TRUE(drive->Tell("clear"));
         ASSERT_TRUE(drive->Tell("answer"));
-        ReadBoxes(run, 1500);
+        ReadBoxes(run, 1000);
         CloseWindow(run);
         const std::vector<std::string> toldInRun = told;
         const std::string doneInRun = done;
@@ -448,11 +511,11 @@ TEST_P(WritingWindowSweep, EveryFailureLeavesTheDriveAsItWasAndTheUserTold) {
         if (connect->enabled) {
             pressed = ConnectTo(*drive);
             ASSERT_TRUE(pressed) << "Connect could not be pressed";
-            ReadBoxes(run, 1500);
+            ReadBoxes(run, 1000);
             NoEditorOnceShown();
         }
         EXPECT_TRUE(LinkUp(*drive, *pressed)) << "one Connect did not link";
-        ReadBoxes(run, 500);
+        ReadBoxes(run, 0);
         ASSERT_FALSE(session.WaitForProgramEnd(0)) << "KeloServo ended: " << session.ProgramOutput();
         ASSERT_TRUE(session.Inventory()) << "KeloServo does not answer";
         const bool same = compare(before, from, what);
