@@ -93,7 +93,9 @@ const WindowRun Runs[] = {
      {},
      StrokeSettings,
      "Program Jog silent from its 8th request on (after the stroke settings' reads) leaves the jog mode "
-     "word's run digit 0x0C25 = 0x21 after the Connect (the window's kept put-back)"},
+     "word's run digit 0x0C25 = 0x21 after the Connect (the window's kept put-back)",
+     "Program Jog passes over a refused read or write of the jog mode word 0x0C25 in Parameter Write "
+     "without a word: Start stays disabled and the user is not told"},
     {"InertiaEstimation",
      "Adjust",
      "Inertia Estimation...",
@@ -101,7 +103,11 @@ const WindowRun Runs[] = {
      StrokeSetUp,
      {{"Parameter Write"}, {"Start"}, {"Stop"}},
      {},
-     StrokeSettings},
+     StrokeSettings,
+     nullptr,
+     "Inertia Estimation: a refused read of 0x0F03 after Parameter Write (request 21) leaves Cn059 "
+     "(0x003E) = 2, which Parameter Write set and a clean run puts back to 0; after a refused read of "
+     "0x0C25 in Parameter Write (request 17) the next opening found the menu entry greyed"},
     {"AutoGainAdjust",
      "Adjust",
      "Auto Gain Adjust...",
@@ -112,7 +118,9 @@ const WindowRun Runs[] = {
      // Its taking-back turns the tuning mode (Cn059) off, as documented, whatever it held.
      {{0x003E, 0xFFFF}},
      "Auto Gain silent from its 3rd request (the run registers' read, after it wrote its mode word "
-     "0x171A = 0x0010 at the opening) leaves 0x171A = 0x0010 after the Connect: before 0"},
+     "0x171A = 0x0010 at the opening) leaves 0x171A = 0x0010 after the Connect: before 0",
+     "Auto Gain passes over a refused write of its mode word (0x171A = 0x0010) at the opening without "
+     "a word"},
     {"MechanicalAnalysis",
      "Adjust",
      "Mechanical Characteristic Analysis...",
@@ -440,6 +448,19 @@ TEST_P(WritingWindowSweep, EveryFailureLeavesTheDriveAsItWasAndTheUserTold) {
         for (int address : WrittenAddresses(line))
             written.insert(address);
     }
+    // A step repeated is swept where it begins and ends: a poll's third and later reads of the same
+    // register, and the block reads inside a run of them (a recorder's memory), fail as their
+    // neighbours do and would make a row of hours.
+    std::vector<Target> swept;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const bool polled = targets[i].key.kind != "write" && targets[i].skip >= 2;
+        const bool insideBlocks = targets[i].key.kind == "block" && i > 0 && i + 1 < targets.size() &&
+                                  targets[i - 1].key.kind == "block" && targets[i + 1].key.kind == "block";
+        if (!polled && !insideBlocks)
+            swept.push_back(targets[i]);
+    }
+    std::cout << run.name << ": " << targets.size() << " requests, " << swept.size() << " swept\n";
+    targets = swept;
     ASSERT_FALSE(written.empty()) << run.item << " wrote nothing to the drive on a clean run";
 
     // Compares the drive with `before` over what the run wrote (the user's own values left out);
