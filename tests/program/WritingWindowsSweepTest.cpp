@@ -130,7 +130,8 @@ const WindowRun Runs[] = {
      {},
      // The measurement's settings the user starts it with.
      {{0x1601, 0xFFFF}, {0x1603, 0xFFFF}},
-     nullptr,
+     "Mechanical analysis silent from a write of its taking-back (0x1803 = 0, 0x0201 = the saved speed: "
+     "requests 17, 18) leaves 0x1803 = 1 and 0x0201 = 0 after the Connect: before 0 and 100",
      "a refused read of the measurement's start (0x1607, the alarm word 0x1712) is passed over in "
      "silence and the measurement starts all the same"},
     {"PositionControl",
@@ -451,13 +452,14 @@ TEST_P(WritingWindowSweep, EveryFailureLeavesTheDriveAsItWasAndTheUserTold) {
     // A step repeated is swept where it begins and ends: a poll's third and later reads of the same
     // register, and the block reads inside a run of them (a recorder's memory), fail as their
     // neighbours do and would make a row of hours.
-    std::vector<Target> swept;
-    for (size_t i = 0; i < targets.size(); ++i) {
-        const bool polled = targets[i].key.kind != "write" && targets[i].skip >= 2;
-        const bool insideBlocks = targets[i].key.kind == "block" && i > 0 && i + 1 < targets.size() &&
-                                  targets[i - 1].key.kind == "block" && targets[i + 1].key.kind == "block";
-        if (!polled && !insideBlocks)
-            swept.push_back(targets[i]);
+    std::vector<Target> unpolled, swept;
+    for (const Target& t : targets)
+        if (t.key.kind == "write" || t.skip < 2)
+            unpolled.push_back(t);
+    for (size_t i = 0; i < unpolled.size(); ++i) {
+        const auto block = [&](size_t j) { return unpolled[j].key.kind == "block"; };
+        if (!(block(i) && i > 0 && i + 1 < unpolled.size() && block(i - 1) && block(i + 1)))
+            swept.push_back(unpolled[i]);
     }
     std::cout << run.name << ": " << targets.size() << " requests, " << swept.size() << " swept\n";
     targets = swept;
