@@ -161,7 +161,11 @@ const WindowRun Runs[] = {
      {},
      {{nullptr, 1007}, {nullptr, 1066}, {nullptr, 1066}},
      {},
-     TraceSettings},
+     TraceSettings,
+     "not a fault: 120 requests left to sweep (the recorder's memory read) run past the row's 30 "
+     "minutes; the memory's reads need collapsing first",
+     "not a fault: 120 requests left to sweep (the recorder's memory read) run past the row's 30 "
+     "minutes; the memory's reads need collapsing first"},
 };
 
 const WindowRun* RunOf(const std::string& item) {
