@@ -93,7 +93,8 @@ const WindowRun Runs[] = {
      {},
      StrokeSettings,
      "Program Jog silent from its 8th request on (after the stroke settings' reads) leaves the jog mode "
-     "word's run digit 0x0C25 = 0x21 after the Connect (the window's kept put-back)",
+     "word's run digit 0x0C25 = 0x21 after the Connect (the window's kept put-back); silent from the "
+     "start's writes (requests 23, 24) also 0x1704/0x1705 = 2, before 5 and 7",
      "Program Jog passes over a refused read or write of the jog mode word 0x0C25 in Parameter Write "
      "without a word: Start stays disabled and the user is not told"},
     {"InertiaEstimation",
@@ -104,7 +105,8 @@ const WindowRun Runs[] = {
      {{"Parameter Write"}, {"Start"}, {"Stop"}},
      {},
      StrokeSettings,
-     nullptr,
+     "Inertia Estimation silent from request 21 (a read of 0x0C25 after Parameter Write) leaves Cn059 "
+     "(0x003E) = 2 after the Connect, which Parameter Write set and a clean run puts back to 0",
      "Inertia Estimation: a refused read of 0x0F03 after Parameter Write (request 21) leaves Cn059 "
      "(0x003E) = 2, which Parameter Write set and a clean run puts back to 0; after a refused read of "
      "0x0C25 in Parameter Write (request 17) the next opening found the menu entry greyed"},
@@ -130,8 +132,9 @@ const WindowRun Runs[] = {
      {},
      // The measurement's settings the user starts it with.
      {{0x1601, 0xFFFF}, {0x1603, 0xFFFF}},
-     "Mechanical analysis silent from a write of its taking-back (0x1803 = 0, 0x0201 = the saved speed: "
-     "requests 17, 18) leaves 0x1803 = 1 and 0x0201 = 0 after the Connect: before 0 and 100",
+     "Mechanical analysis silent from its start's writes (requests 10, 11: 0x170E = 1, 0x1602 = 1) or "
+     "its taking-back (16 to 18) leaves 0x1803 = 1, 0x0201 = 0 and 0x170E = 1 after the Connect: before "
+     "0, 100 and 0",
      "a refused read of the measurement's start (0x1607, the alarm word 0x1712) is passed over in "
      "silence and the measurement starts all the same"},
     {"PositionControl",
