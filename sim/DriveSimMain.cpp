@@ -72,6 +72,17 @@ private:
 // A drive that stays silent until told otherwise: a freeze longer than any test.
 constexpr std::chrono::hours kSilentForGood{24 * 365};
 
+// Every register as the drive holds it, one "AAAA VVVV" line each (hex), written whole before the
+// command is logged, so a test that saw the log line reads the complete image.
+bool DumpRegisters(const CSimDrive& drive, const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file)
+        return false;
+    for (unsigned address = 0; address <= 0xFFFF; ++address)
+        std::fprintf(file, "%04X %04X\n", address, drive.GetRegister(static_cast<uint16_t>(address)));
+    return std::fclose(file) == 0;
+}
+
 // Carries out one control line; false when it is not understood.
 bool Control(CSimDrive& drive, CSimDriveFunctions& functions, const std::string& line, std::string* error) {
     std::istringstream words(line);
@@ -107,6 +118,12 @@ bool Control(CSimDrive& drive, CSimDriveFunctions& functions, const std::string&
         drive.SetRegister(static_cast<uint16_t>(a), static_cast<uint16_t>(v));
     } else if (command == "clear") {
         drive.ClearFaults();
+    } else if (command == "dump") {
+        std::string path;
+        if (!(words >> path) || !DumpRegisters(drive, path)) {
+            *error = "dump needs a file it can write";
+            return false;
+        }
     } else if (command == "alignment-reads") {
         int reads = 0;
         std::string count;

@@ -189,6 +189,7 @@ TEST(SimProgram, LogsEveryRequestWithItsTimeAndItsFateAndTakesControlCommands) {
         std::string logged; // what the log says after the request
     };
     const std::string read = Maker("R1171D");
+    const std::string dump = temp.Path() + "/registers";
     const std::string modbusRead = Ascii(1, 3, 0x1000, 1);
     const std::string modbusRefused = Rtu(1, 3, 0x0F04, 1);
     const Step steps[] = {
@@ -203,6 +204,7 @@ TEST(SimProgram, LogsEveryRequestWithItsTimeAndItsFateAndTakesControlCommands) {
         {"fault silent:read#1", 0, "# fault silent:read#1"},
         {read, 0, read + " unanswered fault"},
         {"set 1000 0x1234", 0, "# set 1000 0x1234"},
+        {"dump " + dump, 0, "# dump " + dump},
         {modbusRead, 15, modbusRead.substr(0, modbusRead.size() - 2) + " answered"},
         {"bogus", 0, "# refused: bogus"},
     };
@@ -225,6 +227,15 @@ TEST(SimProgram, LogsEveryRequestWithItsTimeAndItsFateAndTakesControlCommands) {
     }
     ASSERT_EQ(replies.size(), 2u);
     EXPECT_EQ(replies[1], "1234") << "the register set by the control channel";
+    // The dump holds the whole image: every register once, in order, the one just set among them.
+    std::ifstream image(dump);
+    std::vector<std::string> words;
+    for (std::string line; std::getline(image, line);)
+        words.push_back(line);
+    ASSERT_EQ(words.size(), 65536u);
+    EXPECT_EQ(words[0x1000], "1000 1234");
+    EXPECT_EQ(words[0x171D], "171D 0302") << "series 8's identity";
+    EXPECT_EQ(words[0xFFFF].substr(0, 5), "FFFF ");
     const double ended = MonotonicNow();
     const std::vector<LogLine> lines = ReadLog(log);
     ASSERT_EQ(lines.size(), std::size(steps)) << "one line a request or command, nothing else";

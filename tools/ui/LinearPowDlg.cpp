@@ -50,6 +50,8 @@ BOOL CLinearPowDlg::OnInitDialog() {
         CBusyHold hold(*services_);
         if (const std::optional<int> level = services_->ReadDriveParameter("Cn085"))
             m_level = *level;
+        else
+            levelUnread_ = true;
     }
     CDialog::OnInitDialog();
     return TRUE;
@@ -58,6 +60,14 @@ BOOL CLinearPowDlg::OnInitDialog() {
 void CLinearPowDlg::OnStart() {
     if (!UpdateData(TRUE))
         return;
+    // The level shown is not the drive's: Start would write it unasked. Said once; the next Start
+    // writes what the user has checked.
+    if (levelUnread_ && ConnectedFlag != 0) {
+        levelUnread_ = false;
+        ShowMessage("The detection level (Cn085) could not be read from the drive.\n\nCheck the level, then "
+                    "press Start again.");
+        return;
+    }
     if (ConnectedFlag != 0 && services_)
         SetTimer(PoleAlignmentStartTimer, 500);
 }
@@ -111,14 +121,23 @@ void CLinearPowDlg::StartTick() {
     if (ConnectedFlag == 0 || !services_)
         return;
     CBusyHold hold(*services_);
-    if (services_->ReadDriveRegister(RegServoStatus) == 1) {
+    const std::optional<int> servo = services_->ReadDriveRegister(RegServoStatus);
+    const std::optional<int> alarm = servo ? services_->ReadDriveRegister(RegAlarmActive) : std::nullopt;
+    if (!servo || !alarm) {
+        // Never started blind: the user starts again once the drive answers.
+        KillTimer(PoleAlignmentStartTimer);
+        if (ConnectedFlag != 0)
+            ShowMessage("The drive's state could not be read: the magnetic pole alignment was not started.");
+        return;
+    }
+    if (*servo == 1) {
         KillTimer(PoleAlignmentStartTimer);
         ShowMessage(
             "Warning!\n\nDuring servo excitation, please release the excitation, and then perform the "
             "magnetic pole alignment.");
         return;
     }
-    if (services_->ReadDriveRegister(RegAlarmActive) == 1) {
+    if (*alarm == 1) {
         KillTimer(PoleAlignmentStartTimer);
         ShowMessage(
             "Warning!\n\nDuring the servo alarm, please cancel the alarm, and then perform the magnetic "
@@ -137,11 +156,12 @@ void CLinearPowDlg::StartTick() {
     }
     // Owed before the alignment starts: a start whose reply was damaged may well have begun.
     services_->Stops.Owe(AlignmentMotion, AlignmentStop());
+    KillTimer(PoleAlignmentStartTimer);
     if (services_->WriteDriveRegister(RegAlignment, 1)) {
-        KillTimer(PoleAlignmentStartTimer);
         SetTimer(PoleAlignmentPollTimer, 500);
     } else if (ConnectedFlag != 0) {
         services_->Stops.Settle(AlignmentMotion); // refused: nothing started
+        ShowMessage("The drive did not start the magnetic pole alignment.");
     }
 }
 

@@ -42,4 +42,5 @@ private:
 
     CRegisterServices* services_;
     CKeloServoDoc* document_;
+    bool levelUnread_ = false; // the drive's level could not be read when the window opened
 };

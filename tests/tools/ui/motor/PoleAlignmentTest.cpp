@@ -204,12 +204,70 @@ TEST_F(PoleAlignment, LevelOutsideItsRangeOrRefusedStartsNothing) {
     messages->Clear();
     motor->RefuseDetectionLevel(true);
     Run([&](CLinearPowDlg& d) {
+        ui::Press(d, IDC_POLE_START); // the level was not read either: said first
+        ASSERT_EQ(Shown().size(), 1u);
         ui::Press(d, IDC_POLE_START);
         ASSERT_TRUE(Tick(d, PoleAlignmentStartTimer));
         EXPECT_FALSE(Tick(d, PoleAlignmentStartTimer)) << "no box every 500 ms";
     });
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"write Cn085 error!"}));
+    ASSERT_EQ(Shown().size(), 2u);
+    EXPECT_EQ(Shown()[1], "write Cn085 error!");
     EXPECT_EQ(Count(W1(0x0F0B, 1)), 0);
+}
+
+// A request of the start the drive refuses: the user is told once, nothing starts and nothing is
+// left owed; the start is not tried again behind the user's back.
+TEST_F(PoleAlignment, ARefusedRequestOfTheStartIsToldAndStartsNothing) {
+    struct Case {
+        const char* what;
+        uint16_t address;
+        SimRequestKind kind;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"servo state read", 0x1703, SimRequestKind::MakerRead, "could not be read"},
+        {"alarm read", 0x1712, SimRequestKind::MakerRead, "could not be read"},
+        {"start write", 0x0F0B, SimRequestKind::MakerWrite, "did not start"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages->Clear();
+        drive->ClearFaults();
+        drive->AddFault(
+            {.kind = SimFaultKind::Refuse, .address = c.address, .requestKind = c.kind, .count = 1});
+        Run([&](CLinearPowDlg& d) {
+            ui::Press(d, IDC_POLE_START);
+            ASSERT_TRUE(Tick(d, PoleAlignmentStartTimer));
+            EXPECT_FALSE(Tick(d, PoleAlignmentStartTimer)) << "started again unasked";
+            EXPECT_FALSE(Tick(d, PoleAlignmentPollTimer)) << "an alignment is followed that never started";
+        });
+        ASSERT_EQ(Shown().size(), 1u);
+        EXPECT_NE(Shown()[0].find(c.told), std::string::npos) << Shown()[0];
+        EXPECT_EQ(drive->GetRegister(0x0F0B), 0);
+        EXPECT_TRUE(services.Stops.OwedMotions().empty());
+    }
+}
+
+// The level could not be read when the window opened: Start says so instead of writing a level the
+// drive never had; the next Start writes what the user has checked.
+TEST_F(PoleAlignment, AnUnreadLevelIsNotWrittenUnasked) {
+    drive->SetRegister(0x0058, 30);
+    drive->AddFault({.kind = SimFaultKind::Refuse,
+                     .address = 0x0058,
+                     .requestKind = SimRequestKind::MakerRead,
+                     .count = 1});
+    Run([&](CLinearPowDlg& d) {
+        ui::Press(d, IDC_POLE_START);
+        EXPECT_FALSE(Tick(d, PoleAlignmentStartTimer)) << "started with a level nobody read";
+        ASSERT_EQ(Shown().size(), 1u);
+        EXPECT_NE(Shown()[0].find("Cn085"), std::string::npos) << Shown()[0];
+        EXPECT_EQ(drive->GetRegister(0x0058), 30);
+        ui::Type(d, IDC_POLE_LEVEL, "50");
+        ui::Press(d, IDC_POLE_START);
+        EXPECT_TRUE(Tick(d, PoleAlignmentStartTimer));
+        ui::Press(d, IDC_POLE_CLOSE);
+    });
+    EXPECT_EQ(drive->GetRegister(0x0058), 50);
 }
 
 // The drive with every function kelo-drive-sim gives it, the window's alignment taken to its end.
