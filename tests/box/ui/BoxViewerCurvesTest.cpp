@@ -22,7 +22,7 @@ namespace {
 
 using BoxViewerCurves = BoxViewerFixture;
 
-enum class Pattern { Spikes, Alternating };
+enum class Pattern { Spikes, Alternating, BitPulses };
 
 // Spikes of 400 on a flat 0, one sample each, 32 samples apart at varying places in their stretch.
 std::vector<int> SpikeSamples(int points) {
@@ -32,7 +32,8 @@ std::vector<int> SpikeSamples(int points) {
     return at;
 }
 
-// A Monitor recording of channel 1 alone, on scale "100" with 500 at the top: 0 on the middle line.
+// A Monitor recording of channel 1 alone, on scale "100" with 500 at the top: 0 on the middle line;
+// pulses of one sample on a bit (DI-3) one division above the middle line.
 TraceRecording RecordingOf(int points, Pattern pattern) {
     TraceRecording r;
     r.traceMode = 2;
@@ -47,6 +48,13 @@ TraceRecording RecordingOf(int points, Pattern pattern) {
     if (pattern == Pattern::Spikes) {
         for (int i : SpikeSamples(points))
             r.samples[0][static_cast<size_t>(i)] = 400;
+    } else if (pattern == Pattern::BitPulses) {
+        r.sources[0] = 3;
+        r.scaleSelections[0] = 0;
+        r.baseScales[0] = 1;
+        r.baseOffsets[0] = 5;
+        for (int i : SpikeSamples(points))
+            r.samples[0][static_cast<size_t>(i)] = 1;
     } else {
         for (int i = 0; i < points; ++i)
             r.samples[0][static_cast<size_t>(i)] = i % 2 ? INT_MIN : INT_MAX;
@@ -70,7 +78,8 @@ TEST_F(BoxViewerCurves, EverySampleShowsWhereverSeveralShareAColumn) {
                          Case{"2048 spikes as opened", 2048, Pattern::Spikes, {}, -1},
                          Case{"2048 spikes in a larger window", 2048, Pattern::Spikes, {1200, 850}, -1},
                          Case{"2048 alternating zoomed", 2048, Pattern::Alternating, {}, 1},
-                         Case{"2048 spikes zoomed", 2048, Pattern::Spikes, {}, 1}}) {
+                         Case{"2048 spikes zoomed", 2048, Pattern::Spikes, {}, 1},
+                         Case{"2048 bit pulses as opened", 2048, Pattern::BitPulses, {}, -1}}) {
         SCOPED_TRACE(c.what);
         const std::string file = home_->Path("curves.trd");
         ASSERT_TRUE(
@@ -85,8 +94,8 @@ TEST_F(BoxViewerCurves, EverySampleShowsWhereverSeveralShareAColumn) {
             ui::Choose(*viewer, IDC_BOX_TIME_BASE, c.timeBase);
 
         const QImage shown = ui::ShownClientArea(*viewer, PictureRect());
-        ui::Screenshot(shown, std::string("box-curves-") + std::to_string(c.points) +
-                                  (c.pattern == Pattern::Spikes ? "-spikes" : "-alternating") + "-" +
+        ui::Screenshot(shown, std::string("box-curves-") + std::to_string(c.points) + "-" +
+                                  std::to_string(static_cast<int>(c.pattern)) + "-" +
                                   std::to_string(size.cx) + "-" + std::to_string(c.timeBase));
         const COLORREF colour = viewer->ChannelColorValue[0];
         const auto isCurve = [&](int x, int y) {
@@ -99,10 +108,10 @@ TEST_F(BoxViewerCurves, EverySampleShowsWhereverSeveralShareAColumn) {
         const double pixelsPerSample = d * viewer->TimeStep / viewer->TimePerDivision;
         const double shift = viewer->TimeOrigin / viewer->TimePerDivision * d;
         const auto xOf = [&](int i) { return (i + 1) * pixelsPerSample - shift; };
-        if (c.pattern == Pattern::Spikes) {
+        if (c.pattern != Pattern::Alternating) {
             // Halfway up to its top, each spike in view crosses the row at its own column (the line
-            // up to it may start a column early).
-            const int row = top + static_cast<int>(2.5f * d);
+            // up to it, or a pulse's rising edge, may stand a column early).
+            const int row = top + static_cast<int>((c.pattern == Pattern::Spikes ? 2.5f : 4.5f) * d);
             std::vector<int> missing;
             int inView = 0;
             for (int i : SpikeSamples(c.points)) {
