@@ -261,9 +261,9 @@ void CJogRunDialog::NewLink() {
         return;
     }
     strokeOfOtherLink_ = false;
-    // Start waits for a Parameter Write on this link, as at opening.
+    // The buttons stay as they are: a run started here goes by the drive's own settings.
     ReadStroke();
-    ShowStroke();
+    ShowStrokeValues();
 }
 
 void CJogRunDialog::ReadStrokeOwedToNewLink() {
@@ -317,6 +317,10 @@ void CJogRunDialog::ReadStroke() {
 void CJogRunDialog::ShowStroke() {
     GetDlgItem(IDC_JOG_START)->EnableWindow(FALSE);
     GetDlgItem(IDC_JOG_STOP)->EnableWindow(FALSE);
+    ShowStrokeValues();
+}
+
+void CJogRunDialog::ShowStrokeValues() {
     UpdateData(FALSE);
     for (size_t i = 0; i < 4; ++i)
         if (unread_[i])

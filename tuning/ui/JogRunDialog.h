@@ -75,6 +75,8 @@ protected:
     void ReadStroke();
     // Shows the settings with Start and Stop disabled; an edit whose read failed stays empty.
     void ShowStroke();
+    // The same without touching the buttons.
+    void ShowStrokeValues();
     // Writes the four settings and the direction pattern with read-back; the labels of the failed ones
     // join `failures`. The pattern's word keeps its other digits from this exchange's read: when that
     // read fails nothing is written and the pattern counts as failed.
