@@ -219,7 +219,7 @@ TEST_F(Readers, LifeData) {
     EXPECT_EQ(sink.shown, 1);
 }
 
-TEST_F(Readers, StatusListRowsAndAFailedRowKeepingItsValue) {
+TEST_F(Readers, StatusListRowsAndAFailedRowShowingItWasNotRead) {
     ListSink list;
     readers.MonitorListWindow = &list;
     list.indexes = {1009, 1021, 1001, 2013, 0, 1007};
@@ -242,12 +242,13 @@ TEST_F(Readers, StatusListRowsAndAFailedRowKeepingItsValue) {
     EXPECT_EQ(Requests().front(), Maker("R1060B"));
     EXPECT_EQ(Requests().size(), 4u);
 
-    // The Un21 read is refused: its row keeps 001A, not the value another row read.
+    // The Un21 read is refused: its row says it was not read (its last value may be another drive's),
+    // never the value another row read; the document keeps what was read last.
     drive.RefuseAddress(0x061B);
     drive.SetRegister(0x060B, 5);
     ASSERT_EQ(readers.RefreshMonitorDisplay(), 1);
     EXPECT_EQ(list.texts[0], "00.05");
-    EXPECT_EQ(list.texts[1], "001A");
+    EXPECT_EQ(list.texts[1], "----");
     EXPECT_EQ(doc.m_Un[20], 0x1A);
 
     // A link lost during the rows fails the step and leaves the window's texts alone.
