@@ -158,7 +158,10 @@ bool CJogDlg::SpeedMayRun() {
 }
 
 bool CJogDlg::StartRun(int speed) {
-    return motions_.Run(speed);
+    const JogStart start = motions_.Run(speed);
+    if (start == JogStart::Refused)
+        ShowMessage(LoadResString(IDS_JM_RUN_REFUSED), LoadResString(IDS_JM_CAPTION), MB_OK | MB_ICONSTOP);
+    return start == JogStart::Done;
 }
 
 void CJogDlg::StopRun() {
@@ -182,9 +185,18 @@ void CJogDlg::Told(StopResult result, int refusedText) {
 void CJogDlg::OnServoButton() {
     if (m_servoJog == 0) {
         // A drive linked since the window opened: its own speed, unread, leaves the servo off.
-        if (!motions_.ServoOnNow()) {
+        const JogStart start = motions_.ServoOnNow();
+        if (start == JogStart::Unread) {
             ShowMessage(LoadResString(IDS_COMMUNICATE_ERROR), LoadResString(IDS_COMMUNICATION_MESSAGE),
                         MB_OK | MB_ICONSTOP);
+            return;
+        }
+        // The servo is not on: the button goes on offering it, the user reads why.
+        if (start == JogStart::Refused) {
+            const bool backRefused = motions_.RefusedServoTakenBack() == StopResult::Refused;
+            ShowMessage(LoadResString(IDS_JM_SERVO_ON_REFUSED) +
+                            (backRefused ? "\n" + LoadResString(IDS_JM_SERVO_OFF_REFUSED) : std::string()),
+                        LoadResString(IDS_JM_CAPTION), MB_OK | MB_ICONSTOP);
             return;
         }
         m_servoJog = 1;
