@@ -160,7 +160,8 @@ bool CJogDlg::SpeedMayRun() {
 bool CJogDlg::StartRun(int speed) {
     const JogStart start = motions_.Run(speed);
     if (start == JogStart::Refused)
-        ShowMessage(LoadResString(IDS_JM_RUN_REFUSED), LoadResString(IDS_JM_CAPTION), MB_OK | MB_ICONSTOP);
+        ShowMessage(LoadResString(IDS_JM_RUN_REFUSED), LoadResString(IDS_COMMUNICATION_MESSAGE),
+                    MB_OK | MB_ICONSTOP);
     return start == JogStart::Done;
 }
 
@@ -172,6 +173,8 @@ void CJogDlg::ServoOff() {
     Told(motions_.ServoOff(), IDS_JM_SERVO_OFF_REFUSED);
 }
 
+// A drive's refusal is told under the link's caption, as the keeper tells its stops: it is the
+// drive's answer, not the window's.
 void CJogDlg::Told(StopResult result, int refusedText) {
     // The keeper tells of a stop it could not send; a refusal is this window's to tell, unless the
     // view ends it (New, Open, the program's end): who ended it tells, once for all its windows.
@@ -179,7 +182,8 @@ void CJogDlg::Told(StopResult result, int refusedText) {
         refusalShown_ = false;
     else if (result == StopResult::Refused && !view_.Services().Stops.WindowsMustGo() &&
              !std::exchange(refusalShown_, true))
-        ShowMessage(LoadResString(refusedText), LoadResString(IDS_JM_CAPTION), MB_OK | MB_ICONSTOP);
+        ShowMessage(LoadResString(refusedText), LoadResString(IDS_COMMUNICATION_MESSAGE),
+                    MB_OK | MB_ICONSTOP);
 }
 
 void CJogDlg::OnServoButton() {
@@ -196,7 +200,7 @@ void CJogDlg::OnServoButton() {
             const bool backRefused = motions_.RefusedServoTakenBack() == StopResult::Refused;
             ShowMessage(LoadResString(IDS_JM_SERVO_ON_REFUSED) +
                             (backRefused ? "\n" + LoadResString(IDS_JM_SERVO_OFF_REFUSED) : std::string()),
-                        LoadResString(IDS_JM_CAPTION), MB_OK | MB_ICONSTOP);
+                        LoadResString(IDS_COMMUNICATION_MESSAGE), MB_OK | MB_ICONSTOP);
             return;
         }
         m_servoJog = 1;
