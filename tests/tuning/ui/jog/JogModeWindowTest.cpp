@@ -1169,6 +1169,8 @@ TEST_F(JogModeWindow, ARefusedReleaseStopIsToldAndLeavesNothingArmedOnceTheLineI
     Deliver();
     window->SendMessage(WM_COMMAND, IDCANCEL);
     Deliver();
+    // Owed on, the refused stop would write the speed 0 over the one put back at the program's end.
+    EXPECT_TRUE(View()->Stops.OwedMotions().empty());
     Reconnect();
     Deliver();
     EXPECT_EQ(drive.GetRegister(0x1801), 0);
