@@ -454,11 +454,16 @@ void CTraceViewModel::DropSnap() {
 }
 
 void CTraceViewModel::UpdateCursorPixels(const std::array<float, 4>& readings, float division) {
-    const float plotWidth = 10.0f * division;
+    // A recording saved without cursors ever shown holds no readings (all 0). Any other reading is a
+    // place, 0 among them (the record's start, a channel's zero line), and so are the plot's edges,
+    // where a cursor can be dragged: a line left one division in read otherwise once the axis moved.
+    const bool none = readings == std::array<float, 4>{};
+    const int plotWidth = static_cast<int>(10.0f * division);
+    const auto onPlot = [&](float pixel) { return !none && pixel > -0.5f && pixel < plotWidth + 0.5f; };
     if (TimeBaseUsable())
         for (size_t k = 0; k < 2; ++k) {
             const float x = (readings[k] - leftTime) / timePerDivision * division;
-            if (readings[k] > 0.0f && x > 0.0f && x < std::floor(plotWidth))
+            if (onPlot(x))
                 cursorX[k] = NearestPixel(x);
         }
     // A reading kept as a float that its line's pixel gives is that pixel's reading, worked out in
@@ -474,14 +479,13 @@ void CTraceViewModel::UpdateCursorPixels(const std::array<float, 4>& readings, f
     for (size_t k = 0; k < 2; ++k) {
         const float y = (static_cast<float>(offset[ch]) - readings[2 + k]) /
                         static_cast<float>(std::max(1, scale[ch])) * division;
-        if (readings[2 + k] != 0.0f && y > 0.0f && y < std::floor(plotWidth))
+        if (onPlot(y))
             cursorY[k] = NearestPixel(y);
     }
     cursorTime = times;
     cursorValue = {readings[2], readings[3]};
     held_ = HeldKey();
-    // A recording saved without cursors ever shown holds no readings (all 0).
-    if (cursorsShown || readings == std::array<float, 4>{})
+    if (cursorsShown || none)
         unshownReadings_.reset();
     else
         unshownReadings_ = readings;

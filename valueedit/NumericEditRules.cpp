@@ -1,5 +1,6 @@
 #include "valueedit/NumericEditRules.h"
 
+#include "framework/core/TypedDecimal.h"
 #include "valueedit/ValueText.h"
 
 #include <algorithm>
@@ -52,31 +53,6 @@ int GenericTextLimit(std::string_view code, int min, int max) {
     else if (code == "onE10")
         limit = 9;
     return std::max({limit, DecimalWidth(min), DecimalWidth(max)});
-}
-
-bool DecimalTextCanReach(std::string_view text, int min, int max) {
-    const bool negative = !text.empty() && text[0] == '-';
-    const std::string_view digits = negative ? text.substr(1) : text;
-    constexpr std::size_t kWidest = 10;
-    if (digits.size() > kWidest || digits.find_first_not_of("0123456789") != std::string_view::npos)
-        return false;
-    long long typed = 0;
-    for (char c : digits)
-        typed = typed * 10 + (c - '0');
-    // k more digits give typed * 10^k up to typed * 10^k + 10^k - 1 (negated after a sign, where
-    // nobody means 0).
-    long long scale = 1;
-    for (std::size_t k = 0; digits.size() + k <= kWidest; ++k, scale *= 10) {
-        const long long low = typed * scale;
-        const long long high = low + scale - 1;
-        if (negative && high == 0)
-            continue;
-        const long long from = negative ? -high : low;
-        const long long to = negative ? -std::max(low, 1LL) : high;
-        if (from <= max && to >= min)
-            return true;
-    }
-    return false;
 }
 
 TypedValue TypeDecimal(std::string_view text, int previous, int min, int max) {

@@ -42,9 +42,6 @@ struct TypedValue {
 // ("-" and "-1" on the way to -150 in -300..-100) and keeps the previous value. With min > 0 nothing
 // is checked while typing (a text beyond 32 bits keeps the old value).
 TypedValue TypeDecimal(std::string_view text, int previous, int min, int max);
-// Whether typing more digits after `text` (an optional sign, then digits) can still give a value in
-// min..max; a value of at most ten digits is reached.
-bool DecimalTextCanReach(std::string_view text, int min, int max);
 // Hexadecimal entry of the generic editor; text is the entry's text with the spin's "0x" removed.
 TypedValue TypeHexGeneric(std::string_view text, EntryMode mode, int previous, int max);
 // Hexadecimal entry of the alarm-mask editor: above max always puts the previous value back.

@@ -6,6 +6,7 @@
 #include "framework/core/MessageSeam.h"
 #include "framework/core/ResourceModule.h"
 #include "framework/ui/Edit.h"
+#include "framework/ui/TypedRefusal.h"
 #include "resources/ids/valueedit.h"
 #include "valueedit/EditorEnvironment.h"
 #include "valueedit/ValueText.h"
@@ -147,14 +148,13 @@ void CValueEntryDlg::OnDecimalTextChanged() {
 // the caret stays where the key found it.
 void CValueEntryDlg::RefuseTyped(int id) {
     auto* edit = dynamic_cast<CEdit*>(GetDlgItem(id));
-    int start = 0, end = 0;
-    if (edit)
-        edit->GetSel(start, end);
     const std::string taken = takenText_;
-    ShowEntry(id, taken);
-    if (edit)
-        edit->SetSel(std::max(0, start - 1), std::max(0, start - 1));
-    ShowMessage(LoadResString(IDS_VE_OUT_OF_RANGE), std::string(), MB_OK | MB_ICONEXCLAMATION);
+    auto showTaken = [&] { ShowEntry(id, taken); };
+    if (!edit) {
+        showTaken();
+        return;
+    }
+    RefuseTypedKey(*edit, showTaken, LoadResString(IDS_VE_OUT_OF_RANGE));
 }
 
 void CValueEntryDlg::OnHexTextChanged() {

@@ -12,6 +12,7 @@
 #include "trace/ui/GraphPlotPaint.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -53,6 +54,57 @@ bool ChannelHidden(const CBoxViewModel& m, int k) {
     return false;
 }
 
+// The line through points 0 .. count - 1 (pointOf(i), x never falling), a pixel column at a time:
+// however many points share a column, it is one stroke from their top to their bottom row, so every
+// sample shows, even one alone among thousands, at the cost of a line per column.
+template <class PointOf> void DrawThroughPoints(CDC& dc, int count, const PointOf& pointOf) {
+    if (count <= 0)
+        return;
+    const CPoint start = pointOf(0);
+    dc.MoveTo(start.x, start.y);
+    int i = 1;
+    while (i < count) {
+        const CPoint entry = pointOf(i);
+        int top = entry.y, bottom = entry.y, exit = entry.y;
+        int end = i + 1;
+        for (; end < count; ++end) {
+            const CPoint next = pointOf(end);
+            if (next.x != entry.x)
+                break;
+            top = std::min(top, next.y);
+            bottom = std::max(bottom, next.y);
+            exit = next.y;
+        }
+        if (end < count) {
+            StrokeCurveColumn(dc, entry.x, entry.y, top, bottom, exit);
+        } else {
+            // The last column: its last point is a line's end, which is not drawn.
+            for (int j = i; j < end; ++j)
+                dc.LineTo(pointOf(j));
+        }
+        i = end;
+    }
+}
+
+// The cursors' snapping points: for each step of the sample walk after the first, the sample a
+// column back at the x the walk last stood on.
+void ListPlotPoints(CBoxViewModel& m, size_t c, const std::vector<int32_t>& samples, int count, float n,
+                    float spp, float ppx, double top, float unit) {
+    int prevX = 0;
+    for (float o = 0; o < n; o += 1.0f) {
+        const int i0 = std::max(T(o - spp), 0);
+        if (o != 0) {
+            const int s0 = i0 < count ? samples[static_cast<size_t>(i0)] : 0;
+            m.PlotPoints[c].push_back(
+                {T(top - static_cast<double>(static_cast<float>(s0) * unit)), prevX, 0});
+        }
+        const int i = T(o);
+        const int i1 = i0 == i ? i + 1 : i;
+        if (i1 < count)
+            prevX = T((i1 + 1) * ppx);
+    }
+}
+
 void DrawCurve(CDC& dc, CBoxViewModel& m, const BoxPlotLook& look, const Geometry& g, int k) {
     const size_t c = static_cast<size_t>(k);
     const int kind = ChannelSignalKind(m.ChannelSignal[c]);
@@ -67,51 +119,36 @@ void DrawCurve(CDC& dc, CBoxViewModel& m, const BoxPlotLook& look, const Geometr
     const int scale = std::max(1, m.ChannelScale[c]);
     const auto& samples = m.SampleVectors[c + 1];
     const int count = std::min(m.PointCount, static_cast<int>(samples.size()));
-    const float Y0 = static_cast<float>(g.Tp + static_cast<double>(D) * m.ChannelTop[c] / scale);
+    const double top = static_cast<double>(D) * m.ChannelTop[c] / scale;
+    const float Y0 = static_cast<float>(g.Tp + top);
     const float unit = D / static_cast<float>(scale);
+    // Sample i stands at the end of its interval, i + 1 sample widths from the record's start, where
+    // the sample before the record (index -1) stands.
+    const auto xOf = [&](int i) { return T(g.L + T(static_cast<float>(i + 1) * ppx) - xoff); };
+    const auto valueOf = [&](int i) {
+        const int v = i < 0 ? m.FirstSampleValue[c] : samples[static_cast<size_t>(i)];
+        return kind == 1 ? v : v & 1;
+    };
+    const auto yOf = [&](int v) { return T(Y0 - static_cast<float>(v) * unit); };
     CPen pen(PS_SOLID, 1, look.channelColors[c]);
     CPen* old = dc.SelectObject(&pen);
-    int prevX = 0;
     if (kind == 1) {
         m.PlotPoints[c].clear();
-        for (float o = 0; o < n; o += 1.0f) {
-            const int i0 = std::max(T(o - spp), 0);
-            const int s0 =
-                o == 0 ? m.FirstSampleValue[c] : (i0 < count ? samples[static_cast<size_t>(i0)] : 0);
-            const float h0 = static_cast<float>(s0) * unit;
-            dc.MoveTo(T(g.L + prevX - xoff), T(Y0 - h0));
-            if (m.CursorsOn && o != 0)
-                m.PlotPoints[c].push_back(
-                    {T(static_cast<double>(D) * m.ChannelTop[c] / scale - h0), prevX, 0});
-            const int i = T(o);
-            const int i1 = i0 == i ? i + 1 : i;
-            if (i1 < count) {
-                const int x1 = T((i1 + 1) * ppx);
-                if (x1 != prevX)
-                    dc.LineTo(T(g.L + x1 - xoff),
-                              T(Y0 - static_cast<float>(samples[static_cast<size_t>(i1)]) * unit));
-                prevX = x1;
-            }
-        }
+        if (m.CursorsOn)
+            ListPlotPoints(m, c, samples, count, n, spp, ppx, top, unit);
+        // Samples 0 .. below n, as many as there are.
+        const int last = std::min(count, std::max(0, SaturatedInt(std::ceil(static_cast<double>(n)))));
+        DrawThroughPoints(dc, last + 1, [&](int p) { return CPoint(xOf(p - 1), yOf(valueOf(p - 1))); });
     } else {
-        for (float o = 0; o <= n; o += spp) {
-            const int i0 = std::max(T(o - spp), 0);
-            const int b0 =
-                (i0 == 0 ? m.FirstSampleValue[c] : (i0 < count ? samples[static_cast<size_t>(i0)] : 0)) & 1;
-            const float h0 = static_cast<float>(b0) * unit;
-            const int x0 = T(g.L + prevX - xoff);
-            dc.MoveTo(x0, T(Y0 - h0));
-            const int i = T(o);
-            if (i < count) {
-                const int b1 = samples[static_cast<size_t>(i)] & 1;
-                const float h1 = static_cast<float>(b1) * unit;
-                const int x1 = T((i + 1) * ppx);
-                if (h1 != h0)
-                    dc.LineTo(x0, T(Y0 - h1));
-                dc.LineTo(T(g.L + x1 - xoff), T(Y0 - h1));
-                prevX = x1;
-            }
-        }
+        // A bit holds its level over its sample's interval: two points a sample, the edge at the
+        // earlier sample's x. Samples 0 .. n, as many as there are.
+        const int last = std::min(count, std::max(0, SaturatedInt(static_cast<double>(n)) + 1));
+        DrawThroughPoints(dc, 2 * last + 1, [&](int p) {
+            if (p == 0)
+                return CPoint(xOf(-1), yOf(valueOf(-1)));
+            const int i = (p - 1) / 2;
+            return CPoint(xOf(p % 2 == 1 ? i - 1 : i), yOf(valueOf(i)));
+        });
     }
     dc.SelectObject(old);
     if (m.RecordShown && look.zoomDragActive) {

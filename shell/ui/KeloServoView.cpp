@@ -396,11 +396,10 @@ void CKeloServoView::Connect() {
             // An open life window still shows what the last link read, perhaps of another drive: the
             // new link's first cycle reads its own, not the 75th.
             Readers.LifeCycleCounter = LifeCyclePeriod;
-            // The alarm window and the terminal labels, too, read the new link's own, and an open
-            // JOG window shows this drive's jog speed.
+            // The alarm window and the terminal labels, too, read the new link's own, and the open
+            // tuning windows show this drive's values.
             Readers.NewLink();
-            if (JogWindow)
-                FillJogSpeed();
+            TuningWindowsNewLink();
         }
         if (!ConnectedFlag)
             RefreshAllPanes();

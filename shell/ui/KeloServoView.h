@@ -356,6 +356,8 @@ public:
     // The link opened, closed or went: the tuning windows enable their write buttons by it and a
     // held jog button lets go.
     void TuningWindowsLinkChanged();
+    // A Connect linked a drive: the open tuning windows show its values, not the last link's.
+    void TuningWindowsNewLink();
     // WM_JOG_COMMAND code 1: the JOG window shows the jog speed read now.
     void FillJogSpeed();
     LRESULT OnAlarmClear(WPARAM code, LPARAM);

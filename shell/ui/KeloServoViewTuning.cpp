@@ -149,6 +149,21 @@ void CKeloServoView::TuningWindowsLinkChanged() {
             window->EnableWriteButtons(ConnectedFlag ? TRUE : FALSE);
 }
 
+void CKeloServoView::TuningWindowsNewLink() {
+    if (JogWindow)
+        FillJogSpeed();
+    for (CJogRunDialog* window :
+         {static_cast<CJogRunDialog*>(InertiaWindow), static_cast<CJogRunDialog*>(ProgramJogWindow)})
+        if (window && IsWindow(window->GetSafeHwnd()))
+            window->NewLink();
+    for (COnlineFilterDialog* window : {static_cast<COnlineFilterDialog*>(NotchWindow),
+                                        static_cast<COnlineFilterDialog*>(LowFrequencyWindow)})
+        if (window && IsWindow(window->GetSafeHwnd()))
+            window->NewLink();
+    if (RigidityWindow && IsWindow(RigidityWindow->GetSafeHwnd()))
+        RigidityWindow->ReadStartingGains();
+}
+
 std::array<CWnd*, 8> CKeloServoView::TuningWindows() const {
     return {InertiaWindow,      JogWindow,      AutoGainWindow,   NotchWindow,
             LowFrequencyWindow, RigidityWindow, AutoOffsetWindow, ProgramJogWindow};

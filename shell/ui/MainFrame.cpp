@@ -21,6 +21,7 @@
 #include "shell/ui/KeloServoDocument.h"
 #include "shell/ui/KeloServoView.h"
 #include "shell/ui/ShellLinkState.h"
+#include "trace/ui/TraceGraphDlg.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -268,6 +269,12 @@ void CMainFrame::OnClose() {
 }
 
 bool CMainFrame::SaveQuestionsAnswered() {
+    // A Monitor run's record the drive cannot give again first: its No changes nothing, so a Cancel
+    // on a document's question after it leaves the record as it was, still asked about next time.
+    for (CKeloServoView* view : KeloViews())
+        if (view->TraceWindow != nullptr && IsWindow(view->TraceWindow->GetSafeHwnd()) &&
+            !view->TraceWindow->MayClose())
+            return false;
     if (!AfxGetDocManager().SaveAllModified())
         return false;
     // No drops the changes: the close that follows, at once or once the drive took the stops, asks

@@ -16,8 +16,10 @@
 #include "resources/ids/tuningwindows.h"
 #include "shell/CommandRules.h"
 #include "tests/program/OwnerScenario.h"
+#include "tuning/AutoGainSteps.h"
 #include "tuning/FilterRows.h"
 #include "tuning/JogRun.h"
+#include "tuning/RigidityRules.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,9 @@ struct Judge {
     std::function<std::string(const Window&, const Registers&, const SimDrive&, double since)> shows;
     // What the user does first to have the window show them (none: nothing).
     std::function<bool(ProgramSession&, const Window&)> prepare;
+    // The note the menu's command shows before the window, as a title pattern, and the button that
+    // goes on from it (none: the window opens at once).
+    std::string noteTitle, noteButton;
     // Why the window shows no value of the drive to judge (then `shows` is empty).
     std::string showsNoDriveValue;
     // Why the window is not judged here yet (then `shows` is empty).
@@ -193,13 +198,27 @@ std::string Decimal(int value) {
     return std::to_string(value);
 }
 
-// An online filter window: its row of `code` shows the drive's value in its Current column.
+// An online filter window: its row of `code` shows the drive's value in its Current column and, as
+// what Write would send, in its Set column.
 Judge FilterJudge(const FilterTable& table, const std::string& code) {
     for (const FilterRow& row : table.rows)
-        if (row.code == code)
-            return ShownValue(code, row.current, Decimal);
+        if (row.code == code) {
+            const int address = RegisterOfCode(code);
+            return Shows({address}, [=](const Window& w, const Registers& r, const SimDrive&, double) {
+                const std::string current = TextOf(w, row.current);
+                const std::string set = TextOf(w, row.set);
+                const std::string value = Decimal(r.at(address));
+                return current == value && set == value ? "" : code + " current " + current + ", set " + set;
+            });
+        }
     ADD_FAILURE() << code << " is no row of the filter window";
     return {};
+}
+
+Judge BehindNote(Judge judge, const std::string& title, const std::string& button) {
+    judge.noteTitle = title;
+    judge.noteButton = button;
+    return judge;
 }
 
 Judge NoDriveValue(const std::string& why) {
@@ -219,6 +238,19 @@ Judge Known(Judge judge, const std::string& fault) {
     return judge;
 }
 
+// Rigid Adjust: the starting qn501 and, scaled from it by the 30 % the window opens with, the gain
+// Write would send.
+Judge RigidJudge() {
+    const int address = RegisterOfCode("qn501");
+    return Shows({address}, [=](const Window& w, const Registers& r, const SimDrive&, double) {
+        const std::string start = TextOf(w, IDC_RG_QN501_START);
+        const std::string adjusted = TextOf(w, IDC_RG_QN501_ADJUSTED);
+        return start == Decimal(r.at(address)) && adjusted == Decimal(ScaledGain(r.at(address), 30))
+                   ? ""
+                   : "qn501 " + start + ", adjusted " + adjusted;
+    });
+}
+
 // Life prediction: drawn, not a text; it shows what it read of the linked drive since.
 std::string LifeShows(const Window&, const Registers&, const SimDrive& linked, double since) {
     return linked.WaitFor(Request(Maker("R10647"), "answered", since), 0) ? "" : "nothing read of this drive";
@@ -233,19 +265,19 @@ const std::map<ToolWindow, Judge>& Judges() {
         {ToolUnList, Shows({0x0623}, StatusListShows, ShowUn27)},
         {ToolLife, Shows({0x0647}, LifeShows)},
         {ToolJog, ShownValue("Sn201", IDC_JM_SPEED, Decimal)},
-        {ToolInertia, Known(ShownRegister(jogreg::CurrentStopTime, IDC_JOG_STOP_TIME),
-                            "its stroke settings are read only when the window opens")},
+        {ToolInertia, ShownRegister(jogreg::CurrentStopTime, IDC_JOG_STOP_TIME)},
         {ToolNotch, FilterJudge(NotchTable(), "Cn013")},
-        {ToolRigid, Known(ShownValue("qn501", IDC_RG_QN501_START, Decimal),
-                          "the starting gains are read only when the window opens")},
+        {ToolRigid, RigidJudge()},
         {ToolEditor,
          NoDriveValue("shows the document; every Connect offers to read the linked drive into it")},
         {ToolTrace, NoDriveValue("shows the recordings the user reads, none while idle")},
         {ToolBox, NoDriveValue("shows the recordings the user reads, none while idle")},
         {ToolOnline, NotJudged("its values are drawn as large digits, no text the inventory reports")},
-        {ToolProgJog, NotJudged("its stroke settings, read when it opens, as the inertia estimation's")},
-        {ToolAutoGain, NotJudged("opens behind its note, its condition pages")},
-        {ToolAutoOffset, NotJudged("its offset readings")},
+        {ToolProgJog, ShownRegister(jogreg::CurrentStopTime, IDC_JOG_STOP_TIME)},
+        {ToolAutoGain, Known(BehindNote(ShownRegister(autogainreg::InertiaRatio, IDC_AG_INERTIA_RATIO),
+                                        "^Note$", "Operate"),
+                             "its condition pages keep the values read when the window opens")},
+        {ToolAutoOffset, NoDriveValue("its one button has the linked drive adjust its offsets")},
         {ToolPosition,
          NotJudged("its PC-SVON row shows the state read last; a press reads the linked drive")},
         {ToolLowFreq, FilterJudge(LowFrequencyTable(), "Pn337")},
@@ -388,11 +420,16 @@ struct OpenAcrossConnect : OwnerScenario, testing::WithParamInterface<GroupCase>
                 titles.insert(shown.title);
         if (!session.ChooseMenu(w.menu, w.item))
             return std::nullopt;
+        const Judge& judge = Judges().at(w.window);
+        if (!judge.noteTitle.empty()) {
+            const std::optional<Window> note = session.WaitForWindow(judge.noteTitle);
+            if (!note || !session.Press(*note, judge.noteButton))
+                return std::nullopt;
+        }
         const std::optional<Window> opened = session.WaitForWindow(
             "", [&](const Window& shown) { return !shown.modal && !titles.count(shown.title); });
         if (!opened)
             return std::nullopt;
-        const Judge& judge = Judges().at(w.window);
         if (judge.prepare) {
             EXPECT_TRUE(judge.prepare(session, *opened)) << w.item;
         }

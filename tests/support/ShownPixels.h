@@ -35,4 +35,16 @@ inline int PixelsShownOfColour(CWnd& window, int id, COLORREF colour, int tolera
     return count;
 }
 
+// What `window` shows in `area` of its client rectangle, as grabbed from the screen.
+inline QImage ShownClientArea(CWnd& window, const CRect& area) {
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QWidget* client = window.GetWidget();
+    QWidget* top = client->window();
+    const QImage image = top->screen()->grabWindow(top->winId()).toImage();
+    return image
+        .copy(QRect(client->mapTo(top, QPoint(area.left, area.top)), QSize(area.Width(), area.Height())))
+        .convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace ui

@@ -471,10 +471,26 @@ TEST(TraceViewModel, CursorsReadTimesAndValues) {
         m.UpdateCursorValue(k, 45.0f, DisplayRing{});
     EXPECT_FLOAT_EQ(m.cursorValue[0], -400.0f);
     EXPECT_FLOAT_EQ(m.cursorValue[1], 400.0f);
+    // A recording's readings put the lines where they read; 0 is a place like another, and so are
+    // the plot's edges. A recording without readings (all 0) and a reading off the plot leave the lines.
+    struct Placing {
+        std::array<float, 4> readings;
+        std::array<int, 2> x, y;
+        const char* what;
+    } placings[] = {
+        {{20.0f, 0.0f, 0.0f, 250.0f}, {90, 0}, {225, 113}, "B at the record's start, C on the zero line"},
+        {{0.0f, 100.0f, 500.0f, -500.0f}, {0, 450}, {0, 450}, "the plot's edges"},
+        {{0.0f, 0.0f, 0.0f, 0.0f}, {45, 405}, {405, 45}, "no readings"},
+        {{120.0f, 50.0f, 600.0f, -600.0f}, {45, 225}, {405, 45}, "off the plot"},
+    };
+    for (const Placing& p : placings) {
+        m.cursorX = {45, 405};
+        m.cursorY = {405, 45};
+        m.UpdateCursorPixels(p.readings, 45.0f);
+        EXPECT_EQ(m.cursorX, p.x) << p.what;
+        EXPECT_EQ(m.cursorY, p.y) << p.what;
+    }
     m.UpdateCursorPixels({20.0f, 0.0f, 0.0f, 250.0f}, 45.0f);
-    EXPECT_EQ(m.cursorX[0], 90);
-    EXPECT_EQ(m.cursorX[1], 405) << "a reading of 0 leaves its line";
-    EXPECT_EQ(m.cursorY[1], 113);
 
     // As lines: the one line under the press.
     EXPECT_EQ(m.CursorAt(95, 200, 450, false).time, 0);

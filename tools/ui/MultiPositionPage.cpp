@@ -3,16 +3,20 @@
 #include "catalogue/KeloServoDoc.h"
 #include "framework/core/Format.h"
 #include "framework/core/MessageSeam.h"
+#include "framework/core/TypedDecimal.h"
 #include "framework/ui/ComboBox.h"
+#include "framework/ui/DataExchangeText.h"
 #include "framework/ui/Edit.h"
+#include "framework/ui/TypedRefusal.h"
 #include "link/LinkState.h"
 #include "link/services/RegisterServices.h"
 #include "resources/ids/tools.h"
 #include "tools/VirtualInputs.h"
 #include "tools/ui/PositionPageSupport.h"
 #include "tools/ui/PositionToolsLink.h"
-#include "tuning/TuningInputs.h"
 #include "valueedit/ValueText.h"
+
+#include <limits>
 
 namespace {
 constexpr int RegResolutionLow = 0x1706;
@@ -76,11 +80,15 @@ void CMultiPositionPage::ShowValues() {
         {IDC_MP_SPEED2, std::to_string(m_speed2)},   {IDC_MP_DWELL, std::to_string(m_dwell)},
     };
     for (const auto& [id, text] : texts)
-        if (GetDlgItem(id))
+        if (GetDlgItem(id)) {
             SetDlgItemText(id, text);
+            keptText_[id] = text;
+        }
     for (int id : {IDC_MP_CYCLES, IDC_MP_DWELL2})
-        if (int* member = WholeNumberMember(id); member && GetDlgItem(id))
+        if (int* member = WholeNumberMember(id); member && GetDlgItem(id)) {
             SetDlgItemText(id, std::to_string(*member));
+            keptText_[id] = std::to_string(*member);
+        }
     showing_ = false;
 }
 
@@ -101,59 +109,47 @@ void CMultiPositionPage::OnSecondTarget() {
     EnableSecondTarget();
 }
 
-void CMultiPositionPage::PutBack(int id, const std::string& text) {
-    auto* edit = dynamic_cast<CEdit*>(GetDlgItem(id));
-    EntrySelection typed;
-    if (edit)
-        edit->GetSel(typed.start, typed.end);
-    showing_ = true;
-    SetDlgItemText(id, text);
-    showing_ = false;
-    // The selection moves one character left, back to where the refused character was typed.
-    if (edit) {
-        const EntrySelection back = SelectionAfterRefusal(typed);
-        edit->SetSel(back.start, back.end);
-    }
-}
-
 void CMultiPositionPage::OnEditChange(UINT id) {
     if (showing_)
         return;
-    const std::string text = GetDlgItemText(static_cast<int>(id));
+    const int control = static_cast<int>(id);
+    const std::string text = GetDlgItemText(control);
+    long long low = 0, high = std::numeric_limits<int>::max();
+    std::int64_t* target = nullptr;
+    int* member = nullptr;
     if (id == IDC_MP_TARGET1 || id == IDC_MP_TARGET2) {
-        std::int64_t& member = id == IDC_MP_TARGET1 ? m_target1 : m_target2;
-        const std::optional<std::int64_t> value = text.empty() || text == "-" ? 0 : ParseInt64(text);
-        if (IsIntegerText(text) && value && *value<TargetBound&& * value> - TargetBound) {
-            member = *value;
-            return;
-        }
-        if (IsIntegerText(text))
-            ShowMessage(Format("Please enter an integer between %lld and %lld.",
-                               static_cast<long long>(-(TargetBound - 1)),
-                               static_cast<long long>(TargetBound - 1)));
-        PutBack(static_cast<int>(id), std::to_string(member));
+        target = id == IDC_MP_TARGET1 ? &m_target1 : &m_target2;
+        low = -(TargetBound - 1);
+        high = TargetBound - 1;
+    } else if (id == IDC_MP_SPEED1 || id == IDC_MP_SPEED2) {
+        member = id == IDC_MP_SPEED1 ? &m_speed1 : &m_speed2;
+        high = SpeedBound;
+    } else if (!(member = WholeNumberMember(control))) {
         return;
     }
-    if (id == IDC_MP_SPEED1 || id == IDC_MP_SPEED2) {
-        int& member = id == IDC_MP_SPEED1 ? m_speed1 : m_speed2;
-        const std::optional<std::int64_t> value = text.empty() ? 0 : ParseInt64(text);
-        if (IsIntegerText(text) && text != "-" && value && *value >= 0 && *value <= SpeedBound) {
-            member = static_cast<int>(*value);
-            return;
-        }
-        if (value && *value > SpeedBound)
-            ShowMessage(Format("Please enter an integer between 0 and %d.", SpeedBound));
-        PutBack(static_cast<int>(id), std::to_string(member));
+    const TypedDecimal typed = ReadTypedDecimal(text, low, high);
+    if (typed.kind != TypedDecimal::Kind::Refused) {
+        // Every range here holds 0, so only an emptied field or a sign alone is on its way: it counts 0.
+        const std::int64_t value = typed.kind == TypedDecimal::Kind::Value ? typed.value : 0;
+        if (target)
+            *target = value;
+        else
+            *member = static_cast<int>(value);
+        keptText_[control] = text;
         return;
     }
-    if (int* member = WholeNumberMember(static_cast<int>(id))) {
-        const std::optional<int> value = text.empty() ? 0 : ParseInt(text);
-        if (value && *value >= 0 && IsIntegerText(text)) {
-            *member = *value;
-            return;
-        }
-        PutBack(static_cast<int>(id), std::to_string(*member));
-    }
+    auto* edit = dynamic_cast<CEdit*>(GetDlgItem(control));
+    if (!edit)
+        return;
+    const std::string kept = keptText_[control];
+    RefuseTypedKey(
+        *edit,
+        [&] {
+            showing_ = true;
+            SetDlgItemText(control, kept);
+            showing_ = false;
+        },
+        IntegerRangePrompt(low, high));
 }
 
 void CMultiPositionPage::OnSetMode() {

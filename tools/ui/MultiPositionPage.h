@@ -8,6 +8,7 @@
 #include "tools/PathCommand.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -83,8 +84,7 @@ protected:
     IPositionToolsLink& link_;
 
 private:
-    void PutBack(int id, const std::string& text);
-
     bool showing_ = false;
+    std::map<int, std::string> keptText_; // each field's text as the last key it took left it
     std::string unitsText_, target1Text_, target2Text_, speed1Text_, speed2Text_, dwellText_;
 };

@@ -2,8 +2,13 @@
 
 #include "catalogue/KeloServoDoc.h"
 #include "framework/core/Format.h"
+#include "framework/core/ResourceModule.h"
+#include "framework/core/TypedDecimal.h"
+#include "framework/ui/DataExchangeText.h"
 #include "framework/ui/Edit.h"
+#include "framework/ui/TypedRefusal.h"
 #include "resources/ids/tools.h"
+#include "resources/ids/tuningwindows.h"
 
 CPositionCommPage1::CPositionCommPage1(CKeloServoDoc& doc, UINT templateId, int firstEntry)
     : CDialog(templateId), doc_(doc), firstEntry_(firstEntry) {}
@@ -67,42 +72,52 @@ BOOL CPositionCommPage1::OnInitDialog() {
         SetDlgItemText(IDC_PC_REVOLUTIONS_FIRST + r, Format("%d", m_revolutions[static_cast<size_t>(r)]));
         SetDlgItemText(IDC_PC_PULSES_FIRST + r, Format("%d", m_pulses[static_cast<size_t>(r)]));
     }
+    for (int id = IDC_PC_REVOLUTIONS_FIRST; id < IDC_PC_SPEED_FIRST + Rows; ++id)
+        keptText_[id] = GetDlgItemText(id);
     showing_ = false;
     return TRUE;
-}
-
-void CPositionCommPage1::PutBack(int id, int value, int selStart, int selEnd) {
-    showing_ = true;
-    SetDlgItemText(id, Format("%d", value));
-    showing_ = false;
-    if (auto* edit = dynamic_cast<CEdit*>(GetDlgItem(id)))
-        edit->SetSel(selStart, selEnd);
 }
 
 void CPositionCommPage1::OnEntryChange(UINT id) {
     if (showing_)
         return;
     const int control = static_cast<int>(id);
+    const int row = control < IDC_PC_PULSES_FIRST  ? control - IDC_PC_REVOLUTIONS_FIRST
+                    : control < IDC_PC_SPEED_FIRST ? control - IDC_PC_PULSES_FIRST
+                                                   : control - IDC_PC_SPEED_FIRST;
+    const PathEntryField field = control < IDC_PC_PULSES_FIRST  ? PathEntryField::Revolutions
+                                 : control < IDC_PC_SPEED_FIRST ? PathEntryField::Pulses
+                                                                : PathEntryField::Speed;
+    const size_t i = static_cast<size_t>(row);
+    int& member = field == PathEntryField::Revolutions ? m_revolutions[i]
+                  : field == PathEntryField::Pulses    ? m_pulses[i]
+                                                       : m_speed[i];
+    const int maxSpeed = MaxSpeed();
+    const PathFieldRange range = PathEntryRange(field, maxSpeed);
+    const std::string shown = GetDlgItemText(control);
+    const std::string text = Trim(shown);
+    const TypedDecimal typed = ReadTypedDecimal(text, range.low, range.high);
+    if (typed.kind != TypedDecimal::Kind::Refused) {
+        // Every range here holds 0, so only an emptied cell or a sign alone is on its way: it counts 0.
+        member = typed.kind == TypedDecimal::Kind::Value ? static_cast<int>(typed.value) : 0;
+        keptText_[control] = shown;
+        return;
+    }
     auto* edit = dynamic_cast<CEdit*>(GetDlgItem(control));
-    int selStart = 0, selEnd = 0;
-    if (edit)
-        edit->GetSel(selStart, selEnd);
-    const std::string text = GetDlgItemText(control);
-    const std::optional<int> typed = text.empty() || text == "-" ? 0 : ParseInt(Trim(text));
-    auto take = [&](int& member, int low, int high) {
-        if (typed && *typed >= low && *typed <= high) {
-            member = *typed;
-            return;
-        }
-        PutBack(control, member, selStart, selEnd);
-    };
-    if (control < IDC_PC_PULSES_FIRST)
-        take(m_revolutions[static_cast<size_t>(control - IDC_PC_REVOLUTIONS_FIRST)], -MaxRevolutions,
-             MaxRevolutions);
-    else if (control < IDC_PC_SPEED_FIRST)
-        take(m_pulses[static_cast<size_t>(control - IDC_PC_PULSES_FIRST)], -MaxPulses, MaxPulses);
-    else
-        take(m_speed[static_cast<size_t>(control - IDC_PC_SPEED_FIRST)], 0, MaxSpeed());
+    if (!edit)
+        return;
+    const std::optional<int> value = ParseInt(text);
+    const std::string kept = keptText_[control];
+    RefuseTypedKey(
+        *edit,
+        [&] {
+            showing_ = true;
+            SetDlgItemText(control, kept);
+            showing_ = false;
+        },
+        value ? PathEntryRangeText(firstEntry_ + row, field, *value, maxSpeed) + "\n" +
+                    LoadResString(IDS_TW_OVER_RANGE)
+              : IntegerRangePrompt(range.low, range.high));
 }
 
 void CPositionCommPage1::Store() {

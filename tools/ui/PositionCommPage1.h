@@ -1,7 +1,7 @@
 #pragma once
 // CPositionCommPage1 / CPositionCommPage2: the two pages of the internal position command table,
-// entries 1-16 and 17-32. Each row holds an entry's revolutions, pulses and move speed; typed values
-// outside their ranges are put back while typing. What the drive held is shown whole, even outside
+// entries 1-16 and 17-32. Each row holds an entry's revolutions, pulses and move speed; a key that
+// takes a cell out of its range is undone and told at once. What the drive held is shown whole, even outside
 // the ranges: the dialog's OK names such a cell and stores nothing until it is mended.
 #include "controls/QTRIntegerEdit.h"
 #include "framework/ui/Dialog.h"
@@ -9,6 +9,7 @@
 #include "tools/PathProgram.h"
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -51,11 +52,11 @@ protected:
 
 private:
     int MaxSpeed() const;
-    void PutBack(int id, int value, int selStart, int selEnd);
 
     CKeloServoDoc& doc_;
     int firstEntry_;
     bool showing_ = false;
+    std::map<int, std::string> keptText_; // each cell's text as the last key it took left it
     std::array<CSpinButtonCtrl, 3 * Rows> spins_;
 };
 

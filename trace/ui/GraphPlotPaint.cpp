@@ -5,6 +5,7 @@
 #include "framework/ui/Gdi.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -82,6 +83,15 @@ void DrawZoomBand(CDC& dc, const CRect& band) {
     dc.SelectObject(&red);
     dc.SelectStockObject(HOLLOW_BRUSH);
     dc.Rectangle(band);
+}
+
+void StrokeCurveColumn(CDC& dc, int column, int entryY, int topY, int bottomY, int exitY) {
+    dc.LineTo(column, entryY);
+    if (topY == bottomY)
+        return; // the pen stands on the column's one row, which the next line starts from
+    dc.MoveTo(column, topY);
+    dc.LineTo(column, bottomY < INT_MAX ? bottomY + 1 : bottomY);
+    dc.MoveTo(column, exitY);
 }
 
 void ShowBufferedPlot(CDC& dc, CDC& buffer, const CRect& where, PaintedLabels& labels,

@@ -25,6 +25,13 @@ void DrawTimeLabels(CDC& dc, CPoint origin, float division, float leftTime, floa
 void DrawCrossingCursor(CDC& dc, CPoint at, COLORREF valueColour, COLORREF timeColour);
 // The box a zoom drag draws (dotted red, hollow).
 void DrawZoomBand(CDC& dc, const CRect& band);
+// One pixel column of a curve drawn through its samples in order, in the pen selected: the line in
+// from where the pen stands to the column's first sample (entryY), the stroke over every row from the
+// column's top to its bottom sample, and the pen left on its last sample (exitY), where the line to
+// the next column starts. The lines through the column's samples paint exactly these rows, so a column
+// costs one stroke however many samples fall on it. Not for a curve's last column, whose last point
+// is a line's end and stays unpainted: that one is walked sample by sample.
+void StrokeCurveColumn(CDC& dc, int column, int entryY, int topY, int bottomY, int exitY);
 
 // Draws the plot into buffer, keeping the labels it drew, then copies the buffer to where on the
 // window's dc; the labels are then in the window's client coordinates, where the user sees them.

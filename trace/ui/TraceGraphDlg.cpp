@@ -724,10 +724,20 @@ bool CTraceGraphDlg::StopAcquisition(DWORD waitMs) {
 }
 
 void CTraceGraphDlg::CloseWindow() {
-    SendMessage(WM_CLOSE);
+    CloseNow();
 }
 
 void CTraceGraphDlg::OnClose() {
+    // The user's close: a Monitor run's record the drive cannot give again is not dropped unasked.
+    if (MayClose())
+        CloseNow();
+}
+
+bool CTraceGraphDlg::MayClose() {
+    return MayDropShownRecord(IDS_TG_UNSAVED_MONITOR_CLOSE);
+}
+
+void CTraceGraphDlg::CloseNow() {
     run_.CancelPendingStop();
     if (run_.Running()) {
         // STOP's path, without asking after the link: a link lost before or during the close has
@@ -1044,11 +1054,10 @@ bool CTraceGraphDlg::WriteRecording(const std::string& path) {
     return true;
 }
 
-bool CTraceGraphDlg::MayReplaceShownRecord() {
+bool CTraceGraphDlg::MayDropShownRecord(int questionId) {
     if (!monitorRecordUnsaved_ || !CanSave())
         return true;
-    switch (
-        ShowMessage(LoadResString(IDS_TG_UNSAVED_MONITOR), std::string(), MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    switch (ShowMessage(LoadResString(questionId), std::string(), MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES:
         return SaveRecording(*this, recordingFile_,
                              [this](const std::string& path) { return WriteRecording(path); });
@@ -1074,7 +1083,8 @@ void CTraceGraphDlg::OnSave() {
 void CTraceGraphDlg::OnOpen() {
     const auto path = AskRecordingToOpen(this);
     TraceRecording recording;
-    if (path && ReadRecordingOrTell(*path, TraceFileForm::Trace, recording) && MayReplaceShownRecord())
+    if (path && ReadRecordingOrTell(*path, TraceFileForm::Trace, recording) &&
+        MayDropShownRecord(IDS_TG_UNSAVED_MONITOR))
         TakeRecording(recording, *path, RecordingColours::FromIndices);
 }
 
@@ -1347,7 +1357,8 @@ void CTraceGraphDlg::OnOpenAutosaveFile() {
     const auto path = ChosenAutosavePath(*static_cast<CComboBox*>(GetDlgItem(IDC_TG_AUTOSAVE_FILES)),
                                          autosaveFolder_, autosaveName_);
     TraceRecording recording;
-    if (!path || !ReadRecordingOrTell(*path, TraceFileForm::Trace, recording) || !MayReplaceShownRecord())
+    if (!path || !ReadRecordingOrTell(*path, TraceFileForm::Trace, recording) ||
+        !MayDropShownRecord(IDS_TG_UNSAVED_MONITOR))
         return;
     recording.zoomed = 0; // the list opens the un-zoomed view
     TakeRecording(recording, *path, RecordingColours::Kept);

@@ -74,7 +74,11 @@ public:
     bool StopAcquisition(DWORD waitMs = AcquisitionStopBoundMs);
     // Closes the window through its close path (stops first when running); the object deletes
     // itself once its window is gone.
+    // The program's close (its end, the view's): asks nothing, as nobody may be there to answer.
     void CloseWindow();
+    // The user's close of the window or the program: asks before an unsaved Monitor record goes
+    // (Yes saves it first); false when the window is to stay. No changes nothing here.
+    bool MayClose();
     void EnableOnlineEditButton(BOOL enable);
     // The client in which the plot is drawn at zoom 1: that of the 1000 x 650 window (thin frame) the
     // plot's pixel geometry was laid out for. The template's own size follows the font's dialog units,
@@ -315,9 +319,11 @@ private:
     bool monitorRecordUnsaved_ = false;
     // Channels whose tick the set-up took away because it gave them no source.
     std::array<bool, 8> untickedWithoutSource_{};
-    // Asks before a file replaces an unsaved Monitor record: false when it is to stay (Cancel, or a
-    // save that did not happen).
-    bool MayReplaceShownRecord();
+    // Asks (the question `questionId`) before an unsaved Monitor record goes: false when it is to
+    // stay (Cancel, or a save that did not happen).
+    bool MayDropShownRecord(int questionId);
+    // The close itself, asking nothing.
+    void CloseNow();
     CTraceViewModel::CursorHold held_; // the cursors the left button holds
     CPoint dragAnchor_;
     bool rubberBand_ = false;

@@ -412,18 +412,16 @@ void TracePlotPainter::DrawChannelCurve(CDC& dc, int channel, int fromColumn, in
                 highest = std::max(highest, exit);
             }
         }
-        dc.LineTo(column, yOf(entry));
         if (plot_.cursorsShown && !banded)
             marks.push_back(markOf(i, ring.At(i)));
         if (end == last) {
             // The curve's last column: its last point is a line's end, which is not drawn.
+            dc.LineTo(column, yOf(entry));
             for (int j = i + 1; j < end; ++j)
                 dc.LineTo(column, yOf(ring.At(j)));
-        } else if (highest != lowest) {
+        } else {
             // Larger values are higher up: the smallest y belongs to the highest value.
-            dc.MoveTo(column, yOf(highest));
-            dc.LineTo(column, yOf(lowest) + 1);
-            dc.MoveTo(column, yOf(exit));
+            StrokeCurveColumn(dc, column, yOf(entry), yOf(highest), yOf(lowest), yOf(exit));
         }
         i = end;
         if (column >= toColumn)

@@ -4,10 +4,12 @@
 #include "framework/core/Format.h"
 #include "framework/core/MessageSeam.h"
 #include "framework/core/ResourceModule.h"
+#include "framework/core/TypedDecimal.h"
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/Edit.h"
 #include "framework/ui/FileDialog.h"
 #include "framework/ui/SpinButtonCtrl.h"
+#include "framework/ui/TypedRefusal.h"
 #include "resources/ids/trace.h"
 #include "trace/GraphServices.h"
 #include "trace/TraceCaptions.h"
@@ -31,6 +33,11 @@ int TextValue(CWnd& dialog, int id, bool* ok) {
         return 0;
     }
 }
+std::string OverRangeText(int low, int high) {
+    return Format("Over Range!!\n\n(%d~%d)\n", low, high);
+}
+// The last point of the record the trigger may stand at (51, not 50).
+constexpr int TriggerPositionMaximum = 51;
 } // namespace
 
 CTraceSetupDlg::CTraceSetupDlg(CWnd* parent) : CDialog(IDD_TRACE_SETUP, parent) {}
@@ -114,11 +121,9 @@ BOOL CTraceSetupDlg::OnInitDialog() {
         CheckDlgButton(TraceSetupReverseChecks[static_cast<size_t>(ch)],
                        reverse[static_cast<size_t>(ch)] ? 1 : 0);
     }
-    settingText_ = true;
-    SetDlgItemText(IDC_TS_INTERVAL, Format("%d", interval));
-    SetDlgItemText(IDC_TS_LEVEL, Format("%d", triggerLevel));
-    SetDlgItemText(IDC_TS_POSITION, Format("%d", triggerPosition));
-    settingText_ = false;
+    ShowFieldText(IDC_TS_INTERVAL, Format("%d", interval));
+    ShowFieldText(IDC_TS_LEVEL, Format("%d", triggerLevel));
+    ShowFieldText(IDC_TS_POSITION, Format("%d", triggerPosition));
     FillTriggerSources();
     OnModeChange();
     opened_ = true;
@@ -295,9 +300,7 @@ void CTraceSetupDlg::UpdateTriggerLevelRange() {
     triggerLevel = LevelWithin(range_, triggerLevel);
     if (range_.maximum > range_.minimum)
         triggerLevel = std::clamp(triggerLevel, range_.minimum, range_.maximum);
-    settingText_ = true;
-    SetDlgItemText(IDC_TS_LEVEL, Format("%d", triggerLevel));
-    settingText_ = false;
+    ShowFieldText(IDC_TS_LEVEL, Format("%d", triggerLevel));
     EnableChannelRows();
 }
 
@@ -337,67 +340,70 @@ void CTraceSetupDlg::ShowTimes() {
     timeBase = SetupTimeBase(interval, traceMode, eight());
 }
 
-void CTraceSetupDlg::OnIntervalChange() {
+void CTraceSetupDlg::ShowFieldText(int id, const std::string& text) {
+    settingText_ = true;
+    SetDlgItemText(id, text);
+    settingText_ = false;
+    keptText_[id] = text;
+}
+
+std::optional<int> CTraceSetupDlg::TakeTyped(int id, int low, int high) {
     if (settingText_)
-        return;
-    bool ok = false;
-    const int value = TextValue(*this, IDC_TS_INTERVAL, &ok);
-    if (ok && value > SetupIntervalMaximum(traceMode)) {
-        settingText_ = true;
-        SetDlgItemText(IDC_TS_INTERVAL, Format("%d", interval)); // a value past the maximum is not taken
-        settingText_ = false;
-        return;
+        return std::nullopt;
+    const std::string text = GetDlgItemText(id);
+    const TypedDecimal typed = ReadTypedDecimal(text, low, high);
+    if (typed.kind != TypedDecimal::Kind::Refused) {
+        keptText_[id] = text;
+        // A text on its way keeps the value taken before; OK refuses it unless it reaches the range.
+        if (typed.kind == TypedDecimal::Kind::Value)
+            return static_cast<int>(typed.value);
+        return std::nullopt;
     }
-    if (ok && value >= 1) {
-        interval = value;
+    if (auto* edit = dynamic_cast<CEdit*>(GetDlgItem(id))) {
+        const std::string kept = keptText_[id];
+        RefuseTypedKey(
+            *edit, [&] { ShowFieldText(id, kept); }, OverRangeText(low, high));
+    }
+    return std::nullopt;
+}
+
+void CTraceSetupDlg::OnIntervalChange() {
+    if (const std::optional<int> value = TakeTyped(IDC_TS_INTERVAL, 1, SetupIntervalMaximum(traceMode))) {
+        interval = *value;
         ShowTimes();
     }
 }
 
 void CTraceSetupDlg::OnLevelChange() {
-    if (settingText_)
-        return;
-    bool ok = false;
-    const int value = TextValue(*this, IDC_TS_LEVEL, &ok);
-    if (ok && value >= range_.minimum && value <= range_.maximum) {
-        triggerLevel = value;
-        return;
-    }
-    const std::string text = GetDlgItemText(IDC_TS_LEVEL);
-    if (text.empty() || text == "-")
-        return; // still typing
-    settingText_ = true;
-    SetDlgItemText(IDC_TS_LEVEL, Format("%d", triggerLevel));
-    settingText_ = false;
+    if (const std::optional<int> value = TakeTyped(IDC_TS_LEVEL, range_.minimum, range_.maximum))
+        triggerLevel = *value;
 }
 
 void CTraceSetupDlg::OnPositionChange() {
-    if (settingText_)
-        return;
-    bool ok = false;
-    const int value = TextValue(*this, IDC_TS_POSITION, &ok);
-    if (ok && value >= 0 && value <= 51) {
-        triggerPosition = value;
-        return;
-    }
-    if (GetDlgItemText(IDC_TS_POSITION).empty())
-        return;
-    settingText_ = true;
-    SetDlgItemText(IDC_TS_POSITION, Format("%d", triggerPosition));
-    settingText_ = false;
+    if (const std::optional<int> value = TakeTyped(IDC_TS_POSITION, 0, TriggerPositionMaximum))
+        triggerPosition = *value;
 }
 
 void CTraceSetupDlg::OnOK() {
-    bool ok = false;
-    const int value = TextValue(*this, IDC_TS_INTERVAL, &ok);
-    const int maximum = SetupIntervalMaximum(traceMode);
-    if (!ok || value < 1 || value > maximum) {
-        GetDlgItem(IDC_TS_INTERVAL)->SetFocus();
-        static_cast<CEdit*>(GetDlgItem(IDC_TS_INTERVAL))->SetSel(0, -1);
-        ShowMessage(Format("Over Range!!\n\n(1~%d)\n", maximum));
-        return;
+    // What each field shows is what is kept: a text still on its way to a value is refused here.
+    const struct {
+        int id, low, high;
+        bool enabled;
+    } fields[] = {{IDC_TS_INTERVAL, 1, SetupIntervalMaximum(traceMode), true},
+                  {IDC_TS_LEVEL, range_.minimum, range_.maximum, range_.levelEnabled},
+                  {IDC_TS_POSITION, 0, TriggerPositionMaximum, range_.edgeEnabled}};
+    for (const auto& field : fields) {
+        bool ok = false;
+        const int value = TextValue(*this, field.id, &ok);
+        if (field.enabled && (!ok || value < field.low || value > field.high)) {
+            GetDlgItem(field.id)->SetFocus();
+            static_cast<CEdit*>(GetDlgItem(field.id))->SetSel(0, -1);
+            ShowMessage(OverRangeText(field.low, field.high));
+            return;
+        }
     }
-    interval = value;
+    bool ok = false;
+    interval = TextValue(*this, IDC_TS_INTERVAL, &ok);
     for (size_t ch = 0; ch < 8; ++ch)
         reverse[ch] = IsDlgButtonChecked(TraceSetupReverseChecks[ch]) != 0 ? 1 : 0;
     triggerEdge = std::max(0, Combo(*this, IDC_TS_EDGE)->GetCurSel());

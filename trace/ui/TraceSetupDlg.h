@@ -8,6 +8,8 @@
 #include "trace/TraceSetupRules.h"
 
 #include <array>
+#include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +62,11 @@ private:
     void OnLevelChange();
     void OnPositionChange();
     void OnIntervalChange();
+    // Shows text the window sets in a number field.
+    void ShowFieldText(int id, const std::string& text);
+    // The value a key left in number field `id` of low..high, or none: a text on its way keeps the
+    // value taken before, and a key no value can grow from is undone and told.
+    std::optional<int> TakeTyped(int id, int low, int high);
     void FillTriggerSources();
     void UpdateTriggerLevelRange();
     void EnableChannelRows();
@@ -77,5 +84,6 @@ private:
     std::array<CColorStatic, 8> swatches_;
     TriggerLevelRange range_;
     bool settingText_ = false;
-    bool opened_ = false; // OnInitDialog has run: a choice given up is then told to the user
+    std::map<int, std::string> keptText_; // each number field's text as the last key it took left it
+    bool opened_ = false;                 // OnInitDialog has run: a choice given up is then told to the user
 };

@@ -41,6 +41,13 @@ BOOL CJOGRigidityDlg::OnInitDialog() {
     edit->SetWindowText("30");
     if (!view_.Document())
         return FALSE;
+    ReadStartingGains();
+    return TRUE;
+}
+
+void CJOGRigidityDlg::ReadStartingGains() {
+    if (!view_.Document() || !GetSafeHwnd())
+        return;
     if (ConnectedFlag) {
         CRegisterServices& services = view_.Services();
         std::optional<int> q501, q502, q505;
@@ -60,7 +67,6 @@ BOOL CJOGRigidityDlg::OnInitDialog() {
         read_ = {q501.has_value(), q502.has_value(), q505.has_value()};
     }
     ShowAdjusted();
-    return TRUE;
 }
 
 void CJOGRigidityDlg::ShowAdjusted() {

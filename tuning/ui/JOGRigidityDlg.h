@@ -21,6 +21,9 @@ public:
     void OnOK() override;
     void OnCancel() override;
     void OnPercentChange();
+    // Reads the starting gains of the linked drive and shows them with their adjusted values: at
+    // opening, and whenever the view links a drive, so Write scales none of another link's values.
+    void ReadStartingGains();
 
     std::function<void()> OnClosed;
 

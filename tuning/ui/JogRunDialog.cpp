@@ -155,6 +155,7 @@ StopResult CJogRunDialog::StopRun() {
         // The keeper has the stop and told the user; nothing here can reach the drive meanwhile.
         run_.running = false;
         EnableRunButtons(true);
+        ReadStrokeOwedToNewLink();
         return result;
     }
     bool restored;
@@ -175,6 +176,8 @@ StopResult CJogRunDialog::StopRun() {
     }
     if (!restored)
         ShowRunMessage(IDS_JOG_RESTORE_FAILED, MB_ICONSTOP);
+    if (result == StopResult::Taken)
+        ReadStrokeOwedToNewLink();
     return result;
 }
 
@@ -183,6 +186,7 @@ LRESULT CJogRunDialog::OnMotionsTakenBack(WPARAM, LPARAM names) {
     if (run_.running && MotionTakenBack(names, MotionName().c_str())) {
         run_.running = false;
         EnableRunButtons(true);
+        ReadStrokeOwedToNewLink();
     }
     return 0;
 }
@@ -249,6 +253,24 @@ bool CJogRunDialog::OpenStroke() {
     return true;
 }
 
+void CJogRunDialog::NewLink() {
+    if (!HasDocument() || !ConnectedFlag || !GetSafeHwnd())
+        return;
+    if (run_.running) {
+        strokeOfOtherLink_ = true;
+        return;
+    }
+    strokeOfOtherLink_ = false;
+    // The buttons stay as they are: a run started here goes by the drive's own settings.
+    ReadStroke();
+    ShowStrokeValues();
+}
+
+void CJogRunDialog::ReadStrokeOwedToNewLink() {
+    if (strokeOfOtherLink_ && !run_.running)
+        NewLink();
+}
+
 void CJogRunDialog::PrepareStrokeControls() {
     m_speedMax = JogSpeedMaximum(RatedSpeed);
     m_speedRange = RangeText(0, m_speedMax);
@@ -287,15 +309,18 @@ void CJogRunDialog::ReadStroke() {
     m_direction = direction ? (*direction >> 4) & 0xF : -1;
     if (m_direction > 3)
         m_direction = -1;
-    if (m_linear) {
-        m_speedUnit = "mm/s";
-        m_distanceUnit = "0.1pitch";
-    }
+    // Another drive read since may have the other motor kind.
+    m_speedUnit = m_linear ? "mm/s" : "rpm";
+    m_distanceUnit = m_linear ? "0.1pitch" : "0.1rev";
 }
 
 void CJogRunDialog::ShowStroke() {
     GetDlgItem(IDC_JOG_START)->EnableWindow(FALSE);
     GetDlgItem(IDC_JOG_STOP)->EnableWindow(FALSE);
+    ShowStrokeValues();
+}
+
+void CJogRunDialog::ShowStrokeValues() {
     UpdateData(FALSE);
     for (size_t i = 0; i < 4; ++i)
         if (unread_[i])

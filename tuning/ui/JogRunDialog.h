@@ -37,6 +37,11 @@ public:
 
     const JogRunState& RunState() const { return run_; }
 
+    // The view linked a drive (another one, or the same one again after a lost line): the stroke
+    // settings shown, and so what Parameter Write would write, are read again from it. A run under
+    // way stays on its own drive: its settings are read once it has stopped.
+    void NewLink();
+
     // The range checks of the four stroke settings and the direction pattern; the first failing
     // control gets the focus and the user the list of failing settings.
     bool ValidateStroke();
@@ -70,6 +75,8 @@ protected:
     void ReadStroke();
     // Shows the settings with Start and Stop disabled; an edit whose read failed stays empty.
     void ShowStroke();
+    // The same without touching the buttons.
+    void ShowStrokeValues();
     // Writes the four settings and the direction pattern with read-back; the labels of the failed ones
     // join `failures`. The pattern's word keeps its other digits from this exchange's read: when that
     // read fails nothing is written and the pattern counts as failed.
@@ -114,4 +121,8 @@ private:
     CSpinButtonCtrl m_stopTimeSpin, m_accelTimeSpin, m_speedSpin, m_distanceSpin;
     // Edits whose opening read failed stay empty (no value of some other exchange shown).
     bool unread_[4] = {false, false, false, false};
+    // A link came while a run was under way: the settings shown are the run's drive's until it stops.
+    bool strokeOfOtherLink_ = false;
+    // After a stop: the settings of a link that came during the run.
+    void ReadStrokeOwedToNewLink();
 };

@@ -87,6 +87,18 @@ void COnlineFilterDialog::ReadRows(bool opening) {
     }
 }
 
+void COnlineFilterDialog::NewLink() {
+    if (!ConnectedFlag || !GetSafeHwnd())
+        return;
+    ReadRows(true);
+    // Originals shown before were the other link's.
+    for (const FilterRow& row : table_.rows)
+        if (row.original && !GetDlgItem(row.original)->GetWindowText().empty()) {
+            ShowOriginals();
+            break;
+        }
+}
+
 void COnlineFilterDialog::OnTimer(UINT_PTR id) {
     if (id != FilterRefreshTimer || !ConnectedFlag || view_.Services().LineBusy())
         return;

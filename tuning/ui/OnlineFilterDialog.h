@@ -26,6 +26,9 @@ public:
     void OnTimer(UINT_PTR id);
     // The view: the link opened (TRUE) or went (FALSE).
     void EnableWriteButtons(BOOL enable);
+    // The view linked a drive (another one, or the same one after a lost line): every row's Set and
+    // Original values are read again from it, so no write sends another link's values.
+    void NewLink();
     BOOL ValidateAll();
     void OnWriteAll();
     void OnWriteRow(UINT writeId);

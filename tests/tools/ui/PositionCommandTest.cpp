@@ -241,6 +241,10 @@ TEST_F(PositionCommands, PathProgrammingReadsEditsAndWrites) {
         EXPECT_EQ(ui::Text(page, IDC_PC_REVOLUTIONS_FIRST), "5");
         ui::Type(page, IDC_PC_REVOLUTIONS_FIRST, "16001");
         EXPECT_EQ(ui::Text(page, IDC_PC_REVOLUTIONS_FIRST), "5") << "the previous value comes back";
+        EXPECT_EQ(Texts(), std::vector<std::string>{"Entry 1 Rotation Number(REV) 16001 [ -16000~16000 ]\n"
+                                                    "Over Range!!\n\n"})
+            << "and the user is told";
+        messages.Clear();
         ui::Type(page, IDC_PC_REVOLUTIONS_FIRST, "-16000");
         ui::Press(programming, IDC_PC_RELATIVE);
         ui::Press(programming, IDC_PC_PHOLD_RESUME);

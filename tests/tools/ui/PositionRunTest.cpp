@@ -282,8 +282,8 @@ TEST_F(PositionRun, UnitsOfZeroAreRefusedBeforeAnyTarget) {
     EXPECT_FALSE(Sent(Write("Pn401", 0)));
 }
 
-// A keystroke the field refuses is undone: the value before it comes back and the caret stands where
-// the character was typed, so the next keystroke lands in its place.
+// A keystroke the field refuses is undone and told: the value before it comes back and the caret
+// stands where the character was typed, so the next keystroke lands in its place.
 TEST_F(PositionRun, ARefusedKeystrokeLeavesTheCaretWhereItWasTyped) {
     Open();
     struct Case {
@@ -293,11 +293,11 @@ TEST_F(PositionRun, ARefusedKeystrokeLeavesTheCaretWhereItWasTyped) {
         const char* message;
     };
     const Case cases[] = {
-        {IDC_MP_TARGET1, "123", "123a", nullptr},
-        {IDC_MP_TARGET2, "-40", "-40.", nullptr},
+        {IDC_MP_TARGET1, "123", "123a", "Please enter an integer between -99999999999 and 99999999999."},
+        {IDC_MP_TARGET2, "-40", "-40.", "Please enter an integer between -99999999999 and 99999999999."},
         {IDC_MP_SPEED1, "100000000", "1000000001", "Please enter an integer between 0 and 1000000000."},
-        {IDC_MP_UNITS, "25", "25x", nullptr},
-        {IDC_MP_CYCLES, "7", "7-", nullptr},
+        {IDC_MP_UNITS, "25", "25x", "Please enter an integer between 0 and 2147483647."},
+        {IDC_MP_CYCLES, "7", "7-", "Please enter an integer between 0 and 2147483647."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -311,8 +311,7 @@ TEST_F(PositionRun, ARefusedKeystrokeLeavesTheCaretWhereItWasTyped) {
         const int typedAt = static_cast<int>(std::string(c.typed).size()) - 1;
         EXPECT_EQ(start, typedAt);
         EXPECT_EQ(end, typedAt);
-        EXPECT_EQ(MessageTexts(),
-                  c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.message});
     }
     ui::Screenshot(*page, "multi-position-keystrokes-undone");
 }

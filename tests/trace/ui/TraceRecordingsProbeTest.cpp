@@ -117,12 +117,9 @@ protected:
             look.shown.push_back("label " + label.text);
         return look;
     }
-    // readouts: the six cursor readouts compared too.
-    void ExpectLook(const Look& expected, const std::string& how, bool readouts = true) {
+    void ExpectLook(const Look& expected, const std::string& how) {
         const Look now = LookNow();
         for (size_t k = 0; k < std::max(now.shown.size(), expected.shown.size()); ++k) {
-            if (!readouts && k >= 5 && k <= 10)
-                continue;
             const std::string got = k < now.shown.size() ? now.shown[k] : "(none)";
             const std::string want = k < expected.shown.size() ? expected.shown[k] : "(none)";
             EXPECT_EQ(got, want) << how << ", item " << k;
@@ -182,10 +179,7 @@ TEST_F(TraceRecordingsProbe, ARecordingOpensAsItWasShown) {
         OpenRecording(path);
         ExpectLook(zoomed, std::string(row.what) + "-fresh");
         ui::Press(*window, IDC_TG_ZOOM_OUT);
-        // A Monitor recording's cursors read otherwise after Zoom Out than in the window that saved
-        // it: their readouts are left out of those comparisons.
-        const bool monitor = row.made.mode == TraceModeMonitor;
-        ExpectLook(unzoomed, std::string(row.what) + "-zoomed-out", !monitor);
+        ExpectLook(unzoomed, std::string(row.what) + "-zoomed-out");
         CloseWindow();
         EXPECT_EQ(FileText(ini), setUpIni) << "trace.ini after the fresh window";
 
@@ -206,7 +200,7 @@ TEST_F(TraceRecordingsProbe, ARecordingOpensAsItWasShown) {
                 else
                     ui::Press(d, IDCANCEL);
             });
-            ExpectLook(unzoomed, std::string(row.what) + "-setting-" + way, !monitor); // zoomed out first
+            ExpectLook(unzoomed, std::string(row.what) + "-setting-" + way); // zoomed out first
             EXPECT_EQ(FileText(ini), otherIni) << way;
         }
         CloseWindow();

@@ -105,6 +105,69 @@ TEST_F(TraceRecordings, ANumberedRecordingAtStopSaysWhereTheRunsSamplesEnd) {
     EXPECT_EQ(CsvRows(csv), static_cast<size_t>(recorded));
 }
 
+// The user's close of the window over a Monitor run's record that no save holds asks first: Cancel
+// keeps the window and the record, Yes saves it and closes, No closes. The program's own close (its
+// end, the view's) asks nothing.
+TEST_F(TraceRecordings, ClosingAsksBeforeAnUnsavedMonitorRecordGoes) {
+    UseSetup(TraceModeMonitor, true, {1, 2, 3, 4, 6, 7, 8, 9});
+    machine->SetStepPerRequest(2000);
+    const std::string question = LoadResString(IDS_TG_UNSAVED_MONITOR_CLOSE);
+    const std::string kept = home_->Path("kept.trd");
+    const auto closeByUser = [&] {
+        window->GetWidget()->close(); // the title bar's close
+        Pump();
+    };
+    ASSERT_NE(Open(), nullptr);
+    MonitorRun(3);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<int32_t> run = window->Display(0).ToVector();
+
+    messages->Answer(IDCANCEL);
+    closeByUser();
+    ASSERT_EQ(messages->Shown().size(), 1u);
+    EXPECT_EQ(messages->Shown()[0].text, question);
+    ASSERT_TRUE(IsOpen()) << "Cancel";
+    EXPECT_TRUE(view.closed.empty());
+    EXPECT_EQ(window->Display(0).ToVector(), run) << "Cancel";
+
+    messages->Clear();
+    messages->Answer(IDYES);
+    messages->CancelFile();
+    closeByUser();
+    ASSERT_TRUE(IsOpen()) << "Yes, then no file to save to";
+
+    messages->Clear();
+    messages->Answer(IDYES);
+    messages->AnswerFile(kept);
+    closeByUser();
+    EXPECT_FALSE(IsOpen()) << "Yes";
+    EXPECT_EQ(view.closed.size(), 1u);
+    window = nullptr;
+    TraceRecording saved;
+    ASSERT_TRUE(ReadTraceFile(kept, TraceFileForm::Trace, saved).ok);
+    EXPECT_TRUE(std::equal(run.begin(), run.end(), saved.samples[0].begin())) << "the run's record saved";
+
+    for (const bool byUser : {true, false}) {
+        WaitForKeptThreads();
+        ResetStore();
+        ASSERT_NE(Open(), nullptr);
+        MonitorRun(3);
+        ASSERT_FALSE(HasFatalFailure());
+        messages->Clear();
+        if (byUser) {
+            messages->Answer(IDNO);
+            closeByUser();
+            EXPECT_EQ(messages->Shown().size(), 1u) << "No";
+        } else {
+            window->CloseWindow();
+            Pump();
+            EXPECT_TRUE(messages->Shown().empty()) << "the program's close";
+        }
+        EXPECT_FALSE(IsOpen());
+        window = nullptr;
+    }
+}
+
 // Opening a file over a Monitor run's record that no save holds asks first: Cancel keeps the record,
 // Yes saves it and then opens, No opens. Once saved, Open asks nothing.
 TEST_F(TraceRecordings, OpeningAFileAsksBeforeAnUnsavedMonitorRecordGoes) {

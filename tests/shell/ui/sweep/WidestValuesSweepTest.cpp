@@ -283,8 +283,7 @@ const char* KnownFault(const SweepRow& row) {
                    : nullptr;
     case ID_ONLINE_NOTCH:
     case ID_ONLINE_LOW_FREQUENCY:
-        return typed ? "a field typed sign first keeps digits it was not given: -32768 shows 0276"
-                     : nullptr;
+        return typed ? "a field typed sign first keeps digits it was not given: -32768 shows 0276" : nullptr;
     default:
         return nullptr;
     }

@@ -133,6 +133,17 @@ struct JogModeWindow : ShellUiFixture {
         CInternalCode::BuildWriteWord(text, static_cast<uint16_t>(address), value);
         return std::string(text, 12);
     }
+    static std::string ReadWord(int address) {
+        char text[16] = {};
+        CInternalCode::BuildReadWord(text, static_cast<uint16_t>(address));
+        return std::string(text, 8);
+    }
+    // A stroke run's kept stop: the run command off, the jog mode word's run digit cleared (read, so
+    // its other digits stay), the run registers back as the set-up had them.
+    static std::vector<std::string> StrokeTakeBack() {
+        return {WriteWord(jogreg::RunCommand, 0), ReadWord(0x0C25), WriteWord(0x0C25, 0x0020),
+                WriteWord(jogreg::RunModeA, 5), WriteWord(jogreg::RunModeB, 7)};
+    }
     static std::string JogSpeedWrite(int speed) {
         char text[16] = {};
         CInternalCode::BuildWriteParam(text, '2', 1, speed);
@@ -627,10 +638,10 @@ TEST_F(JogModeWindow, StrokeStopThatFellIntoAFreezeIsTheFirstRequestOnceTheDrive
         drive.Thaw();
         AwaitStopsTaken();
         const auto log = AnsweredRequests();
-        ASSERT_GE(log.size(), 3u) << c.motion;
-        EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 3),
-                  (std::vector<std::string>{WriteWord(jogreg::RunCommand, 0), WriteWord(jogreg::RunModeA, 5),
-                                            WriteWord(jogreg::RunModeB, 7)}))
+        const std::vector<std::string> takeBack = StrokeTakeBack();
+        ASSERT_GE(log.size(), takeBack.size()) << c.motion;
+        EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + static_cast<long>(takeBack.size())),
+                  takeBack)
             << c.motion << ": the stop and the run registers, before anything else, with no Connect";
         EXPECT_EQ(ConnectedFlag.load(), 0) << c.motion;
         jog->Sync();
@@ -716,7 +727,9 @@ TEST_F(JogModeWindow, EveryMotionWindowsStopWithoutALinkSaysSoAndGoesOutOnItsOwn
         EXPECT_EQ(ConnectedFlag.load(), 0) << c.motion;
         const auto sent = Requests();
         EXPECT_FALSE(sent.empty()) << c.motion;
-        EXPECT_TRUE(std::all_of(sent.begin(), sent.end(), [](const std::string& r) { return r[0] == 'W'; }))
+        // Writes only, but for the read of the jog mode word whose run digit a stroke stop clears.
+        EXPECT_TRUE(std::all_of(sent.begin(), sent.end(),
+                                [](const std::string& r) { return r[0] == 'W' || r == ReadWord(0x0C25); }))
             << c.motion << ": the stop's writes and nothing else";
         motionWindow->SendMessage(WM_COMMAND, IDCANCEL);
     }
@@ -943,7 +956,7 @@ TEST_F(JogModeWindow, ALostLinkEndsTheJogAndProgramJogWindowsWithTheirTakingBack
              ui::Press(*stroke, IDC_JOG_START);
              return stroke;
          },
-         {WriteWord(jogreg::RunCommand, 0), WriteWord(jogreg::RunModeA, 5), WriteWord(jogreg::RunModeB, 7)}},
+         StrokeTakeBack()},
     };
     StartLinked();
     for (const Loss& loss : losses)

@@ -6,6 +6,7 @@
 #include "catalogue/RegisterMap.h"
 #include "framework/ui/Messages.h"
 #include "resources/ids/tuningwindows.h"
+#include "tests/controls/ControlsTestSupport.h"
 #include "tests/support/Screenshot.h"
 #include "tuning/JogRun.h"
 #include "tuning/ui/Un45JogDlg.h"
@@ -222,6 +223,46 @@ TEST_F(Un45Window, EnterInAnEditRunsItsGuardAndKeepsTheWindow) {
     EXPECT_FALSE(life_.expired());
     EXPECT_EQ(closedCount, 0);
     EXPECT_EQ(window->m_speed, 300);
+}
+
+// The stroke typed key by key as a person types it, over the value selected whole and into an
+// emptied field: both ends of every range reach the drive as shown. A key that leaves no whole number
+// is told at once, and the field keeps, and writes, what it shows.
+TEST_F(Un45Window, TheStrokeIsTypedAsAPersonTypesItAndARefusedKeyIsTold) {
+    Open();
+    const struct {
+        int edit, address;
+        const char* ends[2];
+    } fields[] = {{IDC_JOG_STOP_TIME, 0x0C26, {"5", "25000"}},
+                  {IDC_JOG_ACCEL_TIME, 0x0C27, {"5", "25000"}},
+                  {IDC_JOG_SPEED, 0x0C28, {"0", "4500"}},
+                  {IDC_JOG_DISTANCE, 0x0C29, {"1", "2000"}}};
+    const char* ways[] = {"\x01", "\b\b\b\b\b\b\b\b"};
+    for (int end = 0; end < 2; ++end)
+        for (const char* way : ways) {
+            SCOPED_TRACE(std::to_string(end) + (way[0] == '\b' ? " emptied" : " select all"));
+            messages->Clear();
+            for (const auto& field : fields) {
+                PressKeys(window->GetDlgItem(field.edit)->GetWidget(), std::string(way) + field.ends[end]);
+                EXPECT_EQ(ui::Text(*window, field.edit), field.ends[end]);
+            }
+            EXPECT_TRUE(messages->Shown().empty());
+            WriteParameters();
+            EXPECT_EQ(LastMessage(), "Write successfully!!");
+            for (const auto& field : fields)
+                EXPECT_EQ(drive->GetRegister(field.address), std::stoi(field.ends[end])) << field.edit;
+        }
+
+    messages->Clear();
+    PressKeys(window->GetDlgItem(IDC_JOG_SPEED)->GetWidget(), "\b\b\b\b\b45");
+    PressKeys(window->GetDlgItem(IDC_JOG_SPEED)->GetWidget(), "x");
+    ASSERT_EQ(messages->Shown().size(), 1u) << "told at the key";
+    EXPECT_EQ(messages->Shown()[0].text, "Please enter an integer.");
+    EXPECT_EQ(ui::Text(*window, IDC_JOG_SPEED), "45");
+    PressKeys(window->GetDlgItem(IDC_JOG_SPEED)->GetWidget(), "0");
+    EXPECT_EQ(ui::Text(*window, IDC_JOG_SPEED), "450") << "the caret stays after the digits taken";
+    WriteParameters();
+    EXPECT_EQ(drive->GetRegister(0x0C28), 450);
 }
 
 TEST_F(Un45Window, CloseStopsARunRestoresAndClearsCn059) {
