@@ -41,7 +41,7 @@ void CJogMotions::Begin(int speedBefore, bool servoOn) {
         services_.Stops.Owe(JogServoMotion, TakingBack());
 }
 
-bool CJogMotions::Run(int speed) {
+JogStart CJogMotions::Run(int speed) {
     const std::string device = services_.Stops.LinkDevice();
     CStopKeeper::Writes stop = JogRunStopWrites();
     if (device != device_) {
@@ -53,7 +53,7 @@ bool CJogMotions::Run(int speed) {
                 mode = services_.ReadDriveRegister(jogcmd::ModeRegister);
         }
         if (!own)
-            return false;
+            return JogStart::Unread;
         if (mode == 0)
             stop = [own = *own](CRegisterServices& services) {
                 return WriteJogSpeed(services, 0) && WriteJogSpeed(services, own);
@@ -65,9 +65,17 @@ bool CJogMotions::Run(int speed) {
     // The servo's taking-back stays owed to the drive the servo went on.
     if (servoOn_ && device_ == device)
         services_.Stops.Owe(JogServoMotion, TakingBack());
-    CBusyHold busy(services_);
-    WriteJogSpeed(services_, speed);
-    return true;
+    bool taken;
+    {
+        CBusyHold busy(services_);
+        taken = WriteJogSpeed(services_, speed);
+    }
+    // Refused: the motor did not start, and the speed is as it was.
+    if (!taken && ConnectedFlag) {
+        services_.Stops.Settle(JogRunMotion, device);
+        return JogStart::Refused;
+    }
+    return JogStart::Done;
 }
 
 StopResult CJogMotions::StopRun() {
@@ -85,7 +93,7 @@ StopResult CJogMotions::StopRun() {
     return services_.Stops.SendRunStop(JogRunMotion, stop, kept, runOn_);
 }
 
-bool CJogMotions::ServoOnNow() {
+JogStart CJogMotions::ServoOnNow() {
     const std::string device = services_.Stops.LinkDevice();
     if (speedFrom_ != device) {
         std::optional<int> speed;
@@ -94,22 +102,39 @@ bool CJogMotions::ServoOnNow() {
             speed = services_.ReadDriveRegister(jogcmd::SpeedRegister);
         }
         if (!speed)
-            return false;
+            return JogStart::Unread;
         speedBefore_ = *speed;
         speedFrom_ = device;
     }
     device_ = device;
-    services_.Stops.Owe(JogServoMotion, TakingBack());
     servoOn_ = true;
-    bool changed;
+    refusedBack_ = StopResult::Taken;
+    // Each write is owed back before it goes out; the servo first, the speed 0 before the jog mode,
+    // each only after the one before was taken.
+    servoWrites_.Reset(device);
+    servoWrites_.OnChange = [this](const CStopKeeper::Writes& writes) {
+        services_.Stops.Owe(JogServoMotion, writes);
+    };
+    bool taken;
     {
         CBusyHold busy(services_);
-        changed = WriteJogServoOn(services_);
+        taken = servoWrites_.Write(services_, jogcmd::ServoRegister, 1, 0) &&
+                servoWrites_.Write(services_, jogcmd::SpeedRegister, 0, speedBefore_, WriteJogSpeed) &&
+                servoWrites_.Write(services_, jogcmd::ModeRegister, 1, 0);
     }
-    // The drive refused the first write: nothing is on, nothing is owed.
-    if (!changed && ConnectedFlag)
-        services_.Stops.Settle(JogServoMotion);
-    return true;
+    servoWrites_.OnChange = nullptr;
+    if (taken || !ConnectedFlag)
+        return JogStart::Done;
+    // The drive refused one: the servo is not on as asked, what it took goes back now.
+    servoOn_ = false;
+    if (servoWrites_.Empty())
+        services_.Stops.Settle(JogServoMotion, device);
+    else
+        refusedBack_ = services_.Stops.Send(JogServoMotion, servoWrites_.Stop(), {}, device);
+    // Taken back, the window's end puts back the whole of it again (a run since writes the speed).
+    if (refusedBack_ == StopResult::Taken)
+        servoWrites_.Reset(device);
+    return JogStart::Refused;
 }
 
 StopResult CJogMotions::ServoOff() {
@@ -126,5 +151,10 @@ StopResult CJogMotions::ServoOff() {
         // it would go out, and be told, twice.
         return services_.Stops.SendRunStop(JogServoMotion, TakingBack());
     }
-    return services_.Stops.Send(JogServoMotion, TakingBack(), {}, device_);
+    const StopResult result = services_.Stops.Send(JogServoMotion, TakingBack(), {}, device_);
+    // Out of jog mode with the servo off the motor cannot run: a run's stop still owed there (the
+    // drive refused it) would only write the speed 0 over the one just put back.
+    if (result == StopResult::Taken && runOn_ == device_)
+        services_.Stops.Settle(JogRunMotion, device_);
+    return result;
 }

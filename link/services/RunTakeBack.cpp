@@ -64,15 +64,20 @@ bool CRunTakeBack::Send(CRegisterServices& services, const Step& step, const std
 }
 
 bool CRunTakeBack::Write(CRegisterServices& services, int address, int value, int back) {
-    return Send(services, {address, WholeWord, back},
+    return Send(services, {address, WholeWord, back, {}},
                 [&] { return services.WriteDriveRegister(address, value) != 0; });
+}
+
+bool CRunTakeBack::Write(CRegisterServices& services, int address, int value, int back,
+                         const WordWrite& write) {
+    return Send(services, {address, WholeWord, back, write}, [&] { return write(services, value); });
 }
 
 bool CRunTakeBack::WriteBits(CRegisterServices& services, int address, int mask, int value, int back) {
     const std::optional<int> word = services.ReadDriveRegister(address);
     if (!word)
         return false;
-    return Send(services, {address, mask, back}, [&] {
+    return Send(services, {address, mask, back, {}}, [&] {
         return services.WriteDriveRegister(address, (*word & ~mask & WholeWord) | (value & mask)) != 0;
     });
 }
@@ -82,7 +87,8 @@ CStopKeeper::Writes CRunTakeBack::Stop() const {
     // (a speed put back) could turn the motor.
     return [steps = steps_](CRegisterServices& services) {
         return std::all_of(steps.begin(), steps.end(), [&](const Step& step) {
-            return WriteMasked(services, step.address, step.mask, step.back);
+            return step.write ? step.write(services, step.back)
+                              : WriteMasked(services, step.address, step.mask, step.back);
         });
     };
 }

@@ -24,6 +24,10 @@ public:
     // Writes `value` to `address` for the run; its take-back writes `back` there. True when the drive
     // took the write.
     bool Write(CRegisterServices& services, int address, int value, int back);
+    // The word written by the run's own request (a register that travels as a parameter of its
+    // group): `write` sends a value to `address`, for the write and its take-back alike.
+    using WordWrite = std::function<bool(CRegisterServices&, int value)>;
+    bool Write(CRegisterServices& services, int address, int value, int back, const WordWrite& write);
     // Sets the bits of `mask` in `address` to `value`, keeping the others as this exchange reads them
     // (no write after a failed read); its take-back sets those bits to `back` the same way.
     bool WriteBits(CRegisterServices& services, int address, int mask, int value, int back);
@@ -45,6 +49,7 @@ private:
         int address;
         int mask; // 0xFFFF: the whole word
         int back;
+        WordWrite write; // empty: a register write
     };
     bool Send(CRegisterServices& services, const Step& step, const std::function<bool()>& write);
     void Changed() const;

@@ -67,6 +67,8 @@ inline constexpr int IDS_JM_CANCEL_SON = 47113;
 inline constexpr int IDS_JM_STOP_REFUSED = 47114;
 inline constexpr int IDS_JM_SERVO_OFF_REFUSED = 47115;
 inline constexpr int IDS_JM_SPEED_LABEL = 47116;
+inline constexpr int IDS_JM_SERVO_ON_REFUSED = 47117;
+inline constexpr int IDS_JM_RUN_REFUSED = 47118;
 
 // ---- Auto gain (6002) with its pages (6003, 6005; 6004, 6014, 6015) and companions -----------------
 inline constexpr int IDD_AUTO_GAIN = 6002;

@@ -81,9 +81,7 @@ const WindowRun Runs[] = {
      {},
      {},
      nullptr,
-     "JOG Mode passes over a refused servo-on, jog speed, jog mode or run write without a word "
-     "(CJogMotions::ServoOnNow, WriteJogServoOn, Run), and a refused release stop or servo-off write "
-     "leaves 0x1801/0x1803 = 1 and 0x0201 = 0 after the Connect"},
+     nullptr},
     {"ProgramJog",
      "Adjust",
      "Program Jog...",

@@ -158,7 +158,11 @@ bool CJogDlg::SpeedMayRun() {
 }
 
 bool CJogDlg::StartRun(int speed) {
-    return motions_.Run(speed);
+    const JogStart start = motions_.Run(speed);
+    if (start == JogStart::Refused)
+        ShowMessage(LoadResString(IDS_JM_RUN_REFUSED), LoadResString(IDS_COMMUNICATION_MESSAGE),
+                    MB_OK | MB_ICONSTOP);
+    return start == JogStart::Done;
 }
 
 void CJogDlg::StopRun() {
@@ -169,6 +173,8 @@ void CJogDlg::ServoOff() {
     Told(motions_.ServoOff(), IDS_JM_SERVO_OFF_REFUSED);
 }
 
+// A drive's refusal is told under the link's caption, as the keeper tells its stops: it is the
+// drive's answer, not the window's.
 void CJogDlg::Told(StopResult result, int refusedText) {
     // The keeper tells of a stop it could not send; a refusal is this window's to tell, unless the
     // view ends it (New, Open, the program's end): who ended it tells, once for all its windows.
@@ -176,15 +182,25 @@ void CJogDlg::Told(StopResult result, int refusedText) {
         refusalShown_ = false;
     else if (result == StopResult::Refused && !view_.Services().Stops.WindowsMustGo() &&
              !std::exchange(refusalShown_, true))
-        ShowMessage(LoadResString(refusedText), LoadResString(IDS_JM_CAPTION), MB_OK | MB_ICONSTOP);
+        ShowMessage(LoadResString(refusedText), LoadResString(IDS_COMMUNICATION_MESSAGE),
+                    MB_OK | MB_ICONSTOP);
 }
 
 void CJogDlg::OnServoButton() {
     if (m_servoJog == 0) {
         // A drive linked since the window opened: its own speed, unread, leaves the servo off.
-        if (!motions_.ServoOnNow()) {
+        const JogStart start = motions_.ServoOnNow();
+        if (start == JogStart::Unread) {
             ShowMessage(LoadResString(IDS_COMMUNICATE_ERROR), LoadResString(IDS_COMMUNICATION_MESSAGE),
                         MB_OK | MB_ICONSTOP);
+            return;
+        }
+        // The servo is not on: the button goes on offering it, the user reads why.
+        if (start == JogStart::Refused) {
+            const bool backRefused = motions_.RefusedServoTakenBack() == StopResult::Refused;
+            ShowMessage(LoadResString(IDS_JM_SERVO_ON_REFUSED) +
+                            (backRefused ? "\n" + LoadResString(IDS_JM_SERVO_OFF_REFUSED) : std::string()),
+                        LoadResString(IDS_COMMUNICATION_MESSAGE), MB_OK | MB_ICONSTOP);
             return;
         }
         m_servoJog = 1;

@@ -179,7 +179,7 @@ TEST_F(JogRun, TheJogServoOnADriveLinkedSincePutsBackThatDrivesSpeed) {
     motions.Begin(100, false);
     services.Stops.SetLinkDevice("/dev/second");
     drive.SetRegister(jogcmd::SpeedRegister, 500);
-    ASSERT_TRUE(motions.ServoOnNow());
+    ASSERT_EQ(motions.ServoOnNow(), JogStart::Done);
     EXPECT_EQ(drive.GetRegister(jogcmd::ServoRegister), 1);
     EXPECT_EQ(motions.ServoOff(), StopResult::Taken);
     EXPECT_EQ(drive.GetRegister(jogcmd::SpeedRegister), 500);
@@ -193,7 +193,7 @@ TEST_F(JogRun, TheJogServoStaysOffOnADriveLinkedSinceWhoseSpeedCannotBeRead) {
     services.Stops.SetLinkDevice("/dev/second");
     drive.RefuseAddress(jogcmd::SpeedRegister);
     drive.ClearLog();
-    EXPECT_FALSE(motions.ServoOnNow());
+    EXPECT_EQ(motions.ServoOnNow(), JogStart::Unread);
     EXPECT_FALSE(AnyWriteTo(jogcmd::ServoRegister));
     EXPECT_TRUE(services.Stops.OwedMotions().empty());
 }

@@ -1124,3 +1124,73 @@ TEST_F(JogModeWindow, EnterStaysAndEscapeClosesWithOneRelease) {
 }
 
 } // namespace
+
+namespace {
+
+// A write of the servo-on the drive refuses: the user reads it, the button still offers the servo,
+// and what the drive took before the refusal is taken back, so the drive holds what it held.
+TEST_F(JogModeWindow, ARefusedServoOnWriteIsToldAndTakesBackWhatWentBefore) {
+    struct Case {
+        const char* refused;
+        uint16_t address;
+    };
+    const Case cases[] = {{"0x1803 = 1", 0x1803}, {"the speed 0", 0x0201}, {"0x1801 = 1", 0x1801}};
+    StartLinked();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        drive.SetRegisterSigned(0x0201, 100);
+        ASSERT_NE(OpenJog(), nullptr);
+        window->ShowWindow(SW_SHOW);
+        messages.Clear();
+        drive.AddFault({.kind = SimFaultKind::Refuse,
+                        .address = c.address,
+                        .requestKind = SimRequestKind::MakerWrite,
+                        .count = 1});
+        ui::Press(*window, IDC_JM_SERVO);
+        Deliver();
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(messages.Shown().back().text,
+                  "The drive did not accept the jog servo on.\nThe servo is off: press Enter SON again.");
+        EXPECT_EQ(ui::Text(*window, IDC_JM_SERVO), "Enter SON");
+        ui::Screenshot(*window, "jog-mode-servo-on-refused");
+        EXPECT_EQ(drive.GetRegister(0x1803), 0);
+        EXPECT_EQ(drive.GetRegister(0x1801), 0);
+        EXPECT_EQ(drive.GetRegisterSigned(0x0201), 100);
+        EXPECT_TRUE(View()->Stops.OwedMotions().empty());
+        window->SendMessage(WM_COMMAND, IDCANCEL);
+        Deliver();
+        drive.ClearFaults();
+    }
+}
+
+// The release's stop refused: the user is told, nothing that could turn the motor follows, and once
+// the line answers again the window's end and the next Connect leave nothing armed.
+TEST_F(JogModeWindow, ARefusedReleaseStopIsToldAndLeavesNothingArmedOnceTheLineIsBack) {
+    StartLinked();
+    HoldClockwise(100);
+    ASSERT_GT(SpeedAfter(1'000'000), 80);
+    messages.Clear();
+    drive.AddFault({.kind = SimFaultKind::Refuse,
+                    .address = 0x0201,
+                    .requestKind = SimRequestKind::MakerWrite,
+                    .count = 1});
+    window->m_cw.SendMessage(WM_LBUTTONUP, 0, 0);
+    Deliver();
+    ASSERT_FALSE(messages.Shown().empty());
+    EXPECT_NE(messages.Shown().front().text.find("did not accept the jog stop"), std::string::npos);
+    ui::Press(*window, IDC_JM_SERVO);
+    Deliver();
+    window->SendMessage(WM_COMMAND, IDCANCEL);
+    Deliver();
+    // Owed on, the refused stop would write the speed 0 over the one put back at the program's end.
+    EXPECT_TRUE(View()->Stops.OwedMotions().empty());
+    Reconnect();
+    Deliver();
+    EXPECT_EQ(drive.GetRegister(0x1801), 0);
+    EXPECT_EQ(drive.GetRegister(0x1803), 0);
+    EXPECT_EQ(drive.GetRegisterSigned(0x0201), 100);
+    jog->Sync();
+    EXPECT_LT(std::abs(SpeedAfter(1'000'000)), 20.0);
+}
+
+} // namespace
