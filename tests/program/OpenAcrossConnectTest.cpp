@@ -426,8 +426,10 @@ struct OpenAcrossConnect : OwnerScenario, testing::WithParamInterface<GroupCase>
             if (!note || !session.Press(*note, judge.noteButton))
                 return std::nullopt;
         }
-        const std::optional<Window> opened = session.WaitForWindow(
-            "", [&](const Window& shown) { return !shown.modal && !titles.count(shown.title); });
+        // A menu's popup still on screen under load is a window too: untitled, with items.
+        const std::optional<Window> opened = session.WaitForWindow("", [&](const Window& shown) {
+            return !shown.modal && !shown.title.empty() && shown.items.empty() && !titles.count(shown.title);
+        });
         if (!opened)
             return std::nullopt;
         if (judge.prepare) {
@@ -485,7 +487,7 @@ TEST_P(OpenAcrossConnect, EachWindowShowsTheLinkedDrivesValuesOrCloses) {
         ASSERT_TRUE(title) << w.item << " did not open";
         titles[w.command] = *title;
         ASSERT_EQ(Follows(w, *title, ValuesFor(c.windows, 0), *drive, 0, false), "")
-            << w.item << " does not show drive A's values";
+            << w.item << " (" << *title << ") does not show drive A's values";
     }
     session.Screenshot("open-on-a");
 
