@@ -37,6 +37,14 @@ std::vector<int> DigitGlyphs(int value, int places, bool hexadecimal, bool zeroF
     return cells;
 }
 
+std::string DigitGlyphText(const std::vector<int>& cells) {
+    static const char glyphs[kDigitGlyphCount + 1] = "0123456789 -ABCDEFH";
+    std::string text;
+    for (int cell : cells)
+        text += cell >= 0 && cell < kDigitGlyphCount ? glyphs[cell] : '?';
+    return text;
+}
+
 CRect DigitControlRect(const CRect& current, int places, int glyphWidth, int glyphHeight, int alignment) {
     const int width = places * glyphWidth + 2 * kDigitMargin;
     const int height = glyphHeight + 2 * kDigitMargin;

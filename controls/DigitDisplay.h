@@ -23,6 +23,9 @@ int DigitGlyph(char c, bool zeroFill, int value);
 // The cells of every place; all blank when the digits are hidden.
 std::vector<int> DigitGlyphs(int value, int places, bool hexadecimal, bool zeroFill, bool showDigits);
 
+// Those cells as text, one character a place: a blank place as a space.
+std::string DigitGlyphText(const std::vector<int>& cells);
+
 // Alignment flags of the display.
 enum : int { kDigitKeepLeft = 4, kDigitKeepTop = 8 };
 

@@ -58,6 +58,12 @@ void CDigitST::Resize() {
     MoveWindow(fitted, TRUE);
 }
 
+std::string CDigitST::ShownText() const {
+    if (!strip_.IsCreated())
+        return {};
+    return DigitGlyphText(DigitGlyphs(value_, digits_, m_bHex, zeroFill_ == 1, showDigits_));
+}
+
 void CDigitST::OnPaint() {
     if (!strip_.IsCreated() || !GetWidget())
         return;

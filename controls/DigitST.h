@@ -25,6 +25,8 @@ public:
     void SetZeroFill(int zeroFill) { zeroFill_ = zeroFill; }
     CSize GetGlyphSize() const { return {glyphWidth_, glyphHeight_}; }
     bool HasStrip() const { return strip_.IsCreated(); }
+    // The glyphs it paints, as characters; nothing without a strip.
+    std::string ShownText() const override;
 
     // Draw "H" and hexadecimal digits instead of decimal ones.
     bool m_bHex = false;

@@ -110,8 +110,7 @@ void WriteInventory(const QString& path) {
             out << "control\t" << widget->metaObject()->className() << '\t'
                 << (control ? control->GetDlgCtrlID() : -1) << '\t' << int(widget->isEnabled()) << '\t'
                 << int(widget->isVisible()) << '\t' << Rect(widget, widget->rect()) << '\t'
-                << OneLine(control ? QString::fromStdString(control->GetWindowText()) : TextOf(widget))
-                << '\n';
+                << OneLine(control ? QString::fromStdString(control->ShownText()) : TextOf(widget)) << '\n';
         }
     }
     out.flush();

@@ -116,6 +116,9 @@ public:
     std::string GetWindowText() const;
     void GetWindowText(std::string& text) const { text = GetWindowText(); }
     int GetWindowTextLength() const { return static_cast<int>(GetWindowText().size()); }
+    // What the control shows as text to one who reads the screen rather than looks at it (the
+    // inventory of windows): its text, unless it paints something else.
+    virtual std::string ShownText() const { return GetWindowText(); }
     void SetDlgItemText(int id, const std::string& text);
     std::string GetDlgItemText(int id) const;
     void SetDlgItemInt(int id, int value, bool isSigned = true);

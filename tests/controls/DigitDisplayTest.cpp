@@ -102,11 +102,18 @@ TEST_F(DigitSTTest, PaintsTheGlyphOfEachPlace) {
     digits.m_bHex = true;
     digits.SetValue(0x1A, TRUE);
     EXPECT_EQ(ShownCells(), (std::vector<int>{H, B, 1, A}));
+    EXPECT_EQ(digits.ShownText(), "H 1A"); // what the inventory of windows reads there
     digits.m_bHex = false;
     digits.SetValue(-42, TRUE);
     EXPECT_EQ(ShownCells(), (std::vector<int>{B, M, 4, 2}));
+    EXPECT_EQ(digits.ShownText(), " -42");
+    digits.SetZeroFill(1);
+    digits.SetValue(7, TRUE);
+    EXPECT_EQ(ShownCells(), (std::vector<int>{0, 0, 0, 7}));
+    EXPECT_EQ(digits.ShownText(), "0007");
     digits.SetShowDigits(FALSE);
     EXPECT_EQ(ShownCells(), (std::vector<int>{B, B, B, B}));
+    EXPECT_EQ(digits.ShownText(), "    ");
 }
 
 TEST_F(DigitSTTest, CountOutsideOneToTenIsRefused) {
@@ -125,6 +132,7 @@ TEST_F(DigitSTTest, WithoutAStripNothingIsPainted) {
     const QImage image = Grab(digits);
     const QColor probe = image.pixelColor(kDigitMargin + 1, kDigitMargin + 1);
     EXPECT_FALSE(probe.green() == 100 && probe.blue() == 200);
+    EXPECT_EQ(digits.ShownText(), "");
 }
 
 TEST(DigitStrip, ResourceLibraryHoldsNineteenGlyphsOf27By43) {

@@ -12,6 +12,7 @@
 #include "link/services/MonitorReaders.h"
 #include "link/services/MonitorTexts.h"
 #include "resources/ids/monitor.h"
+#include "resources/ids/online.h"
 #include "resources/ids/shell.h"
 #include "resources/ids/tuningwindows.h"
 #include "shell/CommandRules.h"
@@ -256,6 +257,50 @@ std::string LifeShows(const Window&, const Registers&, const SimDrive& linked, d
     return linked.WaitFor(Request(Maker("R10647"), "answered", since), 0) ? "" : "nothing read of this drive";
 }
 
+// Online Parameter: its first row, set to Sn201 by the user, shows the value in one of the row's digit
+// displays (the one its width picks; the others are hidden).
+constexpr std::array<int, 5> OnlineRowOneDisplays = {1114, 1136, 1112, 1166, 1188};
+
+bool SetRowOneToSn201(ProgramSession& session, const Window& editor) {
+    if (!session.Press(editor, "Set"))
+        return false;
+    const auto slots = [](const Window& w) { return w.Find("Set 1") != nullptr; };
+    const std::optional<Window> set = session.WaitForWindow("^Set$", slots);
+    if (!set || !session.Press(*set, "Set 1"))
+        return false;
+    const std::optional<Window> pick =
+        session.WaitForWindow("^Set$", [](const Window& w) { return w.Find(IDC_OP_COMBO) != nullptr; });
+    // The list is long: the user opens it and types the code's beginning to reach the entry.
+    if (!pick || !session.Press(*pick, IDC_OP_COMBO) || !session.Type("Sn201") || !session.Keys({"Return"}))
+        return false;
+    const std::optional<Window> chosen = session.WaitForWindow("^Set$", [](const Window& w) {
+        const Control* combo = w.Find(IDC_OP_COMBO);
+        return combo && combo->text.rfind("Sn201", 0) == 0;
+    });
+    if (!chosen || !session.Press(*chosen, "OK"))
+        return false;
+    const std::optional<Window> back = session.WaitForWindow("^Set$", slots);
+    return back && session.Press(*back, "OK") && session.WaitForNoWindow("^Set$");
+}
+
+Judge OnlineJudge() {
+    const int address = RegisterOfCode("Sn201");
+    return Shows(
+        {address},
+        [=](const Window& w, const Registers& r, const SimDrive&, double) {
+            std::string shown = "no display of row 1 shown";
+            for (int id : OnlineRowOneDisplays)
+                if (const Control* display = w.Find(id); display && display->visible) {
+                    shown = display->text;
+                    shown.erase(0, shown.find_first_not_of(' '));
+                    if (shown == Decimal(r.at(address)))
+                        return std::string();
+                }
+            return "Sn201 " + shown;
+        },
+        SetRowOneToSn201);
+}
+
 // How each window is judged. A window the menu and the rules name that has no entry here fails the
 // test: a new window is judged before it ships.
 const std::map<ToolWindow, Judge>& Judges() {
@@ -272,7 +317,7 @@ const std::map<ToolWindow, Judge>& Judges() {
          NoDriveValue("shows the document; every Connect offers to read the linked drive into it")},
         {ToolTrace, NoDriveValue("shows the recordings the user reads, none while idle")},
         {ToolBox, NoDriveValue("shows the recordings the user reads, none while idle")},
-        {ToolOnline, NotJudged("its values are drawn as large digits, no text the inventory reports")},
+        {ToolOnline, OnlineJudge()},
         {ToolProgJog, ShownRegister(jogreg::CurrentStopTime, IDC_JOG_STOP_TIME)},
         {ToolAutoGain, Known(BehindNote(ShownRegister(autogainreg::InertiaRatio, IDC_AG_INERTIA_RATIO),
                                         "^Note$", "Operate"),
