@@ -14,6 +14,7 @@
 #include "resources/ids/monitor.h"
 #include "resources/ids/online.h"
 #include "resources/ids/shell.h"
+#include "resources/ids/tools.h"
 #include "resources/ids/tuningwindows.h"
 #include "shell/CommandRules.h"
 #include "tests/program/OwnerScenario.h"
@@ -95,8 +96,6 @@ struct Judge {
     std::string noteTitle, noteButton;
     // Why the window shows no value of the drive to judge (then `shows` is empty).
     std::string showsNoDriveValue;
-    // Why the window is not judged here yet (then `shows` is empty).
-    std::string notJudged;
     // A fault the window is known to have across a Connect, not yet mended: the check is skipped
     // and says so.
     std::string knownFault;
@@ -228,12 +227,6 @@ Judge NoDriveValue(const std::string& why) {
     return judge;
 }
 
-Judge NotJudged(const std::string& why) {
-    Judge judge;
-    judge.notJudged = why;
-    return judge;
-}
-
 Judge Known(Judge judge, const std::string& fault) {
     judge.knownFault = fault;
     return judge;
@@ -301,6 +294,24 @@ Judge OnlineJudge() {
         SetRowOneToSn201);
 }
 
+// Position Control: its first page offers Write (the control mode) while the drive is in another
+// mode, and Set only in position mode (Cn001 = 6).
+Judge PositionJudge() {
+    const int address = RegisterOfCode("Cn001");
+    return Shows({address}, [=](const Window& w, const Registers& r, const SimDrive&, double) {
+        const Control* write = w.Find(IDC_PS_WRITE_MODE);
+        const Control* set = w.Find("Set");
+        if (!write || !set)
+            return std::string("no Write or Set");
+        const bool positionMode = r.at(address) == 6;
+        if (write->enabled != !positionMode || set->enabled != positionMode)
+            return std::string("Cn001 ") + std::to_string(r.at(address)) + ": Write " +
+                   (write->enabled ? "enabled" : "disabled") + ", Set " +
+                   (set->enabled ? "enabled" : "disabled");
+        return std::string();
+    });
+}
+
 // How each window is judged. A window the menu and the rules name that has no entry here fails the
 // test: a new window is judged before it ships.
 const std::map<ToolWindow, Judge>& Judges() {
@@ -323,8 +334,7 @@ const std::map<ToolWindow, Judge>& Judges() {
                                         "^Note$", "Operate"),
                              "its condition pages keep the values read when the window opens")},
         {ToolAutoOffset, NoDriveValue("its one button has the linked drive adjust its offsets")},
-        {ToolPosition,
-         NotJudged("its PC-SVON row shows the state read last; a press reads the linked drive")},
+        {ToolPosition, Known(PositionJudge(), "its Write and Set keep the control mode read at its opening")},
         {ToolLowFreq, FilterJudge(LowFrequencyTable(), "Pn337")},
     };
     return judges;
@@ -343,8 +353,13 @@ bool NeedsTheEditorClosed(const std::vector<MenuWindow>& group) {
 // The values of one drive state: A, B, and A as it holds them after the lost line.
 Registers ValuesOf(const std::vector<int>& registers, int state) {
     static const std::map<int, std::array<int, 3>> values = {
-        {0x1711, {5, 0, 9}},          {0x1201, {3, 12, 14}},        {0x0F02, {0x12, 0x34, 0x56}},
-        {0x0623, {0x11, 0x22, 0x33}}, {0x0647, {9000, 8000, 7000}},
+        {0x1711, {5, 0, 9}},
+        {0x1201, {3, 12, 14}},
+        {0x0F02, {0x12, 0x34, 0x56}},
+        {0x0623, {0x11, 0x22, 0x33}},
+        {0x0647, {9000, 8000, 7000}},
+        // Cn001, the control mode: another mode on A, position mode on B and on A after the loss.
+        {RegisterOfCode("Cn001"), {0, 6, 6}},
     };
     Registers r;
     for (int address : registers) {
@@ -443,8 +458,6 @@ TEST(OpenAcrossConnectWindows, EveryWindowThatStaysOpenIsJudged) {
             listed << " (no judge)";
         else if (!judge->second.showsNoDriveValue.empty())
             listed << " (shows no drive value: " << judge->second.showsNoDriveValue << ")";
-        else if (!judge->second.notJudged.empty())
-            listed << " (not judged yet: " << judge->second.notJudged << ")";
         else if (!judge->second.knownFault.empty())
             listed << " (known fault: " << judge->second.knownFault << ")";
         listed << "\n";
