@@ -7,6 +7,7 @@
 // each field the values reach, the widest texts the window itself showed, key by key.
 #include "../ShellUiFixture.h"
 
+#include "catalogue/MemoryImage.h"
 #include "catalogue/ParamCode.h"
 #include "catalogue/RegisterMap.h"
 #include "framework/core/Format.h"
@@ -19,6 +20,7 @@
 #include "online/ui/OnLineParaEditDlg.h"
 #include "paramedit/AddressListFile.h"
 #include "paramedit/CompareArchive.h"
+#include "paramedit/CompareResult.h"
 #include "paramedit/ParaCustomDlg.h"
 #include "resources/ids/online.h"
 #include "resources/ids/paradialogs.h"
@@ -1138,7 +1140,14 @@ OnlineCodes WidestOnlineCodes(const CatalogueContext& context) {
     return codes;
 }
 
-enum class FileKind { TraceRecording, TraceSettings, CompareArchive, OnlineSelection };
+enum class FileKind {
+    TraceRecording,
+    TraceSettings,
+    CompareArchive,
+    CompareDocument,
+    OnlineSelection,
+    MemoryImage
+};
 
 const char* FileKindName(FileKind kind) {
     switch (kind) {
@@ -1148,8 +1157,12 @@ const char* FileKindName(FileKind kind) {
         return "TraceSettings";
     case FileKind::CompareArchive:
         return "CompareArchive";
+    case FileKind::CompareDocument:
+        return "CompareDocument";
     case FileKind::OnlineSelection:
         return "OnlineSelection";
+    case FileKind::MemoryImage:
+        return "MemoryImage";
     }
     return "";
 }
@@ -1182,7 +1195,8 @@ protected:
     // values are judged by that parameter's registers, the other texts by `filled`. Of the texts cut
     // by their controls, those that hold a value count (a long parameter name in a list is no value).
     void Judge(CWnd& window, const std::string& title, const std::vector<ui::ShownText>& before,
-               const std::set<uint16_t>& filled, const std::string& shot) {
+               const std::set<uint16_t>& filled, const std::string& shot,
+               const char* unfilledColumn = nullptr) {
         const std::vector<ui::ShownText> texts = TextsOnEveryTab(window);
         std::map<std::string, std::string> rowCodes;
         for (const ui::ShownText& t : texts)
@@ -1192,6 +1206,8 @@ protected:
         std::map<std::string, std::vector<ui::ShownText>> rows;
         for (const ui::ShownText& t : texts) {
             const size_t column = t.where.find(" column ");
+            if (unfilledColumn && t.where.ends_with(unfilledColumn))
+                continue; // values the file did not give
             if (column != std::string::npos && rowCodes.count(t.where.substr(0, column)))
                 rows[t.where.substr(0, column)].push_back(t);
             else
@@ -1220,7 +1236,9 @@ protected:
     void SweepTraceRecording();
     void SweepTraceSettings();
     void SweepCompareArchive();
+    void SweepCompareDocument();
     void SweepOnlineSelection();
+    void SweepMemoryImage();
 };
 
 // Opened with the trace window's Open, the recording shows its values (and, by "Trace Parameter...",
@@ -1377,6 +1395,92 @@ void WidestValuesFileKinds::SweepCompareArchive() {
         << "saved untouched, the file changed";
 }
 
+// A parameter file compared by the editor's Compare, "File...": the result shows the file's widest
+// values whole, and the archive its "Save..." writes holds them as the file does.
+void WidestValuesFileKinds::SweepCompareDocument() {
+    const Fill fill = GetParam().fill;
+    StartDrive();
+    ASSERT_TRUE(StartApp());
+    DebugModeFlag = 1;
+    CKeloServoDocument* doc = app->ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    std::vector<std::string> codes;
+    for (int g = 0; g < DocGroupCount; ++g)
+        for (int n = 1; n <= DocGroupSize(DocGroup(g)); ++n) {
+            const std::string code = DocParamCode(DocGroup(g), n);
+            if (code == "Cn030" || code == "Cn001") // they choose the other defaults
+                continue;
+            if (const std::optional<int> value = FileValue(code, fill)) {
+                doc->Value(DocGroup(g), n) = *value;
+                codes.push_back(code);
+            }
+        }
+    ASSERT_TRUE(doc->OnSaveDocument(Home("widest.zpf")));
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW); // the editor's own values: the defaults
+    messages.Clear();
+    CParaEditDlg* editor = View()->EditorWindow;
+    ASSERT_NE(editor, nullptr);
+    int windows = 0;
+    std::string named;
+    otherModal = [&](CDialog& dialog) {
+        if (++windows == 1) { // the selection
+            ui::Press(dialog, IDC_PD_MODE_FILE);
+            messages.AnswerFile(Home("widest.zpf"));
+            ui::Press(dialog, IDC_PD_FILE);
+            named += TakeBoxes("Compare");
+            ui::Press(dialog, IDOK);
+            return;
+        }
+        const std::string title = dialog.GetWindowText() + " (widest.zpf)";
+        Judge(dialog, title, {}, RegistersOf(codes), std::string("file-compare-zpf-") + FillName(fill),
+              " column 2"); // the editor's own values
+        messages.AnswerFile(Home("result.cmp"));
+        ui::Press(dialog, IDC_PD_COMPARE_SAVE);
+        named += TakeBoxes(title);
+        dialog.EndDialog(IDCANCEL);
+    };
+    ui::Press(*editor, IDC_PE_COMPARE);
+    otherModal = nullptr;
+    named += TakeBoxes("Compare");
+    ASSERT_EQ(windows, 2) << "the comparison showed no result" << named;
+    EXPECT_TRUE(named.empty()) << named;
+    DocumentValueSet file;
+    ASSERT_TRUE(ReadDocumentValues(Home("widest.zpf"), file));
+    CompareResult saved;
+    ASSERT_TRUE(OpenCompareArchive(Home("result.cmp"), saved));
+    for (int g = 0; g < CompareGroupCount; ++g)
+        for (int k = 0; k < CompareGroupSize(g); ++k) {
+            const auto gi = static_cast<size_t>(g), ki = static_cast<size_t>(k);
+            if (ki < file.values[gi].size() && saved.groups[gi].b[ki] != file.values[gi][ki])
+                Finding("result.cmp", ParamCodeFromIndex(CompareIndex(g, k)) + " holds " +
+                                          std::to_string(saved.groups[gi].b[ki]) + ", the file " +
+                                          std::to_string(file.values[gi][ki]));
+        }
+}
+
+// A memory image copied to the drive by Copy to Device reaches it word for word, and Copy to
+// Computer saves the drive's words as the file held them.
+void WidestValuesFileKinds::SweepMemoryImage() {
+    const Fill fill = GetParam().fill;
+    ASSERT_NO_FATAL_FAILURE(StartLinked());
+    std::vector<int> words(MemoryImageWordCount, WidestShort(fill));
+    ASSERT_TRUE(ExportMemoryImage(Home("widest.dat"), words.data()));
+    messages.AnswerFile(Home("widest.dat"));
+    View()->SendMessage(WM_COMMAND, ID_COPY_TO_DEVICE);
+    TakeBoxes("Copy to Device");
+    const uint16_t word = static_cast<uint16_t>(WidestShort(fill));
+    for (int k = 0; k < MemoryImageWordCount; ++k)
+        if (drive.GetImageWord(k) != word) {
+            Finding("Copy to Device", "word " + std::to_string(k) + " reached the drive as " +
+                                          Hex4(drive.GetImageWord(k)) + ", the file holds " + Hex4(word));
+            break;
+        }
+    messages.AnswerFile(Home("again.dat"));
+    View()->SendMessage(WM_COMMAND, ID_COPY_TO_COMPUTER);
+    TakeBoxes("Copy to Computer");
+    EXPECT_EQ(ReadBytes(Home("again.dat")), ReadBytes(Home("widest.dat"))) << "copied back, the file changed";
+}
+
 // A selection file opened by the online editor's Open: its rows read the drive's widest values and
 // show them whole, and its Save writes the codes it read.
 void WidestValuesFileKinds::SweepOnlineSelection() {
@@ -1434,8 +1538,14 @@ TEST_P(WidestValuesFileKinds, ShowsWholeAndSavesUntouched) {
     case FileKind::CompareArchive:
         ASSERT_NO_FATAL_FAILURE(SweepCompareArchive());
         break;
+    case FileKind::CompareDocument:
+        ASSERT_NO_FATAL_FAILURE(SweepCompareDocument());
+        break;
     case FileKind::OnlineSelection:
         ASSERT_NO_FATAL_FAILURE(SweepOnlineSelection());
+        break;
+    case FileKind::MemoryImage:
+        ASSERT_NO_FATAL_FAILURE(SweepMemoryImage());
         break;
     }
     std::set<std::string> known;
@@ -1452,7 +1562,7 @@ TEST_P(WidestValuesFileKinds, ShowsWholeAndSavesUntouched) {
 std::vector<FileRow> FileRows() {
     std::vector<FileRow> rows;
     for (FileKind kind : {FileKind::TraceRecording, FileKind::TraceSettings, FileKind::CompareArchive,
-                          FileKind::OnlineSelection})
+                          FileKind::CompareDocument, FileKind::OnlineSelection, FileKind::MemoryImage})
         for (Fill fill : {Fill::WidestPositive, Fill::MostNegative, Fill::AllOnes})
             rows.push_back({kind, fill});
     return rows;
