@@ -22,12 +22,15 @@
 #include "paramedit/CompareArchive.h"
 #include "paramedit/CompareResult.h"
 #include "paramedit/ParaCustomDlg.h"
+#include "resources/ids/monitor.h"
 #include "resources/ids/online.h"
 #include "resources/ids/paradialogs.h"
 #include "resources/ids/paraedit.h"
 #include "resources/ids/shell.h"
 #include "resources/ids/trace.h"
 #include "shell/CommandRules.h"
+#include "shell/RamWordsCsv.h"
+#include "shell/UnSelectionFile.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/LabelFit.h"
 #include "tests/support/Screenshot.h"
@@ -1146,7 +1149,9 @@ enum class FileKind {
     CompareArchive,
     CompareDocument,
     OnlineSelection,
-    MemoryImage
+    MemoryImage,
+    RamWords,
+    UnSelection
 };
 
 const char* FileKindName(FileKind kind) {
@@ -1163,6 +1168,10 @@ const char* FileKindName(FileKind kind) {
         return "OnlineSelection";
     case FileKind::MemoryImage:
         return "MemoryImage";
+    case FileKind::RamWords:
+        return "RamWords";
+    case FileKind::UnSelection:
+        return "UnSelection";
     }
     return "";
 }
@@ -1239,6 +1248,8 @@ protected:
     void SweepCompareDocument();
     void SweepOnlineSelection();
     void SweepMemoryImage();
+    void SweepRamWords();
+    void SweepUnSelection();
 };
 
 // Opened with the trace window's Open, the recording shows its values (and, by "Trace Parameter...",
@@ -1481,6 +1492,89 @@ void WidestValuesFileKinds::SweepMemoryImage() {
     EXPECT_EQ(ReadBytes(Home("again.dat")), ReadBytes(Home("widest.dat"))) << "copied back, the file changed";
 }
 
+// A RAM file opened by Edit RAM's "Open and Write" reaches the drive pair for pair, and "Read and
+// Save" writes the file it read.
+void WidestValuesFileKinds::SweepRamWords() {
+    const Fill fill = GetParam().fill;
+    ASSERT_NO_FATAL_FAILURE(StartLinked());
+    DebugModeFlag = 1; // Project Mode offers Edit RAM
+    RamValues values;
+    values.fill(WidestLong(fill));
+    ASSERT_EQ(WriteRamWordsFile(Home("widest.csv"), values), UserFileResult::Done);
+    int windows = 0;
+    otherModal = [&](CDialog& dialog) {
+        if (++windows > 1)
+            return; // a progress window runs its transfer
+        messages.AnswerFile(Home("widest.csv"));
+        ui::Press(dialog, IDC_RAM_OPEN_WRITE);
+        TakeBoxes("Edit RAM");
+        for (int k = 0; k < RamPairCount; ++k) {
+            const uint16_t high = drive.GetRegister(static_cast<uint16_t>(RamPairAddress(k)));
+            const uint16_t low = drive.GetRegister(static_cast<uint16_t>(RamPairAddress(k) + 1));
+            if (RamPairValue(high, low) != values[static_cast<size_t>(k)]) {
+                Finding("Edit RAM", "pair " + Hex4(RamPairAddress(k)) + " reached the drive as " +
+                                        Hex4(high) + Hex4(low) + ", the file holds " +
+                                        std::to_string(values[static_cast<size_t>(k)]));
+                break;
+            }
+        }
+        messages.AnswerFile(Home("again.csv"));
+        ui::Press(dialog, IDC_RAM_READ_SAVE);
+        TakeBoxes("Edit RAM");
+        dialog.EndDialog(IDCANCEL);
+    };
+    Frame()->SendMessage(WM_COMMAND, ID_EDIT_RAM);
+    otherModal = nullptr;
+    ASSERT_GE(windows, 1) << "Edit RAM opened no window";
+    EXPECT_EQ(ReadBytes(Home("again.csv")), ReadBytes(Home("widest.csv"))) << "read back, the file changed";
+}
+
+// A selection file opened by the status display list's "Open": its rows read the drive's widest values
+// and show them whole, and its "Save" writes the codes it read.
+void WidestValuesFileKinds::SweepUnSelection() {
+    const Fill fill = GetParam().fill;
+    ASSERT_NO_FATAL_FAILURE(StartLinked());
+    CatalogueContext context;
+    if (CKeloServoDocument* doc = app->ActiveDocument())
+        context = doc->Context();
+    const std::vector<std::string> offered = UnListComboCodes(context);
+    ASSERT_FALSE(offered.empty());
+    UnCodes codes;
+    for (size_t row = 0; row < codes.size(); ++row)
+        codes[row] = offered[row % offered.size()];
+    ASSERT_EQ(WriteUnSelectionFile(Home("widest.unp"), codes), UserFileResult::Done);
+    ASSERT_NO_FATAL_FAILURE(Tick(LinkSupervisionTimer));
+    const std::set<uint16_t> own = ReadSince();
+    Frame()->SendMessage(WM_COMMAND, ID_DISPLAY_PARAMETER);
+    CWnd* window = View()->UnListDialog;
+    ASSERT_NE(window, nullptr);
+    AwaitReads(nullptr);
+    const std::vector<ui::ShownText> before = TextsOnEveryTab(*window);
+    drive.ClearLog();
+    messages.AnswerFile(Home("widest.unp"));
+    ui::Press(*window, IDC_UNLIST_OPEN_SET);
+    const std::string title = window->GetWindowText() + " (widest.unp)";
+    if (const std::string named = TakeBoxes(title); !named.empty())
+        Finding(title, "boxes:" + named);
+    ui::Press(*window, IDC_UNLIST_ALL); // every row ticked reads its value
+    AwaitReads(nullptr);                // the registers the rows read
+    std::set<uint16_t> read;
+    for (uint16_t address : ReadSince())
+        if (!own.count(address))
+            read.insert(address);
+    ASSERT_FALSE(read.empty()) << "the rows read nothing";
+    for (uint16_t address : read)
+        drive.SetRegister(address, FillWord(fill, address));
+    drive.ClearLog();
+    AwaitReads(&read);
+    Judge(*window, title, before, read, std::string("file-unp-") + FillName(fill));
+    messages.AnswerFile(Home("again.unp"));
+    ui::Press(*window, IDC_UNLIST_SAVE_SET);
+    EXPECT_EQ(ReadBytes(Home("again.unp")), ReadBytes(Home("widest.unp")))
+        << "saved untouched, the file changed";
+    window->SendMessage(WM_COMMAND, IDCANCEL);
+}
+
 // A selection file opened by the online editor's Open: its rows read the drive's widest values and
 // show them whole, and its Save writes the codes it read.
 void WidestValuesFileKinds::SweepOnlineSelection() {
@@ -1547,6 +1641,12 @@ TEST_P(WidestValuesFileKinds, ShowsWholeAndSavesUntouched) {
     case FileKind::MemoryImage:
         ASSERT_NO_FATAL_FAILURE(SweepMemoryImage());
         break;
+    case FileKind::RamWords:
+        ASSERT_NO_FATAL_FAILURE(SweepRamWords());
+        break;
+    case FileKind::UnSelection:
+        ASSERT_NO_FATAL_FAILURE(SweepUnSelection());
+        break;
     }
     std::set<std::string> known;
     for (const std::string& finding : findings)
@@ -1562,7 +1662,8 @@ TEST_P(WidestValuesFileKinds, ShowsWholeAndSavesUntouched) {
 std::vector<FileRow> FileRows() {
     std::vector<FileRow> rows;
     for (FileKind kind : {FileKind::TraceRecording, FileKind::TraceSettings, FileKind::CompareArchive,
-                          FileKind::CompareDocument, FileKind::OnlineSelection, FileKind::MemoryImage})
+                          FileKind::CompareDocument, FileKind::OnlineSelection, FileKind::MemoryImage,
+                          FileKind::RamWords, FileKind::UnSelection})
         for (Fill fill : {Fill::WidestPositive, Fill::MostNegative, Fill::AllOnes})
             rows.push_back({kind, fill});
     return rows;
