@@ -1227,8 +1227,17 @@ protected:
             if (t.whole.size() == 9 && t.whole.starts_with("HFFFF") && t.text == "H" + t.whole.substr(5))
                 t.whole = t.text;
         JudgeTexts(title, others, before, filled);
-        for (const auto& [row, cells] : rows)
-            JudgeTexts(title, cells, before, RegistersOf({rowCodes[row]}));
+        for (const auto& [row, cells] : rows) {
+            const std::set<uint16_t> registers = RegistersOf({rowCodes[row]});
+            JudgeTexts(title, cells, before, registers);
+            // A parameter of one word shows that word: four hexadecimal digits, not its value read
+            // signed and widened to eight.
+            for (const ui::ShownText& t : cells)
+                if (registers.size() == 1 && t.text.size() == 8 && t.text.starts_with("FFFF") &&
+                    t.text.find_first_not_of("0123456789ABCDEF") == std::string::npos)
+                    Finding(title, t.where + " shows \"" + t.text + "\" for the one word " +
+                                       t.text.substr(4) + " of " + rowCodes[row]);
+        }
         for (const std::string& fault : ui::TextLayoutFaults(window)) {
             const size_t needs = fault.find("\" needs ");
             const size_t open = needs == std::string::npos ? needs : fault.rfind('"', needs - 1);
@@ -1618,6 +1627,9 @@ const char* KnownFileFault(FileKind kind, const std::string& finding) {
         whole != std::string::npos && finding.size() - whole - 5 > 9)
         return "the online editor's widest display has nine places: a value the drive holds beyond them "
                "(2147483647, -2147483648) shows cut";
+    if (finding.find("\" for the one word ") != std::string::npos)
+        return "a hexadecimal parameter of one word holding a value with its top bit set is formatted as "
+               "eight digits: 8000 shows as FFFF8000";
     return nullptr;
 }
 
