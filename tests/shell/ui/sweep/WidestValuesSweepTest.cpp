@@ -5,6 +5,9 @@
 // value whole, with its sign, inside its control, and an accept button pressed without a change must
 // send the drive nothing it did not hold (unless a box names the field first). A last pass types, in
 // each field the values reach, the widest texts the window itself showed, key by key.
+// Every file the program opens is swept the same way: written with the widest values its fields
+// take, opened as the user opens it, shown whole, and saved (or accepted) untouched as it was read,
+// unless a box names what could not be taken.
 #include "../ShellUiFixture.h"
 
 #include "catalogue/MemoryImage.h"
