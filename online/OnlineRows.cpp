@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -91,6 +92,16 @@ int DisplayWidthOfFlags(unsigned flags) {
     if (flags & 2u)
         return 6;
     return 5;
+}
+
+int ValueDisplayWidth(int plannedWidth, std::int32_t value, bool hex) {
+    if (hex)
+        return plannedWidth;
+    const int places = static_cast<int>(std::to_string(value).size());
+    for (int width : OnlineDisplayWidths)
+        if (width >= plannedWidth && width >= places)
+            return width;
+    return OnlineDisplayWidths.back();
 }
 
 RowControlPlan PlanRowControls(bool active, bool limitsKnown, unsigned flags, int minimum, int maximum) {

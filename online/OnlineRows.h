@@ -48,6 +48,11 @@ RowTexts RowTextsOf(std::string_view code, const CKeloServoDoc* doc, const Catal
 // 8, bit 1 6, else 5.
 int DisplayWidthOfFlags(unsigned flags);
 
+// The display a row shows its value on: the one its plan gives, or, for a value the drive holds
+// outside the parameter's range that needs more places (its sign included), the narrowest display
+// that holds it; the widest there is when none does. A hexadecimal row keeps its display.
+int ValueDisplayWidth(int plannedWidth, std::int32_t value, bool hex);
+
 // What one row shows: which display, which digit buttons (index 0 = the units digit).
 struct RowControlPlan {
     int width = 5;         // the visible display

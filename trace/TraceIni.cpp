@@ -18,22 +18,31 @@ constexpr int kMaxPoints = 327689;
 struct Lines {
     std::vector<std::string> lines;
     size_t next = 0;
+    std::vector<int> refused;
     bool AtEnd() const { return next >= lines.size(); }
-    std::string Take() { return next < lines.size() ? lines[next++] : std::string(); }
+    std::string Take() {
+        if (next < lines.size())
+            return lines[next++];
+        next = lines.size() + 1; // past the end: a missing line is named by no one
+        return {};
+    }
     // A missing line reads as empty, which gives 0.
     int Int() { return AtoI(Take()); }
-};
-
-// Keeps the previous value when the line's value lies outside [low, high].
-void Bounded(int& field, int value, int low, int high) {
-    if (value >= low && value <= high)
-        field = value;
-}
-
-void Colour(COLORREF& field, int value) {
-    if (value >= 0 && value <= 0xFFFFFF)
+    // The value of the next line when it lies in [low, high]; else the field keeps its value and a
+    // line the file has is noted.
+    void Bounded(int& field, int low, int high) {
+        const int value = Int();
+        if (value >= low && value <= high)
+            field = value;
+        else if (next <= lines.size())
+            refused.push_back(static_cast<int>(next));
+    }
+    void Colour(COLORREF& field) {
+        int value = static_cast<int>(field);
+        Bounded(value, 0, 0xFFFFFF);
         field = static_cast<COLORREF>(value);
-}
+    }
+};
 
 } // namespace
 
@@ -93,29 +102,29 @@ TraceIniLoad DecodeTraceIni(const std::string& text, TraceSettings& settings) {
     s.valid = in.Int() != 0 ? 1 : 0;
     for (int& code : s.dioCodes)
         code = in.Int();
-    Bounded(s.points, in.Int(), 1, kMaxPoints);
-    Bounded(s.triggerEdge, in.Int(), 0, 2);
+    in.Bounded(s.points, 1, kMaxPoints);
+    in.Bounded(s.triggerEdge, 0, 2);
     s.carried = in.Int();
-    Bounded(s.interval, in.Int(), 1, 1250);
-    Bounded(s.triggerSource, in.Int(), 0, 16);
+    in.Bounded(s.interval, 1, 1250);
+    in.Bounded(s.triggerSource, 0, 16);
     s.triggerLevel = in.Int();
-    Bounded(s.traceMode, in.Int(), -1, 2);
-    Bounded(s.triggerPosition, in.Int(), 0, 51);
-    Bounded(s.timeBase, in.Int(), 1, 1250 * 10000);
+    in.Bounded(s.traceMode, -1, 2);
+    in.Bounded(s.triggerPosition, 0, 51);
+    in.Bounded(s.timeBase, 1, 1250 * 10000);
     for (int k = 0; k < 4; ++k)
-        Bounded(s.sources[k], in.Int(), 0, kLastSource);
+        in.Bounded(s.sources[k], 0, kLastSource);
     for (int k = 0; k < 4; ++k)
-        Bounded(s.colorIndices[k], in.Int(), 0, 14);
+        in.Bounded(s.colorIndices[k], 0, 14);
     if (!in.AtEnd() && result.version > 1)
         for (int k = 0; k < 4; ++k)
-            Bounded(s.scaleSelections[k], in.Int(), -1, kLastScaleEntry);
+            in.Bounded(s.scaleSelections[k], -1, kLastScaleEntry);
     if (!in.AtEnd() && result.version >= 3) {
         for (int k = 4; k < 8; ++k)
-            Bounded(s.sources[k], in.Int(), 0, kLastSource);
+            in.Bounded(s.sources[k], 0, kLastSource);
         for (int k = 4; k < 8; ++k)
-            Bounded(s.colorIndices[k], in.Int(), 0, 14);
+            in.Bounded(s.colorIndices[k], 0, 14);
         for (int k = 4; k < 8; ++k)
-            Bounded(s.scaleSelections[k], in.Int(), -1, kLastScaleEntry);
+            in.Bounded(s.scaleSelections[k], -1, kLastScaleEntry);
         // 32-bit sources take two channels' room: channels 7 and 8 cannot carry them.
         for (int k : {6, 7})
             if (IsWideSource(s.sources[k]))
@@ -132,7 +141,7 @@ TraceIniLoad DecodeTraceIni(const std::string& text, TraceSettings& settings) {
     }
     if (result.version > 3) {
         for (COLORREF& colour : s.colors)
-            Colour(colour, in.Int());
+            in.Colour(colour);
     } else {
         for (int k = 0; k < 8; ++k)
             s.colors[k] = ChannelColor(static_cast<unsigned>(s.colorIndices[k]));
@@ -141,12 +150,24 @@ TraceIniLoad DecodeTraceIni(const std::string& text, TraceSettings& settings) {
         in.Take();
         for (int k = 0; k < 4; ++k) {
             s.cursorColorUsed[k] = in.Int() != 0 ? 1 : 0;
-            Colour(s.cursorColors[k], in.Int());
+            in.Colour(s.cursorColors[k]);
         }
     }
     settings = s;
     result.recognised = true;
+    result.refusedLines = in.refused;
     return result;
+}
+
+std::string RefusedTraceIniText(const TraceIniLoad& load) {
+    if (load.refusedLines.empty())
+        return {};
+    std::string lines;
+    for (int line : load.refusedLines)
+        lines += (lines.empty() ? "" : ", ") + std::to_string(line);
+    return "trace.ini: line" + std::string(load.refusedLines.size() > 1 ? "s " : " ") + lines + " hold" +
+           (load.refusedLines.size() > 1 ? "" : "s") +
+           " a value the trace set-up cannot take; the set-up keeps its own there.";
 }
 
 TraceIniLoad LoadTraceIni(const std::string& path, TraceSettings& settings) {
@@ -154,8 +175,11 @@ TraceIniLoad LoadTraceIni(const std::string& path, TraceSettings& settings) {
     try {
         CFile file(path, CFile::modeRead | CFile::typeBinary);
         // 78 short lines; a larger file is no settings file and is not read into memory.
-        if (file.GetLength() > TraceIniMaxBytes)
-            return {.opened = true};
+        if (file.GetLength() > TraceIniMaxBytes) {
+            TraceIniLoad tooLarge;
+            tooLarge.opened = true;
+            return tooLarge;
+        }
         text.resize(static_cast<size_t>(file.GetLength()));
         text.resize(file.Read(text.data(), text.size()));
     } catch (const CFileException&) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The trace set-up the view keeps (its fields in the order the settings file knows them).
 struct TraceSettings {
@@ -40,9 +41,13 @@ struct TraceIniLoad {
     bool opened = false;     // the file could be read (the redisplay flag is then set)
     bool recognised = false; // its first line was right and the settings were taken
     int version = 0;
+    // The lines (counted from 1) whose value lies outside what its field can hold: not taken.
+    std::vector<int> refusedLines;
 };
+// The box for a file with lines not taken, naming them; empty when every line was taken.
+std::string RefusedTraceIniText(const TraceIniLoad& load);
 // Reads the text into settings, which change only when the first line is right. A value outside
-// what its field can hold keeps the field's previous value.
+// what its field can hold keeps the field's previous value, and its line is named in refusedLines.
 TraceIniLoad DecodeTraceIni(const std::string& text, TraceSettings& settings);
 TraceIniLoad LoadTraceIni(const std::string& path, TraceSettings& settings);
 // Writes beside the file and renames it over; false with the reason in *error.

@@ -33,11 +33,14 @@ TraceRecording CurrentRecording(const CTraceViewModel& plot, const std::array<Di
     // The reader makes the front channel the one the value cursors read: the selected one, so the
     // cursors' values come back on the channel they were read on.
     r.frontChannel = std::clamp(plot.selectedChannel, 0, plot.channelCountMode == 1 ? 7 : 3);
+    // Each list's last entry stands past the record: the writers fill it with the point count, which
+    // a display longer than the record must not overwrite with a sample slot of its own.
     const int count = r.pointCount + 1;
     for (size_t ch = 0; ch < 8; ++ch) {
         r.samples[ch].resize(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
-            r.samples[ch][static_cast<size_t>(i)] = i < display[ch].Size() ? display[ch].At(i) : r.pointCount;
+            r.samples[ch][static_cast<size_t>(i)] =
+                i < r.pointCount && i < display[ch].Size() ? display[ch].At(i) : r.pointCount;
     }
     r.dioCodes = shown.dioCodes;
     r.triggerSource = shown.triggerSource;

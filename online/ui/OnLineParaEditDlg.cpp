@@ -174,6 +174,8 @@ void COnLineParaEditDlg::UpdateRowControls() {
         const RowControlPlan plan =
             PlanRowControls(row.active, row.limitsKnown, flags, row.minimum, row.maximum);
         row.sixDigit = plan.sixDigit;
+        row.plannedWidth = plan.width;
+        row.hex = plan.hex;
         for (size_t digit = 0; digit < OnlineDigitCount; ++digit) {
             for (int id : {OnlineUpButtons[r][digit], OnlineDownButtons[r][digit]}) {
                 if (CWnd* button = GetDlgItem(id)) {
@@ -186,7 +188,9 @@ void COnLineParaEditDlg::UpdateRowControls() {
             CDigitST& display = displays_[r][width];
             display.m_bHex = width == kFiveDigit && plan.hex;
             display.SetShowDigits(plan.showDigits);
-            display.ShowWindow(OnlineDisplayWidths[width] == plan.width ? SW_SHOW : SW_HIDE);
+            display.ShowWindow(
+                OnlineDisplayWidths[width] == ValueDisplayWidth(plan.width, row.value, plan.hex) ? SW_SHOW
+                                                                                                 : SW_HIDE);
             display.Invalidate(TRUE);
         }
     }
@@ -205,6 +209,10 @@ void COnLineParaEditDlg::ShowRowValue(int r) {
     for (size_t width = 0; width < displays.size(); ++width)
         if (width != first)
             displays[width].SetValue(row.value, TRUE);
+    // A value outside the parameter's range may need more places than the range's display has.
+    const int shown = ValueDisplayWidth(row.plannedWidth, row.value, row.hex);
+    for (size_t width = 0; width < displays.size(); ++width)
+        displays[width].ShowWindow(OnlineDisplayWidths[width] == shown ? SW_SHOW : SW_HIDE);
 }
 
 // ---- Drive traffic --------------------------------------------------------------------------------

@@ -38,6 +38,8 @@ struct OnlineRow {
     bool active = false;
     bool limitsKnown = false;
     bool sixDigit = false;
+    int plannedWidth = 5; // the display the parameter's range asks for
+    bool hex = false;
     // The link the value was last read on (LinkEpoch); nothing when it was never read.
     std::optional<unsigned> readOnLink;
 };

@@ -235,7 +235,11 @@ BOOL CTraceGraphDlg::OnInitDialog() {
     // The saved set-up: the window starts from it when it was accepted once.
     TraceSettings& settings = view_.Settings();
     const int levelBefore = settings.triggerLevel;
-    LoadTraceIni(ProgramFolderFile("trace.ini"), settings);
+    // A line the set-up cannot take is named: saved again, the file holds the set-up's own there.
+    if (const std::string refused =
+            RefusedTraceIniText(LoadTraceIni(ProgramFolderFile("trace.ini"), settings));
+        !refused.empty())
+        ShowMessage(refused);
     // The level reaches the drive as one 16-bit word: one the file has wider is not taken.
     if (const auto refused = RefusedTriggerLevelText(settings.triggerLevel, "trace.ini")) {
         ShowMessage(*refused);
