@@ -159,6 +159,51 @@ TEST_F(RunTakeBack, ProgramJogsKeptStopDisarmsWhatTheRunArmed) {
     ReadTheBoxes();
 }
 
+// A putting-back the drive refuses is told, and what it left goes back all the same: the jog mode
+// word a start could not arm stops the run it had started; the tuning mode (Cn059) the inertia
+// estimation's end could not clear keeps the window open until a Close takes it.
+TEST_F(RunTakeBack, ARefusedPutBackOfAStrokeWindowIsToldAndDoneLater) {
+    ASSERT_NO_FATAL_FAILURE(StartConnected());
+    ASSERT_NO_FATAL_FAILURE(CloseTheEditor());
+
+    // Program Jog: Parameter Write armed the mode word; the start's write of it is refused.
+    std::optional<Window> stroke = WriteStrokeIn("Program Jog...", "^Program Jog$");
+    ASSERT_TRUE(stroke);
+    ASSERT_TRUE(drive->Tell("fault refuse:write@0C25#1"));
+    stroke = WhenEnabled("^Program Jog$", IDC_JOG_START);
+    ASSERT_TRUE(stroke);
+    const double started = Now();
+    ASSERT_TRUE(session.Press(*stroke, IDC_JOG_START));
+    EXPECT_TRUE(WaitForBox("refused the run mode", 5000));
+    ReadTheBoxes();
+    EXPECT_TRUE(drive->WaitFor(Request(StrokeStop, "answered", started), 0)) << "the run was not stopped";
+    EXPECT_EQ(LastWritten(*drive, 0x1704, started), 5);
+    stroke = Settled("^Program Jog$");
+    ASSERT_TRUE(stroke);
+    const Control* stop = stroke->Find("Stop");
+    EXPECT_TRUE(stop && !stop->enabled) << "Stop offered for a run that is not going";
+    ASSERT_TRUE(drive->Tell("clear"));
+    session.CloseBox(*stroke);
+    ReadTheBoxes(1000);
+    ASSERT_TRUE(session.WaitForNoWindow("^Program Jog$", 5000));
+
+    // The inertia estimation: its end's Cn059 = 0 is refused.
+    ASSERT_TRUE(WriteStrokeIn("Inertia Estimation...", "^Inertia estimation"));
+    ASSERT_TRUE(drive->Tell("fault refuse:write@003E#1"));
+    stroke = Settled("^Inertia estimation");
+    ASSERT_TRUE(stroke);
+    session.CloseBox(*stroke);
+    EXPECT_TRUE(WaitForBox("could not be restored", 5000));
+    ReadTheBoxes();
+    stroke = Settled("^Inertia estimation");
+    ASSERT_TRUE(stroke) << "the window went with Cn059 = 2 left on the drive";
+    const double closed = Now();
+    session.CloseBox(*stroke);
+    ReadTheBoxes(1000);
+    EXPECT_TRUE(session.WaitForNoWindow("^Inertia estimation", 5000));
+    EXPECT_EQ(LastWritten(*drive, 0x003E, closed), 0) << "Cn059 was not put back";
+}
+
 // Mechanical Characteristic Analysis on a drive that refuses the measurement's start (0x1602 := 1)
 // after the run command, the jog servo and the jog speed were written: those go back at once, and the
 // user reads the failure.
