@@ -47,7 +47,8 @@ JogStartResult StartJogRun(CRegisterServices& services, JogRunState& state,
     if (owe)
         owe();
     CRunTakeBack& takeBack = state.takeBack;
-    takeBack.Reset(services.Stops.LinkDevice());
+    if (takeBack.Device() != services.Stops.LinkDevice())
+        takeBack.Reset(services.Stops.LinkDevice());
     if (!takeBack.Write(services, jogreg::RunModeA, 2, state.savedRunModeA) ||
         !takeBack.Write(services, jogreg::RunModeB, 2, state.savedRunModeB)) {
         RestoreRunRegisters(services, state);
@@ -57,8 +58,13 @@ JogStartResult StartJogRun(CRegisterServices& services, JogRunState& state,
         RestoreRunRegisters(services, state);
         return JogStartResult::CommandRefused;
     }
+    // A run the jog mode word does not arm is not the run the user set: it is stopped and put back
+    // at once.
+    if (!takeBack.WriteBits(services, jogreg::JogModeWord, 0x000F, 1, 0)) {
+        takeBack.Stop()(services);
+        return JogStartResult::ModeRefused;
+    }
     state.running = true;
-    takeBack.WriteBits(services, jogreg::JogModeWord, 0x000F, 1, 0);
     return JogStartResult::Started;
 }
 

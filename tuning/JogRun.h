@@ -28,6 +28,7 @@ inline constexpr int CurrentMovingDistance = 0x1324;
 inline constexpr int CurrentDirection = 0x1719; // bits 4..7
 inline constexpr int MotorKind = 0x0F08;        // dn-08: bits 12..15 of 3 or 4 is a linear motor
 inline constexpr int RatedSpeedWord = 0x1101;
+inline constexpr int TuningMode = 0x003E; // Cn059: the inertia estimation's Parameter Write sets 2
 } // namespace jogreg
 
 // What a jog window keeps of its run. The saved run registers belong to the drive they were read
@@ -38,9 +39,11 @@ struct JogRunState {
     int savedRunModeA = 0;
     int savedRunModeB = 0;
     std::string savedOn;
-    // What the last start wrote, to be put back: the run stopped first, then the jog mode word's
-    // armed digit cleared, then the run registers.
-    CRunTakeBack takeBack{{jogreg::RunCommand, jogreg::JogModeWord, jogreg::RunModeA, jogreg::RunModeB}};
+    // What the window and its runs wrote on the drive and have not put back yet, to be put back: the
+    // run stopped first, then the jog mode word's armed digit cleared, then the run registers, then
+    // the tuning mode a Parameter Write set.
+    CRunTakeBack takeBack{
+        {jogreg::RunCommand, jogreg::JogModeWord, jogreg::RunModeA, jogreg::RunModeB, jogreg::TuningMode}};
 };
 
 // Reads 0x1704 and 0x1705 of the linked drive into the state; the saved flag only when both reads
@@ -64,15 +67,16 @@ enum class JogStartResult {
     AlarmActive,    // 0x1712 is non-zero: the user must clear the alarm first
     AlarmUnknown,   // 0x1712 could not be read: starting blind is refused
     NotSaved,       // 0x1704/0x1705 could not be read, so they could not be restored later
-    ModeRefused,    // 0x1704 or 0x1705 refused the run value (what was changed is restored)
+    ModeRefused,    // 0x1704, 0x1705 or the jog mode word refused the run value (what was changed is
+                    // put back, a run already started stopped)
     CommandRefused, // 0x170E = 1 refused (run registers restored)
 };
 // Start: alarm check, saves the run registers when they were not saved from this drive (a window
 // that opened on another drive reads them again here), 0x1704 = 0x1705 = 2, 0x170E = 1; when
 // accepted the state is running and digit 0 of the jog mode word is set to 1. Every write goes
-// through the state's take-back (started anew here), whose OnChange hears what the start owes from
-// its first write on. `owe` is called once the values to put back are read and before the first
-// write.
+// through the state's take-back (started anew on another drive; on the same one it keeps what was
+// armed before the start), whose OnChange hears what the start owes from its first write on. `owe` is called
+// once the values to put back are read and before the first write.
 JogStartResult StartJogRun(CRegisterServices& services, JogRunState& state,
                            const std::function<void()>& owe = {});
 

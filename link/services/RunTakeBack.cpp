@@ -26,6 +26,12 @@ void CRunTakeBack::Reset(const std::string& device) {
     device_ = device;
 }
 
+void CRunTakeBack::Forget(const std::vector<int>& addresses) {
+    std::erase_if(steps_, [&](const Step& step) {
+        return std::find(addresses.begin(), addresses.end(), step.address) != addresses.end();
+    });
+}
+
 bool CRunTakeBack::Wrote(int address) const {
     return std::any_of(steps_.begin(), steps_.end(),
                        [&](const Step& step) { return step.address == address; });

@@ -40,6 +40,8 @@ public:
     const std::string& Device() const { return device_; }
     // Starts again, for a run on `device`: nothing written yet.
     void Reset(const std::string& device);
+    // The drive took the put-back of these registers: nothing of them is owed any more.
+    void Forget(const std::vector<int>& addresses);
 
     // Called with Stop() each time it changes (the run owes it from then on).
     std::function<void(const CStopKeeper::Writes&)> OnChange;

@@ -44,6 +44,7 @@ inline constexpr int IDS_JOG_START_REFUSED = 47104;
 inline constexpr int IDS_JOG_RESTORE_FAILED = 47105;
 inline constexpr int IDS_JOG_RUN_CAPTION = 47106;
 inline constexpr int IDS_TW_WRITE_MESSAGE = 47107;
+inline constexpr int IDS_JOG_MODE_NOT_SET = 47108;
 
 // ---- Inertia estimation (6142) and its help (1018) ------------------------------------------------
 inline constexpr int IDD_UN45_JOG = 6142;

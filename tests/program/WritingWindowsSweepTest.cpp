@@ -90,11 +90,8 @@ const WindowRun Runs[] = {
      {{"Parameter Write"}, {"Start"}, {"Stop"}},
      {},
      StrokeSettings,
-     "Program Jog silent from its 8th request on (after the stroke settings' reads) leaves the jog mode "
-     "word's run digit 0x0C25 = 0x21 after the Connect (the window's kept put-back); silent from the "
-     "start's writes (requests 23, 24) also 0x1704/0x1705 = 2, before 5 and 7",
-     "Program Jog passes over a refused read or write of the jog mode word 0x0C25 in Parameter Write "
-     "without a word: Start stays disabled and the user is not told"},
+     nullptr,
+     nullptr},
     {"InertiaEstimation",
      "Adjust",
      "Inertia Estimation...",
@@ -103,11 +100,8 @@ const WindowRun Runs[] = {
      {{"Parameter Write"}, {"Start"}, {"Stop"}},
      {},
      StrokeSettings,
-     "Inertia Estimation silent from request 21 (a read of 0x0C25 after Parameter Write) leaves Cn059 "
-     "(0x003E) = 2 after the Connect, which Parameter Write set and a clean run puts back to 0",
-     "Inertia Estimation: a refused read of 0x0F03 after Parameter Write (request 21) leaves Cn059 "
-     "(0x003E) = 2, which Parameter Write set and a clean run puts back to 0; after a refused read of "
-     "0x0C25 in Parameter Write (request 17) the next opening found the menu entry greyed"},
+     nullptr,
+     nullptr},
     {"AutoGainAdjust",
      "Adjust",
      "Auto Gain Adjust...",

@@ -44,12 +44,7 @@ void CProgramJogDlg::OnParameterWrite() {
     }
     if (!ReportStrokeWrite(failures))
         return;
-    bool armed;
-    {
-        CBusyHold busy(services_);
-        armed = SetJogModeDigit(services_, 1);
-    }
-    if (armed) {
+    if (SetJogMode(1)) {
         GetDlgItem(IDC_JOG_START)->EnableWindow(TRUE);
         GetDlgItem(IDC_JOG_STOP)->EnableWindow(FALSE);
     }
@@ -69,12 +64,17 @@ void CProgramJogDlg::OnCancel() {
     // drive refused the stop: the window stays, with Stop, until it takes one (unless the view ends
     // it); a stop that could not be sent is kept by the keeper. On a drive linked since, nothing was
     // armed or saved: nothing is written there.
-    if (HasDocument() && run_.running && !ConnectedFlag) {
-        // The link is down (a loss ends this window): the stop the run owed, kept since, goes out on
-        // its own with the same writes; sent anew it would go out, and be told, twice.
-        services_.Stops.SendRunStop(MotionName(), KeptStop());
-    } else if (HasDocument() && (run_.running || (ConnectedFlag && OnOwnDrive()))) {
-        if (StopRun() == StopResult::Refused && !services_.Stops.WindowsMustGo())
+    if (HasDocument() && !ConnectedFlag) {
+        // The link is down (a loss ends this window): what the run or Parameter Write armed, kept
+        // since, goes out on its own with the same writes; sent anew it would go out, and be told,
+        // twice.
+        KeepTakeBack();
+    } else if (HasDocument() && (run_.running || OnOwnDrive())) {
+        const StopResult stopped = StopRun();
+        // A stop or a putting-back the drive refused (told): the window stays until it is taken.
+        const bool owed =
+            stopped == StopResult::Refused || (stopped == StopResult::Taken && !RunState().takeBack.Empty());
+        if (owed && ConnectedFlag && !services_.Stops.WindowsMustGo())
             return;
     }
     if (OnClosed)

@@ -12,6 +12,8 @@
 #include "tuning/TuningInputs.h"
 #include "tuning/ui/EntryGuard.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int OnC40Index = 1640; // the "on" groups are told apart by the index's hundreds: 16 is onC
@@ -90,16 +92,19 @@ void CJogRunDialog::OnStartRun() {
     JogStartResult result;
     {
         CBusyHold busy(services_);
-        run_.takeBack.OnChange = [this, &owed, &runStop](const CStopKeeper::Writes& writes) {
-            runStop = writes;
-            services_.Stops.Owe(MotionName(), writes);
+        // What Parameter Write armed goes along: the stop owed is the run's and the window's.
+        run_.takeBack.OnChange = [this, &owed, &runStop](const CStopKeeper::Writes&) {
+            runStop = KeptStop();
+            OweTakeBack();
             owed = true;
         };
         result = StartJogRun(services_, run_);
         run_.takeBack.OnChange = nullptr;
     }
-    if (result != JogStartResult::Started && owed)
-        services_.Stops.Settle(MotionName(), device);
+    // A start that failed put the run registers back (or the line is gone and the keeper has them):
+    // what the window armed before stays owed until its end puts it back.
+    if (result != JogStartResult::Started && owed && ConnectedFlag)
+        OweTakeBack();
     if (result == JogStartResult::Started) {
         runOn_ = device;
         runStop_ = runStop;
@@ -161,9 +166,18 @@ StopResult CJogRunDialog::StopRun() {
     bool restored;
     {
         CBusyHold busy(services_);
-        if (result == StopResult::Taken)
-            SetJogModeDigit(services_, 0);
-        restored = ::RestoreRunRegisters(services_, run_);
+        // The run is stopped; the rest of its putting-back stays owed until the drive took it, so a
+        // line lost on the way still disarms the drive.
+        if (result == StopResult::Taken && device == link) {
+            run_.takeBack.Forget({jogreg::RunCommand});
+            OweTakeBack();
+        }
+        const bool disarmed = result != StopResult::Taken || SetJogModeDigit(services_, 0);
+        restored = ::RestoreRunRegisters(services_, run_) && disarmed;
+        if (result == StopResult::Taken && device == link && restored) {
+            run_.takeBack.Forget({jogreg::JogModeWord, jogreg::RunModeA, jogreg::RunModeB});
+            OweTakeBack();
+        }
     }
     if (result == StopResult::Taken) {
         EnableRunButtons(true);
@@ -183,7 +197,11 @@ StopResult CJogRunDialog::StopRun() {
 
 LRESULT CJogRunDialog::OnMotionsTakenBack(WPARAM, LPARAM names) {
     // A round stopped the run and put its registers back: as after Stop, with nothing left to send.
-    if (run_.running && MotionTakenBack(names, MotionName().c_str())) {
+    if (!MotionTakenBack(names, MotionName().c_str()))
+        return 0;
+    // The round put back all the window had armed as well.
+    run_.takeBack.Reset(run_.takeBack.Device());
+    if (run_.running) {
         run_.running = false;
         EnableRunButtons(true);
         ReadStrokeOwedToNewLink();
@@ -199,6 +217,47 @@ CStopKeeper::Writes CJogRunDialog::KeptStop() const {
         const bool stopped = services.WriteDriveRegister(jogreg::RunCommand, 0) != 0;
         return ::WriteSavedRunRegisters(services, saved) && stopped;
     };
+}
+
+void CJogRunDialog::OweTakeBack() {
+    if (run_.takeBack.Empty())
+        services_.Stops.Settle(MotionName(), services_.Stops.LinkDevice());
+    else
+        services_.Stops.Owe(MotionName(), KeptStop());
+}
+
+bool CJogRunDialog::WriteOwed(const std::function<bool()>& write) {
+    CRunTakeBack& takeBack = run_.takeBack;
+    // What was armed on a drive linked before is owed to that drive by the keeper already.
+    if (takeBack.Device() != services_.Stops.LinkDevice())
+        takeBack.Reset(services_.Stops.LinkDevice());
+    takeBack.OnChange = [this](const CStopKeeper::Writes&) { OweTakeBack(); };
+    const bool taken = write();
+    takeBack.OnChange = nullptr;
+    return taken;
+}
+
+bool CJogRunDialog::SetJogMode(int digit) {
+    bool set;
+    {
+        CBusyHold busy(services_);
+        // Digit 0 arms nothing: it needs no putting back.
+        set = digit == 0 ? SetJogModeDigit(services_, 0) : WriteOwed([&] {
+            return run_.takeBack.WriteBits(services_, jogreg::JogModeWord, 0x000F, digit, 0);
+        });
+    }
+    // A lost line is told by the loss.
+    if (!set && ConnectedFlag)
+        ShowRunMessage(IDS_JOG_MODE_NOT_SET, MB_ICONSTOP);
+    return set;
+}
+
+void CJogRunDialog::KeepTakeBack() {
+    // Kept already (the loss, or a stop that got no answer): it was told, and goes out as it is.
+    const StopId stop{MotionName(), run_.takeBack.Device()};
+    const std::vector<StopId> kept = services_.Stops.KeptStopsToTell();
+    if (!run_.takeBack.Empty() && std::find(kept.begin(), kept.end(), stop) == kept.end())
+        services_.Stops.SendRunStop(MotionName(), KeptStop(), {}, stop.device);
 }
 
 bool CJogRunDialog::IsStrokeControl(int id) const {

@@ -88,8 +88,20 @@ protected:
     bool ReportStrokeWrite(const std::string& failures);
 
     bool HasDocument() const { return hasDocument_ && hasDocument_(); }
-    // The stop that goes out without this window: the run stopped and its registers put back.
+    // The stop that goes out without this window: the run stopped and its registers put back, and
+    // whatever else the window armed (the take-back).
     CStopKeeper::Writes KeptStop() const;
+    // The keeper is owed what the take-back holds (nothing held: the window's stop is settled), so a
+    // line lost from now on puts it back.
+    void OweTakeBack();
+    // `write` goes out through the take-back, its putting-back owed before it goes out.
+    bool WriteOwed(const std::function<bool()>& write);
+    // Parameter Write's setting of the jog mode word's digit 0 (1 arms the drive's run, owed back);
+    // a failure the link survived is told: Start stays disabled.
+    bool SetJogMode(int digit);
+    // The window's end on a lost link: what it armed and still owes goes out once the line is back
+    // (the drop keeps it already, and then nothing is sent twice).
+    void KeepTakeBack();
     // Start, Parameter Write and Close against Stop.
     void EnableRunButtons(bool runMayStart);
     // WM_MOTIONS_TAKEN_BACK: the run a round stopped shows stopped.

@@ -57,19 +57,20 @@ void CUn45JogDlg::OnParameterWrite() {
         CBusyHold busy(services);
         WriteStroke(failures);
         if (failures.empty()) {
-            cn059Written = services.WriteDriveParameter("Cn059", 2) != 0;
+            // The tuning mode goes back at the window's end, or once a lost line is back.
+            cn059Written = WriteOwed([&] {
+                return run_.takeBack.Write(services, jogreg::TuningMode, 2, 0,
+                                           [](CRegisterServices& s, int value) {
+                                               return s.WriteDriveParameter("Cn059", value) != 0;
+                                           });
+            });
             if (!cn059Written)
                 failures += "Cn059";
         }
     }
     if (!ReportStrokeWrite(failures))
         return;
-    bool armed;
-    {
-        CBusyHold busy(services);
-        armed = SetJogModeDigit(services, m_written ? 1 : 0);
-    }
-    if (armed) {
+    if (SetJogMode(m_written ? 1 : 0)) {
         m_written = true;
         GetDlgItem(IDC_JOG_START)->EnableWindow(TRUE);
         GetDlgItem(IDC_JOG_STOP)->EnableWindow(FALSE);
@@ -113,10 +114,26 @@ void CUn45JogDlg::OnCancel() {
         // comes back.
         if (run_.running && StopRun() == StopResult::Refused && !services.Stops.WindowsMustGo())
             return;
-        if (ConnectedFlag && OnOwnDrive()) {
+        if (!ConnectedFlag) {
+            KeepTakeBack();
+        } else if (OnOwnDrive() && RunState().takeBack.Empty()) {
             CBusyHold busy(services);
             ::RestoreRunRegisters(services, run_);
             services.WriteDriveParameter("Cn059", 0);
+        } else if (OnOwnDrive()) {
+            // What Parameter Write set goes back through the keeper: a drive that does not answer gets
+            // it once the line is back. One the drive refused keeps the window (told), as a stop does.
+            const CStopKeeper::Writes end = [saved = RunState(), back = KeptStop()](CRegisterServices& s) {
+                return ::WriteSavedRunRegisters(s, saved) && back(s);
+            };
+            const StopResult back = services.Stops.Send(MotionName(), end);
+            if (back == StopResult::Taken)
+                run_.takeBack.Reset(run_.takeBack.Device());
+            if (back == StopResult::Refused && !services.Stops.WindowsMustGo()) {
+                ShowMessage(LoadResString(IDS_JOG_RESTORE_FAILED), LoadResString(IDS_JOG_RUN_CAPTION),
+                            MB_OK | MB_ICONSTOP);
+                return;
+            }
         }
     }
     KillTimer(InertiaDisplayTimer);

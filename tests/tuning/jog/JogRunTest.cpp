@@ -115,7 +115,10 @@ TEST_F(JogRun, RefusedStopKeepsTheRunArmedButStillRestores) {
 TEST_F(JogRun, FailedModeWordReadWritesNothing) {
     drive.AddFault(
         {.kind = SimFaultKind::Silent, .address = 0x0C25, .requestKind = SimRequestKind::MakerRead});
-    ASSERT_EQ(StartJogRun(services, state), JogStartResult::Started);
+    // A run the mode word does not arm is stopped at once: the start failed.
+    ASSERT_EQ(StartJogRun(services, state), JogStartResult::ModeRefused);
+    EXPECT_FALSE(state.running);
+    EXPECT_EQ(drive.GetRegister(0x170E), 0);
     EXPECT_FALSE(AnyWriteTo(0x0C25));
     EXPECT_FALSE(SetJogModeDigit(services, 0));
     EXPECT_FALSE(AnyWriteTo(0x0C25));
