@@ -63,4 +63,6 @@ private:
     int RowOfSet(int setId) const;
     int RowOfWrite(int writeId) const;
     bool settingText_ = false;
+    // Each Set edit's text as its last accepted key (or the window) left it: a refused key puts it back.
+    std::vector<std::string> keptText_;
 };

@@ -285,9 +285,6 @@ const char* KnownFault(const SweepRow& row) {
         return row.fill == Fill::MostNegative
                    ? "a new document takes the reverse limit onC28 (0x0C1C) = 0x8000 as the range 0~32768"
                    : nullptr;
-    case ID_ONLINE_NOTCH:
-    case ID_ONLINE_LOW_FREQUENCY:
-        return typed ? "a field typed sign first keeps digits it was not given: -32768 shows 0276" : nullptr;
     default:
         return nullptr;
     }
