@@ -10,5 +10,9 @@ void RefuseTypedKey(CEdit& edit, const std::function<void()>& showKept, const st
     showKept();
     const int caret = std::max(0, start - 1);
     edit.SetSel(caret, caret);
+    TellRefusedKey(message);
+}
+
+void TellRefusedKey(const std::string& message) {
     ShowMessage(message, std::string(), MB_OK | MB_ICONEXCLAMATION);
 }

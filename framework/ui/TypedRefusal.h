@@ -10,3 +10,7 @@
 // change handler knows the text as its own); the caret then stands where the refused key found it,
 // and `message` (the field's range, as its window tells it elsewhere) is shown.
 void RefuseTypedKey(CEdit& edit, const std::function<void()>& showKept, const std::string& message);
+
+// A key the field's own rules kept out of its text (the text and the caret stay as they were): told
+// as RefuseTypedKey tells it.
+void TellRefusedKey(const std::string& message);
