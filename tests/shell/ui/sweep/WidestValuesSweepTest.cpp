@@ -274,15 +274,8 @@ void PrintTo(const SweepRow& row, std::ostream* out) {
 
 // Rows that fail on a fault already known and mended elsewhere: the reason makes them skip until
 // the mend is in.
-const char* KnownFault(const SweepRow& row) {
-    switch (row.command.id) {
-    case ID_FILE_NEW:
-        return row.fill == Fill::MostNegative
-                   ? "a new document takes the reverse limit onC28 (0x0C1C) = 0x8000 as the range 0~32768"
-                   : nullptr;
-    default:
-        return nullptr;
-    }
+const char* KnownFault(const SweepRow&) {
+    return nullptr;
 }
 
 std::vector<SweepRow> SweepRows() {
