@@ -16,3 +16,18 @@ void RefuseTypedKey(CEdit& edit, const std::function<void()>& showKept, const st
 void TellRefusedKey(const std::string& message) {
     ShowMessage(message, std::string(), MB_OK | MB_ICONEXCLAMATION);
 }
+
+void TypedFieldTexts::Show(CWnd& window, int id, const std::string& text) {
+    const ShowingScope showing(*this);
+    window.SetDlgItemText(id, text);
+    kept_[id] = text;
+}
+
+void TypedFieldTexts::Refuse(CWnd& window, int id, const std::string& message) {
+    auto* edit = dynamic_cast<CEdit*>(window.GetDlgItem(id));
+    if (!edit)
+        return;
+    const std::string kept = kept_[id];
+    RefuseTypedKey(
+        *edit, [&] { Show(window, id, kept); }, message);
+}

@@ -5,17 +5,14 @@
 #include "framework/core/ResourceModule.h"
 #include "framework/core/TypedDecimal.h"
 #include "framework/ui/Edit.h"
-#include "framework/ui/TypedRefusal.h"
 #include "link/LinkState.h"
 #include "link/services/TransferPass.h"
 #include "resources/ids/mainframe.h"
 #include "resources/ids/tuningwindows.h"
 
-#include <utility>
-
 COnlineFilterDialog::COnlineFilterDialog(UINT templateId, ITuningViewLink& view, const FilterTable& table)
     : CDialog(templateId, nullptr), table_(table), view_(view), values_(table.rows.size(), 0),
-      opening_(table.rows.size()), onDrive_(table.rows.size()), keptText_(table.rows.size()) {}
+      opening_(table.rows.size()), onDrive_(table.rows.size()) {}
 
 const MessageMap* COnlineFilterDialog::GetMessageMap() const {
     static const MessageMap map(
@@ -112,13 +109,10 @@ void COnlineFilterDialog::OnSetChange(UINT setId) {
     const int index = RowOfSet(static_cast<int>(setId));
     // Texts this window puts into the edits itself (the drive's values, a restored entry) raise the
     // change too: they are taken as they are.
-    if (index < 0 || settingText_)
+    if (index < 0 || texts_.Showing())
         return;
     const FilterRow& row = table_.rows[static_cast<size_t>(index)];
-    auto* edit = dynamic_cast<CEdit*>(GetDlgItem(row.set));
-    if (!edit)
-        return;
-    const std::string text = edit->GetWindowText();
+    const std::string text = GetDlgItemText(row.set);
     const auto i = static_cast<size_t>(index);
     // A sign alone reads 0 here, as these fields have always read it: it stays, and the digit after
     // it is judged.
@@ -127,19 +121,14 @@ void COnlineFilterDialog::OnSetChange(UINT setId) {
     if (typed.kind != TypedDecimal::Kind::Refused) {
         // Every typing range here holds 0, so an emptied field (or a sign alone) counts 0.
         values_[i] = typed.kind == TypedDecimal::Kind::Value ? static_cast<int>(typed.value) : 0;
-        keptText_[i] = text;
+        texts_.Take(row.set, text);
         return;
     }
-    const std::string kept = keptText_[i];
-    RefuseTypedKey(
-        *edit, [&] { SetSetText(index, kept); }, FilterRangeMessage(row, LoadResString(IDS_TW_OVER_RANGE)));
+    texts_.Refuse(*this, row.set, FilterRangeMessage(row, LoadResString(IDS_TW_OVER_RANGE)));
 }
 
 void COnlineFilterDialog::SetSetText(int index, const std::string& text) {
-    const bool previous = std::exchange(settingText_, true);
-    GetDlgItem(table_.rows[static_cast<size_t>(index)].set)->SetWindowText(text);
-    settingText_ = previous;
-    keptText_[static_cast<size_t>(index)] = text;
+    texts_.Show(*this, table_.rows[static_cast<size_t>(index)].set, text);
 }
 
 void COnlineFilterDialog::ApplyZeroRule(int index) {
