@@ -77,6 +77,11 @@ TEST_F(DriveWords, TorqueLimitSourcesOutsideTheirRangesLeaveTheLimitsTheirOwn) {
         {"most negative", 0x8000, 0x8000, "-32768", "0~700", "-32768", "-700~0"},
         {"wrong signs", 0xFFFF, 1, "-1", "0~700", "1", "-700~0"},
     };
+    // The sources are the program's globals: the tests after this one start from the usual ones.
+    struct Kept {
+        int forward = ForwardTorqueLimit, reverse = ReverseTorqueLimit;
+        ~Kept() { ForwardTorqueLimit = forward, ReverseTorqueLimit = reverse; }
+    } kept;
     StartDrive();
     HandOff("1");
     ASSERT_TRUE(StartApp());
