@@ -6,6 +6,7 @@
 #include "catalogue/DocumentGlobals.h"
 #include "paramedit/ParaEditDlg.h"
 #include "resources/ids/shell.h"
+#include "tests/support/Screenshot.h"
 
 #include <climits>
 #include <filesystem>
@@ -73,9 +74,9 @@ TEST_F(DriveWords, TorqueLimitSourcesOutsideTheirRangesLeaveTheLimitsTheirOwn) {
         uint16_t forward, reverse;
         const char *forwardShown, *forwardRange, *reverseShown, *reverseRange;
     } const cases[] = {
-        {"drive's own", 250, 0xFF06, "250", "0~250", "-250", "-250~0"},
-        {"most negative", 0x8000, 0x8000, "-32768", "0~700", "-32768", "-700~0"},
-        {"wrong signs", 0xFFFF, 1, "-1", "0~700", "1", "-700~0"},
+        {"drive-own", 250, 0xFF06, "250", "0~250", "-250", "-250~0"},
+        {"most-negative", 0x8000, 0x8000, "-32768", "0~700", "-32768", "-700~0"},
+        {"wrong-signs", 0xFFFF, 1, "-1", "0~700", "1", "-700~0"},
     };
     // The sources are the program's globals: the tests after this one start from the usual ones.
     struct Kept {
@@ -111,6 +112,7 @@ TEST_F(DriveWords, TorqueLimitSourcesOutsideTheirRangesLeaveTheLimitsTheirOwn) {
                 << code;
         ASSERT_NE(app->ActiveDocument(), nullptr);
         EXPECT_TRUE(app->ActiveDocument()->EmptyRanges().empty());
+        ui::Screenshot(*editor, std::string("torque-sources-") + c.name);
         for (const std::string& request : drive.RequestLog())
             EXPECT_NE(request.substr(0, 2), "W1") << "New writes nothing";
     }
