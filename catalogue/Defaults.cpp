@@ -431,7 +431,7 @@ void CKeloServoDoc::InitDependentDefaults() {
     set(DocCn, 9, 0, cn009);
     // The torque limits reach as far as the drive's limit sources (onC27, onC28); a source outside
     // its own parameter's range bounds nothing, and the limit takes that range's end (a default
-    // outside it stays as the drive gave it, and shows as out of range).
+    // outside it stays as the drive gave it).
     const auto within = [this](int source, int number) {
         return source >= Minimum(DoconC, number) && source <= Maximum(DoconC, number);
     };
