@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
@@ -351,7 +352,8 @@ void CKeloServoDoc::InitSeriesDefaults() {
 void CKeloServoDoc::SetDriveDependentDefaults() {
     if (host_->IsConnected()) {
         int value = 0;
-        ForwardTorqueLimit = host_->ReadRegister(0x0C1B, value) ? value : 300;
+        // The word of onC27 is signed, as the parameter is: 0x8000 is -32768, not 32768.
+        ForwardTorqueLimit = host_->ReadRegister(0x0C1B, value) ? static_cast<int16_t>(value) : 300;
         ReverseTorqueLimit = host_->ReadRegister(0x0C1C, value) ? value : -300;
     }
     Default(DocCn, 10) = ForwardTorqueLimit;
@@ -427,10 +429,18 @@ void CKeloServoDoc::InitDependentDefaults() {
         if (hidden("Cn009", digit))
             cn009 = ClearDigit(cn009, digit);
     set(DocCn, 9, 0, cn009);
-    set(DocCn, 10, 0, ForwardTorqueLimit);
-    set(DocCn, 56, 0, ForwardTorqueLimit);
-    set(DocCn, 11, ReverseTorqueLimit, 0);
-    set(DocCn, 57, ReverseTorqueLimit, 0);
+    // The torque limits reach as far as the drive's limit sources (onC27, onC28); a source outside
+    // its own parameter's range bounds nothing, and the limit takes that range's end (a default
+    // outside it stays as the drive gave it).
+    const auto within = [this](int source, int number) {
+        return source >= Minimum(DoconC, number) && source <= Maximum(DoconC, number);
+    };
+    const int forward = within(ForwardTorqueLimit, 27) ? ForwardTorqueLimit : Maximum(DoconC, 27);
+    const int reverse = within(ReverseTorqueLimit, 28) ? ReverseTorqueLimit : Minimum(DoconC, 28);
+    set(DocCn, 10, 0, forward);
+    set(DocCn, 56, 0, forward);
+    set(DocCn, 11, reverse, 0);
+    set(DocCn, 57, reverse, 0);
     set(DocCn, 37, 0, hidden("Cn037", 1) ? 0x105 : 0x135);
     int cn041 = 0x1102;
     if (hidden("Cn041", 2))

@@ -126,6 +126,7 @@ void EditBehavior::OnPaste() {
 // ---- masked
 
 void MaskedEditBehavior::SetMask(const EditText& mask) {
+    set_ = mask;
     if (mask == mask_)
         return;
     mask_ = mask;
@@ -178,14 +179,19 @@ void MaskedEditBehavior::OnKeyDown(unsigned key) {
 }
 
 bool MaskedEditBehavior::CommonChar(EditChar c, MaskPlace& at) {
+    int start = 0, end = 0;
+    host_->GetSel(start, end);
+    // A field typed anew (empty, or all of it replaced by the key): its whole part grows again from
+    // the mask set.
+    const int all = Len(host_->Text());
+    if (mask_ != set_ && start == 0 && end == all && (all == 0 || IsPrintable(c) || c == kEditBackspace))
+        mask_ = set_;
     const int length = Len(mask_);
     if (length == 0) {
         if (host_->AcceptsChar(c))
             host_->DefaultChar(c);
         return true;
     }
-    int start = 0, end = 0;
-    host_->GetSel(start, end);
     if (start >= length && c != kEditBackspace) {
         if (IsPrintable(c))
             host_->Refuse(); // the text cannot grow past the mask
@@ -206,6 +212,11 @@ bool MaskedEditBehavior::CommonChar(EditChar c, MaskPlace& at) {
         return true;
     }
     const EditChar place = mask_[static_cast<std::size_t>(start)];
+    if (!hex_ && place == U'.' && IsDecimal(c)) {
+        // A digit never goes past the point in place of a whole digit the field has no room for.
+        DigitAtPoint(c, start, end);
+        return true;
+    }
     if (place != U'#' && IsDecimal(c) && c != place) {
         // A digit typed on a literal: fill in the literals and type it at the next digit place.
         const std::size_t next = mask_.find(U'#', static_cast<std::size_t>(start) + 1);
@@ -221,6 +232,22 @@ bool MaskedEditBehavior::CommonChar(EditChar c, MaskPlace& at) {
     }
     at = {start, end, length, textLength, place};
     return false;
+}
+
+void MaskedEditBehavior::DigitAtPoint(EditChar c, int start, int end) {
+    const std::size_t point = mask_.find(U'.');
+    const std::size_t widestPoint = widest_.find(U'.');
+    if (start != end || widestPoint == EditText::npos || widestPoint <= point) {
+        host_->Refuse();
+        return;
+    }
+    if (!host_->AcceptsChar(c))
+        return;
+    const EditText text = host_->Text();
+    mask_.insert(mask_.begin(), U'#');
+    host_->SetWindowText(text.substr(0, static_cast<std::size_t>(start)) + c +
+                         text.substr(static_cast<std::size_t>(start)));
+    host_->SetSel(start + 1, start + 1);
 }
 
 void MaskedEditBehavior::OnCharHex(EditChar c) {

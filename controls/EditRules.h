@@ -91,12 +91,17 @@ class MaskedEditBehavior : public EditBehavior {
 public:
     // hexDigits: typed hexadecimal digits fill the digit places (else decimal digits only).
     MaskedEditBehavior(EditHost* host, const EditText& mask, bool hexDigits)
-        : EditBehavior(host), mask_(mask), hex_(hexDigits) {}
+        : EditBehavior(host), mask_(mask), hex_(hexDigits), set_(mask) {}
 
     const EditText& GetMask() const { return mask_; }
     // Stores a new mask and brings the text in line with it.
     void SetMask(const EditText& mask);
     void SetMask(const std::string& mask) { SetMask(ToEditText(mask)); }
+    // The decimal-point rule: a digit typed at the point, with every whole place filled, adds a whole
+    // place in front of the mask while the mask has fewer than `widest` has before its point; past
+    // that it is refused. Without one the whole part never grows. Typing into an emptied field starts
+    // again from the mask the program set.
+    void SetWidestMask(const std::string& widest) { widest_ = ToEditText(widest); }
 
     EditText GetValidText() const override;
     // Typed characters: the hexadecimal rule or the decimal-point rule.
@@ -114,8 +119,12 @@ private:
     };
     // Shared head of the two typed-character rules; true when it handled c, else `at` is filled.
     bool CommonChar(EditChar c, MaskPlace& at);
+    // A digit typed on the mask's point: one more whole place, or refused.
+    void DigitAtPoint(EditChar c, int start, int end);
     EditText mask_;
     bool hex_;
+    EditText widest_;
+    EditText set_; // the mask as the program set it, before typing widened it
 };
 
 // A signed decimal number with limits on whole digits and decimal places.

@@ -38,7 +38,12 @@ public:
     void SendKeyDown(unsigned key) override { e.SendMessage(WM_KEYDOWN, key, 1); }
     void SendChar(EditChar c) override { e.SendMessage(WM_CHAR, static_cast<WPARAM>(c), 1); }
     bool AcceptsChar(EditChar c) override { return e.AcceptsChar(static_cast<UINT>(c)); }
-    void Refuse() override { ControlBeep(MB_ICONEXCLAMATION); }
+    void Refuse() override {
+        if (e.m_tellRefusedKey)
+            e.m_tellRefusedKey();
+        else
+            ControlBeep(MB_ICONEXCLAMATION);
+    }
 
 private:
     CQTREdit& e;

@@ -6,6 +6,7 @@
 #include "framework/ui/Edit.h"
 #include "framework/ui/Gdi.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,8 @@ public:
     COLORREF m_textColor = 0;
     DWORD m_flags = 0;
     CBrush m_brush;
+    // A typed key the field's rules refuse is told this way when set; else the window beeps.
+    std::function<void()> m_tellRefusedKey;
 
     EditRules& Rules() { return *rules_; }
     const EditRules& Rules() const { return *rules_; }

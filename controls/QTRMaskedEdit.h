@@ -8,6 +8,8 @@ public:
     // A new mask; the text is brought in line with it.
     void SetMask(const std::string& mask) { Rules().Masked()->SetMask(mask); }
     std::string GetMask() const { return FromEditText(Rules().Masked()->GetMask()); }
+    // How far a decimal field's whole part may grow as digits are typed at its point.
+    void SetWidestMask(const std::string& widest) { Rules().Masked()->SetWidestMask(widest); }
 
 protected:
     CQTRMaskedEdit(EditKind kind, const std::string& mask) : CQTREdit(kind, mask) {}

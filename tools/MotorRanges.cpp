@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr int ConstantMax = 536870911;
-
 class Checks {
 public:
     void Range(const std::optional<int>& value, int min, int max, const std::string& label) {
@@ -17,12 +15,12 @@ public:
             labels_.push_back(label);
     }
     void Constants(const MotorConstants& c, const std::string& massLabel) {
-        Range(c[0], 1, ConstantMax, "Rated Current");
-        Range(c[1], 1, ConstantMax, "Motor Rated Resistance");
-        Range(c[2], 1, ConstantMax, "Motor Rated Inductance");
-        Range(c[3], 1, ConstantMax, "Constant of Ke");
-        Range(c[4], 1, ConstantMax, "Constant of Kt");
-        Range(c[5], 1, ConstantMax, massLabel);
+        Range(c[0], 1, MotorConstantMax, "Rated Current");
+        Range(c[1], 1, MotorConstantMax, "Motor Rated Resistance");
+        Range(c[2], 1, MotorConstantMax, "Motor Rated Inductance");
+        Range(c[3], 1, MotorConstantMax, "Constant of Ke");
+        Range(c[4], 1, MotorConstantMax, "Constant of Kt");
+        Range(c[5], 1, MotorConstantMax, massLabel);
     }
     std::vector<std::string> Take() { return std::move(labels_); }
 
@@ -50,8 +48,8 @@ std::vector<std::string> RangeFailures(const LinearFields& f) {
     checks.Range(f.ratedSpeed, 1000, 6000, "Rated Speed");
     checks.Constants(f.constants, "Mover Mass");
     checks.Range(f.maxCurrent, 1, 700, "The Value of Limit Torque");
-    checks.Range(f.polePitch, 1, 32767, "Pole Pitch of Linear Motor");
-    checks.Range(f.resolution, 1, 2147483, "Resolution of Linear Motor");
+    checks.Range(f.polePitch, 1, PolePitchMax, "Pole Pitch of Linear Motor");
+    checks.Range(f.resolution, 1, ResolutionMax, "Resolution of Linear Motor");
     return checks.Take();
 }
 

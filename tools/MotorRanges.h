@@ -12,6 +12,12 @@ enum class SelfBuiltMotorType { Rotary = 0, Linear = 1, EncoderRecord = 2 };
 // The six motor constants (x 1000): rated current, resistance, inductance, ke, kt, Jm (or mass).
 using MotorConstants = std::array<std::optional<int>, 6>;
 
+// The largest held values of the decimal fields (each from 1): a motor constant (x 1000), the linear
+// motor's pole pitch (x 10) and resolution (x 100).
+inline constexpr int MotorConstantMax = 536870911;
+inline constexpr int PolePitchMax = 32767;
+inline constexpr int ResolutionMax = 2147483;
+
 struct RotaryFields {
     std::optional<int> motorId, ratedSpeed, polePairs;
     MotorConstants constants;

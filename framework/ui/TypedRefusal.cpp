@@ -10,5 +10,24 @@ void RefuseTypedKey(CEdit& edit, const std::function<void()>& showKept, const st
     showKept();
     const int caret = std::max(0, start - 1);
     edit.SetSel(caret, caret);
+    TellRefusedKey(message);
+}
+
+void TellRefusedKey(const std::string& message) {
     ShowMessage(message, std::string(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void TypedFieldTexts::Show(CWnd& window, int id, const std::string& text) {
+    const ShowingScope showing(*this);
+    window.SetDlgItemText(id, text);
+    kept_[id] = text;
+}
+
+void TypedFieldTexts::Refuse(CWnd& window, int id, const std::string& message) {
+    auto* edit = dynamic_cast<CEdit*>(window.GetDlgItem(id));
+    if (!edit)
+        return;
+    const std::string kept = kept_[id];
+    RefuseTypedKey(
+        *edit, [&] { Show(window, id, kept); }, message);
 }

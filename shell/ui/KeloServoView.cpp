@@ -520,7 +520,7 @@ void CKeloServoView::ReadDriveWords() {
     DriveIdentifiedFlag = 1;
     int word = 0;
     if (ReadWord(RegLimitPlus, word))
-        ForwardTorqueLimit = word;
+        ForwardTorqueLimit = Signed16(word); // signed, as its parameter onC27 is
     if (ReadWord(RegLimitMinus, word))
         ReverseTorqueLimit = Signed16(word);
     if (ReadWord(RegControlMode, word))

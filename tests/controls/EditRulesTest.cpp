@@ -104,6 +104,8 @@ const Case kCases[] = {
     {"DotIgnoresPastMask", EditKind::MaskedDot, "####.#", 0, 0, {T("12.34x")}, "0012.3", 6},
     {"DotFullWholeThenPoint", EditKind::MaskedDot, "####.#", 0, 0, {T("1234.5")}, "1234.5", 6},
     {"DotRefusesLetters", EditKind::MaskedDot, "####.#", 0, 0, {T("1A2")}, "12", 2},
+    // A digit at the point with the whole part full is refused, never carried past the point.
+    {"DotWholeDigitNotCarried", EditKind::MaskedDot, "####.#", 0, 0, {T("12345")}, "1234", 4},
     {"DotSecondPointIgnored", EditKind::MaskedDot, "#####.##", 0, 0, {T("1.2.3")}, "00001.23", 8},
     {"DotOverwritesInFullText", EditKind::MaskedDot, "##.#", 0, 0, {T("12.3"), Sel(0, 0), T("9")}, "92.3", 1},
     // A digit typed on a literal writes the literal, then the digit at the next place.

@@ -6,6 +6,7 @@
 #include "framework/ui/Button.h"
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/Dialog.h"
+#include "framework/ui/Edit.h"
 #include "framework/ui/Wnd.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRadioButton>
@@ -218,6 +220,26 @@ inline void Type(CWnd& window, int id, const std::string& text) {
     CWnd* control = window.GetDlgItem(id);
     ASSERT_NE(control, nullptr) << "no control " << id;
     control->SetWindowText(text);
+}
+
+// Types `keys` into edit `id` key by key, as a person does, through the application (the edit takes
+// the focus first); '\b' is Backspace. With `replace` the edit's whole text is selected first, so the
+// first key takes it out.
+inline void TypeKeys(CWnd& window, int id, const std::string& keys, bool replace = false) {
+    CWnd* control = window.GetDlgItem(id);
+    ASSERT_NE(control, nullptr) << "no control " << id;
+    QWidget* widget = control->GetWidget();
+    widget->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = dynamic_cast<CEdit*>(control); edit && replace)
+        edit->SetSel(0, -1);
+    for (char c : keys) {
+        const int key = c == '\b' ? static_cast<int>(Qt::Key_Backspace) : c;
+        const QString text = c == '\b' ? QString() : QString(QChar(c));
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 // Picks entry `entry` of a combo box as the user does: unlike a selection set by code, the owner

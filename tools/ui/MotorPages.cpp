@@ -3,23 +3,28 @@
 #include "framework/core/ResourceModule.h"
 #include "framework/core/WindowStyles.h"
 #include "framework/ui/ComboBox.h"
+#include "framework/ui/DataExchangeText.h"
+#include "framework/ui/TypedRefusal.h"
 #include "resources/ids/motortools.h"
 #include "tools/FixedPoint.h"
+#include "tools/MotorRanges.h"
+
+#include <limits>
 
 namespace {
 
 const std::string ConstantMask = "######.###";
 
-std::vector<std::pair<int, std::string>> Constants(int first) {
-    std::vector<std::pair<int, std::string>> fields;
+std::vector<CMotorPage::MaskedField> Constants(int first) {
+    std::vector<CMotorPage::MaskedField> fields;
     for (int id = first; id < first + 6; ++id)
-        fields.emplace_back(id, ConstantMask);
+        fields.push_back({id, ConstantMask, MotorConstantMax});
     return fields;
 }
 
 } // namespace
 
-CMotorPage::CMotorPage(UINT templateId, std::vector<std::pair<int, std::string>> maskedFields)
+CMotorPage::CMotorPage(UINT templateId, std::vector<MaskedField> maskedFields)
     : CDialog(templateId), maskedFields_(std::move(maskedFields)) {}
 
 BOOL CMotorPage::Create(UINT templateId, CWnd* parent) {
@@ -36,18 +41,27 @@ BOOL CMotorPage::Create(UINT templateId, CWnd* parent) {
 
 BOOL CMotorPage::OnInitDialog() {
     CDialog::OnInitDialog();
-    for (const auto& [id, mask] : maskedFields_) {
-        auto edit = std::make_unique<CQTRMaskedDOTEdit>(mask);
-        if (edit->SubclassDlgItem(static_cast<UINT>(id), this))
-            edits_[id] = std::move(edit);
+    for (const MaskedField& field : maskedFields_) {
+        auto edit = std::make_unique<CQTRMaskedDOTEdit>(field.mask);
+        // Typed, a field takes every value it can show (a 32-bit value reads "2147483.647"); a key
+        // it cannot take is told with the field's range.
+        edit->SetWidestMask(FixedPointMaskFor(field.mask, std::numeric_limits<int>::max()));
+        double scale = 1;
+        for (int k = 0; k < FixedPointDecimals(field.mask); ++k)
+            scale *= 10;
+        edit->m_tellRefusedKey = [range = NumberRangePrompt(1 / scale, field.max / scale)] {
+            TellRefusedKey(range);
+        };
+        if (edit->SubclassDlgItem(static_cast<UINT>(field.id), this))
+            edits_[field.id] = std::move(edit);
     }
     return TRUE;
 }
 
 std::string CMotorPage::UsualMask(int id) const {
-    for (const auto& [field, mask] : maskedFields_)
-        if (field == id)
-            return mask;
+    for (const MaskedField& field : maskedFields_)
+        if (field.id == id)
+            return field.mask;
     return {};
 }
 
@@ -82,8 +96,8 @@ CRotateDlg::CRotateDlg() : CMotorPage(IDD_MOTOR_ROTARY_PAGE, Constants(IDC_MOTOR
 CLinerPageDlg::CLinerPageDlg()
     : CMotorPage(IDD_MOTOR_LINEAR_PAGE, [] {
           auto fields = Constants(IDC_MOTOR_RATED_CURRENT);
-          fields.emplace_back(IDC_MOTOR_POLE_PITCH, "####.#");
-          fields.emplace_back(IDC_MOTOR_RESOLUTION, "#####.##");
+          fields.push_back({IDC_MOTOR_POLE_PITCH, "####.#", PolePitchMax});
+          fields.push_back({IDC_MOTOR_RESOLUTION, "#####.##", ResolutionMax});
           return fields;
       }()) {}
 

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 class CMotorPage : public CDialog {
@@ -33,13 +32,20 @@ public:
     // text reads (nothing for a text that is no number or too wide for an int).
     std::optional<int> ScaledValue(int id) const;
 
+    // A masked field: its usual mask and the largest value it holds (from 1, times 10^decimals).
+    struct MaskedField {
+        int id;
+        std::string mask;
+        int max;
+    };
+
 protected:
-    CMotorPage(UINT templateId, std::vector<std::pair<int, std::string>> maskedFields);
+    CMotorPage(UINT templateId, std::vector<MaskedField> maskedFields);
 
 private:
     std::string UsualMask(int id) const;
 
-    std::vector<std::pair<int, std::string>> maskedFields_;
+    std::vector<MaskedField> maskedFields_;
     std::map<int, std::unique_ptr<CQTRMaskedDOTEdit>> edits_;
     struct Shown {
         std::string text;

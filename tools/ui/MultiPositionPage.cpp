@@ -7,7 +7,6 @@
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/DataExchangeText.h"
 #include "framework/ui/Edit.h"
-#include "framework/ui/TypedRefusal.h"
 #include "link/LinkState.h"
 #include "link/services/RegisterServices.h"
 #include "resources/ids/tools.h"
@@ -72,7 +71,7 @@ void CMultiPositionPage::EnableSecondTarget() {
 }
 
 void CMultiPositionPage::ShowValues() {
-    showing_ = true;
+    const TypedFieldTexts::ShowingScope showing(texts_);
     UpdateData(FALSE);
     const std::pair<int, std::string> texts[] = {
         {IDC_MP_UNITS, std::to_string(m_units)},     {IDC_MP_TARGET1, std::to_string(m_target1)},
@@ -80,16 +79,11 @@ void CMultiPositionPage::ShowValues() {
         {IDC_MP_SPEED2, std::to_string(m_speed2)},   {IDC_MP_DWELL, std::to_string(m_dwell)},
     };
     for (const auto& [id, text] : texts)
-        if (GetDlgItem(id)) {
-            SetDlgItemText(id, text);
-            keptText_[id] = text;
-        }
+        if (GetDlgItem(id))
+            texts_.Show(*this, id, text);
     for (int id : {IDC_MP_CYCLES, IDC_MP_DWELL2})
-        if (int* member = WholeNumberMember(id); member && GetDlgItem(id)) {
-            SetDlgItemText(id, std::to_string(*member));
-            keptText_[id] = std::to_string(*member);
-        }
-    showing_ = false;
+        if (int* member = WholeNumberMember(id); member && GetDlgItem(id))
+            texts_.Show(*this, id, std::to_string(*member));
 }
 
 int* CMultiPositionPage::WholeNumberMember(int id) {
@@ -110,7 +104,7 @@ void CMultiPositionPage::OnSecondTarget() {
 }
 
 void CMultiPositionPage::OnEditChange(UINT id) {
-    if (showing_)
+    if (texts_.Showing())
         return;
     const int control = static_cast<int>(id);
     const std::string text = GetDlgItemText(control);
@@ -135,21 +129,10 @@ void CMultiPositionPage::OnEditChange(UINT id) {
             *target = value;
         else
             *member = static_cast<int>(value);
-        keptText_[control] = text;
+        texts_.Take(control, text);
         return;
     }
-    auto* edit = dynamic_cast<CEdit*>(GetDlgItem(control));
-    if (!edit)
-        return;
-    const std::string kept = keptText_[control];
-    RefuseTypedKey(
-        *edit,
-        [&] {
-            showing_ = true;
-            SetDlgItemText(control, kept);
-            showing_ = false;
-        },
-        IntegerRangePrompt(low, high));
+    texts_.Refuse(*this, control, IntegerRangePrompt(low, high));
 }
 
 void CMultiPositionPage::OnSetMode() {

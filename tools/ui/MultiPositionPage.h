@@ -5,10 +5,10 @@
 // one virtual input. The timer-driven run (CMulPosDlg) and the path-program run (CMulPosDlg1) derive
 // from it.
 #include "framework/ui/Dialog.h"
+#include "framework/ui/TypedRefusal.h"
 #include "tools/PathCommand.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -84,7 +84,6 @@ protected:
     IPositionToolsLink& link_;
 
 private:
-    bool showing_ = false;
-    std::map<int, std::string> keptText_; // each field's text as the last key it took left it
+    TypedFieldTexts texts_;
     std::string unitsText_, target1Text_, target2Text_, speed1Text_, speed2Text_, dwellText_;
 };

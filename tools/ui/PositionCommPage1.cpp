@@ -6,7 +6,6 @@
 #include "framework/core/TypedDecimal.h"
 #include "framework/ui/DataExchangeText.h"
 #include "framework/ui/Edit.h"
-#include "framework/ui/TypedRefusal.h"
 #include "resources/ids/tools.h"
 #include "resources/ids/tuningwindows.h"
 
@@ -36,7 +35,7 @@ int CPositionCommPage1::MaxSpeed() const {
 
 BOOL CPositionCommPage1::OnInitDialog() {
     CDialog::OnInitDialog();
-    showing_ = true;
+    const TypedFieldTexts::ShowingScope showing(texts_);
     for (int r = 0; r < Rows; ++r) {
         const size_t i = static_cast<size_t>(r);
         m_revolutionEdits[i].SubclassDlgItem(IDC_PC_REVOLUTIONS_FIRST + r, this);
@@ -73,13 +72,12 @@ BOOL CPositionCommPage1::OnInitDialog() {
         SetDlgItemText(IDC_PC_PULSES_FIRST + r, Format("%d", m_pulses[static_cast<size_t>(r)]));
     }
     for (int id = IDC_PC_REVOLUTIONS_FIRST; id < IDC_PC_SPEED_FIRST + Rows; ++id)
-        keptText_[id] = GetDlgItemText(id);
-    showing_ = false;
+        texts_.Take(id, GetDlgItemText(id));
     return TRUE;
 }
 
 void CPositionCommPage1::OnEntryChange(UINT id) {
-    if (showing_)
+    if (texts_.Showing())
         return;
     const int control = static_cast<int>(id);
     const int row = control < IDC_PC_PULSES_FIRST  ? control - IDC_PC_REVOLUTIONS_FIRST
@@ -100,24 +98,14 @@ void CPositionCommPage1::OnEntryChange(UINT id) {
     if (typed.kind != TypedDecimal::Kind::Refused) {
         // Every range here holds 0, so only an emptied cell or a sign alone is on its way: it counts 0.
         member = typed.kind == TypedDecimal::Kind::Value ? static_cast<int>(typed.value) : 0;
-        keptText_[control] = shown;
+        texts_.Take(control, shown);
         return;
     }
-    auto* edit = dynamic_cast<CEdit*>(GetDlgItem(control));
-    if (!edit)
-        return;
     const std::optional<int> value = ParseInt(text);
-    const std::string kept = keptText_[control];
-    RefuseTypedKey(
-        *edit,
-        [&] {
-            showing_ = true;
-            SetDlgItemText(control, kept);
-            showing_ = false;
-        },
-        value ? PathEntryRangeText(firstEntry_ + row, field, *value, maxSpeed) + "\n" +
-                    LoadResString(IDS_TW_OVER_RANGE)
-              : IntegerRangePrompt(range.low, range.high));
+    texts_.Refuse(*this, control,
+                  value ? PathEntryRangeText(firstEntry_ + row, field, *value, maxSpeed) + "\n" +
+                              LoadResString(IDS_TW_OVER_RANGE)
+                        : IntegerRangePrompt(range.low, range.high));
 }
 
 void CPositionCommPage1::Store() {

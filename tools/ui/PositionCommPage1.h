@@ -6,10 +6,10 @@
 #include "controls/QTRIntegerEdit.h"
 #include "framework/ui/Dialog.h"
 #include "framework/ui/SpinButtonCtrl.h"
+#include "framework/ui/TypedRefusal.h"
 #include "tools/PathProgram.h"
 
 #include <array>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -55,8 +55,7 @@ private:
 
     CKeloServoDoc& doc_;
     int firstEntry_;
-    bool showing_ = false;
-    std::map<int, std::string> keptText_; // each cell's text as the last key it took left it
+    TypedFieldTexts texts_;
     std::array<CSpinButtonCtrl, 3 * Rows> spins_;
 };
 

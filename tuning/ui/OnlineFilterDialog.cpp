@@ -3,14 +3,12 @@
 #include "framework/core/Format.h"
 #include "framework/core/MessageSeam.h"
 #include "framework/core/ResourceModule.h"
+#include "framework/core/TypedDecimal.h"
 #include "framework/ui/Edit.h"
 #include "link/LinkState.h"
 #include "link/services/TransferPass.h"
 #include "resources/ids/mainframe.h"
 #include "resources/ids/tuningwindows.h"
-#include "tuning/TuningInputs.h"
-
-#include <utility>
 
 COnlineFilterDialog::COnlineFilterDialog(UINT templateId, ITuningViewLink& view, const FilterTable& table)
     : CDialog(templateId, nullptr), table_(table), view_(view), values_(table.rows.size(), 0),
@@ -111,28 +109,26 @@ void COnlineFilterDialog::OnSetChange(UINT setId) {
     const int index = RowOfSet(static_cast<int>(setId));
     // Texts this window puts into the edits itself (the drive's values, a restored entry) raise the
     // change too: they are taken as they are.
-    if (index < 0 || settingText_)
+    if (index < 0 || texts_.Showing())
         return;
     const FilterRow& row = table_.rows[static_cast<size_t>(index)];
-    auto* edit = dynamic_cast<CEdit*>(GetDlgItem(row.set));
-    if (!edit)
-        return;
-    int start = 0, end = 0;
-    edit->GetSel(start, end);
-    const std::optional<int> value = GuardedEntry(edit->GetWindowText());
-    if (value && row.TypingAllowed(*value)) {
-        values_[static_cast<size_t>(index)] = *value;
+    const std::string text = GetDlgItemText(row.set);
+    const auto i = static_cast<size_t>(index);
+    // A sign alone reads 0 here, as these fields have always read it: it stays, and the digit after
+    // it is judged.
+    const TypedDecimal typed =
+        text == "-" ? TypedDecimal{TypedDecimal::Kind::OnTheWay} : ReadTypedDecimal(text, 0, row.typingMax);
+    if (typed.kind != TypedDecimal::Kind::Refused) {
+        // Every typing range here holds 0, so an emptied field (or a sign alone) counts 0.
+        values_[i] = typed.kind == TypedDecimal::Kind::Value ? static_cast<int>(typed.value) : 0;
+        texts_.Take(row.set, text);
         return;
     }
-    SetSetText(index, Format("%d", values_[static_cast<size_t>(index)]));
-    const EntrySelection back = SelectionAfterRefusal({start, end});
-    edit->SetSel(back.start, back.end);
+    texts_.Refuse(*this, row.set, FilterRangeMessage(row, LoadResString(IDS_TW_OVER_RANGE)));
 }
 
 void COnlineFilterDialog::SetSetText(int index, const std::string& text) {
-    const bool previous = std::exchange(settingText_, true);
-    GetDlgItem(table_.rows[static_cast<size_t>(index)].set)->SetWindowText(text);
-    settingText_ = previous;
+    texts_.Show(*this, table_.rows[static_cast<size_t>(index)].set, text);
 }
 
 void COnlineFilterDialog::ApplyZeroRule(int index) {

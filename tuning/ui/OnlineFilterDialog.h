@@ -4,6 +4,7 @@
 // with its own Write button or with all others ("Write"), and a write of the detection switch shows
 // the values read at opening in the "Original" column. Every write reports what failed.
 #include "framework/ui/Dialog.h"
+#include "framework/ui/TypedRefusal.h"
 #include "tuning/FilterRows.h"
 #include "tuning/ui/TuningViewLink.h"
 
@@ -62,5 +63,6 @@ private:
     void ShowOriginals();
     int RowOfSet(int setId) const;
     int RowOfWrite(int writeId) const;
-    bool settingText_ = false;
+    // Each Set edit's text as its last accepted key (or the window) left it: a refused key puts it back.
+    TypedFieldTexts texts_;
 };

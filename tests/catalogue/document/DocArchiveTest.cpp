@@ -383,30 +383,36 @@ TEST_F(DocumentTest, RefusedFilesChangeNothing) {
     }
 }
 
-// A drive may report motor words that leave parameters no value (a reverse torque limit above 0
-// leaves Cn011 1~0): the file the program saves then opens again as it was, and says which
-// parameters have no valid range.
+// A drive may report motor words that leave parameters no value (a rated speed of 0 leaves Cn061
+// 300~0 and the speeds bound by it): the file the program saves then opens again as it was, and says which
+// parameters have no valid range. A torque limit source of the wrong sign leaves none: its limits keep their
+// own range.
 TEST_F(DocumentTest, AFileSavedWithMotorWordsThatLeaveNoRangeOpensAgainAndSaysSo) {
-    for (const int reverse : {1, 32767}) {
-        SCOPED_TRACE(reverse);
-        SeriesCode = 4;
-        ReverseTorqueLimit = reverse; // as Connect takes it from the drive
-        CKeloServoDoc doc(&host);
-        doc.OnNewDocument();
-        doc.Value(DocCn, 2) = 1234;
-        ASSERT_TRUE(doc.OnSaveDocument(Scratch("reverse.zpf")));
+    SeriesCode = 4;
+    const int rated = RatedSpeed;
+    RatedSpeed = 0; // as Connect takes it from the drive
+    ReverseTorqueLimit = 1;
+    CKeloServoDoc doc(&host);
+    doc.OnNewDocument();
+    doc.Value(DocCn, 2) = 1234;
+    ASSERT_TRUE(doc.OnSaveDocument(Scratch("motor-words.zpf")));
+    EXPECT_EQ(doc.Minimum(DocCn, 11), -700);
+    EXPECT_EQ(doc.Minimum(DocCn, 57), -700);
 
-        ReverseTorqueLimit = -300;
-        messages.Clear();
-        CKeloServoDoc other(&host);
-        ASSERT_TRUE(other.OnOpenDocument(Scratch("reverse.zpf")));
-        EXPECT_EQ(other.Value(DocCn, 2), 1234);
-        EXPECT_EQ(other.Value(DocCn, 11), doc.Value(DocCn, 11));
-        EXPECT_EQ(ReverseTorqueLimit, reverse);
-        const std::string range = " (" + std::to_string(reverse) + "~0)\n";
-        EXPECT_EQ(MessageTexts(), std::vector<std::string>{std::string(NoRangeText) + "Cn011" + range +
-                                                           "Cn057" + range + NoRangeEndText});
-    }
+    RatedSpeed = rated;
+    ReverseTorqueLimit = -300;
+    messages.Clear();
+    CKeloServoDoc other(&host);
+    ASSERT_TRUE(other.OnOpenDocument(Scratch("motor-words.zpf")));
+    EXPECT_EQ(other.Value(DocCn, 2), 1234);
+    EXPECT_EQ(other.Value(DocCn, 11), 1) << "the drive's default, shown as it is";
+    EXPECT_EQ(RatedSpeed, 0);
+    EXPECT_EQ(ReverseTorqueLimit, 1);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{std::string(NoRangeText) +
+                                                       "Cn061 (300~0)\nSn218 (100~0)\nPn318 (1~0)\n" +
+                                                       "Pn319 (1~0)\n" + NoRangeEndText});
+    RatedSpeed = rated;
+    ReverseTorqueLimit = -300;
 }
 
 TEST_F(DocumentTest, OversizedCountsAreBoundedAndTheSurplusDropped) {

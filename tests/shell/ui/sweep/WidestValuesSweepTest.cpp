@@ -297,23 +297,8 @@ void PrintTo(const SweepRow& row, std::ostream* out) {
 
 // Rows that fail on a fault already known and mended elsewhere: the reason makes them skip until
 // the mend is in.
-const char* KnownFault(const SweepRow& row) {
-    const bool typed = row.fill == Fill::Typed;
-    switch (row.command.id) {
-    case ID_SELF_BUILT_MOTOR:
-        return typed ? "a masked decimal field carries a seventh whole digit past its point: \"2147483.647\" "
-                       "typed shows \"214748.364\""
-                     : nullptr;
-    case ID_FILE_NEW:
-        return row.fill == Fill::MostNegative
-                   ? "a new document takes the reverse limit onC28 (0x0C1C) = 0x8000 as the range 0~32768"
-                   : nullptr;
-    case ID_ONLINE_NOTCH:
-    case ID_ONLINE_LOW_FREQUENCY:
-        return typed ? "a field typed sign first keeps digits it was not given: -32768 shows 0276" : nullptr;
-    default:
-        return nullptr;
-    }
+const char* KnownFault(const SweepRow&) {
+    return nullptr;
 }
 
 std::vector<SweepRow> SweepRows() {

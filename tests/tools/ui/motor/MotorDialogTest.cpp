@@ -163,6 +163,49 @@ TEST_F(MotorDialog, OutOfRangeFieldsAreListedTogetherAndNothingIsWritten) {
     EXPECT_FALSE(AnyWrite());
 }
 
+// Typed key by key, a decimal field takes its digits where they are typed: a digit at the point with
+// every whole place filled is one more whole digit (as far as a held value reaches), never one past
+// the point; a key the field cannot take is refused and told with the field's range.
+TEST_F(MotorDialog, DecimalFieldsTakeTypedDigitsWholeAndTellARefusedKey) {
+    DriveHoldsAMotor();
+    const std::string range = "Please enter a number between 0.001 and 536870.911.";
+    struct Case {
+        const char* keys;
+        const char* shown;
+        int told; // refused keys
+    };
+    const Case cases[] = {
+        {"2147483.647", "2147483.647", 0}, // the widest a field shows, typed back whole
+        {"21474836", "2147483", 1},        // no held value has eight whole digits
+        {"1.2.3", "000001.23", 1},         // a second point
+        {"12A", "12", 1},
+    };
+    Run(4, [&](CLinearParaDlg& d) {
+        CWnd& page = d.m_rotaryPage;
+        for (const Case& c : cases) {
+            messages->Clear();
+            ui::TypeKeys(page, IDC_MOTOR_RATED_CURRENT, std::string("\b") + c.keys, true);
+            EXPECT_EQ(ui::Text(page, IDC_MOTOR_RATED_CURRENT), c.shown) << c.keys;
+            EXPECT_EQ(Shown(), std::vector<std::string>(static_cast<size_t>(c.told), range)) << c.keys;
+        }
+        ui::Screenshot(d, "motor-typed-decimal");
+
+        // What the field shows is what Write takes: past the range it is named, and nothing is written.
+        FillRotary(d);
+        ui::TypeKeys(page, IDC_MOTOR_RATED_CURRENT, "\b2147483.647", true);
+        messages->Clear();
+        drive->ClearLog();
+        ui::Press(d, IDC_MOTOR_WRITE);
+        EXPECT_EQ(Shown(), std::vector<std::string>{"Rated Current\nOver Range!!\n\n\n"});
+        EXPECT_FALSE(AnyWrite());
+        ui::TypeKeys(page, IDC_MOTOR_RATED_CURRENT, "\b3.25", true);
+        messages->Clear();
+        messages->Answer(IDYES);
+        ui::Press(d, IDC_MOTOR_WRITE);
+    });
+    EXPECT_EQ(drive->GetRegister32(0x1005), 3250u);
+}
+
 TEST_F(MotorDialog, RotaryWriteRunsToWriteFinishAndCloses) {
     DriveHoldsAMotor();
     drive->SetRegister(0x0C12, 4);

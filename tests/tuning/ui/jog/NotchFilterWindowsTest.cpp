@@ -238,6 +238,52 @@ TEST_F(FilterWindows, AutoOffsetYes) {
     window = nullptr;
 }
 
+// Typed key by key, a Set field keeps exactly the keys it took: a key that leaves no value of its
+// typing range is undone where it was typed and told with the row's range message, and Write sends
+// what the field shows.
+TEST_F(FilterWindows, SetFieldsKeepOnlyTheKeysTheyTookAndTellTheRest) {
+    CNotchDlg* notch = Open<CNotchDlg>();
+    CLowfreDlg* low = nullptr;
+    struct Case {
+        bool lowFrequency;
+        int set;
+        const char* keys;
+        const char* shown;
+        const char* told; // every refused key tells it; none when nothing is refused
+    };
+    const Case cases[] = {
+        {false, 6090, "-32768", "-", "Cn013 Over Range!!\n\n\n"}, // 0~5000: the sign stays, no digit after it
+        {false, 6090, "5001", "500", "Cn013 Over Range!!\n\n\n"},
+        {false, 6102, "999", "999", nullptr},
+        {true, 6112, "31", "3", "Pn340 Over Range!!\n\n\n"},
+        {true, 6108, "-375", "-", "Pn339 Over Range!!\n\n\n"},
+    };
+    for (const Case& c : cases) {
+        if (c.lowFrequency && !low) {
+            notch->DestroyWindow();
+            low = Open<CLowfreDlg>();
+        }
+        CDialog& window = c.lowFrequency ? static_cast<CDialog&>(*low) : *notch;
+        messages->Clear();
+        ui::TypeKeys(window, c.set, std::string("\b") + c.keys, true);
+        EXPECT_EQ(ui::Text(window, c.set), c.shown) << c.keys;
+        if (c.told) {
+            ASSERT_FALSE(messages->Shown().empty()) << c.keys << ": a refused key is told";
+            for (const MessageRequest& box : messages->Shown())
+                EXPECT_EQ(box.text, c.told) << c.keys;
+        } else {
+            EXPECT_TRUE(messages->Shown().empty()) << c.keys;
+        }
+    }
+    ui::Screenshot(*low, "low-frequency-refused-key");
+
+    // What the field shows is what goes out.
+    ui::TypeKeys(*low, 6112, "\b12", true);
+    drive->ClearLog();
+    ui::Press(*low, 6054);
+    EXPECT_EQ(Requests(), std::vector<std::string>{W1(Reg("Pn340"), 12)});
+}
+
 TEST_F(FilterWindows, DriveValuesBeyondTheTypingLimitAreShownAsTheyAre) {
     drive->SetRegister(Reg("Cn013"), 6000);
     CNotchDlg* notch = Open<CNotchDlg>();
