@@ -3,6 +3,7 @@
 #include "catalogue/NumberSets.h"
 #include "catalogue/ParamAttributes.h"
 #include "catalogue/ParamCode.h"
+#include "catalogue/RegisterMap.h"
 #include "framework/core/ResourceModule.h"
 
 #include <array>
@@ -75,8 +76,22 @@ std::string FormatIntText(std::string_view format, std::initializer_list<int> ar
     return FormatIntText(format, std::vector<int>(args));
 }
 
+namespace {
+
+// The digits of a hexadecimal value: a one-word parameter's register holds 16 bits, so a word with
+// its top bit set, held signed, shows as those 16 bits rather than as a 32-bit pattern.
+unsigned HexDigitsOf(std::string_view code, int value) {
+    const bool oneWord =
+        !IsDoubleWordParameter(ParamGroupLetter(code), ParamNumber(code), ParamIndexFromCode(code));
+    if (oneWord && value < 0 && value >= -32768)
+        return static_cast<unsigned>(value) & 0xFFFFu;
+    return static_cast<unsigned>(value);
+}
+
+} // namespace
+
 std::string FormatParamValue(std::string_view code, int value, const CatalogueContext& context) {
-    const unsigned u = static_cast<unsigned>(value);
+    const unsigned u = HexDigitsOf(code, value);
     switch (ParamFlags(code, context) & AttrFormatMask) {
     case FormatDecimal:
         return Printf("%d", value);

@@ -53,11 +53,18 @@ TEST(ParamTexts, ValuesInTheirFormats) {
         int value;
         const char* text;
     } cases[] = {
-        {"dn-04", 246, "A02.46"},  {"Cn001", 0x1234, "1234"},
-        {"Cn001", 0xA, "000A"},    {"MAb05", 0x1234, "00001234"},
-        {"Cn003", -5, "-5"},       {"Cn003", 12, "12"},
-        {"tn805", 7, "7"},         {"Cn042", 0x1F, "31"},
-        {"Cn001", -1, "FFFFFFFF"},
+        {"dn-04", 246, "A02.46"},
+        {"Cn001", 0x1234, "1234"},
+        {"Cn001", 0xA, "000A"},
+        {"MAb05", 0x1234, "00001234"},
+        {"Cn003", -5, "-5"},
+        {"Cn003", 12, "12"},
+        {"tn805", 7, "7"},
+        {"Cn042", 0x1F, "31"},
+        // A one-word register's word held signed shows its 16 bits; a two-word one all 32.
+        {"Cn001", -1, "FFFF"},
+        {"Cn001", -32768, "8000"},
+        {"MAb05", -1, "FFFFFFFF"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatParamValue(c.code, c.value, Rotary()), c.text) << c.code;

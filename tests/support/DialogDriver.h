@@ -222,15 +222,13 @@ inline void Type(CWnd& window, int id, const std::string& text) {
     control->SetWindowText(text);
 }
 
-// Types `keys` into edit `id` key by key, as a person does, through the application (the edit takes
+// Types `keys` into a control key by key, as a person does, through the application (the edit takes
 // the focus first); '\b' is Backspace. With `replace` the edit's whole text is selected first, so the
 // first key takes it out.
-inline void TypeKeys(CWnd& window, int id, const std::string& keys, bool replace = false) {
-    CWnd* control = window.GetDlgItem(id);
-    ASSERT_NE(control, nullptr) << "no control " << id;
-    QWidget* widget = control->GetWidget();
+inline void TypeKeys(CWnd& control, const std::string& keys, bool replace = false) {
+    QWidget* widget = control.GetWidget();
     widget->setFocus(Qt::OtherFocusReason);
-    if (auto* edit = dynamic_cast<CEdit*>(control); edit && replace)
+    if (auto* edit = dynamic_cast<CEdit*>(&control); edit && replace)
         edit->SetSel(0, -1);
     for (char c : keys) {
         const int key = c == '\b' ? static_cast<int>(Qt::Key_Backspace) : c;
@@ -240,6 +238,13 @@ inline void TypeKeys(CWnd& window, int id, const std::string& keys, bool replace
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
         QApplication::sendEvent(widget, &release);
     }
+}
+
+// The same, into the window's control `id`.
+inline void TypeKeys(CWnd& window, int id, const std::string& keys, bool replace = false) {
+    CWnd* control = window.GetDlgItem(id);
+    ASSERT_NE(control, nullptr) << "no control " << id;
+    TypeKeys(*control, keys, replace);
 }
 
 // Picks entry `entry` of a combo box as the user does: unlike a selection set by code, the owner

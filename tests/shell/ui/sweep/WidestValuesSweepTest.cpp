@@ -45,7 +45,6 @@
 #include "trace/ui/TraceGraphDlg.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 
@@ -348,20 +347,6 @@ void Edits(CWnd& window, std::vector<CEdit*>& edits) {
     }
 }
 
-// Keys as a person types them, through the application's key routing.
-void TypeKeys(CWnd& edit, const std::string& keys) {
-    QWidget* widget = edit.GetWidget();
-    widget->setFocus(Qt::OtherFocusReason);
-    for (char c : keys) {
-        const int key = c == '\b' ? static_cast<int>(Qt::Key_Backspace) : c;
-        const QString text = c == '\b' ? QString() : QString(QChar(c));
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-        QApplication::sendEvent(widget, &release);
-    }
-}
-
 class SweepFixture : public ShellUiFixture {
 protected:
     virtual Fill CurrentFill() const = 0;
@@ -654,8 +639,8 @@ protected:
         Edits(window, edits);
         const auto type = [&](CEdit& edit, const std::string& text) {
             edit.SetSel(0, -1);
-            TypeKeys(edit, "\b");
-            TypeKeys(edit, text);
+            ui::TypeKeys(edit, "\b");
+            ui::TypeKeys(edit, text);
             ++typed;
             return edit.GetWindowText();
         };
@@ -1615,9 +1600,6 @@ const char* KnownFileFault(FileKind kind, const std::string& finding) {
         whole != std::string::npos && finding.size() - whole - 5 > 9)
         return "the online editor's widest display has nine places: a value the drive holds beyond them "
                "(2147483647, -2147483648) shows cut";
-    if (finding.find("\" for the one word ") != std::string::npos)
-        return "a hexadecimal parameter of one word holding a value with its top bit set is formatted as "
-               "eight digits: 8000 shows as FFFF8000";
     return nullptr;
 }
 
