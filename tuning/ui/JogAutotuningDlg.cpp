@@ -59,14 +59,10 @@ bool WriteAutoGainStop(CRegisterServices& services) {
     return services.WriteDriveRegister(RunCommand, 0) != 0;
 }
 
-// The stop that goes out without this window (it may be gone by then): the run stopped and the run
-// registers of the drive it started on put back, as the window's end would.
-CStopKeeper::Writes KeptAutoGainStop(const JogRunState& saved) {
-    return [saved](CRegisterServices& services) {
-        const bool stopped = WriteAutoGainStop(services);
-        return ::WriteSavedRunRegisters(services, saved) && stopped;
-    };
-}
+// Told when the drive did not take the mode word for the tuning: a run needs it.
+constexpr const char* ModeNotSetText = "The drive did not take the tuning mode (register 0x171A).";
+constexpr const char* ModeSetAtStartText = "Start sets it again before the run.";
+constexpr const char* RunNotStartedText = "The run was not started.";
 
 } // namespace
 
@@ -133,15 +129,17 @@ BOOL CJogAutotuningDlg::OnInitDialog() {
     if (!view_.Document() || !ConnectedFlag)
         return FALSE;
     CRegisterServices& services = view_.Services();
-    std::optional<int> speedRaw;
     {
         CBusyHold busy(services);
         PrepareDrive(false);
-        speedRaw = services.ReadDriveRegister(MaximumSpeed);
+    }
+    // A lost link says so itself; a drive that answered without taking the mode word is told here.
+    const bool modeRefused = !modeSet_ && ConnectedFlag;
+    ReadSpeedRange();
+    {
+        CBusyHold busy(services);
         m_linear = IsLinearMotorWord(services.ReadDriveRegister(MotorKind).value_or(0));
     }
-    m_maxSpeed = speedRaw.value_or(0);
-    m_speedMax = OperationSpeedMaximum(m_maxSpeed);
 
     m_parameterTab.InsertItem(0, "Parameter Set1");
     m_parameterTab.InsertItem(1, "Parameter Set2");
@@ -186,6 +184,9 @@ BOOL CJogAutotuningDlg::OnInitDialog() {
     ShowResultPage(0);
     pagesCreated_ = true;
     ReadResults(false, false);
+    if (modeRefused)
+        ShowMessage(std::string(ModeNotSetText) + "\n" + ModeSetAtStartText, Text(IDS_COMMUNICATION_MESSAGE),
+                    MB_OK | MB_ICONSTOP);
     return TRUE;
 }
 
@@ -193,18 +194,80 @@ bool CJogAutotuningDlg::PrepareDrive(bool forStart) {
     CRegisterServices& services = view_.Services();
     // The mode word's other nibble comes from this exchange; unread, it is left alone.
     const std::optional<int> mode = services.ReadDriveRegister(ModeWord);
-    if (forStart) {
+    if (forStart && !::RunRegistersSavedHere(services, saved_)) {
         // A start refused for want of the run registers changes nothing on the drive: all is read
-        // before the mode word is written.
+        // before the mode word is written. Values saved here before stay: a run since wrote its own.
         JogRunState saved = saved_;
         if (!::SaveRunRegisters(services, saved))
             return false;
         saved_ = saved;
     }
-    if (mode)
-        services.WriteDriveRegister(ModeWord, TuningModeAtOpening(*mode));
+    // Owed from the write on (one whose reply is lost may well have been carried out); a write the
+    // drive refused changed nothing and is owed by nobody.
+    modeSet_ = false;
+    if (mode) {
+        modeTakeBack_.Reset(services.Stops.LinkDevice());
+        modeTakeBack_.OnChange = [this](const CStopKeeper::Writes&) { OweSetUpTakeBack(); };
+        modeSet_ = modeTakeBack_.Write(services, ModeWord, TuningModeAtOpening(*mode), 0);
+        modeTakeBack_.OnChange = nullptr;
+    }
     savedOn_ = services.Stops.LinkDevice();
-    return forStart || ::SaveRunRegisters(services, saved_);
+    if (forStart)
+        return true;
+    const bool saved = ::SaveRunRegisters(services, saved_);
+    if (saved && modeSet_)
+        OweSetUpTakeBack(); // with the run registers to put back
+    return saved;
+}
+
+CStopKeeper::Writes CJogAutotuningDlg::EndTakeBack(bool run) const {
+    const std::string device = view_.Services().Stops.LinkDevice();
+    CStopKeeper::Writes mode;
+    if (!modeTakeBack_.Empty() && modeTakeBack_.Device() == device)
+        mode = modeTakeBack_.Stop();
+    JogRunState saved;
+    if (saved_.savedOn == device)
+        saved = saved_;
+    return [saved, mode, run](CRegisterServices& services) {
+        const bool stopped = !run || WriteAutoGainStop(services);
+        const bool cleared = !mode || mode(services);
+        return ::WriteSavedRunRegisters(services, saved) && cleared && stopped;
+    };
+}
+
+void CJogAutotuningDlg::OweSetUpTakeBack() {
+    CStopKeeper& stops = view_.Services().Stops;
+    const std::string device = stops.LinkDevice();
+    const bool modeHere = !modeTakeBack_.Empty() && modeTakeBack_.Device() == device;
+    const bool ranHere = !runOn_.empty() && runOn_ == device; // its run registers to put back
+    if (!modeHere && !ranHere)
+        stops.Settle(AutoGainMotion, device);
+    else
+        stops.Owe(AutoGainMotion, EndTakeBack(false), true);
+}
+
+void CJogAutotuningDlg::ReadSpeedRange() {
+    CRegisterServices& services = view_.Services();
+    std::optional<int> speedRaw;
+    {
+        CBusyHold busy(services);
+        speedRaw = services.ReadDriveRegister(MaximumSpeed);
+    }
+    m_maxSpeed = speedRaw.value_or(0);
+    m_speedMax = OperationSpeedMaximum(m_maxSpeed);
+}
+
+void CJogAutotuningDlg::NewLink() {
+    if (!pagesCreated_ || !GetSafeHwnd() || !ConnectedFlag || !view_.Document() || poll_.InProgress())
+        return;
+    // What this window set up on a drive was put back by the keeper when the link went, or is another
+    // drive's: the next Start sets the linked drive up again.
+    modeSet_ = false;
+    ReadSpeedRange();
+    m_para1.m_speedSpin.SetRange32(0, m_speedMax);
+    m_para1.m_speedRange = RangeText(m_speedMin, m_speedMax);
+    LoadConditions();
+    ReadResults(false, false);
 }
 
 void CJogAutotuningDlg::LoadConditions() {
@@ -447,7 +510,7 @@ void CJogAutotuningDlg::OnStart() {
     // The run puts back the values of the drive it starts on: on a drive linked since the window
     // opened (or whose values the opening could not read) they are read there first, its mode word
     // set as at the opening; unread, nothing starts.
-    if (!::RunRegistersSavedHere(services, saved_)) {
+    if (!::RunRegistersSavedHere(services, saved_) || !modeSet_) {
         bool prepared;
         {
             CBusyHold busy(services);
@@ -457,12 +520,18 @@ void CJogAutotuningDlg::OnStart() {
             ShowMessage(Text(IDS_JOG_NOT_SAVED), Text(IDS_AG_CAPTION), MB_OK | MB_ICONSTOP);
             return;
         }
+        if (!modeSet_) {
+            if (ConnectedFlag)
+                ShowMessage(std::string(ModeNotSetText) + "\n" + RunNotStartedText,
+                            Text(IDS_COMMUNICATION_MESSAGE), MB_OK | MB_ICONSTOP);
+            return;
+        }
     }
     poll_.Start();
     ReadResults(true, false);
     // Owed before the start goes out: a start whose reply was damaged may well have begun.
     const std::string device = services.Stops.LinkDevice();
-    services.Stops.Owe(AutoGainMotion, KeptAutoGainStop(saved_));
+    services.Stops.Owe(AutoGainMotion, EndTakeBack(true));
     bool started;
     {
         CBusyHold busy(services);
@@ -477,12 +546,13 @@ void CJogAutotuningDlg::OnStart() {
             CBusyHold busy(services);
             ::RestoreRunRegisters(services, saved_);
         }
+        OweSetUpTakeBack();
         ShowMessage(Text(IDS_JOG_START_REFUSED), Text(IDS_AG_CAPTION), MB_OK | MB_ICONSTOP);
         Invalidate();
         return;
     }
     runOn_ = device;
-    runStop_ = KeptAutoGainStop(saved_);
+    runStop_ = EndTakeBack(true);
     EnableControls({IDC_AG_PARAMETER_WRITE, IDC_AG_ANALYSIS, IDC_AG_ALARM_CLEAR, IDC_AG_INERTIA}, false);
     SetTimer(AutoGainPollTimer, 500);
     Invalidate();
@@ -497,9 +567,13 @@ StopResult CJogAutotuningDlg::StopRunOnDrive() {
     CStopKeeper::Writes kept = WriteAutoGainStop;
     if (runsThere)
         kept = runStop_;
-    else if (saved_.savedOn == device)
-        kept = KeptAutoGainStop(saved_);
-    return stops.Send(AutoGainMotion, WriteAutoGainStop, kept, device);
+    else if (saved_.savedOn == device && device == stops.LinkDevice())
+        kept = EndTakeBack(true);
+    const StopResult result = stops.Send(AutoGainMotion, WriteAutoGainStop, kept, device);
+    // The run's stop was taken: what the window set up on that drive is owed on, as before the run.
+    if (result == StopResult::Taken && device == stops.LinkDevice())
+        OweSetUpTakeBack();
+    return result;
 }
 
 void CJogAutotuningDlg::OnTimer(UINT_PTR id) {
@@ -544,6 +618,7 @@ void CJogAutotuningDlg::OnTimer(UINT_PTR id) {
             services.WriteDriveRegister(RunCommand, 0);
         }
         services.Stops.Settle(AutoGainMotion, services.Stops.LinkDevice());
+        OweSetUpTakeBack();
         break;
     }
     case AutoGainTick::Running:
@@ -725,14 +800,18 @@ void CJogAutotuningDlg::DrawStepButton(DRAWITEMSTRUCT* item, COLORREF colour) {
 void CJogAutotuningDlg::OnCancel() {
     if (view_.Document() && ConnectedFlag) {
         CRegisterServices& services = view_.Services();
-        bool stopped;
+        bool putBack = true;
         // What was read on one drive is never put back on another the user linked to since.
         if (savedOn_ == services.Stops.LinkDevice()) {
             CBusyHold busy(services);
-            services.WriteDriveRegister(ModeWord, 0);
-            ::RestoreRunRegisters(services, saved_);
+            const bool cleared = services.WriteDriveRegister(ModeWord, 0) != 0;
+            putBack = ::RestoreRunRegisters(services, saved_) && cleared;
         }
-        stopped = StopRunOnDrive() != StopResult::Refused;
+        const StopResult result = StopRunOnDrive();
+        const bool stopped = result != StopResult::Refused;
+        // All of it taken: this window owes the drive nothing more.
+        if (result == StopResult::Taken && putBack)
+            services.Stops.Settle(AutoGainMotion, services.Stops.LinkDevice());
         // The run may still be going: the window stays, with Stop, where the user closed it; one the
         // view ends goes all the same, and the view tells the refusal.
         if (!stopped && poll_.InProgress() && !services.Stops.WindowsMustGo()) {

@@ -8,6 +8,7 @@
 #include "framework/ui/TabCtrl.h"
 #include "link/services/StopKeeper.h"
 #include "paramedit/ParamPassRules.h"
+#include "resources/ids/mainframe.h"
 #include "resources/ids/tuningwindows.h"
 #include "sim/SimFactoryDefaults.h"
 #include "tuning/AutoGainSteps.h"
@@ -383,6 +384,55 @@ TEST_F(AutoGainWindow, CloseRestoresTheRunModeWordsAndClearsTheModeWord) {
     EXPECT_EQ(closedCount, 1);
     EXPECT_TRUE(life_.expired());
     window = nullptr;
+}
+
+// The mode word the opening sets is owed back from its write on: the line lost after it (the run
+// registers' read unanswered) leaves the keeper to clear it when the drive answers again, the window
+// gone meanwhile. A drive that refuses the write is told, and Start sets it again before the run.
+TEST_F(AutoGainWindow, TheOpeningsModeWordGoesBackAfterALostLineAndARefusalIsTold) {
+    view.services.Stops.SetLinkDevice("/dev/ttyA");
+    drive->AddFault({.kind = SimFaultKind::Silent,
+                     .address = 0x1704,
+                     .requestKind = SimRequestKind::MakerRead,
+                     .count = 1});
+    Open();
+    ASSERT_EQ(drive->GetRegister(0x171A), 0x0015);
+    EXPECT_EQ(LastMessage(), "<none>") << "the lost line tells itself";
+    ConnectedFlag = 0; // the line owner gives the link up
+    view.services.Stops.LinkDropped();
+    ui::Press(*window, IDCANCEL);
+    EXPECT_TRUE(life_.expired());
+    window = nullptr;
+    ConnectedFlag = 1;
+    drive->ClearLog();
+    view.services.Stops.SendKept();
+    EXPECT_EQ(Requests(), std::vector<std::string>{W1(0x171A, 0)});
+    EXPECT_EQ(drive->GetRegister(0x171A), 0);
+    EXPECT_FALSE(view.services.Stops.HasKept());
+
+    drive->SetRegister(0x171A, 0x0025);
+    drive->AddFault({.kind = SimFaultKind::Refuse,
+                     .address = 0x171A,
+                     .requestKind = SimRequestKind::MakerWrite,
+                     .count = 2});
+    Open();
+    EXPECT_EQ(LastMessage(), "The drive did not take the tuning mode (register 0x171A).\n"
+                             "Start sets it again before the run.");
+    ASSERT_FALSE(messages->Shown().empty());
+    EXPECT_EQ(messages->Shown().back().caption, LoadResString(IDS_COMMUNICATION_MESSAGE));
+    EXPECT_TRUE(view.services.Stops.OwedStops().empty()) << "a refused write changed nothing";
+    ui::Press(*window, IDC_AG_START);
+    EXPECT_EQ(LastMessage(), "The drive did not take the tuning mode (register 0x171A).\n"
+                             "The run was not started.");
+    EXPECT_FALSE(AnyWriteTo(0x170E));
+    EXPECT_FALSE(window->Poll().Running());
+    ui::Press(*window, IDC_AG_START);
+    EXPECT_EQ(drive->GetRegister(0x171A), 0x0015);
+    EXPECT_TRUE(window->Poll().Running());
+    ui::Press(*window, IDC_AG_STOP);
+    ui::Press(*window, IDCANCEL);
+    window = nullptr;
+    EXPECT_EQ(drive->GetRegister(0x171A), 0);
 }
 
 // The mode word and run registers read on one drive go back to that drive only: closed after a
