@@ -53,16 +53,26 @@ std::string Text(int id) {
 
 constexpr const char* AutoGainMotion = "auto gain";
 
+// Every write is sent; the stop was taken only when the drive took all of them.
 bool WriteAutoGainStop(CRegisterServices& services) {
-    services.WriteDriveRegister(TuningEnable, 0);
-    services.WriteDriveRegister(JogModeWord, 0);
-    return services.WriteDriveRegister(RunCommand, 0) != 0;
+    const bool tuningOff = services.WriteDriveRegister(TuningEnable, 0) != 0;
+    const bool jogOff = services.WriteDriveRegister(JogModeWord, 0) != 0;
+    return services.WriteDriveRegister(RunCommand, 0) != 0 && tuningOff && jogOff;
+}
+
+// A drive's refusal is told under the link's caption, as the keeper tells its stops: it is the
+// drive's answer, not the window's.
+void TellRefusal(const std::string& text) {
+    ShowMessage(text, LoadResString(IDS_COMMUNICATION_MESSAGE), MB_OK | MB_ICONSTOP);
 }
 
 // Told when the drive did not take the mode word for the tuning: a run needs it.
 constexpr const char* ModeNotSetText = "The drive did not take the tuning mode (register 0x171A).";
 constexpr const char* ModeSetAtStartText = "Start sets it again before the run.";
 constexpr const char* RunNotStartedText = "The run was not started.";
+constexpr const char* PutBackRefusedText =
+    "The drive refused putting back the tuning mode (0x171A), the run registers (0x1704, 0x1705) or "
+    "the tuning switches (Cn059, 0x0C25, 0x170E).\nThe window stays open: close it again.";
 
 } // namespace
 
@@ -185,8 +195,7 @@ BOOL CJogAutotuningDlg::OnInitDialog() {
     pagesCreated_ = true;
     ReadResults(false, false);
     if (modeRefused)
-        ShowMessage(std::string(ModeNotSetText) + "\n" + ModeSetAtStartText, Text(IDS_COMMUNICATION_MESSAGE),
-                    MB_OK | MB_ICONSTOP);
+        TellRefusal(std::string(ModeNotSetText) + "\n" + ModeSetAtStartText);
     return TRUE;
 }
 
@@ -517,13 +526,12 @@ void CJogAutotuningDlg::OnStart() {
             prepared = PrepareDrive(true);
         }
         if (!prepared) {
-            ShowMessage(Text(IDS_JOG_NOT_SAVED), Text(IDS_AG_CAPTION), MB_OK | MB_ICONSTOP);
+            TellRefusal(Text(IDS_JOG_NOT_SAVED));
             return;
         }
         if (!modeSet_) {
             if (ConnectedFlag)
-                ShowMessage(std::string(ModeNotSetText) + "\n" + RunNotStartedText,
-                            Text(IDS_COMMUNICATION_MESSAGE), MB_OK | MB_ICONSTOP);
+                TellRefusal(std::string(ModeNotSetText) + "\n" + RunNotStartedText);
             return;
         }
     }
@@ -547,7 +555,7 @@ void CJogAutotuningDlg::OnStart() {
             ::RestoreRunRegisters(services, saved_);
         }
         OweSetUpTakeBack();
-        ShowMessage(Text(IDS_JOG_START_REFUSED), Text(IDS_AG_CAPTION), MB_OK | MB_ICONSTOP);
+        TellRefusal(Text(IDS_JOG_START_REFUSED));
         Invalidate();
         return;
     }
@@ -603,7 +611,7 @@ void CJogAutotuningDlg::OnTimer(UINT_PTR id) {
         const bool refused = StopRunOnDrive() == StopResult::Refused;
         ShowMessage(Text(IDS_AG_FAILED));
         if (refused)
-            ShowMessage(Text(IDS_AG_STOP_UNCONFIRMED), Text(IDS_AG_CAPTION), MB_OK | MB_ICONSTOP);
+            TellRefusal(Text(IDS_AG_STOP_UNCONFIRMED));
         EnableControls({IDC_AG_PARAMETER_WRITE, IDC_AG_ANALYSIS, IDC_AG_ALARM_CLEAR, IDC_AG_INERTIA}, true);
         return;
     }
@@ -678,7 +686,7 @@ void CJogAutotuningDlg::SetTuningConfirmation(int answer) {
                 written = services.WriteDriveRegister(ModeWord, TuningAnswer(*word, answer)) != 0;
         }
         if (!written)
-            ShowMessage(Text(IDS_AG_ANSWER_FAILED), Text(IDS_AG_CAPTION), MB_OK | MB_ICONSTOP);
+            TellRefusal(Text(IDS_AG_ANSWER_FAILED));
         // The answer decides what the drive holds: the result pages show it (No puts back the old
         // values), and a kept tuning goes onto the conditions, so the next Parameter Write sends the
         // tuned values rather than the ones from before the run.
@@ -702,7 +710,7 @@ void CJogAutotuningDlg::OnStop() {
     EnableControls({IDC_AG_PARAMETER_WRITE, IDC_AG_ANALYSIS, IDC_AG_ALARM_CLEAR, IDC_AG_INERTIA}, true);
     Invalidate();
     if (refused)
-        ShowMessage(Text(IDS_AG_STOP_UNCONFIRMED), Text(IDS_AG_CAPTION), MB_OK | MB_ICONSTOP);
+        TellRefusal(Text(IDS_AG_STOP_UNCONFIRMED));
 }
 
 void CJogAutotuningDlg::OnAlarmClear() {
@@ -808,14 +816,15 @@ void CJogAutotuningDlg::OnCancel() {
             putBack = ::RestoreRunRegisters(services, saved_) && cleared;
         }
         const StopResult result = StopRunOnDrive();
-        const bool stopped = result != StopResult::Refused;
         // All of it taken: this window owes the drive nothing more.
         if (result == StopResult::Taken && putBack)
             services.Stops.Settle(AutoGainMotion, services.Stops.LinkDevice());
-        // The run may still be going: the window stays, with Stop, where the user closed it; one the
-        // view ends goes all the same, and the view tells the refusal.
-        if (!stopped && poll_.InProgress() && !services.Stops.WindowsMustGo()) {
-            ShowMessage(Text(IDS_AG_STOP_UNCONFIRMED), Text(IDS_AG_CAPTION), MB_OK | MB_ICONSTOP);
+        // A refusal (an answer: the link is up) leaves the window where the user closed it, with Stop
+        // while the run may still be going, so a second close tries again; one the view ends goes all
+        // the same, and the view tells the refusal. What the keeper holds goes out on its own.
+        const bool refused = result == StopResult::Refused || (result == StopResult::Taken && !putBack);
+        if (refused && !services.Stops.WindowsMustGo()) {
+            TellRefusal(poll_.InProgress() ? Text(IDS_AG_STOP_UNCONFIRMED) : PutBackRefusedText);
             return;
         }
     } else if (view_.Document() && (poll_.InProgress() || StopOwed(view_.Services().Stops, AutoGainMotion))) {

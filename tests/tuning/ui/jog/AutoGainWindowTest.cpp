@@ -435,6 +435,55 @@ TEST_F(AutoGainWindow, TheOpeningsModeWordGoesBackAfterALostLineAndARefusalIsTol
     EXPECT_EQ(drive->GetRegister(0x171A), 0);
 }
 
+// A write the drive refuses at the close (the mode word, a run register, a tuning switch) is told
+// under the link's caption and leaves the window open; the next close puts everything back. A
+// refused switch of Stop is told as the stop's refusal.
+TEST_F(AutoGainWindow, ARefusalAtTheCloseIsToldAndTheNextCloseTriesAgain) {
+    const std::string putBackRefused =
+        "The drive refused putting back the tuning mode (0x171A), the run registers (0x1704, 0x1705) or "
+        "the tuning switches (Cn059, 0x0C25, 0x170E).\nThe window stays open: close it again.";
+    struct Case {
+        int address;
+        bool atStop; // refused by Stop after a run, not by the close
+        std::string message;
+    };
+    const Case cases[] = {
+        {0x171A, false, putBackRefused},
+        {0x1705, false, putBackRefused},
+        {0x003E, false, putBackRefused},
+        {0x003E, true, LoadResString(IDS_AG_STOP_UNCONFIRMED)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Format("%04X%s", c.address, c.atStop ? " at Stop" : ""));
+        drive->SetRegister(0x003E, 1);
+        Open();
+        if (c.atStop) {
+            ui::Press(*window, IDC_AG_START);
+            Tick();
+        }
+        messages->Clear();
+        drive->AddFault({.kind = SimFaultKind::Refuse,
+                         .address = static_cast<uint16_t>(c.address),
+                         .requestKind = SimRequestKind::MakerWrite,
+                         .count = 1});
+        ui::Press(*window, c.atStop ? IDC_AG_STOP : IDCANCEL);
+        ASSERT_EQ(messages->Shown().size(), 1u);
+        EXPECT_EQ(LastMessage(), c.message);
+        EXPECT_EQ(messages->Shown().back().caption, LoadResString(IDS_COMMUNICATION_MESSAGE));
+        EXPECT_FALSE(life_.expired()) << "the window went with the drive left as the refusal left it";
+        ui::Press(*window, IDCANCEL);
+        EXPECT_TRUE(life_.expired());
+        window = nullptr;
+        EXPECT_EQ(messages->Shown().size(), 1u);
+        EXPECT_EQ(drive->GetRegister(0x171A), 0);
+        EXPECT_EQ(drive->GetRegister(0x1704), 5);
+        EXPECT_EQ(drive->GetRegister(0x1705), 7);
+        EXPECT_EQ(drive->GetRegister(0x003E), 0);
+        EXPECT_EQ(drive->GetRegister(0x170E), 0);
+        EXPECT_TRUE(view.services.Stops.OwedStops().empty());
+    }
+}
+
 // The mode word and run registers read on one drive go back to that drive only: closed after a
 // Connect to another drive, the window puts none of them there.
 TEST_F(AutoGainWindow, CloseAfterAConnectElsewherePutsNothingBackThere) {
