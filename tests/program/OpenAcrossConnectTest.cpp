@@ -233,7 +233,7 @@ Judge NotJudged(const std::string& why) {
     return judge;
 }
 
-Judge Known(Judge judge, const std::string& fault) {
+[[maybe_unused]] Judge Known(Judge judge, const std::string& fault) {
     judge.knownFault = fault;
     return judge;
 }
@@ -274,9 +274,8 @@ const std::map<ToolWindow, Judge>& Judges() {
         {ToolBox, NoDriveValue("shows the recordings the user reads, none while idle")},
         {ToolOnline, NotJudged("its values are drawn as large digits, no text the inventory reports")},
         {ToolProgJog, ShownRegister(jogreg::CurrentStopTime, IDC_JOG_STOP_TIME)},
-        {ToolAutoGain, Known(BehindNote(ShownRegister(autogainreg::InertiaRatio, IDC_AG_INERTIA_RATIO),
-                                        "^Note$", "Operate"),
-                             "its condition pages keep the values read when the window opens")},
+        {ToolAutoGain,
+         BehindNote(ShownRegister(autogainreg::InertiaRatio, IDC_AG_INERTIA_RATIO), "^Note$", "Operate")},
         {ToolAutoOffset, NoDriveValue("its one button has the linked drive adjust its offsets")},
         {ToolPosition,
          NotJudged("its PC-SVON row shows the state read last; a press reads the linked drive")},
