@@ -37,6 +37,10 @@ constexpr int kLabelColumn = 30;
 constexpr int kGainScales[] = {1, 2, 5, 10, 20, 40, 60};
 constexpr int kPhaseScales[] = {45, 90, 120, 180, 360};
 
+constexpr const char* AcknowledgeRefusedText =
+    "The drive refused the acknowledgement of the measurement's record (0x1604): the record was read "
+    "again and acknowledged.";
+
 // The run in progress: its transfer pass, while one runs.
 CTransferPass* runningPass = nullptr;
 
@@ -193,6 +197,10 @@ void CFRADlg::OnOK() {
     RunMeasurement();
     runningPass = nullptr;
     pass.End();
+    // The drive's refusal was mended by a second read; still, the user hears of it.
+    if (AnalysisDataValid && m_acknowledgeRefusals > 0)
+        ShowMessage(AcknowledgeRefusedText, LoadResString(IDS_COMMUNICATION_MESSAGE),
+                    MB_OK | MB_ICONINFORMATION);
     Invalidate(FALSE);
 }
 
@@ -252,7 +260,8 @@ BOOL CFRADlg::RunMeasurement() {
                             std::chrono::duration_cast<std::chrono::seconds>(m_completionWaitLimit).count())),
             LoadResString(IDS_FRA_WAIT_CAPTION), true);
     bool completionSeen = false;
-    int acknowledgeRefusals = 0;
+    int& acknowledgeRefusals = m_acknowledgeRefusals;
+    acknowledgeRefusals = 0;
     // Lets the window's messages through until the next poll is due; false when the pass must end
     // now (Cancel pressed, window closed, the program ending), which the wait notices the moment it
     // happens.

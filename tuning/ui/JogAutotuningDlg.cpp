@@ -537,6 +537,11 @@ void CJogAutotuningDlg::OnStart() {
     }
     poll_.Start();
     ReadResults(true, false);
+    // The line lost meanwhile said so itself: nothing starts on a drive that stopped answering.
+    if (!ConnectedFlag) {
+        poll_.Stop();
+        return;
+    }
     // Owed before the start goes out: a start whose reply was damaged may well have begun.
     const std::string device = services.Stops.LinkDevice();
     services.Stops.Owe(AutoGainMotion, EndTakeBack(true));
@@ -547,8 +552,13 @@ void CJogAutotuningDlg::OnStart() {
                   services.WriteDriveRegister(RunCommand, 1);
     }
     if (!started) {
-        // A run the drive did not take is no run to poll.
+        // A run the drive did not take is no run to poll. A start lost on the line is the keeper's:
+        // it holds the run's stop, and the lost link was told.
         poll_.Stop();
+        if (!ConnectedFlag) {
+            Invalidate();
+            return;
+        }
         services.Stops.Settle(AutoGainMotion, device);
         {
             CBusyHold busy(services);

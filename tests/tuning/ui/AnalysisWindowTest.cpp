@@ -295,7 +295,9 @@ TEST_F(AnalysisWindow, ARefusedAcknowledgementReadsTheDataAgain) {
                      .count = 1});
     Session([&](CFRADlg& window) {
         Start(window);
-        EXPECT_TRUE(Shown().empty());
+        EXPECT_EQ(Shown(),
+                  std::vector<std::string>{"The drive refused the acknowledgement of the measurement's "
+                                           "record (0x1604): the record was read again and acknowledged."});
         int blocks = 0, acknowledgements = 0, restores = 0;
         for (const std::string& request : Requests()) {
             blocks += request.rfind("R5", 0) == 0;
