@@ -130,11 +130,8 @@ const WindowRun Runs[] = {
      {},
      // The measurement's settings the user starts it with.
      {{0x1601, 0xFFFF}, {0x1603, 0xFFFF}},
-     "Mechanical analysis silent from its start's writes (requests 10, 11: 0x170E = 1, 0x1602 = 1) or "
-     "its taking-back (16 to 18) leaves 0x1803 = 1, 0x0201 = 0 and 0x170E = 1 after the Connect: before "
-     "0, 100 and 0",
-     "a refused read of the measurement's start (0x1607, the alarm word 0x1712) is passed over in "
-     "silence and the measurement starts all the same"},
+     nullptr,
+     nullptr},
     {"PositionControl",
      "Adjust",
      "Position Control...",
