@@ -565,8 +565,8 @@ void CJogAutotuningDlg::OnStart() {
             ::RestoreRunRegisters(services, saved_);
         }
         OweSetUpTakeBack();
-        TellRefusal(Text(IDS_JOG_START_REFUSED));
         Invalidate();
+        TellRefusal(Text(IDS_JOG_START_REFUSED));
         return;
     }
     runOn_ = device;
@@ -587,7 +587,12 @@ StopResult CJogAutotuningDlg::StopRunOnDrive() {
         kept = runStop_;
     else if (saved_.savedOn == device && device == stops.LinkDevice())
         kept = EndTakeBack(true);
+    const std::weak_ptr<int> life = Life();
     const StopResult result = stops.Send(AutoGainMotion, WriteAutoGainStop, kept, device);
+    // The keeper's box of a stop lost on the line lets the view end this window meanwhile: its
+    // callers look at their life before they go on. A stop taken showed no box.
+    if (life.expired())
+        return result;
     // The run's stop was taken: what the window set up on that drive is owed on, as before the run.
     if (result == StopResult::Taken && device == stops.LinkDevice())
         OweSetUpTakeBack();
@@ -618,11 +623,14 @@ void CJogAutotuningDlg::OnTimer(UINT_PTR id) {
     case AutoGainTick::Alarm: {
         KillTimer(AutoGainPollTimer);
         Invalidate();
+        const std::weak_ptr<int> life = Life();
         const bool refused = StopRunOnDrive() == StopResult::Refused;
         ShowMessage(Text(IDS_AG_FAILED));
         if (refused)
             TellRefusal(Text(IDS_AG_STOP_UNCONFIRMED));
-        EnableControls({IDC_AG_PARAMETER_WRITE, IDC_AG_ANALYSIS, IDC_AG_ALARM_CLEAR, IDC_AG_INERTIA}, true);
+        if (!life.expired())
+            EnableControls({IDC_AG_PARAMETER_WRITE, IDC_AG_ANALYSIS, IDC_AG_ALARM_CLEAR, IDC_AG_INERTIA},
+                           true);
         return;
     }
     case AutoGainTick::StepUnread:
@@ -713,8 +721,12 @@ void CJogAutotuningDlg::OnStop() {
     if (!poll_.Running())
         return;
     poll_.Stop();
-    // Without a link the view keeps the stop for the link's return and says so.
+    // Without a link the view keeps the stop for the link's return and says so; it may end this
+    // window while it says so.
+    const std::weak_ptr<int> life = Life();
     const bool refused = StopRunOnDrive() == StopResult::Refused;
+    if (life.expired())
+        return;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     KillTimer(AutoGainPollTimer);
     EnableControls({IDC_AG_PARAMETER_WRITE, IDC_AG_ANALYSIS, IDC_AG_ALARM_CLEAR, IDC_AG_INERTIA}, true);
@@ -816,6 +828,8 @@ void CJogAutotuningDlg::DrawStepButton(DRAWITEMSTRUCT* item, COLORREF colour) {
 }
 
 void CJogAutotuningDlg::OnCancel() {
+    // A box of the keeper's (a stop lost on the line) lets the view end this window meanwhile.
+    const std::weak_ptr<int> life = Life();
     if (view_.Document() && ConnectedFlag) {
         CRegisterServices& services = view_.Services();
         bool putBack = true;
@@ -826,6 +840,8 @@ void CJogAutotuningDlg::OnCancel() {
             putBack = ::RestoreRunRegisters(services, saved_) && cleared;
         }
         const StopResult result = StopRunOnDrive();
+        if (life.expired())
+            return;
         // All of it taken: this window owes the drive nothing more.
         if (result == StopResult::Taken && putBack)
             services.Stops.Settle(AutoGainMotion, services.Stops.LinkDevice());
@@ -840,6 +856,8 @@ void CJogAutotuningDlg::OnCancel() {
     } else if (view_.Document() && (poll_.InProgress() || StopOwed(view_.Services().Stops, AutoGainMotion))) {
         // The link went during the run: its stop is kept for the drive's answer.
         StopRunOnDrive();
+        if (life.expired())
+            return;
     }
     KillTimer(AutoGainPollTimer);
     if (OnClosed)

@@ -484,6 +484,36 @@ TEST_F(AutoGainWindow, ARefusalAtTheCloseIsToldAndTheNextCloseTriesAgain) {
     }
 }
 
+// A Stop the drive does not answer is told by the keeper; while its box is up the view may end the
+// window (the lost link ends the tuning windows). The window goes cleanly, and the drive gets its stop.
+TEST_F(AutoGainWindow, AWindowEndedWhileItsLostStopIsToldGoesCleanly) {
+    Open();
+    ui::Press(*window, IDC_AG_START);
+    Tick();
+    drive->AddFault({.kind = SimFaultKind::Silent,
+                     .address = 0x003E,
+                     .requestKind = SimRequestKind::MakerWrite,
+                     .count = 1});
+    messages->Clear();
+    bool ended = false;
+    messages->whileShown = [&](const MessageRequest&) {
+        if (!std::exchange(ended, true))
+            window->SendMessage(WM_COMMAND, IDCANCEL, 0); // as the view ends its tuning windows
+    };
+    ui::Press(*window, IDC_AG_STOP);
+    messages->whileShown = nullptr;
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(life_.expired());
+    window = nullptr;
+    ASSERT_FALSE(messages->Shown().empty());
+    EXPECT_EQ(messages->Shown().front().text, CStopKeeper::NoAnswerText("auto gain"));
+    ConnectedFlag = 1;
+    view.services.Stops.SendKept(); // what the end could not send goes out with the line
+    EXPECT_EQ(drive->GetRegister(0x170E), 0);
+    EXPECT_EQ(drive->GetRegister(0x003E), 0);
+    EXPECT_EQ(drive->GetRegister(0x171A), 0);
+}
+
 // The mode word and run registers read on one drive go back to that drive only: closed after a
 // Connect to another drive, the window puts none of them there.
 TEST_F(AutoGainWindow, CloseAfterAConnectElsewherePutsNothingBackThere) {
