@@ -117,10 +117,8 @@ const WindowRun Runs[] = {
      {{"Operate", "Operate"}, {"write parameters", "No"}},
      // Its taking-back turns the tuning mode (Cn059) off, as documented, whatever it held.
      {{0x003E, 0xFFFF}},
-     "Auto Gain silent from its 3rd request (the run registers' read, after it wrote its mode word "
-     "0x171A = 0x0010 at the opening) leaves 0x171A = 0x0010 after the Connect: before 0",
-     "Auto Gain passes over a refused write of its mode word (0x171A = 0x0010) at the opening without "
-     "a word"},
+     nullptr,
+     nullptr},
     {"MechanicalAnalysis",
      "Adjust",
      "Mechanical Characteristic Analysis...",
