@@ -11,16 +11,22 @@ std::chrono::milliseconds CompletionPollPause(std::chrono::steady_clock::duratio
     return std::clamp(quarter, milliseconds(1), CompletionPollPauseCap);
 }
 
-bool IsAlarmActive(CRegisterServices& services) {
+std::optional<bool> IsAlarmActive(CRegisterServices& services) {
     if (!services.Document || !ConnectedFlag)
         return false;
     const std::optional<int> alarm = services.ReadDriveRegister(0x1712);
-    return alarm && *alarm != 0;
+    if (!alarm)
+        return std::nullopt;
+    return *alarm != 0;
 }
 
 bool RestoreAfterCompletion(CRegisterServices& services, int savedJogSpeed) {
     return services.WriteDriveRegister(0x170E, 0) && services.WriteDriveRegister(0x1803, 0) &&
            services.WriteDriveRegister(0x0201, savedJogSpeed);
+}
+
+bool EndMeasurement(CRegisterServices& services) {
+    return services.WriteDriveRegister(0x1602, 0) != 0;
 }
 
 float AnalysisSampleTime(std::optional<int> sampleFrequency) {

@@ -25,11 +25,15 @@ constexpr int ExcitationSetting = 100;
 // CompletionPollPauseCap, so the completion is seen soon and the link is not kept busy meanwhile.
 std::chrono::milliseconds CompletionPollPause(std::chrono::steady_clock::duration elapsed);
 
-// True when the services have a document, the link is up, 0x1712 reads and is not 0.
-bool IsAlarmActive(CRegisterServices& services);
+// True when the services have a document, the link is up, 0x1712 reads and is not 0; nothing when the
+// link is up and 0x1712 could not be read (a start must not go blind).
+std::optional<bool> IsAlarmActive(CRegisterServices& services);
 
 // 0x170E = 0, 0x1803 = 0, 0x0201 = saved jog speed, in this order; false at the first refusal.
 bool RestoreAfterCompletion(CRegisterServices& services, int savedJogSpeed);
+
+// 0x1602 = 0: the measurement ends and the drive lets its record go.
+bool EndMeasurement(CRegisterServices& services);
 
 // Ts from the sampling frequency read from 0x1607: 1 / value, 0.0001 s when the read failed or the
 // drive says 0.

@@ -162,6 +162,8 @@ void CKeloServoView::TuningWindowsNewLink() {
             window->NewLink();
     if (RigidityWindow && IsWindow(RigidityWindow->GetSafeHwnd()))
         RigidityWindow->ReadStartingGains();
+    if (AutoGainWindow && IsWindow(AutoGainWindow->GetSafeHwnd()))
+        AutoGainWindow->NewLink();
 }
 
 std::array<CWnd*, 8> CKeloServoView::TuningWindows() const {

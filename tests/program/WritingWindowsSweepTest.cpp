@@ -111,10 +111,8 @@ const WindowRun Runs[] = {
      {{"Operate", "Operate"}, {"write parameters", "No"}},
      // Its taking-back turns the tuning mode (Cn059) off, as documented, whatever it held.
      {{0x003E, 0xFFFF}},
-     "Auto Gain silent from its 3rd request (the run registers' read, after it wrote its mode word "
-     "0x171A = 0x0010 at the opening) leaves 0x171A = 0x0010 after the Connect: before 0",
-     "Auto Gain passes over a refused write of its mode word (0x171A = 0x0010) at the opening without "
-     "a word"},
+     nullptr,
+     nullptr},
     {"MechanicalAnalysis",
      "Adjust",
      "Mechanical Characteristic Analysis...",
@@ -124,11 +122,8 @@ const WindowRun Runs[] = {
      {},
      // The measurement's settings the user starts it with.
      {{0x1601, 0xFFFF}, {0x1603, 0xFFFF}},
-     "Mechanical analysis silent from its start's writes (requests 10, 11: 0x170E = 1, 0x1602 = 1) or "
-     "its taking-back (16 to 18) leaves 0x1803 = 1, 0x0201 = 0 and 0x170E = 1 after the Connect: before "
-     "0, 100 and 0",
-     "a refused read of the measurement's start (0x1607, the alarm word 0x1712) is passed over in "
-     "silence and the measurement starts all the same"},
+     nullptr,
+     nullptr},
     {"PositionControl",
      "Adjust",
      "Position Control...",

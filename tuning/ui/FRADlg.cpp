@@ -12,6 +12,7 @@
 #include "framework/ui/ScrollBar.h"
 #include "framework/ui/WindowImage.h"
 #include "link/LinkState.h"
+#include "link/services/StopHeld.h"
 #include "link/services/TransferPass.h"
 #include "paramedit/TransferProgress.h"
 #include "resources/ids/mainframe.h"
@@ -35,6 +36,10 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr int kLabelColumn = 30;
 constexpr int kGainScales[] = {1, 2, 5, 10, 20, 40, 60};
 constexpr int kPhaseScales[] = {45, 90, 120, 180, 360};
+
+constexpr const char* AcknowledgeRefusedText =
+    "The drive refused the acknowledgement of the measurement's record (0x1604): the record was read "
+    "again and acknowledged.";
 
 // The run in progress: its transfer pass, while one runs.
 CTransferPass* runningPass = nullptr;
@@ -124,6 +129,12 @@ BOOL CFRADlg::OnInitDialog() {
 }
 
 void CFRADlg::OnCancel() {
+    // What a run still owes this drive (put back after a refusal, a measurement left holding its
+    // record) goes back with the window; one the link's loss kept goes out on its own.
+    if (ConnectedFlag && StopOwed(services_.Stops, ExcitationMotion) &&
+        services_.Stops.OwedDevice(ExcitationMotion) == services_.Stops.LinkDevice() &&
+        StopExcitation() == StopResult::Refused)
+        ShowFailure(LoadResString(IDS_FRA_SETTING_FAILED));
     CDialog::OnCancel();
 }
 
@@ -139,12 +150,21 @@ void CFRADlg::ShowFailure(const std::string& detail) {
 void CFRADlg::OnOK() {
     if (!CheckConnectedWithBox())
         return;
+    std::optional<bool> alarm;
     {
         CBusyHold busy(services_);
-        if (IsAlarmActive(services_)) {
-            ShowMessage(LoadResString(IDS_FRA_ALARM));
-            return;
-        }
+        alarm = IsAlarmActive(services_);
+    }
+    // An alarm word the drive did not give is no leave to excite the machine.
+    if (!alarm) {
+        if (ConnectedFlag)
+            ShowMessage(LoadResString(IDS_COMMUNICATE_ERROR), LoadResString(IDS_COMMUNICATION_MESSAGE),
+                        MB_OK | MB_ICONSTOP);
+        return;
+    }
+    if (*alarm) {
+        ShowMessage(LoadResString(IDS_FRA_ALARM));
+        return;
     }
     const std::string text = GetDlgItemText(IDC_FRA_LOAD_TORQUE);
     if (text.empty()) {
@@ -177,6 +197,10 @@ void CFRADlg::OnOK() {
     RunMeasurement();
     runningPass = nullptr;
     pass.End();
+    // The drive's refusal was mended by a second read; still, the user hears of it.
+    if (AnalysisDataValid && m_acknowledgeRefusals > 0)
+        ShowMessage(AcknowledgeRefusedText, LoadResString(IDS_COMMUNICATION_MESSAGE),
+                    MB_OK | MB_ICONINFORMATION);
     Invalidate(FALSE);
 }
 
@@ -236,7 +260,8 @@ BOOL CFRADlg::RunMeasurement() {
                             std::chrono::duration_cast<std::chrono::seconds>(m_completionWaitLimit).count())),
             LoadResString(IDS_FRA_WAIT_CAPTION), true);
     bool completionSeen = false;
-    int acknowledgeRefusals = 0;
+    int& acknowledgeRefusals = m_acknowledgeRefusals;
+    acknowledgeRefusals = 0;
     // Lets the window's messages through until the next poll is due; false when the pass must end
     // now (Cancel pressed, window closed, the program ending), which the wait notices the moment it
     // happens.
@@ -296,13 +321,24 @@ BOOL CFRADlg::RunMeasurement() {
             continue;
         }
         if (!completionSeen) {
-            services_.Stops.Settle(ExcitationMotion); // the drive ended the excitation itself
+            // The drive ended the excitation itself: the start's switches and the jog speed go back
+            // through the keeper (kept when the drive does not answer, owed on when it refuses); the
+            // measurement's state is owed on until the record was read and the run ends it.
             if (pass)
                 pass->CloseProgress();
-            if (!RestoreAfterCompletion(services_, m_savedJogSpeed)) {
-                ShowFailure(LoadResString(IDS_FRA_SETTING_FAILED));
+            const int savedJogSpeed = m_savedJogSpeed;
+            const StopResult restored = services_.Stops.Send(
+                ExcitationMotion,
+                [savedJogSpeed](CRegisterServices& services) {
+                    return RestoreAfterCompletion(services, savedJogSpeed);
+                },
+                ExcitationStop());
+            if (restored != StopResult::Taken) {
+                if (restored == StopResult::Refused)
+                    ShowFailure(LoadResString(IDS_FRA_SETTING_FAILED));
                 return FALSE;
             }
+            services_.Stops.Owe(ExcitationMotion, EndMeasurement, true);
             completionSeen = true;
         }
         m_measurementState = 2;
@@ -317,10 +353,11 @@ BOOL CFRADlg::RunMeasurement() {
             return FALSE;
         }
     }
-    if (!services_.WriteDriveRegister(0x1606, 0) || !services_.WriteDriveRegister(0x1602, 0)) {
+    if (!services_.WriteDriveRegister(0x1606, 0) || !EndMeasurement(services_)) {
         ShowFailure(LoadResString(IDS_FRA_SETTING_FAILED));
         return FALSE;
     }
+    services_.Stops.Settle(ExcitationMotion);
     AnalysisDataValid = true;
     if (!ComputeFrequencyResponse()) {
         AnalysisDataValid = false;

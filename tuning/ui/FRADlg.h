@@ -91,6 +91,7 @@ public:
     CRunTakeBack m_takeBack{{0x170E, 0x1803, 0x0201, 0x1602}};
     static constexpr const char* ExcitationMotion = "analysis excitation";
     int m_measurementState = 0;
+    int m_acknowledgeRefusals = 0; // of the last run
     bool m_readSucceeded = false;
     CFRAReadDlg* m_readWindow = nullptr;
     // How long the drive may take to report completion (CompletionWaitLimit; tests shorten it).

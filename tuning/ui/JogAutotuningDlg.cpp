@@ -53,20 +53,26 @@ std::string Text(int id) {
 
 constexpr const char* AutoGainMotion = "auto gain";
 
+// Every write is sent; the stop was taken only when the drive took all of them.
 bool WriteAutoGainStop(CRegisterServices& services) {
-    services.WriteDriveRegister(TuningEnable, 0);
-    services.WriteDriveRegister(JogModeWord, 0);
-    return services.WriteDriveRegister(RunCommand, 0) != 0;
+    const bool tuningOff = services.WriteDriveRegister(TuningEnable, 0) != 0;
+    const bool jogOff = services.WriteDriveRegister(JogModeWord, 0) != 0;
+    return services.WriteDriveRegister(RunCommand, 0) != 0 && tuningOff && jogOff;
 }
 
-// The stop that goes out without this window (it may be gone by then): the run stopped and the run
-// registers of the drive it started on put back, as the window's end would.
-CStopKeeper::Writes KeptAutoGainStop(const JogRunState& saved) {
-    return [saved](CRegisterServices& services) {
-        const bool stopped = WriteAutoGainStop(services);
-        return ::WriteSavedRunRegisters(services, saved) && stopped;
-    };
+// A drive's refusal is told under the link's caption, as the keeper tells its stops: it is the
+// drive's answer, not the window's.
+void TellRefusal(const std::string& text) {
+    ShowMessage(text, LoadResString(IDS_COMMUNICATION_MESSAGE), MB_OK | MB_ICONSTOP);
 }
+
+// Told when the drive did not take the mode word for the tuning: a run needs it.
+constexpr const char* ModeNotSetText = "The drive did not take the tuning mode (register 0x171A).";
+constexpr const char* ModeSetAtStartText = "Start sets it again before the run.";
+constexpr const char* RunNotStartedText = "The run was not started.";
+constexpr const char* PutBackRefusedText =
+    "The drive refused putting back the tuning mode (0x171A), the run registers (0x1704, 0x1705) or "
+    "the tuning switches (Cn059, 0x0C25, 0x170E).\nThe window stays open: close it again.";
 
 } // namespace
 
@@ -133,15 +139,17 @@ BOOL CJogAutotuningDlg::OnInitDialog() {
     if (!view_.Document() || !ConnectedFlag)
         return FALSE;
     CRegisterServices& services = view_.Services();
-    std::optional<int> speedRaw;
     {
         CBusyHold busy(services);
         PrepareDrive(false);
-        speedRaw = services.ReadDriveRegister(MaximumSpeed);
+    }
+    // A lost link says so itself; a drive that answered without taking the mode word is told here.
+    const bool modeRefused = !modeSet_ && ConnectedFlag;
+    ReadSpeedRange();
+    {
+        CBusyHold busy(services);
         m_linear = IsLinearMotorWord(services.ReadDriveRegister(MotorKind).value_or(0));
     }
-    m_maxSpeed = speedRaw.value_or(0);
-    m_speedMax = OperationSpeedMaximum(m_maxSpeed);
 
     m_parameterTab.InsertItem(0, "Parameter Set1");
     m_parameterTab.InsertItem(1, "Parameter Set2");
@@ -186,6 +194,8 @@ BOOL CJogAutotuningDlg::OnInitDialog() {
     ShowResultPage(0);
     pagesCreated_ = true;
     ReadResults(false, false);
+    if (modeRefused)
+        TellRefusal(std::string(ModeNotSetText) + "\n" + ModeSetAtStartText);
     return TRUE;
 }
 
@@ -193,18 +203,80 @@ bool CJogAutotuningDlg::PrepareDrive(bool forStart) {
     CRegisterServices& services = view_.Services();
     // The mode word's other nibble comes from this exchange; unread, it is left alone.
     const std::optional<int> mode = services.ReadDriveRegister(ModeWord);
-    if (forStart) {
+    if (forStart && !::RunRegistersSavedHere(services, saved_)) {
         // A start refused for want of the run registers changes nothing on the drive: all is read
-        // before the mode word is written.
+        // before the mode word is written. Values saved here before stay: a run since wrote its own.
         JogRunState saved = saved_;
         if (!::SaveRunRegisters(services, saved))
             return false;
         saved_ = saved;
     }
-    if (mode)
-        services.WriteDriveRegister(ModeWord, TuningModeAtOpening(*mode));
+    // Owed from the write on (one whose reply is lost may well have been carried out); a write the
+    // drive refused changed nothing and is owed by nobody.
+    modeSet_ = false;
+    if (mode) {
+        modeTakeBack_.Reset(services.Stops.LinkDevice());
+        modeTakeBack_.OnChange = [this](const CStopKeeper::Writes&) { OweSetUpTakeBack(); };
+        modeSet_ = modeTakeBack_.Write(services, ModeWord, TuningModeAtOpening(*mode), 0);
+        modeTakeBack_.OnChange = nullptr;
+    }
     savedOn_ = services.Stops.LinkDevice();
-    return forStart || ::SaveRunRegisters(services, saved_);
+    if (forStart)
+        return true;
+    const bool saved = ::SaveRunRegisters(services, saved_);
+    if (saved && modeSet_)
+        OweSetUpTakeBack(); // with the run registers to put back
+    return saved;
+}
+
+CStopKeeper::Writes CJogAutotuningDlg::EndTakeBack(bool run) const {
+    const std::string device = view_.Services().Stops.LinkDevice();
+    CStopKeeper::Writes mode;
+    if (!modeTakeBack_.Empty() && modeTakeBack_.Device() == device)
+        mode = modeTakeBack_.Stop();
+    JogRunState saved;
+    if (saved_.savedOn == device)
+        saved = saved_;
+    return [saved, mode, run](CRegisterServices& services) {
+        const bool stopped = !run || WriteAutoGainStop(services);
+        const bool cleared = !mode || mode(services);
+        return ::WriteSavedRunRegisters(services, saved) && cleared && stopped;
+    };
+}
+
+void CJogAutotuningDlg::OweSetUpTakeBack() {
+    CStopKeeper& stops = view_.Services().Stops;
+    const std::string device = stops.LinkDevice();
+    const bool modeHere = !modeTakeBack_.Empty() && modeTakeBack_.Device() == device;
+    const bool ranHere = !runOn_.empty() && runOn_ == device; // its run registers to put back
+    if (!modeHere && !ranHere)
+        stops.Settle(AutoGainMotion, device);
+    else
+        stops.Owe(AutoGainMotion, EndTakeBack(false), true);
+}
+
+void CJogAutotuningDlg::ReadSpeedRange() {
+    CRegisterServices& services = view_.Services();
+    std::optional<int> speedRaw;
+    {
+        CBusyHold busy(services);
+        speedRaw = services.ReadDriveRegister(MaximumSpeed);
+    }
+    m_maxSpeed = speedRaw.value_or(0);
+    m_speedMax = OperationSpeedMaximum(m_maxSpeed);
+}
+
+void CJogAutotuningDlg::NewLink() {
+    if (!pagesCreated_ || !GetSafeHwnd() || !ConnectedFlag || !view_.Document() || poll_.InProgress())
+        return;
+    // What this window set up on a drive was put back by the keeper when the link went, or is another
+    // drive's: the next Start sets the linked drive up again.
+    modeSet_ = false;
+    ReadSpeedRange();
+    m_para1.m_speedSpin.SetRange32(0, m_speedMax);
+    m_para1.m_speedRange = RangeText(m_speedMin, m_speedMax);
+    LoadConditions();
+    ReadResults(false, false);
 }
 
 void CJogAutotuningDlg::LoadConditions() {
@@ -447,22 +519,32 @@ void CJogAutotuningDlg::OnStart() {
     // The run puts back the values of the drive it starts on: on a drive linked since the window
     // opened (or whose values the opening could not read) they are read there first, its mode word
     // set as at the opening; unread, nothing starts.
-    if (!::RunRegistersSavedHere(services, saved_)) {
+    if (!::RunRegistersSavedHere(services, saved_) || !modeSet_) {
         bool prepared;
         {
             CBusyHold busy(services);
             prepared = PrepareDrive(true);
         }
         if (!prepared) {
-            ShowMessage(Text(IDS_JOG_NOT_SAVED), Text(IDS_AG_CAPTION), MB_OK | MB_ICONSTOP);
+            TellRefusal(Text(IDS_JOG_NOT_SAVED));
+            return;
+        }
+        if (!modeSet_) {
+            if (ConnectedFlag)
+                TellRefusal(std::string(ModeNotSetText) + "\n" + RunNotStartedText);
             return;
         }
     }
     poll_.Start();
     ReadResults(true, false);
+    // The line lost meanwhile said so itself: nothing starts on a drive that stopped answering.
+    if (!ConnectedFlag) {
+        poll_.Stop();
+        return;
+    }
     // Owed before the start goes out: a start whose reply was damaged may well have begun.
     const std::string device = services.Stops.LinkDevice();
-    services.Stops.Owe(AutoGainMotion, KeptAutoGainStop(saved_));
+    services.Stops.Owe(AutoGainMotion, EndTakeBack(true));
     bool started;
     {
         CBusyHold busy(services);
@@ -470,19 +552,25 @@ void CJogAutotuningDlg::OnStart() {
                   services.WriteDriveRegister(RunCommand, 1);
     }
     if (!started) {
-        // A run the drive did not take is no run to poll.
+        // A run the drive did not take is no run to poll. A start lost on the line is the keeper's:
+        // it holds the run's stop, and the lost link was told.
         poll_.Stop();
+        if (!ConnectedFlag) {
+            Invalidate();
+            return;
+        }
         services.Stops.Settle(AutoGainMotion, device);
         {
             CBusyHold busy(services);
             ::RestoreRunRegisters(services, saved_);
         }
-        ShowMessage(Text(IDS_JOG_START_REFUSED), Text(IDS_AG_CAPTION), MB_OK | MB_ICONSTOP);
+        OweSetUpTakeBack();
         Invalidate();
+        TellRefusal(Text(IDS_JOG_START_REFUSED));
         return;
     }
     runOn_ = device;
-    runStop_ = KeptAutoGainStop(saved_);
+    runStop_ = EndTakeBack(true);
     EnableControls({IDC_AG_PARAMETER_WRITE, IDC_AG_ANALYSIS, IDC_AG_ALARM_CLEAR, IDC_AG_INERTIA}, false);
     SetTimer(AutoGainPollTimer, 500);
     Invalidate();
@@ -497,9 +585,18 @@ StopResult CJogAutotuningDlg::StopRunOnDrive() {
     CStopKeeper::Writes kept = WriteAutoGainStop;
     if (runsThere)
         kept = runStop_;
-    else if (saved_.savedOn == device)
-        kept = KeptAutoGainStop(saved_);
-    return stops.Send(AutoGainMotion, WriteAutoGainStop, kept, device);
+    else if (saved_.savedOn == device && device == stops.LinkDevice())
+        kept = EndTakeBack(true);
+    const std::weak_ptr<int> life = Life();
+    const StopResult result = stops.Send(AutoGainMotion, WriteAutoGainStop, kept, device);
+    // The keeper's box of a stop lost on the line lets the view end this window meanwhile: its
+    // callers look at their life before they go on. A stop taken showed no box.
+    if (life.expired())
+        return result;
+    // The run's stop was taken: what the window set up on that drive is owed on, as before the run.
+    if (result == StopResult::Taken && device == stops.LinkDevice())
+        OweSetUpTakeBack();
+    return result;
 }
 
 void CJogAutotuningDlg::OnTimer(UINT_PTR id) {
@@ -526,11 +623,14 @@ void CJogAutotuningDlg::OnTimer(UINT_PTR id) {
     case AutoGainTick::Alarm: {
         KillTimer(AutoGainPollTimer);
         Invalidate();
+        const std::weak_ptr<int> life = Life();
         const bool refused = StopRunOnDrive() == StopResult::Refused;
         ShowMessage(Text(IDS_AG_FAILED));
         if (refused)
-            ShowMessage(Text(IDS_AG_STOP_UNCONFIRMED), Text(IDS_AG_CAPTION), MB_OK | MB_ICONSTOP);
-        EnableControls({IDC_AG_PARAMETER_WRITE, IDC_AG_ANALYSIS, IDC_AG_ALARM_CLEAR, IDC_AG_INERTIA}, true);
+            TellRefusal(Text(IDS_AG_STOP_UNCONFIRMED));
+        if (!life.expired())
+            EnableControls({IDC_AG_PARAMETER_WRITE, IDC_AG_ANALYSIS, IDC_AG_ALARM_CLEAR, IDC_AG_INERTIA},
+                           true);
         return;
     }
     case AutoGainTick::StepUnread:
@@ -544,6 +644,7 @@ void CJogAutotuningDlg::OnTimer(UINT_PTR id) {
             services.WriteDriveRegister(RunCommand, 0);
         }
         services.Stops.Settle(AutoGainMotion, services.Stops.LinkDevice());
+        OweSetUpTakeBack();
         break;
     }
     case AutoGainTick::Running:
@@ -603,7 +704,7 @@ void CJogAutotuningDlg::SetTuningConfirmation(int answer) {
                 written = services.WriteDriveRegister(ModeWord, TuningAnswer(*word, answer)) != 0;
         }
         if (!written)
-            ShowMessage(Text(IDS_AG_ANSWER_FAILED), Text(IDS_AG_CAPTION), MB_OK | MB_ICONSTOP);
+            TellRefusal(Text(IDS_AG_ANSWER_FAILED));
         // The answer decides what the drive holds: the result pages show it (No puts back the old
         // values), and a kept tuning goes onto the conditions, so the next Parameter Write sends the
         // tuned values rather than the ones from before the run.
@@ -620,14 +721,18 @@ void CJogAutotuningDlg::OnStop() {
     if (!poll_.Running())
         return;
     poll_.Stop();
-    // Without a link the view keeps the stop for the link's return and says so.
+    // Without a link the view keeps the stop for the link's return and says so; it may end this
+    // window while it says so.
+    const std::weak_ptr<int> life = Life();
     const bool refused = StopRunOnDrive() == StopResult::Refused;
+    if (life.expired())
+        return;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     KillTimer(AutoGainPollTimer);
     EnableControls({IDC_AG_PARAMETER_WRITE, IDC_AG_ANALYSIS, IDC_AG_ALARM_CLEAR, IDC_AG_INERTIA}, true);
     Invalidate();
     if (refused)
-        ShowMessage(Text(IDS_AG_STOP_UNCONFIRMED), Text(IDS_AG_CAPTION), MB_OK | MB_ICONSTOP);
+        TellRefusal(Text(IDS_AG_STOP_UNCONFIRMED));
 }
 
 void CJogAutotuningDlg::OnAlarmClear() {
@@ -723,25 +828,36 @@ void CJogAutotuningDlg::DrawStepButton(DRAWITEMSTRUCT* item, COLORREF colour) {
 }
 
 void CJogAutotuningDlg::OnCancel() {
+    // A box of the keeper's (a stop lost on the line) lets the view end this window meanwhile.
+    const std::weak_ptr<int> life = Life();
     if (view_.Document() && ConnectedFlag) {
         CRegisterServices& services = view_.Services();
-        bool stopped;
+        bool putBack = true;
         // What was read on one drive is never put back on another the user linked to since.
         if (savedOn_ == services.Stops.LinkDevice()) {
             CBusyHold busy(services);
-            services.WriteDriveRegister(ModeWord, 0);
-            ::RestoreRunRegisters(services, saved_);
+            const bool cleared = services.WriteDriveRegister(ModeWord, 0) != 0;
+            putBack = ::RestoreRunRegisters(services, saved_) && cleared;
         }
-        stopped = StopRunOnDrive() != StopResult::Refused;
-        // The run may still be going: the window stays, with Stop, where the user closed it; one the
-        // view ends goes all the same, and the view tells the refusal.
-        if (!stopped && poll_.InProgress() && !services.Stops.WindowsMustGo()) {
-            ShowMessage(Text(IDS_AG_STOP_UNCONFIRMED), Text(IDS_AG_CAPTION), MB_OK | MB_ICONSTOP);
+        const StopResult result = StopRunOnDrive();
+        if (life.expired())
+            return;
+        // All of it taken: this window owes the drive nothing more.
+        if (result == StopResult::Taken && putBack)
+            services.Stops.Settle(AutoGainMotion, services.Stops.LinkDevice());
+        // A refusal (an answer: the link is up) leaves the window where the user closed it, with Stop
+        // while the run may still be going, so a second close tries again; one the view ends goes all
+        // the same, and the view tells the refusal. What the keeper holds goes out on its own.
+        const bool refused = result == StopResult::Refused || (result == StopResult::Taken && !putBack);
+        if (refused && !services.Stops.WindowsMustGo()) {
+            TellRefusal(poll_.InProgress() ? Text(IDS_AG_STOP_UNCONFIRMED) : PutBackRefusedText);
             return;
         }
     } else if (view_.Document() && (poll_.InProgress() || StopOwed(view_.Services().Stops, AutoGainMotion))) {
         // The link went during the run: its stop is kept for the drive's answer.
         StopRunOnDrive();
+        if (life.expired())
+            return;
     }
     KillTimer(AutoGainPollTimer);
     if (OnClosed)

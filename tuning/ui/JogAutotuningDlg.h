@@ -6,6 +6,7 @@
 // AutoGainPoll; this window does its reads and writes and draws the lamps.
 #include "framework/ui/Dialog.h"
 #include "framework/ui/TabCtrl.h"
+#include "link/services/RunTakeBack.h"
 #include "tuning/AutoGainSteps.h"
 #include "tuning/JogRun.h"
 #include "tuning/ui/JogAutoTab1Dlg.h"
@@ -48,6 +49,9 @@ public:
     void OnParameterTabChange(NMHDR*, LRESULT* result);
     void OnResultTabChange(NMHDR*, LRESULT* result);
     void OnDestroy();
+    // A Connect brought a link up: the pages show the linked drive's conditions and results, and the
+    // next Start sets that drive up for its run again.
+    void NewLink();
     bool ValidateTuningParameters();
     void FillConfirmationList();
     // The user's answer to the confirmation (1 keep, 2 discard) into the low nibble of 0x171A.
@@ -84,6 +88,13 @@ private:
     // On the linked drive: its mode word set for the tuning and its run registers saved to be put
     // back there; false when they could not be read. For a start nothing is written then.
     bool PrepareDrive(bool forStart);
+    // What the window's end puts back on the drive it set up (the mode word, the run registers, and
+    // with `run` the run's stop), for the keeper to send should the window not reach that drive.
+    CStopKeeper::Writes EndTakeBack(bool run) const;
+    // Owed from the mode word's write on, while no run is under way: told to nobody, it moves nothing.
+    void OweSetUpTakeBack();
+    // The speed range from the linked drive's maximum speed.
+    void ReadSpeedRange();
     // The condition pages from what the drive holds (all but the rigidity, which starts at 9).
     void LoadConditions();
     void ShowParameterPage(int index);
@@ -94,8 +105,10 @@ private:
     ITuningViewLink& view_;
     AutoGainPoll poll_;
     JogRunState saved_;
-    std::string savedOn_;         // the device the mode word and run registers were read from
-    std::string runOn_;           // the device its last run started on
+    std::string savedOn_; // the device the mode word and run registers were read from
+    std::string runOn_;   // the device its last run started on
+    CRunTakeBack modeTakeBack_{{autogainreg::ModeWord}};
+    bool modeSet_ = false;        // the linked drive took the mode word for the tuning
     CStopKeeper::Writes runStop_; // ... and its stop, bound to that drive's run registers
     CJogAutoTab1Dlg m_result1;
     CJogAutoTab2Dlg m_result2;

@@ -220,6 +220,73 @@ TEST_F(AnalysisWindow, FailuresShowOneMessageAndEndTheRun) {
     }
 }
 
+// What the drive was left with by a run that failed once the excitation had begun goes back: at the
+// window's close when the drive answered, through the keeper when it did not. An alarm word the drive
+// does not give starts nothing.
+TEST_F(AnalysisWindow, AFailedRunLeavesTheDriveAsItWas) {
+    const std::string setting = "Error:\n\nTrace the setting data to the Servo drive.";
+    struct Case {
+        const char* name;
+        SimFault fault;
+        std::string message; // the first box
+        bool lineLost;       // the keeper puts it back when the line answers again
+    };
+    const std::vector<Case> cases = {
+        {"alarm word refused",
+         {.kind = SimFaultKind::Refuse,
+          .address = 0x1712,
+          .requestKind = SimRequestKind::MakerRead,
+          .count = 1},
+         "Communicate Error!",
+         false},
+        {"restore refused",
+         {.kind = SimFaultKind::Refuse,
+          .address = 0x170E,
+          .requestKind = SimRequestKind::MakerWrite,
+          .skip = 1,
+          .count = 1},
+         setting,
+         false},
+        {"record damaged",
+         {.kind = SimFaultKind::BadChecksum,
+          .address = 0x1005,
+          .requestKind = SimRequestKind::MakerBlockRead},
+         "Error:\n\n20/1024--->(",
+         false},
+        {"restore unanswered",
+         {.kind = SimFaultKind::Silent,
+          .address = 0x1803,
+          .requestKind = SimRequestKind::MakerWrite,
+          .skip = 1,
+          .count = 1},
+         CStopKeeper::NoAnswerText("analysis excitation"),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        machine->SetAnalysisOptions({});
+        drive->ClearFaults();
+        drive->AddFault(c.fault);
+        Session([&](CFRADlg& window) {
+            Start(window);
+            ASSERT_FALSE(Shown().empty());
+            EXPECT_EQ(Shown()[0].rfind(c.message, 0), 0u) << Shown()[0];
+        });
+        drive->ClearFaults();
+        if (c.lineLost) {
+            EXPECT_EQ(drive->GetRegister(0x1803), 1) << "the line was lost before the restore";
+            ConnectedFlag = 1;
+            services.Stops.SendKept();
+        }
+        EXPECT_FALSE(services.Stops.HasKept());
+        EXPECT_TRUE(services.Stops.OwedStops().empty());
+        EXPECT_EQ(drive->GetRegister(0x170E), 0);
+        EXPECT_EQ(drive->GetRegister(0x1803), 0);
+        EXPECT_EQ(drive->GetRegisterSigned(0x0201), -300);
+        EXPECT_EQ(services.ReadDriveRegister(0x1602), 0) << "the measurement was not ended";
+    }
+}
+
 TEST_F(AnalysisWindow, ARefusedAcknowledgementReadsTheDataAgain) {
     machine->SetAnalysisOptions({});
     drive->AddFault({.kind = SimFaultKind::Refuse,
@@ -228,7 +295,9 @@ TEST_F(AnalysisWindow, ARefusedAcknowledgementReadsTheDataAgain) {
                      .count = 1});
     Session([&](CFRADlg& window) {
         Start(window);
-        EXPECT_TRUE(Shown().empty());
+        EXPECT_EQ(Shown(),
+                  std::vector<std::string>{"The drive refused the acknowledgement of the measurement's "
+                                           "record (0x1604): the record was read again and acknowledged."});
         int blocks = 0, acknowledgements = 0, restores = 0;
         for (const std::string& request : Requests()) {
             blocks += request.rfind("R5", 0) == 0;

@@ -8,6 +8,7 @@
 #include "framework/ui/TabCtrl.h"
 #include "link/services/StopKeeper.h"
 #include "paramedit/ParamPassRules.h"
+#include "resources/ids/mainframe.h"
 #include "resources/ids/tuningwindows.h"
 #include "sim/SimFactoryDefaults.h"
 #include "tuning/AutoGainSteps.h"
@@ -383,6 +384,134 @@ TEST_F(AutoGainWindow, CloseRestoresTheRunModeWordsAndClearsTheModeWord) {
     EXPECT_EQ(closedCount, 1);
     EXPECT_TRUE(life_.expired());
     window = nullptr;
+}
+
+// The mode word the opening sets is owed back from its write on: the line lost after it (the run
+// registers' read unanswered) leaves the keeper to clear it when the drive answers again, the window
+// gone meanwhile. A drive that refuses the write is told, and Start sets it again before the run.
+TEST_F(AutoGainWindow, TheOpeningsModeWordGoesBackAfterALostLineAndARefusalIsTold) {
+    view.services.Stops.SetLinkDevice("/dev/ttyA");
+    drive->AddFault({.kind = SimFaultKind::Silent,
+                     .address = 0x1704,
+                     .requestKind = SimRequestKind::MakerRead,
+                     .count = 1});
+    Open();
+    ASSERT_EQ(drive->GetRegister(0x171A), 0x0015);
+    EXPECT_EQ(LastMessage(), "<none>") << "the lost line tells itself";
+    ConnectedFlag = 0; // the line owner gives the link up
+    view.services.Stops.LinkDropped();
+    ui::Press(*window, IDCANCEL);
+    EXPECT_TRUE(life_.expired());
+    window = nullptr;
+    ConnectedFlag = 1;
+    drive->ClearLog();
+    view.services.Stops.SendKept();
+    EXPECT_EQ(Requests(), std::vector<std::string>{W1(0x171A, 0)});
+    EXPECT_EQ(drive->GetRegister(0x171A), 0);
+    EXPECT_FALSE(view.services.Stops.HasKept());
+
+    drive->SetRegister(0x171A, 0x0025);
+    drive->AddFault({.kind = SimFaultKind::Refuse,
+                     .address = 0x171A,
+                     .requestKind = SimRequestKind::MakerWrite,
+                     .count = 2});
+    Open();
+    EXPECT_EQ(LastMessage(), "The drive did not take the tuning mode (register 0x171A).\n"
+                             "Start sets it again before the run.");
+    ASSERT_FALSE(messages->Shown().empty());
+    EXPECT_EQ(messages->Shown().back().caption, LoadResString(IDS_COMMUNICATION_MESSAGE));
+    EXPECT_TRUE(view.services.Stops.OwedStops().empty()) << "a refused write changed nothing";
+    ui::Press(*window, IDC_AG_START);
+    EXPECT_EQ(LastMessage(), "The drive did not take the tuning mode (register 0x171A).\n"
+                             "The run was not started.");
+    EXPECT_FALSE(AnyWriteTo(0x170E));
+    EXPECT_FALSE(window->Poll().Running());
+    ui::Press(*window, IDC_AG_START);
+    EXPECT_EQ(drive->GetRegister(0x171A), 0x0015);
+    EXPECT_TRUE(window->Poll().Running());
+    ui::Press(*window, IDC_AG_STOP);
+    ui::Press(*window, IDCANCEL);
+    window = nullptr;
+    EXPECT_EQ(drive->GetRegister(0x171A), 0);
+}
+
+// A write the drive refuses at the close (the mode word, a run register, a tuning switch) is told
+// under the link's caption and leaves the window open; the next close puts everything back. A
+// refused switch of Stop is told as the stop's refusal.
+TEST_F(AutoGainWindow, ARefusalAtTheCloseIsToldAndTheNextCloseTriesAgain) {
+    const std::string putBackRefused =
+        "The drive refused putting back the tuning mode (0x171A), the run registers (0x1704, 0x1705) or "
+        "the tuning switches (Cn059, 0x0C25, 0x170E).\nThe window stays open: close it again.";
+    struct Case {
+        int address;
+        bool atStop; // refused by Stop after a run, not by the close
+        std::string message;
+    };
+    const Case cases[] = {
+        {0x171A, false, putBackRefused},
+        {0x1705, false, putBackRefused},
+        {0x003E, false, putBackRefused},
+        {0x003E, true, LoadResString(IDS_AG_STOP_UNCONFIRMED)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Format("%04X%s", c.address, c.atStop ? " at Stop" : ""));
+        drive->SetRegister(0x003E, 1);
+        Open();
+        if (c.atStop) {
+            ui::Press(*window, IDC_AG_START);
+            Tick();
+        }
+        messages->Clear();
+        drive->AddFault({.kind = SimFaultKind::Refuse,
+                         .address = static_cast<uint16_t>(c.address),
+                         .requestKind = SimRequestKind::MakerWrite,
+                         .count = 1});
+        ui::Press(*window, c.atStop ? IDC_AG_STOP : IDCANCEL);
+        ASSERT_EQ(messages->Shown().size(), 1u);
+        EXPECT_EQ(LastMessage(), c.message);
+        EXPECT_EQ(messages->Shown().back().caption, LoadResString(IDS_COMMUNICATION_MESSAGE));
+        EXPECT_FALSE(life_.expired()) << "the window went with the drive left as the refusal left it";
+        ui::Press(*window, IDCANCEL);
+        EXPECT_TRUE(life_.expired());
+        window = nullptr;
+        EXPECT_EQ(messages->Shown().size(), 1u);
+        EXPECT_EQ(drive->GetRegister(0x171A), 0);
+        EXPECT_EQ(drive->GetRegister(0x1704), 5);
+        EXPECT_EQ(drive->GetRegister(0x1705), 7);
+        EXPECT_EQ(drive->GetRegister(0x003E), 0);
+        EXPECT_EQ(drive->GetRegister(0x170E), 0);
+        EXPECT_TRUE(view.services.Stops.OwedStops().empty());
+    }
+}
+
+// A Stop the drive does not answer is told by the keeper; while its box is up the view may end the
+// window (the lost link ends the tuning windows). The window goes cleanly, and the drive gets its stop.
+TEST_F(AutoGainWindow, AWindowEndedWhileItsLostStopIsToldGoesCleanly) {
+    Open();
+    ui::Press(*window, IDC_AG_START);
+    Tick();
+    drive->AddFault({.kind = SimFaultKind::Silent,
+                     .address = 0x003E,
+                     .requestKind = SimRequestKind::MakerWrite,
+                     .count = 1});
+    messages->Clear();
+    bool ended = false;
+    messages->whileShown = [&](const MessageRequest&) {
+        if (!std::exchange(ended, true))
+            window->SendMessage(WM_COMMAND, IDCANCEL, 0); // as the view ends its tuning windows
+    };
+    ui::Press(*window, IDC_AG_STOP);
+    messages->whileShown = nullptr;
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(life_.expired());
+    window = nullptr;
+    ASSERT_FALSE(messages->Shown().empty());
+    EXPECT_EQ(messages->Shown().front().text, CStopKeeper::NoAnswerText("auto gain"));
+    ConnectedFlag = 1;
+    view.services.Stops.SendKept(); // what the end could not send goes out with the line
+    EXPECT_EQ(drive->GetRegister(0x170E), 0);
+    EXPECT_EQ(drive->GetRegister(0x003E), 0);
+    EXPECT_EQ(drive->GetRegister(0x171A), 0);
 }
 
 // The mode word and run registers read on one drive go back to that drive only: closed after a
