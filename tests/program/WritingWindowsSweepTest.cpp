@@ -524,21 +524,28 @@ TEST_P(WritingWindowSweep, EveryFailureLeavesTheDriveAsItWasAndTheUserTold) {
         ASSERT_TRUE(drive->Tell("fault " + spec));
         told.clear();
         RunWindow(run);
-        const std::optional<DriveLogLine> faulted = drive->WaitFor(
-            [&](const DriveLogLine& l) {
-                return l.time >= from && !l.IsControl() && (l.faulted || l.fate != "answered");
-            },
-            0);
-        const bool hit = faulted.has_value();
+        const bool hit =
+            drive
+                ->WaitFor(
+                    [&](const DriveLogLine& l) {
+                        return l.time >= from && !l.IsControl() && (l.faulted || l.fate != "answered");
+                    },
+                    0)
+                .has_value();
         // The line back: the drive answers again, and the user reads what the program says.
         const std::optional<double> lineBack = drive->Tell("clear");
         ASSERT_TRUE(lineBack);
         // A refused write the program sent again in the user's run, and the drive took.
         bool retaken = false;
-        if (hit && target.key.kind == "write")
-            for (const DriveLogLine& line : drive->Log())
-                retaken |= line.time > faulted->time && line.time < *lineBack &&
-                           line.request == faulted->request && !line.faulted && line.fate == "answered";
+        std::optional<DriveLogLine> refused;
+        for (const DriveLogLine& line : drive->Log()) {
+            if (line.time < from || line.time >= *lineBack || target.key.kind != "write")
+                continue;
+            if (!refused && line.faulted)
+                refused = line;
+            else if (refused)
+                retaken |= line.request == refused->request && !line.faulted && line.fate == "answered";
+        }
         ASSERT_TRUE(drive->Tell("answer"));
         ReadBoxes(run, 1000);
         CloseWindow(run);
@@ -571,7 +578,11 @@ TEST_P(WritingWindowSweep, EveryFailureLeavesTheDriveAsItWasAndTheUserTold) {
             bool newBox = false;
             for (const std::string& text : toldInRun)
                 newBox |= std::find(cleanBoxes.begin(), cleanBoxes.end(), text) == cleanBoxes.end();
-            EXPECT_TRUE(newBox) << "the user was not told (" << doneInRun << ")";
+            std::string writes; // what the drive was asked to write meanwhile
+            for (const DriveLogLine& line : drive->Log())
+                if (line.time >= from && !line.IsControl() && line.request[0] == 'W')
+                    writes += "\n  " + line.request + " " + line.fate + (line.faulted ? " (the fault)" : "");
+            EXPECT_TRUE(newBox) << "the user was not told (" << doneInRun << "); the writes:" << writes;
         }
         for (const std::string& text : toldInRun)
             boxesRead.push_back(text);
