@@ -533,13 +533,13 @@ TEST_P(WritingWindowSweep, EveryFailureLeavesTheDriveAsItWasAndTheUserTold) {
                     0)
                 .has_value();
         // The line back: the drive answers again, and the user reads what the program says.
-        const std::optional<double> lineBack = drive->Tell("clear");
-        ASSERT_TRUE(lineBack);
+        const double lineBack = Now();
+        ASSERT_TRUE(drive->Tell("clear"));
         // A refused write the program sent again in the user's run, and the drive took.
         bool retaken = false;
         std::optional<DriveLogLine> refused;
         for (const DriveLogLine& line : drive->Log()) {
-            if (line.time < from || line.time >= *lineBack || target.key.kind != "write")
+            if (line.time < from || line.time >= lineBack || target.key.kind != "write")
                 continue;
             if (!refused && line.faulted)
                 refused = line;
