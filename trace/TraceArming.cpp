@@ -33,10 +33,11 @@ std::vector<ArmingRequest> BuildArmingRequests(const TraceArmingSettings& s) {
     const TraceChannelPlacement placement = PlaceTraceChannels(s.sources, s.eightChannels);
     const auto& c = placement.driveCodes;
     std::vector<ArmingRequest> requests;
-    requests.push_back({WriteWord(TraceRunRegister, 0)});
-    requests.push_back({WriteWord(TraceStatusRegister, 0)});
-    requests.push_back({WriteWord(TraceChannelCountRegister, s.eightChannels ? 8 : 4)});
-    requests.push_back({WriteWord(TraceModeRegister, s.traceMode), ArmingFailure::Silent});
+    // A drive that kept an earlier record's status or mode would hand over a record of another run.
+    requests.push_back({WriteWord(TraceRunRegister, 0), ArmingFailure::Setup});
+    requests.push_back({WriteWord(TraceStatusRegister, 0), ArmingFailure::Setup});
+    requests.push_back({WriteWord(TraceChannelCountRegister, s.eightChannels ? 8 : 4), ArmingFailure::Setup});
+    requests.push_back({WriteWord(TraceModeRegister, s.traceMode), ArmingFailure::Setup});
     requests.push_back({WritePair(TraceChannels12Register, PairWord(c[0], c[1]), TraceChannels34Register,
                                   PairWord(c[2], c[3])),
                         ArmingFailure::ChannelSetup});
@@ -90,6 +91,7 @@ ArmingOutcome RunArmingRequests(CInternalCode& link, const std::vector<ArmingReq
 
 std::string ArmingFailureText(const ArmingOutcome& outcome) {
     switch (outcome.failure) {
+    case ArmingFailure::Setup:
     case ArmingFailure::ChannelSetup:
         return outcome.portRefusal ? "Error Communication Port ,Please Use USB Port"
                                    : "setup command send error!";
@@ -101,7 +103,6 @@ std::string ArmingFailureText(const ArmingOutcome& outcome) {
     case ArmingFailure::StartCommand:
         return "start command send error!";
     case ArmingFailure::None:
-    case ArmingFailure::Silent:
         break;
     }
     return {};

@@ -23,8 +23,8 @@ struct TraceArmingSettings {
 
 // What a refused request means for the window.
 enum class ArmingFailure {
-    None,         // not judged (the first writes of the sequence)
-    Silent,       // the trace mode was refused: back to stopped, no message
+    None,         // armed
+    Setup,        // run, status, channel count or trace mode refused: "setup command send error!", stopped
     ChannelSetup, // channels 1..4 refused: port or "setup command send error!" message, stays running
     Range,        // interval or channels 5..8 refused: "servo trigger parameters" + "Over Range!!", stopped
     TriggerRange, // a trigger pair refused: the same with "trigger parameters" between, stopped

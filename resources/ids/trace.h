@@ -160,6 +160,7 @@ inline constexpr int IDS_TG_SAVE_FILTER = 62033;
 inline constexpr int IDS_TG_SAVE_FAILED = 18152;
 inline constexpr int IDS_TG_UNSAVED_MONITOR = 18154;
 inline constexpr int IDS_TG_UNSAVED_MONITOR_CLOSE = 18155;
+inline constexpr int IDS_TG_DISARM_REFUSED = 18156;
 
 // ---- Template 151: the trace set-up ----
 inline constexpr int IDC_TS_MODE = 2018;

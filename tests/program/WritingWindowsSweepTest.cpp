@@ -133,8 +133,7 @@ const WindowRun Runs[] = {
      {{"restart", "No"}},
      VirtualInputSettings,
      nullptr,
-     "Position Control opens on a refused read of the control mode (0x0001) without a word, its "
-     "inputs left disabled"},
+     nullptr},
     {"PoleAlignment",
      "Motor",
      "Encoder Magnetic Pole Alignment...",
@@ -152,10 +151,8 @@ const WindowRun Runs[] = {
      {{nullptr, 1007}, {nullptr, 1066}, {nullptr, 1066}},
      {},
      TraceSettings,
-     "not a fault: 120 requests left to sweep (the recorder's memory read) run past the row's 30 "
-     "minutes; the memory's reads need collapsing first",
-     "not a fault: 120 requests left to sweep (the recorder's memory read) run past the row's 30 "
-     "minutes; the memory's reads need collapsing first"},
+     nullptr,
+     nullptr},
 };
 
 const WindowRun* RunOf(const std::string& item) {
@@ -204,6 +201,17 @@ struct Target {
     int skip = 0;
     std::string request; // as the clean run logged it
 };
+
+// Two neighbouring requests of one step: block reads, or reads of the same register or of the next
+// one or two (a 32-bit value takes two).
+bool SameStep(const Target& a, const Target& b) {
+    if (a.key.kind != b.key.kind)
+        return false;
+    if (a.key.kind == "block")
+        return true;
+    const int step = b.key.address - a.key.address;
+    return a.key.kind == "read" && step >= 0 && step <= 2;
+}
 
 enum class Failure { Silent, Refused };
 
@@ -444,17 +452,17 @@ TEST_P(WritingWindowSweep, EveryFailureLeavesTheDriveAsItWasAndTheUserTold) {
             written.insert(address);
     }
     // A step repeated is swept where it begins and ends: a poll's third and later reads of the same
-    // register, and the block reads inside a run of them (a recorder's memory), fail as their
+    // register, the block reads inside a run of them (a recorder's memory), and the reads inside a
+    // run of reads walking up the registers (a set of parameters read one by one) fail as their
     // neighbours do and would make a row of hours.
     std::vector<Target> unpolled, swept;
     for (const Target& t : targets)
         if (t.key.kind == "write" || t.skip < 2)
             unpolled.push_back(t);
-    for (size_t i = 0; i < unpolled.size(); ++i) {
-        const auto block = [&](size_t j) { return unpolled[j].key.kind == "block"; };
-        if (!(block(i) && i > 0 && i + 1 < unpolled.size() && block(i - 1) && block(i + 1)))
+    for (size_t i = 0; i < unpolled.size(); ++i)
+        if (!(i > 0 && i + 1 < unpolled.size() && SameStep(unpolled[i - 1], unpolled[i]) &&
+              SameStep(unpolled[i], unpolled[i + 1])))
             swept.push_back(unpolled[i]);
-    }
     std::cout << run.name << ": " << targets.size() << " requests, " << swept.size() << " swept\n";
     targets = swept;
     ASSERT_FALSE(written.empty()) << run.item << " wrote nothing to the drive on a clean run";
@@ -514,7 +522,19 @@ TEST_P(WritingWindowSweep, EveryFailureLeavesTheDriveAsItWasAndTheUserTold) {
                     0)
                 .has_value();
         // The line back: the drive answers again, and the user reads what the program says.
+        const double lineBack = Now();
         ASSERT_TRUE(drive->Tell("clear"));
+        // A refused write the program sent again in the user's run, and the drive took.
+        bool retaken = false;
+        std::optional<DriveLogLine> refused;
+        for (const DriveLogLine& line : drive->Log()) {
+            if (line.time < from || line.time >= lineBack || target.key.kind != "write")
+                continue;
+            if (!refused && line.faulted)
+                refused = line;
+            else if (refused)
+                retaken |= line.request == refused->request && !line.faulted && line.fate == "answered";
+        }
         ASSERT_TRUE(drive->Tell("answer"));
         ReadBoxes(run, 1000);
         CloseWindow(run);
@@ -538,18 +558,24 @@ TEST_P(WritingWindowSweep, EveryFailureLeavesTheDriveAsItWasAndTheUserTold) {
         const bool same = compare(before, from, what);
         // The user is told of a failure that changed the run: a write the drive did not take, a run
         // that went otherwise, a drive left otherwise. A refused read the window simply asks again
-        // (a poll) changes nothing and needs no words.
+        // (a poll), or a refused write it sent again and the drive then took, changes nothing and
+        // needs no words.
         if (!hit) {
             std::cout << what << ": not reached\n";
-        } else if (failure == Failure::Silent || target.key.kind == "write" || doneInRun != cleanDone ||
-                   !same) {
+        } else if (failure == Failure::Silent || (target.key.kind == "write" && !retaken) ||
+                   doneInRun != cleanDone || !same) {
             bool newBox = false;
             for (const std::string& text : toldInRun)
                 newBox |= std::find(cleanBoxes.begin(), cleanBoxes.end(), text) == cleanBoxes.end();
-            EXPECT_TRUE(newBox) << "the user was not told (" << doneInRun << ")";
+            std::string writes; // what the drive was asked to write meanwhile
+            for (const DriveLogLine& line : drive->Log())
+                if (line.time >= from && !line.IsControl() && line.request[0] == 'W')
+                    writes += "\n  " + line.request + " " + line.fate + (line.faulted ? " (the fault)" : "");
+            EXPECT_TRUE(newBox) << "the user was not told (" << doneInRun << "); the writes:" << writes;
         }
         for (const std::string& text : toldInRun)
             boxesRead.push_back(text);
+        std::cout << what << ": " << static_cast<int>(Now() - from) << " s\n" << std::flush;
     }
 }
 

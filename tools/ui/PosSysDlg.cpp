@@ -63,7 +63,12 @@ BOOL CPosSysDlg::OnInitDialog() {
         button.EnableWindow(FALSE);
     PaintRows();
     if (ConnectedFlag) {
-        const bool positionMode = link_.Services().ReadDriveParameter("Cn001") == ModePosition;
+        const std::optional<int> mode = link_.Services().ReadDriveParameter("Cn001");
+        // A mode the drive would not give leaves Set off: the user learns why. A lost link is told
+        // by the view.
+        if (!mode && ConnectedFlag)
+            CRegisterServices::ShowFailureBox("Cn001");
+        const bool positionMode = mode == ModePosition;
         GetDlgItem(IDC_PS_WRITE_MODE)->EnableWindow(!positionMode);
         GetDlgItem(IDOK)->EnableWindow(positionMode);
     }
@@ -178,8 +183,12 @@ void CPosSysDlg::OnToggle(UINT id) {
     } else if (row == RowPcServo) {
         // Owed before the servo goes on: one whose reply was damaged may well be on.
         services.Stops.Owe(PcServoMotion, ServoOffWrites());
-        if (!WriteServoOnCommand(services, 1) && !ConnectedFlag)
-            ShowLinkLost();
+        if (!WriteServoOnCommand(services, 1)) {
+            if (ConnectedFlag)
+                ShowWritesRefused("0x170E");
+            else
+                ShowLinkLost();
+        }
         PauseMs(100);
     } else if (WriteVirtualInputs().result == StopResult::Refused) {
         ShowWritesRefused("Hn618");

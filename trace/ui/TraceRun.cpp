@@ -129,7 +129,10 @@ void TraceRun::Arm(CInternalCode& link) {
         window_.SetTimer(TraceStartTimer, 100);
         shows_.SaveSettings();
         return;
-    case ArmingFailure::Silent:
+    case ArmingFailure::Setup:
+        // Nothing was armed yet. A lost link has the view's one message.
+        if (ConnectedFlag != 0)
+            ShowMessage(ArmingFailureText(outcome));
         SetRunning(false);
         shows_.ShowRunState();
         return;
@@ -173,6 +176,7 @@ void TraceRun::EndRun(RunEnd how, DWORD waitMs) {
     KillRunTimers();
     CRegisterServices& services = view_.Services();
     bool stopped = true;
+    CStopKeeper::Sent disarm = CStopKeeper::Sent::Taken;
     if (how == RunEnd::WholeRecord) {
         // The thread read the whole record, then the parameters, and disarmed the drive: the run ends
         // without another exchange on this thread.
@@ -192,7 +196,8 @@ void TraceRun::EndRun(RunEnd how, DWORD waitMs) {
             ReadParameterSnapshot();
         // The disarm owed since START is settled only once the drive took it; one it did not answer
         // (or a lost link never sent) stays owed and goes out when the line answers again.
-        if (SendDisarm(services, TraceDisarm()) == CStopKeeper::Sent::Taken)
+        disarm = SendDisarm(services, TraceDisarm());
+        if (disarm == CStopKeeper::Sent::Taken)
             services.Stops.Settle(TraceStopMotion);
         if (TraceMode == TraceModeMonitor)
             ShowQueuedMonitorSamples();
@@ -200,6 +205,11 @@ void TraceRun::EndRun(RunEnd how, DWORD waitMs) {
     keepAwake_->End();
     SetRunning(false);
     shows_.RunEnded(stopped);
+    // A disarm the drive answered and refused stays owed; the user learns the drive may still record.
+    // Windows ended for the program's end leave it to whoever ended them.
+    if (disarm == CStopKeeper::Sent::Refused && !services.Stops.WindowsMustGo())
+        ShowMessage(LoadResString(IDS_TG_DISARM_REFUSED), LoadResString(IDS_TG_STOP_UNCONFIRMED_CAPTION),
+                    MB_OK | MB_ICONWARNING);
 }
 
 bool TraceRun::StopAcquisition(DWORD waitMs) {

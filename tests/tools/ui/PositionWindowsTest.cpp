@@ -233,6 +233,18 @@ TEST_F(PositionWindow, WriteModeAsksForThePowerCycle) {
     EXPECT_TRUE(ui::Enabled(window->m_system, IDOK));
 }
 
+// A mode the drive will not give at the opening leaves Set off, and the user is told why.
+TEST_F(PositionWindow, ARefusedModeReadAtTheOpeningIsTold) {
+    SetDrive("Cn001", 6);
+    drive->RefuseAddress(*ParamCodeRegisterAddress("Cn001"));
+    Open();
+    ASSERT_EQ(messages->Shown().size(), 1u);
+    EXPECT_EQ(messages->Shown()[0].text, "Error:\n\nCn001");
+    EXPECT_EQ(messages->Shown()[0].caption, "Communication Message");
+    EXPECT_FALSE(ui::Enabled(window->m_system, IDOK));
+    EXPECT_NE(ConnectedFlag, 0) << "a refusal is no lost link";
+}
+
 // A press that switches the servo or an input off and that the drive refuses says so: the motor may
 // still be moving.
 TEST_F(PositionWindow, RefusedOffPressesAreTold) {
@@ -257,6 +269,19 @@ TEST_F(PositionWindow, RefusedOffPressesAreTold) {
     ASSERT_EQ(MessageTexts().size(), 1u);
     EXPECT_NE(MessageTexts()[0].find("Hn618"), std::string::npos) << MessageTexts()[0];
     EXPECT_EQ(Drive("Hn618") & 1, 1);
+}
+
+// A servo-on the drive refuses is told, and the row shows the servo as the drive has it.
+TEST_F(PositionWindow, ARefusedPcServoOnIsTold) {
+    SetDrive("Cn001", 6);
+    OpenAssigned();
+    messages->Clear();
+    drive->RefuseAddress(0x170E);
+    ui::Press(window->m_system, IDC_PS_PC_SVON);
+    ASSERT_EQ(MessageTexts().size(), 1u);
+    EXPECT_EQ(MessageTexts()[0], "0x170E\nWrite Failed!");
+    EXPECT_EQ(drive->GetRegister(0x170E), 0);
+    EXPECT_EQ(ui::Text(window->m_system, IDC_PS_PC_SVON), "OFF");
 }
 
 TEST_F(PositionWindow, ClosingSwitchesThePcServoOffAndFreesTheWindow) {

@@ -568,13 +568,34 @@ TEST_F(TraceWindow, ClosingARunningWindowStopsTheDriveBeforeItGoes) {
     EXPECT_TRUE(ReapEndedThreads()) << "no thread outlives the window";
 }
 
+// A stop whose disarm the drive refuses is told: the drive may still be recording, and the disarm
+// stays owed.
+TEST_F(TraceWindow, ARefusedStopIsTold) {
+    ASSERT_NO_FATAL_FAILURE(StartMonitorRun());
+    messages->Clear();
+    drive->RefuseAddress(0x1503);
+    PressStopAndWait();
+    EXPECT_FALSE(window->Running());
+    ASSERT_EQ(messages->Shown().size(), 1u);
+    EXPECT_EQ(messages->Shown()[0].text,
+              "The drive did not accept the trace's stop (0x1505 = 0, 0x1503 = 0).\n"
+              "It may still be recording: press START and STOP again, or switch "
+              "the power off.");
+    EXPECT_EQ(view.services.Stops.OwedMotions(), std::vector<std::string>{"trace"});
+    drive->RefuseAddress(0x1503, false);
+}
+
 TEST_F(TraceWindow, ArmingFailuresGiveTheirMessageAndState) {
     struct Case {
         uint16_t refused;
         std::string message; // "" for none
         bool runningAfter;
     } cases[] = {
-        {0x1502, "", false},
+        // A refused write before the channels arms nothing, and says so.
+        {0x1505, "setup command send error!", false},
+        {0x1503, "setup command send error!", false},
+        {0x150E, "setup command send error!", false},
+        {0x1502, "setup command send error!", false},
         {0x1507,
          "servo trigger parameters"
          "Over Range!!\n\n",
