@@ -400,6 +400,8 @@ void CKeloServoView::Connect() {
             // tuning windows show this drive's values.
             Readers.NewLink();
             TuningWindowsNewLink();
+            if (PositionWindow && IsWindow(PositionWindow->GetSafeHwnd()))
+                PositionWindow->NewLink();
         }
         if (!ConnectedFlag)
             RefreshAllPanes();

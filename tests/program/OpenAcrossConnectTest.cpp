@@ -227,7 +227,7 @@ Judge NoDriveValue(const std::string& why) {
     return judge;
 }
 
-Judge Known(Judge judge, const std::string& fault) {
+[[maybe_unused]] Judge Known(Judge judge, const std::string& fault) {
     judge.knownFault = fault;
     return judge;
 }
@@ -299,8 +299,16 @@ Judge OnlineJudge() {
 Judge PositionJudge() {
     const int address = RegisterOfCode("Cn001");
     return Shows({address}, [=](const Window& w, const Registers& r, const SimDrive&, double) {
-        const Control* write = w.Find(IDC_PS_WRITE_MODE);
-        const Control* set = w.Find("Set");
+        // The other pages are there too, hidden, with ids and texts of their own.
+        const auto shown = [&](auto same) -> const Control* {
+            for (const Control& c : w.controls)
+                if (c.visible && same(c))
+                    return &c;
+            return nullptr;
+        };
+        const Control* write =
+            shown([](const Control& c) { return c.id == IDC_PS_WRITE_MODE && c.kind == "QPushButton"; });
+        const Control* set = shown([](const Control& c) { return c.text == "Set"; });
         if (!write || !set)
             return std::string("no Write or Set");
         const bool positionMode = r.at(address) == 6;
@@ -333,7 +341,7 @@ const std::map<ToolWindow, Judge>& Judges() {
         {ToolAutoGain,
          BehindNote(ShownRegister(autogainreg::InertiaRatio, IDC_AG_INERTIA_RATIO), "^Note$", "Operate")},
         {ToolAutoOffset, NoDriveValue("its one button has the linked drive adjust its offsets")},
-        {ToolPosition, Known(PositionJudge(), "its Write and Set keep the control mode read at its opening")},
+        {ToolPosition, PositionJudge()},
         {ToolLowFreq, FilterJudge(LowFrequencyTable(), "Pn337")},
     };
     return judges;

@@ -62,12 +62,26 @@ BOOL CPosAllDlg::OnInitDialog() {
     if (multiIoCreated_)
         m_multiIo.MoveWindow(page);
     ShowPage(0);
-    if (ConnectedFlag) {
-        CRegisterServices& services = link_.Services();
-        for (size_t i = 0; i < SnapshotCodes.size(); ++i)
-            Snapshot[i] = services.ReadDriveParameter(SnapshotCodes[i]);
-    }
+    ReadSnapshot();
     return TRUE;
+}
+
+void CPosAllDlg::ReadSnapshot() {
+    if (!ConnectedFlag)
+        return;
+    CRegisterServices& services = link_.Services();
+    for (size_t i = 0; i < SnapshotCodes.size(); ++i)
+        Snapshot[i] = services.ReadDriveParameter(SnapshotCodes[i]);
+}
+
+void CPosAllDlg::NewLink() {
+    if (!link_.Document())
+        return;
+    ReadSnapshot();
+    m_system.ShowControlMode();
+    // The page in front reads its values as it does when the user turns to it.
+    LRESULT result = 0;
+    OnTabChange(nullptr, &result);
 }
 
 LRESULT CPosAllDlg::OnMotionsTakenBack(WPARAM, LPARAM names) {

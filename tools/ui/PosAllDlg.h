@@ -25,6 +25,8 @@ public:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
     BOOL Create();
+    // A link brought up while the window is open: its pages show the linked drive's values.
+    void NewLink();
 
     // The values read on opening: Hn618, Hn617, Hn602, Hn606, Hn604, Hn605, Hn608, Hn612, Hn616,
     // Cn001, En714, En715, En716 (nothing where a read failed).
@@ -49,6 +51,8 @@ protected:
 
 private:
     void ShowPage(int index);
+    // The values of SnapshotCodes, read from the linked drive.
+    void ReadSnapshot();
 
     IPositionToolsLink& link_;
     CWnd* parent_;

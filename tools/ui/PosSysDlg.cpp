@@ -62,17 +62,21 @@ BOOL CPosSysDlg::OnInitDialog() {
     for (CMFCButton& button : m_buttons)
         button.EnableWindow(FALSE);
     PaintRows();
-    if (ConnectedFlag) {
-        const std::optional<int> mode = link_.Services().ReadDriveParameter("Cn001");
-        // A mode the drive would not give leaves Set off: the user learns why. A lost link is told
-        // by the view.
-        if (!mode && ConnectedFlag)
-            CRegisterServices::ShowFailureBox("Cn001");
-        const bool positionMode = mode == ModePosition;
-        GetDlgItem(IDC_PS_WRITE_MODE)->EnableWindow(!positionMode);
-        GetDlgItem(IDOK)->EnableWindow(positionMode);
-    }
+    ShowControlMode();
     return TRUE;
+}
+
+void CPosSysDlg::ShowControlMode() {
+    if (!ConnectedFlag)
+        return;
+    const std::optional<int> mode = link_.Services().ReadDriveParameter("Cn001");
+    // A mode the drive would not give leaves Set off: the user learns why. A lost link is told by
+    // the view.
+    if (!mode && ConnectedFlag)
+        CRegisterServices::ShowFailureBox("Cn001");
+    const bool positionMode = mode == ModePosition;
+    GetDlgItem(IDC_PS_WRITE_MODE)->EnableWindow(!positionMode);
+    GetDlgItem(IDOK)->EnableWindow(positionMode);
 }
 
 int CPosSysDlg::EnableOf(int row) const {
@@ -98,8 +102,10 @@ void CPosSysDlg::OnWriteMode() {
         return;
     CRegisterServices& services = link_.Services();
     if (!services.WriteDriveParameter("Cn001", ModePosition)) {
-        // A refused mode leaves the page as it was: Set stays off.
-        if (!ConnectedFlag)
+        // A refused mode leaves the page as it was, Set off, and says so.
+        if (ConnectedFlag)
+            ShowWritesRefused("Cn001");
+        else
             ShowLinkLost();
         return;
     }

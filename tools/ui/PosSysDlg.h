@@ -21,6 +21,9 @@ public:
 
     // Reads Hn618 and the servo state into the rows and paints them.
     void RefreshInputs();
+    // Reads the control mode (Cn001) of the linked drive: Write offered unless it is position mode,
+    // Set only then. Nothing while unlinked.
+    void ShowControlMode();
     // Hn618 from the rows that are enabled (owed or stopped through the keeper, see
     // WriteVirtualInputWord).
     InputWordResult WriteVirtualInputs();

@@ -220,16 +220,17 @@ TEST_F(PositionWindow, WriteModeAsksForThePowerCycle) {
     Open();
     EXPECT_TRUE(ui::Enabled(window->m_system, IDC_PS_WRITE_MODE));
     EXPECT_FALSE(ui::Enabled(window->m_system, IDOK));
-    // A mode the drive refuses leaves the page as it was, without a word.
+    // A mode the drive refuses leaves the page as it was, and says so.
     drive->RefuseAddress(*ParamCodeRegisterAddress("Cn001"));
     ui::Press(window->m_system, IDC_PS_WRITE_MODE);
-    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Cn001\nWrite Failed!"}));
     EXPECT_FALSE(ui::Enabled(window->m_system, IDOK));
     drive->RefuseAddress(*ParamCodeRegisterAddress("Cn001"), false);
     ui::Press(window->m_system, IDC_PS_WRITE_MODE);
     EXPECT_EQ(Drive("Cn001"), 6);
     EXPECT_EQ(MessageTexts(),
-              (std::vector<std::string>{"Write parameters when power on after writing mode!"}));
+              (std::vector<std::string>{"Cn001\nWrite Failed!",
+                                        "Write parameters when power on after writing mode!"}));
     EXPECT_TRUE(ui::Enabled(window->m_system, IDOK));
 }
 
