@@ -27,7 +27,7 @@ struct KeptElsewhere : OwnerScenario {
     void StrokeOn() { StartStroke(); }
 
     // What the user does in the same window once linked to B: the stroke window's Stop (A's stop
-    // stays kept for A), then Start; Position Control's PC-SVON, which shows A's servo on.
+    // stays kept for A), then Start; Position Control's PC-SVON, which shows B's servo once B is linked.
     void StrokeOnB() {
         std::optional<Window> stroke = WhenEnabled("^Inertia estimation", IDC_JOG_STOP);
         ASSERT_TRUE(stroke) << "Stop is not there to press";
@@ -39,19 +39,11 @@ struct KeptElsewhere : OwnerScenario {
         ASSERT_TRUE(session.Press(*stroke, IDC_JOG_START));
         ReadTheBoxes(1000);
     }
-    // The row still shows A's ON; B's servo is off. The first press asks for off: B already is, so
-    // the row shows B's OFF and nothing is written; the second switches B's servo on.
+    // Linked to B, the row shows B's servo, off (not A's ON): the press switches B's servo on.
     void PcServoOnB() {
         std::optional<Window> control = WhenEnabled("^Position Control", IDC_PS_PC_SVON);
         ASSERT_TRUE(control) << "PC-SVON is not there to press";
-        const double firstPress = Now();
-        ASSERT_TRUE(session.Press(*control, IDC_PS_PC_SVON));
-        ReadTheBoxes(1000);
-        EXPECT_TRUE(PcServoShows(session, "OFF")) << "PC-SVON does not show B's servo off";
-        for (const DriveLogLine& line : other->Log())
-            EXPECT_FALSE(line.time >= firstPress &&
-                         (line.request == RunStart || line.request == Maker("W1170E0000")))
-                << "a press meant to switch off wrote " << line.request << " to B";
+        ASSERT_TRUE(PcServoShows(session, "OFF")) << "PC-SVON does not show B's servo off";
         control = WhenEnabled("^Position Control", IDC_PS_PC_SVON);
         ASSERT_TRUE(control);
         ASSERT_TRUE(session.Press(*control, IDC_PS_PC_SVON));
