@@ -452,10 +452,12 @@ StopResult CStopKeeper::Send(const std::string& motion, const Writes& writes, Wr
     }
     if (!ConnectedFlag) {
         Erase(owed_, stop);
-        // The drop keeps sending this motion's stop: the lost link was the one message. A stop the
-        // drop already delivered is no such case: this newer one (a window's end may put back more
-        // than the run's stop did) is kept and told as any other.
-        if (Kept* kept = FindKept(stop); kept && kept->dropped) {
+        // The drop keeps sending this motion's stop, or the stop went unanswered a moment ago: the
+        // lost link, or the unanswered stop, was the one message (the window ending with the link
+        // puts back more with no new word). A stop the drop already delivered is no such case: this
+        // newer one (a window's end may put back more than the run's stop did) is kept and told as
+        // any other.
+        if (Kept* kept = FindKept(stop); kept && (kept->dropped || kept->unanswered)) {
             // A round out with the older writes does not settle these (a new id).
             kept->writes = std::move(keptWrites);
             kept->id = nextId_++;
@@ -495,7 +497,7 @@ StopResult CStopKeeper::Send(const std::string& motion, const Writes& writes, Wr
         return StopResult::Refused;
     }
     Erase(owed_, stop);
-    Keep({motion, std::move(keptWrites), false, false, 0, ranOn});
+    Keep({motion, std::move(keptWrites), false, false, 0, ranOn, true});
     lock.unlock();
     if (OnUnanswered)
         OnUnanswered();

@@ -238,6 +238,9 @@ private:
         bool quiet = false;
         uint64_t id = 0;    // a new one each time the stop is kept or replaced
         std::string device; // where the motion ran
+        // kept because the drive did not answer it with the link up: the user was told so, and the
+        // link was given up
+        bool unanswered = false;
         StopId Id() const { return {motion, device}; }
     };
     void Keep(Kept kept);

@@ -649,6 +649,23 @@ TEST_F(Services, OwedStopsAreKeptWhenTheLinkIsDroppedAndOnlyThen) {
     ConnectedFlag = 1;
     keeper.SendKept();
 
+    // Not answered with the link up: kept and told once. The window's end that follows with no
+    // link, putting back more, replaces it without a second word and goes out with its own writes.
+    messages.Clear();
+    keeper.Owe("jog", write(0x0201));
+    drive.AddFault({.kind = SimFaultKind::Silent, .address = 0x0201, .count = 1});
+    EXPECT_EQ(keeper.Send("jog", write(0x0201)), StopResult::NoAnswer);
+    ConnectedFlag = 0; // the link given up
+    const size_t told = messages.Shown().size();
+    EXPECT_EQ(keeper.Send("jog", write(0x1801)), StopResult::NoLink);
+    EXPECT_EQ(messages.Shown().size(), told) << "the kept stop was told a second time";
+    EXPECT_EQ(keeper.KeptMotions(), std::vector<std::string>{"jog"});
+    drive.ClearLog();
+    ConnectedFlag = 1;
+    EXPECT_EQ(Motions(keeper.SendKept().taken), std::vector<std::string>{"jog"});
+    EXPECT_EQ(Requests(), std::vector<std::string>{Maker("W118010000")});
+    messages.Clear();
+
     // A quiet stop goes out as the others and is left out of what the user is told.
     keeper.Owe("trace", write(0x1505), true);
     ConnectedFlag = 0;

@@ -648,7 +648,10 @@ TEST_F(JogModeWindow, StrokeStopThatFellIntoAFreezeIsTheFirstRequestOnceTheDrive
         EXPECT_FALSE(jog->StrokeRunning()) << c.motion;
         EXPECT_EQ(jog->SpeedCommand(), 0.0) << c.motion;
         EXPECT_LT(std::abs(SpeedAfter(1'000'000)), 20.0) << c.motion;
-        ASSERT_EQ(messages.Shown().size(), 1u) << c.motion;
+        std::string told;
+        for (const auto& shown : messages.Shown())
+            told += "\n  " + shown.text;
+        ASSERT_EQ(messages.Shown().size(), 1u) << c.motion << told;
         EXPECT_EQ(messages.Shown()[0].text,
                   "The " + std::string(c.motion) +
                       " stop that had not reached the drive was sent now: the drive took it.");
