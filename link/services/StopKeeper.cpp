@@ -559,7 +559,10 @@ CStopKeeper::Delivery CStopKeeper::TakeRound(const Round& round, const std::vect
         }
         if (sent[i] == Sent::Unanswered)
             continue;
-        if (sent[i] == Sent::Taken && found->dropped && !Among(stoppedAfterDrop_, found->Id()))
+        // Delivered while the window may still be ending with the link down: its own stop of the
+        // run, when it comes, has nothing left to do.
+        if (sent[i] == Sent::Taken && (found->dropped || found->unanswered) &&
+            !Among(stoppedAfterDrop_, found->Id()))
             stoppedAfterDrop_.push_back(found->Id());
         // A refusal is an answer, so the rounds stop sending it; but the run may go on, so the stop
         // stays owed to its drive: the ends ask for it and a signal's last round writes it again.

@@ -666,6 +666,21 @@ TEST_F(Services, OwedStopsAreKeptWhenTheLinkIsDroppedAndOnlyThen) {
     EXPECT_EQ(Requests(), std::vector<std::string>{Maker("W118010000")});
     messages.Clear();
 
+    // Not answered, then delivered by a round while the link is still given up: the window's own
+    // stop of the run that follows (its end) has nothing left to do and says nothing.
+    keeper.Owe("jog", write(0x0201));
+    drive.AddFault({.kind = SimFaultKind::Silent, .address = 0x0201, .count = 1});
+    EXPECT_EQ(keeper.Send("jog", write(0x0201)), StopResult::NoAnswer);
+    EXPECT_EQ(Motions(keeper.SendKept().taken), std::vector<std::string>{"jog"});
+    ConnectedFlag = 0;
+    messages.Clear();
+    drive.ClearLog();
+    EXPECT_EQ(keeper.SendRunStop("jog", write(0x0201)), StopResult::NoLink);
+    EXPECT_FALSE(keeper.HasKept()) << "the delivered stop was kept to go out a second time";
+    EXPECT_TRUE(messages.Shown().empty());
+    EXPECT_TRUE(Requests().empty());
+    ConnectedFlag = 1;
+
     // A quiet stop goes out as the others and is left out of what the user is told.
     keeper.Owe("trace", write(0x1505), true);
     ConnectedFlag = 0;
