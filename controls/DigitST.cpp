@@ -10,19 +10,41 @@ const MessageMap* CDigitST::GetMessageMap() const {
     return &map;
 }
 
-BOOL CDigitST::SetBitmap(int bitmapId, int digitCount) {
-    strip_.DeleteObject();
-    glyphWidth_ = glyphHeight_ = 0;
-    if (!strip_.LoadBitmap(bitmapId))
-        return FALSE;
-    const CSize size = strip_.GetBitmapDimension();
-    glyphWidth_ = size.cx / kDigitGlyphCount;
-    glyphHeight_ = size.cy;
-    if (glyphWidth_ <= 0 || glyphHeight_ <= 0) {
-        strip_.DeleteObject();
-        glyphWidth_ = glyphHeight_ = 0;
-        return FALSE;
+bool LoadDigitStrip(CBitmap& strip, int bitmapId, CSize& glyph) {
+    strip.DeleteObject();
+    glyph = CSize(0, 0);
+    if (!strip.LoadBitmap(bitmapId))
+        return false;
+    const CSize size = strip.GetBitmapDimension();
+    glyph = CSize(size.cx / kDigitGlyphCount, size.cy);
+    if (glyph.cx <= 0 || glyph.cy <= 0) {
+        strip.DeleteObject();
+        glyph = CSize(0, 0);
+        return false;
     }
+    return true;
+}
+
+void PaintDigitCells(CWnd& window, CBitmap& strip, const std::vector<int>& cells, CSize glyph, CSize place) {
+    if (!strip.IsCreated() || !window.GetWidget())
+        return;
+    CDC dc(window.GetWidget());
+    CDC memory;
+    memory.CreateCompatibleDC(&dc);
+    CBitmap* old = memory.SelectObject(&strip);
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        dc.StretchBlt(kDigitMargin + static_cast<int>(i) * place.cx, kDigitMargin, place.cx, place.cy,
+                      &memory, cells[i] * glyph.cx, 0, glyph.cx, glyph.cy, SRCCOPY);
+    memory.SelectObject(old);
+}
+
+BOOL CDigitST::SetBitmap(int bitmapId, int digitCount) {
+    CSize glyph;
+    const bool loaded = LoadDigitStrip(strip_, bitmapId, glyph);
+    glyphWidth_ = glyph.cx;
+    glyphHeight_ = glyph.cy;
+    if (!loaded)
+        return FALSE;
     SetDigitCount(digitCount, TRUE);
     return TRUE;
 }
@@ -65,15 +87,9 @@ std::string CDigitST::ShownText() const {
 }
 
 void CDigitST::OnPaint() {
-    if (!strip_.IsCreated() || !GetWidget())
+    if (!strip_.IsCreated())
         return;
-    CDC dc(GetWidget());
-    CDC memory;
-    memory.CreateCompatibleDC(&dc);
-    CBitmap* old = memory.SelectObject(&strip_);
-    const std::vector<int> cells = DigitGlyphs(value_, digits_, m_bHex, zeroFill_ == 1, showDigits_);
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        dc.BitBlt(kDigitMargin + static_cast<int>(i) * glyphWidth_, kDigitMargin, glyphWidth_, glyphHeight_,
-                  &memory, cells[i] * glyphWidth_, 0, SRCCOPY);
-    memory.SelectObject(old);
+    const CSize glyph(glyphWidth_, glyphHeight_);
+    PaintDigitCells(*this, strip_, DigitGlyphs(value_, digits_, m_bHex, zeroFill_ == 1, showDigits_), glyph,
+                    glyph);
 }

@@ -4,6 +4,14 @@
 #include "framework/ui/Gdi.h"
 #include "framework/ui/Static.h"
 
+#include <vector>
+
+// The strip `bitmapId` of the resource module and the size of its cells; false (the strip released)
+// when it cannot be loaded or holds no cells.
+bool LoadDigitStrip(CBitmap& strip, int bitmapId, CSize& glyph);
+// Paints `cells` of the strip side by side into `window`, each `place` wide and high, from the margin.
+void PaintDigitCells(CWnd& window, CBitmap& strip, const std::vector<int>& cells, CSize glyph, CSize place);
+
 class CDigitST : public CStatic {
 public:
     CDigitST() = default;

@@ -101,7 +101,7 @@ int ValueDisplayWidth(int plannedWidth, std::int32_t value, bool hex) {
     for (int width : OnlineDisplayWidths)
         if (width >= plannedWidth && width >= places)
             return width;
-    return OnlineDisplayWidths.back();
+    return OnlineWholeValueWidth;
 }
 
 RowControlPlan PlanRowControls(bool active, bool limitsKnown, unsigned flags, int minimum, int maximum) {

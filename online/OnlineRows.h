@@ -18,6 +18,8 @@ constexpr int OnlineRowCount = 8;
 
 // Display widths of a row's five overlapping digit displays, narrowest first.
 inline constexpr std::array<int, 5> OnlineDisplayWidths = {5, 6, 7, 8, 9};
+// The places of the row's narrowed display, in the widest one's room, for a value none of them holds.
+inline constexpr int OnlineWholeValueWidth = 11;
 
 struct ParameterLimits {
     int minimum = 0;
@@ -50,7 +52,7 @@ int DisplayWidthOfFlags(unsigned flags);
 
 // The display a row shows its value on: the one its plan gives, or, for a value the drive holds
 // outside the parameter's range that needs more places (its sign included), the narrowest display
-// that holds it; the widest there is when none does. A hexadecimal row keeps its display.
+// that holds it; OnlineWholeValueWidth when none does. A hexadecimal row keeps its display.
 int ValueDisplayWidth(int plannedWidth, std::int32_t value, bool hex);
 
 // What one row shows: which display, which digit buttons (index 0 = the units digit).

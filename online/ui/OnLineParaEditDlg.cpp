@@ -96,6 +96,7 @@ void COnLineParaEditDlg::DoDataExchange(CDataExchange* dx) {
     for (size_t row = 0; row < OnlineRowCount; ++row) {
         for (size_t width = 0; width < OnlineDisplayWidths.size(); ++width)
             DDX_Control(dx, OnlineRowDisplays[row][width], displays_[row][width]);
+        DDX_Control(dx, OnlineRowWholeValueDisplays[row], wholeValueDisplays_[row]);
         DDX_Text(dx, OnlineRowTexts[row][0], rows_[row].code);
         DDX_Text(dx, OnlineRowTexts[row][1], rows_[row].name);
         DDX_Text(dx, OnlineRowTexts[row][2], rows_[row].unit);
@@ -113,6 +114,16 @@ BOOL COnLineParaEditDlg::OnInitDialog() {
             display.SetValue(0, TRUE);
             display.ShowWindow(width == kFiveDigit ? SW_SHOW : SW_HIDE);
         }
+    }
+    // The narrowed display takes the room of the widest, as that one sized itself to its glyphs.
+    for (size_t row = 0; row < OnlineRowCount; ++row) {
+        CRect widest;
+        displays_[row].back().GetWindowRect(&widest);
+        ScreenToClient(&widest);
+        CNarrowDigitST& whole = wholeValueDisplays_[row];
+        whole.SetBitmap(IDB_DIGIT_STRIP);
+        whole.MoveWindow(widest, FALSE);
+        whole.ShowWindow(SW_HIDE);
     }
     RebuildRows();
     // An editor opened without a link never reads on its own; the Set button and the steps do.
@@ -188,11 +199,11 @@ void COnLineParaEditDlg::UpdateRowControls() {
             CDigitST& display = displays_[r][width];
             display.m_bHex = width == kFiveDigit && plan.hex;
             display.SetShowDigits(plan.showDigits);
-            display.ShowWindow(
-                OnlineDisplayWidths[width] == ValueDisplayWidth(plan.width, row.value, plan.hex) ? SW_SHOW
-                                                                                                 : SW_HIDE);
             display.Invalidate(TRUE);
         }
+        wholeValueDisplays_[r].SetShowDigits(plan.showDigits);
+        wholeValueDisplays_[r].Invalidate(TRUE);
+        ShowRowDisplay(static_cast<int>(r));
     }
     SetRowTexts();
 }
@@ -209,10 +220,19 @@ void COnLineParaEditDlg::ShowRowValue(int r) {
     for (size_t width = 0; width < displays.size(); ++width)
         if (width != first)
             displays[width].SetValue(row.value, TRUE);
+    wholeValueDisplays_[static_cast<size_t>(r)].SetValue(row.value, TRUE);
+    ShowRowDisplay(r);
+}
+
+void COnLineParaEditDlg::ShowRowDisplay(int r) {
+    const OnlineRow& row = rows_[static_cast<size_t>(r)];
+    auto& displays = displays_[static_cast<size_t>(r)];
     // A value outside the parameter's range may need more places than the range's display has.
     const int shown = ValueDisplayWidth(row.plannedWidth, row.value, row.hex);
     for (size_t width = 0; width < displays.size(); ++width)
         displays[width].ShowWindow(OnlineDisplayWidths[width] == shown ? SW_SHOW : SW_HIDE);
+    wholeValueDisplays_[static_cast<size_t>(r)].ShowWindow(shown == OnlineWholeValueWidth ? SW_SHOW
+                                                                                          : SW_HIDE);
 }
 
 // ---- Drive traffic --------------------------------------------------------------------------------

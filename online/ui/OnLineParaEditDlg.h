@@ -6,6 +6,7 @@
 // window's own.
 #include "controls/DialogScrollHelper.h"
 #include "controls/DigitST.h"
+#include "controls/NarrowDigitST.h"
 #include "framework/ui/Dialog.h"
 #include "link/InternalCode.h"
 #include "online/OnlineRows.h"
@@ -91,6 +92,8 @@ public:
     CDigitST& Display(int row, int widthIndex) {
         return displays_[static_cast<size_t>(row)][static_cast<size_t>(widthIndex)];
     }
+    // The row's display for a value no digit display holds, in the widest one's room.
+    CNarrowDigitST& WholeValueDisplay(int row) { return wholeValueDisplays_[static_cast<size_t>(row)]; }
     DialogScrollHelper& Scroller() { return *scroller_; }
 
 protected:
@@ -113,6 +116,8 @@ private:
     // Every display of a row shows the value: the one the row's flag picks first, then the others
     // from narrow to wide.
     void ShowRowValue(int row);
+    // Shows the one display of a row that holds its value whole, and hides the others.
+    void ShowRowDisplay(int row);
     // Reads a row's value into it and its displays; false when the read failed.
     bool ReadRowValue(int row);
     void ShowOverRange();
@@ -123,6 +128,7 @@ private:
     CWnd* owner_;
     std::array<OnlineRow, OnlineRowCount> rows_{};
     std::array<std::array<CDigitST, OnlineDisplayWidths.size()>, OnlineRowCount> displays_;
+    std::array<CNarrowDigitST, OnlineRowCount> wholeValueDisplays_;
     std::unique_ptr<DialogScrollHelper> scroller_;
     // A press or a refresh is under way: the timer leaves the drive alone meanwhile (a message box
     // of the press runs its own event loop).

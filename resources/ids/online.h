@@ -76,6 +76,10 @@ inline constexpr std::array<std::array<int, 5>, 8> OnlineRowDisplays = {{
     {1227, 1228, 1230, 1236, 1246},
 }};
 
+// Editor rows: the narrowed display for a value no digit display holds, in the widest one's room.
+inline constexpr std::array<int, 8> OnlineRowWholeValueDisplays = {1440, 1441, 1442, 1443,
+                                                                   1444, 1445, 1446, 1447};
+
 // Editor rows: the up buttons above the displays, digits 1..9.
 inline constexpr std::array<std::array<int, 9>, 8> OnlineUpButtons = {{
     {1063, 1062, 1004, 1003, 1002, 1164, 1080, 1086, 1092},

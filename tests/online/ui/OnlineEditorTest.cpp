@@ -6,6 +6,7 @@
 #include "tests/support/DialogDriver.h"
 #include "tests/support/Screenshot.h"
 
+#include "controls/DigitDisplay.h"
 #include "framework/core/Format.h"
 #include "link/LinkState.h"
 #include "link/services/TransferPass.h"
@@ -16,6 +17,8 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QStyle>
+
+#include <limits>
 
 namespace {
 
@@ -143,6 +146,49 @@ TEST_F(OnlineFixture, EachRowShowsTheDisplayAndButtonsItsLimitsReach) {
     EXPECT_FALSE(editor->Display(0, 0).m_bHex);
     EXPECT_EQ(editor->GetDlgItemText(OnlineRowTexts[0][3]), "-200~200");
     ui::Screenshot(*editor, "online-editor");
+}
+
+// A drive may hold a value far outside the parameter's range, wider than the widest digit display's
+// nine places: the row shows it whole with its sign on a display of eleven narrowed places in the
+// widest one's room, every glyph inside it; a step brings it into range and back to its own display.
+TEST_F(OnlineFixture, AValueWiderThanEveryDigitDisplayShowsWholeInTheWidestOnesRoom) {
+    OnlineSelection = {"Cn024"};
+    SetDrive("Cn024", std::numeric_limits<std::int32_t>::max());
+    Open();
+    CNarrowDigitST& whole = editor->WholeValueDisplay(0);
+    EXPECT_EQ(VisibleWidth(1), OnlineWholeValueWidth);
+    EXPECT_EQ(whole.ShownText(), " 2147483647");
+    CRect wholeRect, widestRect;
+    whole.GetWindowRect(&wholeRect);
+    editor->Display(0, static_cast<int>(OnlineDisplayWidths.size()) - 1).GetWindowRect(&widestRect);
+    EXPECT_EQ(wholeRect, widestRect) << "the room of the widest display";
+
+    SetDrive("Cn024", std::numeric_limits<std::int32_t>::min());
+    Tick();
+    EXPECT_EQ(VisibleWidth(1), OnlineWholeValueWidth);
+    EXPECT_EQ(whole.ShownText(), "-2147483648");
+    // Every place painted inside the control: the lit segments of the last digit lie left of the
+    // right margin, those of the minus sign right of the left one.
+    const QImage image = whole.GetWidget()->grab().toImage();
+    int leftmost = image.width(), rightmost = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixelColor(x, y) == QColor(0xff, 0x20, 0x20)) {
+                leftmost = std::min(leftmost, x);
+                rightmost = std::max(rightmost, x);
+            }
+    const int place = whole.PlaceSize().cx;
+    EXPECT_GE(leftmost, kDigitMargin);
+    EXPECT_LT(leftmost, kDigitMargin + place) << "the minus sign in the first place";
+    EXPECT_GT(rightmost, image.width() - kDigitMargin - place) << "the last digit in the last place";
+    EXPECT_LT(rightmost, image.width() - kDigitMargin + 1);
+    ui::Screenshot(*editor, "online-editor-whole-value");
+
+    drive->ClearLog();
+    Down(1, 1); // from below the minimum: up to it
+    EXPECT_EQ(Requests(), (std::vector<std::string>{Maker("W2001A0000001B0000")}));
+    EXPECT_EQ(Shown(1), 0);
+    EXPECT_EQ(VisibleWidth(1), 8);
 }
 
 TEST_F(OnlineFixture, AStepIsWrittenAtOnceAndStopsAtTheLimit) {

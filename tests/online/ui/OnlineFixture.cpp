@@ -99,6 +99,8 @@ int OnlineFixture::VisibleWidth(int row) {
     for (size_t w = 0; w < OnlineDisplayWidths.size(); ++w)
         if (editor->Display(row - 1, static_cast<int>(w)).GetStyle() & WS_VISIBLE)
             width = width == 0 ? OnlineDisplayWidths[w] : -1; // -1: more than one
+    if (editor->WholeValueDisplay(row - 1).GetStyle() & WS_VISIBLE)
+        width = width == 0 ? OnlineWholeValueWidth : -1;
     return width;
 }
 
@@ -108,6 +110,8 @@ int OnlineFixture::Shown(int row) {
         if (display.GetStyle() & WS_VISIBLE)
             return display.GetValue();
     }
+    if (editor->WholeValueDisplay(row - 1).GetStyle() & WS_VISIBLE)
+        return editor->WholeValueDisplay(row - 1).GetValue();
     return -999999;
 }
 

@@ -1592,17 +1592,6 @@ void WidestValuesFileKinds::SweepOnlineSelection() {
     window->SendMessage(WM_COMMAND, IDCANCEL);
 }
 
-// A finding of a fault known and not mended yet: its reason, which makes the row skip when nothing
-// else was found.
-const char* KnownFileFault(FileKind kind, const std::string& finding) {
-    const size_t whole = finding.rfind(" for ");
-    if (kind == FileKind::OnlineSelection && finding.find(": digits ") != std::string::npos &&
-        whole != std::string::npos && finding.size() - whole - 5 > 9)
-        return "the online editor's widest display has nine places: a value the drive holds beyond them "
-               "(2147483647, -2147483648) shows cut";
-    return nullptr;
-}
-
 TEST_P(WidestValuesFileKinds, ShowsWholeAndSavesUntouched) {
     switch (GetParam().kind) {
     case FileKind::TraceRecording:
@@ -1630,15 +1619,7 @@ TEST_P(WidestValuesFileKinds, ShowsWholeAndSavesUntouched) {
         ASSERT_NO_FATAL_FAILURE(SweepUnSelection());
         break;
     }
-    std::set<std::string> known;
-    for (const std::string& finding : findings)
-        if (const char* why = KnownFileFault(GetParam().kind, finding); why)
-            known.insert(why);
-    std::erase_if(findings,
-                  [&](const std::string& f) { return KnownFileFault(GetParam().kind, f) != nullptr; });
     ExpectNoFindings();
-    if (findings.empty() && !known.empty())
-        GTEST_SKIP() << "known fault: " << *known.begin();
 }
 
 std::vector<FileRow> FileRows() {
