@@ -43,15 +43,12 @@ bool IsBlockRead(const DriveLogLine& line) {
     return (line.request.rfind("R9", 0) == 0 || line.request.rfind("R5", 0) == 0) && line.fate == "answered";
 }
 
-const Control* Find(const Window& w, int id) {
-    return w.Find(id);
-}
 std::string TextOf(const Window& w, int id) {
-    const Control* c = Find(w, id);
+    const Control* c = w.Find(id);
     return c ? c->text : "<no control " + std::to_string(id) + ">";
 }
 bool EnabledIn(const Window& w, int id) {
-    const Control* c = Find(w, id);
+    const Control* c = w.Find(id);
     return c && c->enabled;
 }
 
@@ -138,9 +135,12 @@ struct Recordings : OwnerScenario {
             << "the trace was not armed";
         return pressed;
     }
-    // A Monitor run: START, the drive's memory read `blocks` times, STOP; the run's length in seconds.
+    // A Monitor run: START, the drive's memory read `blocks` times, STOP; how long the drive recorded,
+    // from its arming to its disarm, in seconds.
     double MonitorRun(int blocks) {
         const double started = Start();
+        const std::optional<DriveLogLine> armed =
+            drive->WaitFor(Request(Maker("W115050001"), "answered", started));
         EXPECT_TRUE(drive->WaitFor([&](const DriveLogLine& l) { return l.time > started && IsBlockRead(l); },
                                    30000, blocks))
             << "the run read no samples";
@@ -148,8 +148,11 @@ struct Recordings : OwnerScenario {
         EXPECT_TRUE(trace);
         const double stopped = Now();
         EXPECT_TRUE(trace && session.Press(*trace, IDC_TG_START)); // STOP
+        const std::optional<DriveLogLine> disarmed =
+            drive->WaitFor(Request(TraceRunStop, "answered", stopped));
+        EXPECT_TRUE(armed && disarmed) << "the run was not armed and disarmed";
         EXPECT_TRUE(AtRest()) << "the run did not end";
-        return stopped - started;
+        return armed && disarmed ? disarmed->time - armed->time : 0;
     }
     void PressAtRest(int id) {
         const std::optional<Window> trace = AtRest();
@@ -305,8 +308,9 @@ TEST_F(Recordings, MadeSavedAndOpenedInTheRunningProgramTheyStayWhatWasRecordedB
         ASSERT_NO_FATAL_FAILURE(SaveAs(csv));
         const size_t rows = CsvRows(csv);
         EXPECT_GT(rows, 0u);
-        // At most one sample a millisecond, and a second's slack for the reads after STOP.
-        EXPECT_LE(rows, static_cast<size_t>((seconds + 1.0) * 1000)) << "the run took " << seconds << " s";
+        // The drive records at most one sample a millisecond while armed.
+        EXPECT_LE(rows, static_cast<size_t>(seconds * 1000) + 1)
+            << "the drive recorded for " << seconds << " s";
         ASSERT_NO_FATAL_FAILURE(PressAtRest(IDC_TG_AUTOSAVE)); // autosave unticked
     }
     {
