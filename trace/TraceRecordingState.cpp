@@ -117,9 +117,8 @@ std::optional<std::string> TakeRecording(const TraceRecording& r, const std::str
             plot.scale[ch] = 1;
             plot.scaleSelection[ch] = r.traceMode == TraceModeMonitor ? 0 : 1;
         }
-        if (r.colors[ch] != 0)
-            shown.colours[ch] = r.colors[ch];
     }
+    shown.colours = GivenColoursOr(r.colors, shown.colours);
     // A file older than its line colours names them by their colour indices (channels 5 to 8, in the
     // form that holds them, by the window's); the autosave list keeps the window's own colours.
     if (colours == RecordingColours::FromIndices && r.version < 250319)
@@ -197,7 +196,11 @@ SavedSetUp SavedSetUpOf(const TraceSettings& s, const std::array<COLORREF, 8>& s
     saved.traceMode = std::max(0, s.traceMode);
     saved.channelCountMode = s.points == 2048 ? 0 : std::min(s.channelCountMode, 1);
     saved.interval = std::max(1, s.interval);
-    for (size_t ch = 0; ch < 8; ++ch)
-        saved.colours[ch] = s.colors[ch] != 0 ? s.colors[ch] : shownColours[ch];
+    saved.colours = GivenColoursOr(s.colors, shownColours);
     return saved;
+}
+
+std::array<COLORREF, 8> GivenColoursOr(const std::array<COLORREF, 8>& given,
+                                       const std::array<COLORREF, 8>& otherwise) {
+    return given == std::array<COLORREF, 8>{} ? otherwise : given;
 }

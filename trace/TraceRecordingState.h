@@ -64,9 +64,14 @@ void TakeRecordedView(const TraceRecording& recording, CTraceViewModel& plot, in
 TraceRecording NumberedRecording(TraceRecording recording, std::array<std::vector<int32_t>, 8> mirrors,
                                  size_t recordedChannels, int rows);
 
+// Eight line colours all 0 name none (a recording or set-up that never held them); any other eight
+// are the channels' colours, black (0) among them. `given` where it names them, else `otherwise`.
+std::array<COLORREF, 8> GivenColoursOr(const std::array<COLORREF, 8>& given,
+                                       const std::array<COLORREF, 8>& otherwise);
+
 // The set-up the view keeps as the window and the set-up dialog take it: the channel count from the
-// point count (trace.ini does not keep it), the interval at least 1, a colour the file lacks (0) the
-// window's own.
+// point count (trace.ini does not keep it), the interval at least 1, colours the file lacks (all 0)
+// the window's own.
 struct SavedSetUp {
     int traceMode = 0;
     int channelCountMode = 1;

@@ -423,8 +423,14 @@ void CTraceViewModel::ResizeCursors(float fromDivision, float toDivision) {
         held_ = HeldKey();
 }
 
+bool CTraceViewModel::KeepsHeldReadings() {
+    if (held_ && *held_ != HeldKey())
+        held_.reset();
+    return held_.has_value();
+}
+
 void CTraceViewModel::UpdateCursorTime(int which, float division) {
-    if (!TimeBaseUsable() || ReadingsHeld())
+    if (!TimeBaseUsable() || KeepsHeldReadings())
         return;
     const size_t k = static_cast<size_t>(which);
     // A cursor the time bar took off the plot keeps its time: its pixel there may be far off, held
@@ -435,7 +441,7 @@ void CTraceViewModel::UpdateCursorTime(int which, float division) {
 }
 
 void CTraceViewModel::UpdateCursorValue(int which, float division, const DisplayRing& selected) {
-    if (ReadingsHeld())
+    if (KeepsHeldReadings())
         return;
     const size_t ch = static_cast<size_t>(std::clamp(selectedChannel, 0, 7));
     const size_t k = static_cast<size_t>(which);

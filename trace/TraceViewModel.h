@@ -196,6 +196,9 @@ public:
 private:
     // What a recording's readings were placed against: while it stands, they are the readings.
     std::vector<double> HeldKey() const;
+    // Whether the readings are still held; once the view they were placed against changed they are
+    // let go for good: the readings worked out meanwhile are another view's, not the recording's.
+    bool KeepsHeldReadings();
     std::optional<std::vector<double>> held_;
     // A recording's readings taken while the cursors were off, placed when they come on.
     std::optional<std::array<float, 4>> unshownReadings_;

@@ -1025,6 +1025,14 @@ bool ProgramSession::SendToManagedWindow(const std::string& title, const char* m
 
 namespace {
 
+// A file dialog's file name field: its one line edit that is shown and takes input.
+const Control* FileNameField(const Window& dialog) {
+    for (const Control& c : dialog.controls)
+        if (c.kind == "QLineEdit" && c.visible && c.enabled && c.rect.width > 0)
+            return &c;
+    return nullptr;
+}
+
 // The titled window the display shows at a point of the screen (the first window with a title on the
 // way down from the root: a window manager's frames have none) and its client area's top-left.
 struct ShownWindow {
@@ -1108,6 +1116,35 @@ bool ProgramSession::PressAt(const Window& window, int x, int y) {
             return ScreenRect{x + now.rect.x - window.rect.x, y + now.rect.y - window.rect.y, 1, 1};
         },
         "click 1");
+}
+
+bool ProgramSession::Drag(const Window& window, int fromX, int fromY, int toX, int toY) {
+    // Moved in steps, held a moment at each, as a hand moves: the window follows every move.
+    std::string action = "mousedown 1";
+    for (int step = 1; step <= 4; ++step)
+        action += " sleep 0.05 mousemove " + std::to_string(fromX + (toX - fromX) * step / 4) + " " +
+                  std::to_string(fromY + (toY - fromY) * step / 4);
+    action += " sleep 0.05 mouseup 1";
+    return PressIn(
+        window,
+        [&](const Window& now) {
+            return ScreenRect{fromX + now.rect.x - window.rect.x, fromY + now.rect.y - window.rect.y, 1, 1};
+        },
+        action.c_str());
+}
+
+bool ProgramSession::ChooseFile(const std::string& title, const std::string& path, int ms) {
+    const std::optional<Window> dialog = WaitForWindow(
+        title, [](const Window& w) { return w.modal && FileNameField(w) != nullptr; }, ms);
+    EXPECT_TRUE(dialog) << "no file dialog \"" << title << "\"";
+    if (!dialog)
+        return false;
+    const Control* field = FileNameField(*dialog);
+    // Whatever the field offers is replaced by the path.
+    if (!PressAt(*dialog, field->rect.CentreX(), field->rect.CentreY()) || !Keys({"ctrl+a"}) || !Type(path))
+        return false;
+    // Return takes the typed path, with the completer's list open or not.
+    return Keys({"Return"}) && WaitForNoWindow("^" + dialog->title + "$", ms);
 }
 
 } // namespace program

@@ -239,6 +239,13 @@ public:
     ScreenImage ScreenPixels();
     // A click at a point of the window (screen coordinates, as `window` was listed).
     bool PressAt(const Window& window, int x, int y);
+    // The mouse pressed at a point of the window, moved to another and let go there, as a user drags a
+    // line (screen coordinates, as `window` was listed).
+    bool Drag(const Window& window, int fromX, int fromY, int toX, int toY);
+    // A file chosen in the file dialog whose title matches (the program's Open or Save As), as a user
+    // who knows the path does: the whole path typed into its file name field and Return pressed; false
+    // when the dialog did not come or did not close.
+    bool ChooseFile(const std::string& title, const std::string& path, int ms = 10000);
 };
 
 } // namespace program

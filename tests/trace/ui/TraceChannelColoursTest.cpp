@@ -1,5 +1,6 @@
 // The channels' colours as the screen shows them: the channel labels take a recording's colours as
-// it opens, and Trace Setting's swatch takes the colour chosen in its list at once.
+// it opens, Trace Setting's swatch takes the colour chosen in its list at once, and black picked for a
+// channel stays its colour.
 #include "tests/trace/ui/TraceWindowFixture.h"
 
 #include "resources/ids/trace.h"
@@ -8,6 +9,7 @@
 #include "tests/support/ShownPixels.h"
 #include "trace/GraphServices.h"
 #include "trace/TraceDataFile.h"
+#include "trace/TraceIni.h"
 #include "trace/ui/TraceSetupDlg.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +86,54 @@ TEST_F(TraceChannelColours, TheSwatchShowsTheColourChosenInItsList) {
                                       ChannelColor(static_cast<unsigned>(chosen[ch]))),
                   40)
             << "label " << ch + 1;
+}
+
+// Black picked in a swatch's colour picker is the channel's colour like any other: the window draws
+// it, trace.ini keeps it, Trace Setting shows it again and its OK keeps it, a fresh window and a
+// recording saved with it show it.
+TEST_F(TraceChannelColours, BlackPickedForAChannelStaysItsColour) {
+    const COLORREF black = RGB(0, 0, 0);
+    const std::string ini = ProgramFolderFile("trace.ini");
+    const auto iniColour = [&] {
+        TraceSettings read;
+        EXPECT_TRUE(LoadTraceIni(ini, read).recognised);
+        return read.colors[0];
+    };
+    const auto setting = [&](const std::function<void(CTraceSetupDlg&)>& user) {
+        ui::ModalScript script(
+            {{IDD_TRACE_SETUP, [&](CDialog& d) { user(static_cast<CTraceSetupDlg&>(d)); }}});
+        ui::Press(*window, IDC_TG_SETTING);
+        ASSERT_EQ(script.Opened(), std::vector<UINT>{IDD_TRACE_SETUP});
+    };
+    setting([&](CTraceSetupDlg& d) {
+        messages->AnswerColor(black);
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(TraceSetupSwatches[0], STN_CLICKED), 0); // the swatch's click
+        ASSERT_EQ(d.colours[0], black);
+        ui::Press(d, IDOK);
+    });
+    EXPECT_EQ(window->ChannelColour(0), black) << "drawn";
+    EXPECT_GT(PixelsShownOfColour(*window, TraceChannelLabels[0], black), 40) << "label 1";
+    EXPECT_EQ(iniColour(), black) << "trace.ini";
+    setting([&](CTraceSetupDlg& d) {
+        EXPECT_EQ(d.colours[0], black) << "Trace Setting again";
+        ui::Press(d, IDOK);
+    });
+    EXPECT_EQ(iniColour(), black) << "trace.ini after OK again";
+
+    messages->AnswerFile(home_->Path("black.trd"));
+    ui::Press(*window, IDC_TG_SAVE_AS);
+    CloseForNextCase();
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(window->ChannelColour(0), black) << "a fresh window";
+    setting([&](CTraceSetupDlg& d) {
+        ui::Choose(d, TraceSetupColourCombos[0], 3);
+        ui::Press(d, IDOK);
+    });
+    ASSERT_NE(window->ChannelColour(0), black);
+    messages->AnswerFile(home_->Path("black.trd"));
+    ui::Press(*window, IDC_TG_OPEN);
+    ASSERT_TRUE(messages->Shown().empty()) << messages->Shown()[0].text;
+    EXPECT_EQ(window->ChannelColour(0), black) << "the recording saved with it";
 }
 
 } // namespace

@@ -233,7 +233,7 @@ TEST_F(TraceRecordings, OpeningAFileAsksBeforeAnUnsavedMonitorRecordGoes) {
 }
 
 // Cursors saved with a recording are the ones shown when it opens, whether Cursor was ticked before
-// Open or after it, in a fresh window as in the one that saved it.
+// Open or after it, in a fresh window as in the one that saved it; zoomed in and out they read the same.
 TEST_F(TraceWindowWithRecord, SavedCursorsComeBackWhenCursorIsTickedAfterOpen) {
     ui::SetChecked(*window, IDC_TG_CURSOR_SHOW, true);
     ui::Choose(*window, IDC_TG_CURSOR_MODE, 1); // lines
@@ -262,6 +262,12 @@ TEST_F(TraceWindowWithRecord, SavedCursorsComeBackWhenCursorIsTickedAfterOpen) {
                                       window->CursorY(1)}),
                   where)
             << how;
+        // Zoomed in and out again, the lines read where they stand: as saved.
+        ui::Press(*window, IDC_TG_ZOOM_IN);
+        ui::Press(*window, IDC_TG_ZOOM_OUT);
+        for (size_t k = 0; k < readouts.size(); ++k)
+            EXPECT_EQ(ui::Text(*window, readouts[k]), shown[k])
+                << how << ", zoomed in and out, readout " << readouts[k];
     };
     ui::SetChecked(*window, IDC_TG_CURSOR_SHOW, false);
     messages->AnswerFile(path);
