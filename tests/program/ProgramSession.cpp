@@ -651,7 +651,8 @@ bool ProgramSession::Keys(const std::vector<std::string>& keys) {
 }
 
 bool ProgramSession::Type(const std::string& text) {
-    const pid_t pid = Spawn({"/usr/bin/xdotool", "type", "--delay", "20", text},
+    // "--" ends the options: a text such as "-16000" is typed, not taken for one.
+    const pid_t pid = Spawn({"/usr/bin/xdotool", "type", "--delay", "20", "--", text},
                             Environment(state_->environment), -1, -1, -1, state_->xvfb);
     return pid > 0 && Reap(pid, 10000) == 0;
 }
