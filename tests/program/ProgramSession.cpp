@@ -293,10 +293,13 @@ std::string SimDrive::PortEntry() const {
 
 std::optional<double> SimDrive::Tell(const std::string& command) {
     const std::string line = command + "\n";
+    const auto isIt = [&](const DriveLogLine& l) { return l.request == "# " + command; };
+    // The same command told before is in the log already: this one is the next of them.
+    const std::vector<DriveLogLine> before = Log();
+    const int told = static_cast<int>(std::count_if(before.begin(), before.end(), isIt));
     if (control_ < 0 || write(control_, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
         return std::nullopt;
-    const std::optional<DriveLogLine> logged =
-        WaitFor([&](const DriveLogLine& l) { return l.request == "# " + command; }, 5000);
+    const std::optional<DriveLogLine> logged = WaitFor(isIt, 5000, told + 1);
     return logged ? std::optional<double>(logged->time) : std::nullopt;
 }
 
