@@ -3,7 +3,7 @@
 // keeps the user's set-up (OK, Enter, Cancel) and the next START records with it; the cursors saved
 // with a recording come back when Cursor is ticked after Open; zoomed, the time and scale lists show
 // no choice; a numbered recording written at a Monitor run's STOP holds the run's rows and no more;
-// Open asks before an unsaved Monitor record goes.
+// Open and File > Exit ask before an unsaved Monitor record goes.
 #include "resources/ids/trace.h"
 #include "tests/program/OwnerScenario.h"
 
@@ -20,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kUnsavedQuestion = "The Monitor recording shown has not been saved";
+const std::string kUnsavedCloseQuestion = "Save it before the window closes?";
 const std::array<int, 6> kReadouts = {IDC_TG_READOUT_A, IDC_TG_READOUT_B, IDC_TG_READOUT_BA,
                                       IDC_TG_READOUT_C, IDC_TG_READOUT_D, IDC_TG_READOUT_DC};
 
@@ -330,6 +331,27 @@ TEST_F(Recordings, MadeSavedAndOpenedInTheRunningProgramTheyStayWhatWasRecordedB
         ASSERT_TRUE(question);
         ASSERT_TRUE(session.Press(*question, "No"));
         EXPECT_TRUE(Showing(rec1)) << "No";
+    }
+    {
+        SCOPED_TRACE("File > Exit over an unsaved Monitor record");
+        MonitorRun(4);
+        const std::optional<Window> run = AtRest();
+        ASSERT_TRUE(run);
+        ASSERT_TRUE(session.ChooseMenu("File", "Exit"));
+        std::optional<Window> question = session.WaitForWindow("", 5000, kUnsavedCloseQuestion);
+        ASSERT_TRUE(question) << "Exit asked nothing";
+        session.Screenshot("exit-question");
+        ASSERT_TRUE(session.Press(*question, "Cancel"));
+        const std::optional<Window> kept = AtRest();
+        ASSERT_TRUE(kept) << "Cancel ended the window";
+        EXPECT_EQ(Seen(*kept), Seen(*run)) << "Cancel";
+        EXPECT_FALSE(session.WaitForProgramEnd(500)) << "Cancel ended the program";
+
+        ASSERT_TRUE(session.ChooseMenu("File", "Exit"));
+        question = session.WaitForWindow("", 5000, kUnsavedCloseQuestion);
+        ASSERT_TRUE(question);
+        ASSERT_TRUE(session.Press(*question, "No"));
+        EXPECT_TRUE(session.WaitForProgramEnd(10000)) << "No: KeloServo still runs";
     }
 }
 
