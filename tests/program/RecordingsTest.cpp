@@ -6,12 +6,11 @@
 // Open and File > Exit ask before an unsaved Monitor record goes.
 #include "resources/ids/trace.h"
 #include "tests/program/OwnerScenario.h"
+#include "tests/support/TextFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 using namespace program;
 
@@ -24,21 +23,8 @@ const std::string kUnsavedCloseQuestion = "Save it before the window closes?";
 const std::array<int, 6> kReadouts = {IDC_TG_READOUT_A, IDC_TG_READOUT_B, IDC_TG_READOUT_BA,
                                       IDC_TG_READOUT_C, IDC_TG_READOUT_D, IDC_TG_READOUT_DC};
 
-std::string FileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Rows of a CSV export after its three header lines.
-size_t CsvRows(const std::string& path) {
-    std::ifstream in(path);
-    size_t lines = 0;
-    for (std::string line; std::getline(in, line);)
-        ++lines;
-    return lines < 3 ? 0 : lines - 3;
-}
+using testfiles::CsvRows;
+using testfiles::FileText;
 
 bool IsBlockRead(const DriveLogLine& line) {
     return (line.request.rfind("R9", 0) == 0 || line.request.rfind("R5", 0) == 0) && line.fate == "answered";

@@ -6,6 +6,7 @@
 #include "framework/core/ChannelColours.h"
 #include "resources/ids/trace.h"
 #include "tests/support/DialogDriver.h"
+#include "tests/support/TextFiles.h"
 #include "trace/ui/TraceSetupDlg.h"
 
 #include <QApplication>
@@ -14,28 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <numeric>
-#include <sstream>
 
 namespace tracerec {
 
-inline std::string FileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Rows of a CSV export after its three header lines.
-inline size_t CsvRows(const std::string& path) {
-    std::ifstream in(path);
-    std::string line;
-    size_t lines = 0;
-    while (std::getline(in, line))
-        ++lines;
-    return lines < 3 ? 0 : lines - 3;
-}
+using testfiles::CsvRows;
+using testfiles::FileText;
 
 // Enter in the dialog's focused field, as the keyboard gives it.
 inline void PressEnter(CDialog& dialog, int id) {
