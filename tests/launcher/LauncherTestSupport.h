@@ -5,6 +5,7 @@
 #include "sim/SimDrive.h"
 #include "sim/SimPtyServer.h"
 #include "tests/support/PrivateHome.h"
+#include "tests/support/TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,7 @@ private:
 };
 
 inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return testfiles::FileText(path);
 }
 
 inline bool Exists(const std::string& path) {
